@@ -1,0 +1,161 @@
+// Save and load time and peak memory of one store holding a large JSON-text value (a
+// catalogue copy). Each measurement runs in a child process of its own so its peak memory is
+// its own. Usage: store_bench [sizes in MB...]  (default 1 10 100)
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/app.h"
+#include "store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class AllowAll final : public zib::Acl {
+ public:
+  std::optional<std::vector<zib::Scope>> admit(std::string_view, std::string_view) const override {
+    return std::vector<zib::Scope>{};
+  }
+};
+
+// Sends one store command and waits for its answer.
+zib::Json call(zib::App& app, const std::string& name, zib::Json args) {
+  struct Box {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    zib::Reply reply;
+  };
+  auto box = std::make_shared<Box>();
+  zib::Invocation inv;
+  inv.command = "plugin:store|" + name;
+  inv.args.body = std::move(args);
+  inv.resolver = zib::Resolver([box](zib::Reply r) {
+    std::lock_guard lock(box->m);
+    box->reply = std::move(r);
+    box->done = true;
+    box->cv.notify_all();
+  });
+  app.invoke(std::move(inv));
+  std::unique_lock lock(box->m);
+  box->cv.wait(lock, [&] { return box->done; });
+  if (!box->reply.ok) {
+    std::fprintf(stderr, "%s failed: %s\n", name.c_str(), std::get<0>(box->reply.value).dump().c_str());
+    std::exit(1);
+  }
+  return std::get<0>(box->reply.value);
+}
+
+// A catalogue-like JSON text of about `bytes` bytes: quotes and escapes on every entry.
+std::string catalogue_text(std::size_t bytes) {
+  std::string out = "[";
+  out.reserve(bytes + 256);
+  for (long i = 0; out.size() < bytes; ++i) {
+    if (i) out += ',';
+    out += "{\"num\":" + std::to_string(i) + ",\"name\":\"Film " + std::to_string(i) +
+           " (2024) \\\"VF\\\"\",\"stream_id\":" + std::to_string(100000 + i) +
+           ",\"stream_icon\":\"https://img.example/p/" + std::to_string(i) + ".jpg\",\"category_id\":\"12\"}";
+  }
+  out += "]";
+  return out;
+}
+
+std::unique_ptr<zib::App> make_app() {
+  zib::AppBuilder builder("0123456789abcdefghij");
+  builder.service(zib::store::make_service());
+  return builder.build(zib::AppInfo{"ZibTV", "bench", "app.zibtv.bench"}, std::make_shared<AllowAll>());
+}
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Child: one measurement, its time in ms on standard output.
+int child(const std::string& what, std::size_t mb) {
+  auto app = make_app();
+  const std::string path = "catalog-bench-" + std::to_string(mb) + ".json";
+  if (what == "save") {
+    auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
+    zib::Json args = zib::Json::object();  // built in place: a brace list would copy the value twice
+    args["rid"] = rid;
+    args["key"] = "items";
+    args["value"] = catalogue_text(mb << 20);
+    call(*app, "set", std::move(args));
+    auto start = Clock::now();
+    call(*app, "save", zib::Json{{"rid", rid}});
+    std::printf("%.1f\n", ms_since(start));
+  } else {
+    auto start = Clock::now();
+    auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}}}});
+    double took = ms_since(start);
+    if (call(*app, "length", zib::Json{{"rid", rid}}) != 1) return 1;
+    std::printf("%.1f\n", took);
+  }
+  std::fflush(stdout);
+  std::_Exit(0);  // the stores need no save at exit
+}
+
+struct Measure {
+  double ms = -1;
+  long peak_mb = -1;
+};
+
+Measure run_child(const char* self, const std::string& what, std::size_t mb) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    std::string size = std::to_string(mb);
+    ::execl(self, self, "--child", what.c_str(), size.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[64];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  struct rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  Measure m;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) m.ms = std::atof(out.c_str());
+  m.peak_mb = usage.ru_maxrss / 1024;
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[2], std::stoul(argv[3]));
+  std::vector<std::size_t> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));
+  if (sizes.empty()) sizes = {1, 10, 100};
+
+  char home_template[] = "/tmp/zib-store-bench-XXXXXX";
+  if (!::mkdtemp(home_template)) return 1;
+  ::setenv("XDG_CONFIG_HOME", home_template, 1);
+
+  std::printf("%-8s %12s %14s %12s %14s\n", "value", "save ms", "save peak MB", "load ms", "load peak MB");
+  for (std::size_t mb : sizes) {
+    Measure save = run_child(argv[0], "save", mb);
+    Measure load = run_child(argv[0], "load", mb);
+    std::printf("%4zu MB  %12.1f %14ld %12.1f %14ld\n", mb, save.ms, save.peak_mb, load.ms, load.peak_mb);
+    std::fflush(stdout);
+  }
+  std::error_code ec;
+  fs::remove_all(home_template, ec);
+  return 0;
+}

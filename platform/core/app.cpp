@@ -1,0 +1,233 @@
+#include "platform/core/app.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "platform/core/base64.h"
+#include "platform/core/builtin_services.h"
+#include "platform/core/events.h"
+#include "platform/core/z85.h"
+
+namespace zib {
+
+std::string make_channel_key() {
+  if (sodium_init() < 0) throw std::runtime_error("no system random source");
+  std::array<std::uint8_t, 16> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  auto key = z85_encode(bytes);
+  sodium_memzero(bytes.data(), bytes.size());
+  return *key;
+}
+
+std::string not_found_text(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
+std::string not_allowed_text(std::string_view command) {
+  return "Command " + std::string(command) + " not allowed by ACL";
+}
+
+App::App() : events_(std::make_unique<EventBus>()), main_(std::make_shared<InlineExecutor>()) {}
+App::~App() {
+  services_.clear();
+  runtime_.reset();
+}
+
+Runtime& App::runtime() {
+  std::lock_guard lock(runtime_mutex_);
+  if (!runtime_) runtime_ = std::make_unique<Runtime>();
+  return *runtime_;
+}
+
+void App::run_on_main(Job job) {
+  std::shared_ptr<Executor> main;
+  {
+    std::lock_guard lock(io_mutex_);
+    main = main_;
+  }
+  main->post(std::move(job));
+}
+
+void App::set_main_executor(std::shared_ptr<Executor> executor) {
+  std::lock_guard lock(io_mutex_);
+  main_ = std::move(executor);
+}
+void App::set_page_sink(std::shared_ptr<PageSink> sink) {
+  std::lock_guard lock(io_mutex_);
+  sink_ = std::move(sink);
+}
+void App::set_window_control(std::shared_ptr<WindowControl> control) { window_control_ = std::move(control); }
+
+namespace {
+std::string script_value(const Json& value) {
+  // ASCII-only output keeps U+2028 and invalid bytes from ever reaching the script parser raw.
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+}  // namespace
+
+void App::call_page(const std::string& window_label, std::uint32_t callback, const Json& value) {
+  call_page_text(window_label, callback, script_value(value));
+}
+
+void App::call_page_text(const std::string& window_label, std::uint32_t callback, const std::string& json_text) {
+  std::shared_ptr<PageSink> sink;
+  {
+    std::lock_guard lock(io_mutex_);
+    sink = sink_;
+  }
+  if (!sink) return;
+  sink->evaluate(window_label, "window.__ZIB_INTERNALS__&&window.__ZIB_INTERNALS__.__reply(" +
+                                   std::to_string(callback) + "," + json_text + ")");
+}
+
+void App::call_page_bytes(const std::string& window_label, std::uint32_t callback, const Bytes& value) {
+  call_page(window_label, callback, Json{{"__bytes", base64_encode(value)}});
+}
+
+Resolver App::make_resolver(const std::string& window_label, std::uint32_t ok_cb, std::uint32_t err_cb) {
+  return Resolver([this, window_label, ok_cb, err_cb](Reply reply) {
+    run_on_main([this, window_label, ok_cb, err_cb, reply = std::move(reply)] {
+      std::uint32_t cb = reply.ok ? ok_cb : err_cb;
+      if (reply.value.index() == 1) call_page_bytes(window_label, cb, std::get<1>(reply.value));
+      else call_page(window_label, cb, std::get<0>(reply.value));
+    });
+  });
+}
+
+void App::handle_page_message(const std::string& window_label, std::string_view text) {
+  Json msg = Json::parse(text, nullptr, false);
+  if (msg.is_discarded() || !msg.is_object()) return;
+  auto key = msg.find("key");
+  auto cmd = msg.find("cmd");
+  auto cb = msg.find("callback");
+  auto eb = msg.find("error");
+  if (key == msg.end() || !key->is_string() || cmd == msg.end() || !cmd->is_string() || cb == msg.end() ||
+      !cb->is_number_unsigned() || eb == msg.end() || !eb->is_number_unsigned())
+    return;
+  const auto& given = key->get_ref<const std::string&>();
+  if (given.size() != key_.size() || sodium_memcmp(given.data(), key_.data(), key_.size()) != 0) return;
+
+  Invocation inv;
+  inv.command = cmd->get<std::string>();
+  inv.window_label = window_label;
+  auto payload = msg.find("payload");
+  if (payload != msg.end()) {
+    // A byte body travels as {"__bytes": "<base64>"}.
+    if (payload->is_object() && payload->size() == 1 && payload->contains("__bytes") &&
+        (*payload)["__bytes"].is_string()) {
+      auto bytes = base64_decode((*payload)["__bytes"].get<std::string>());
+      if (bytes) inv.args.body = std::move(*bytes);
+    } else {
+      inv.args.body = *payload;
+    }
+  }
+  inv.resolver = make_resolver(window_label, static_cast<std::uint32_t>(cb->get<std::uint64_t>()),
+                               static_cast<std::uint32_t>(eb->get<std::uint64_t>()));
+  invoke(std::move(inv));
+}
+
+void App::invoke(Invocation inv) {
+  const std::string& name = inv.command;
+  if (name.rfind("plugin:", 0) == 0) {
+    auto bar = name.find('|');
+    if (bar == std::string::npos) {
+      inv.resolver.reject(not_found_text(name));
+      return;
+    }
+    std::optional<std::vector<Scope>> scopes;
+    if (acl_) scopes = acl_->admit(name, inv.window_label);
+    if (!scopes) {
+      inv.resolver.reject(not_allowed_text(name));
+      return;
+    }
+    Service* svc = service(std::string_view(name).substr(7, bar - 7));
+    std::string command = name.substr(bar + 1);
+    if (!svc || !svc->handle(*this, command, inv, *scopes)) inv.resolver.reject(not_found_text(name));
+    return;
+  }
+  if (!command_handler_ || !command_handler_(*this, inv)) inv.resolver.reject(not_found_text(name));
+}
+
+void App::emit(std::string_view event, const Json& payload) {
+  for (const auto& l : events_->receivers(event, std::nullopt)) {
+    Json value{{"event", std::string(event)}, {"id", l.id}, {"payload", payload}};
+    run_on_main([this, l, value = std::move(value)] { call_page(l.window_label, l.handler, value); });
+  }
+}
+
+void App::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  for (const auto& l : events_->receivers(event, label)) {
+    Json value{{"event", std::string(event)}, {"id", l.id}, {"payload", payload}};
+    run_on_main([this, l, value = std::move(value)] { call_page(l.window_label, l.handler, value); });
+  }
+}
+
+void App::emit_ordered(std::string_view event, const OrderedJson& payload) {
+  auto receivers = events_->receivers(event, std::nullopt);
+  if (receivers.empty()) return;
+  const std::string text = payload.dump(-1, ' ', true, OrderedJson::error_handler_t::replace);
+  for (const auto& l : receivers) {
+    std::string value = "{\"event\":" + script_value(std::string(event)) + ",\"id\":" + std::to_string(l.id) +
+                        ",\"payload\":" + text + "}";
+    run_on_main([this, l, value = std::move(value)] { call_page_text(l.window_label, l.handler, value); });
+  }
+}
+
+void App::dispatch_window_event(const std::string& window_label, const WindowEvent& event) {
+  for (auto& hook : window_hooks_) hook(*this, window_label, event);
+}
+
+void App::dispatch_run_event(RunEvent event) {
+  for (auto& svc : services_) svc->on_run_event(*this, event);
+}
+
+void App::request_exit(int code) {
+  if (exiting_) return;
+  exiting_ = true;
+  dispatch_run_event(RunEvent::ExitRequested);
+  dispatch_run_event(RunEvent::Exit);
+  if (exit_handler_) exit_handler_(code);
+}
+
+std::string App::page_scripts() const {
+  std::string out;
+  for (const auto& svc : services_) {
+    auto script = svc->page_script();
+    if (!script.empty()) out += script + ";\n";
+  }
+  return out;
+}
+
+Service* App::service(std::string_view name) const {
+  for (const auto& svc : services_)
+    if (svc->name() == name) return svc.get();
+  return nullptr;
+}
+
+AppBuilder::AppBuilder() : AppBuilder(make_channel_key()) {}
+AppBuilder::AppBuilder(std::string fixed_key) : app_(new App()) { app_->key_ = std::move(fixed_key); }
+
+AppBuilder& AppBuilder::service(std::unique_ptr<Service> service) {
+  app_->services_.push_back(std::move(service));
+  return *this;
+}
+AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
+  app_->command_handler_ = std::move(handler);
+  return *this;
+}
+AppBuilder& AppBuilder::on_window_event(WindowHook hook) {
+  app_->window_hooks_.push_back(std::move(hook));
+  return *this;
+}
+
+std::unique_ptr<App> AppBuilder::build(AppInfo info, std::shared_ptr<const Acl> acl) {
+  app_->info_ = std::move(info);
+  app_->acl_ = std::move(acl);
+  for (auto make : {make_event_service, make_resources_service, make_app_service, make_window_service})
+    app_->services_.push_back(make());
+  for (auto& svc : app_->services_) svc->setup(*app_);
+  return std::move(app_);
+}
+
+}  // namespace zib

@@ -1,0 +1,33 @@
+// One-time addresses on the program's own page server through which a large body (an HTTP
+// response of the fetch bridge) streams to the page instead of crossing the bridge as text.
+// The window layer registers its server as managed state; without one, callers fall back to
+// the bridge.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/invocation.h"
+#include "platform/core/result.h"
+
+namespace zib {
+
+class BodySource {
+ public:
+  virtual ~BodySource() = default;
+  // Asks for the next piece. `deliver` is called once, from any thread: with bytes, with no
+  // bytes at the end, or with an error text (the transfer then breaks off and the page's read
+  // fails). It is not asked again before it has delivered.
+  virtual void next(std::function<void(Result<Bytes>)> deliver) = 0;
+  // The page stopped reading before the end, or never came.
+  virtual void cancel() {}
+};
+
+class BodyRoutes {
+ public:
+  virtual ~BodyRoutes() = default;
+  // An unguessable address of the page's own origin that serves `source` once.
+  virtual std::string publish(std::shared_ptr<BodySource> source, std::string content_type) = 0;
+};
+
+}  // namespace zib

@@ -1,0 +1,108 @@
+#include "platform/core/runtime.h"
+
+#include <algorithm>
+
+namespace zib {
+
+void QueueExecutor::post(Job job) {
+  std::lock_guard lock(mutex_);
+  jobs_.push_back(std::move(job));
+}
+
+std::size_t QueueExecutor::drain() {
+  std::size_t ran = 0;
+  for (;;) {
+    std::vector<Job> jobs;
+    {
+      std::lock_guard lock(mutex_);
+      jobs.swap(jobs_);
+    }
+    if (jobs.empty()) return ran;
+    for (auto& job : jobs) {
+      job();
+      ++ran;
+    }
+  }
+}
+
+Runtime::Runtime(unsigned workers) {
+  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { worker_loop(); });
+  timer_thread_ = std::thread([this] { timer_loop(); });
+}
+
+Runtime::~Runtime() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    timers_.clear();
+  }
+  cv_.notify_all();
+  timer_cv_.notify_all();
+  for (auto& t : workers_) t.join();
+  timer_thread_.join();
+}
+
+void Runtime::spawn(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    queue_.push_back(std::move(job));
+  }
+  cv_.notify_one();
+}
+
+Runtime::TimerId Runtime::spawn_after(std::chrono::milliseconds delay, Job job) {
+  TimerId id;
+  {
+    std::lock_guard lock(mutex_);
+    id = next_timer_++;
+    timers_.emplace(std::chrono::steady_clock::now() + delay, std::make_pair(id, std::move(job)));
+  }
+  timer_cv_.notify_all();
+  return id;
+}
+
+bool Runtime::cancel(TimerId id) {
+  std::lock_guard lock(mutex_);
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->second.first == id) {
+      timers_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Runtime::worker_loop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job();
+  }
+}
+
+void Runtime::timer_loop() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (timers_.empty()) {
+      timer_cv_.wait(lock);
+      continue;
+    }
+    auto due = timers_.begin()->first;
+    if (timer_cv_.wait_until(lock, due) == std::cv_status::timeout || std::chrono::steady_clock::now() >= due) {
+      if (timers_.empty() || timers_.begin()->first > std::chrono::steady_clock::now()) continue;
+      auto node = timers_.extract(timers_.begin());
+      queue_.push_back(std::move(node.mapped().second));
+      cv_.notify_one();
+    }
+  }
+}
+
+}  // namespace zib

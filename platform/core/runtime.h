@@ -1,0 +1,71 @@
+// The asynchronous runtime: a small worker pool with timers, and the main-thread executor
+// through which work reaches the window thread.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <deque>
+#include <vector>
+
+namespace zib {
+
+using Job = std::function<void()>;
+
+// Runs jobs on the thread that owns the window and the page (the GLib main context in the
+// program; in-line or queued in tests).
+class Executor {
+ public:
+  virtual ~Executor() = default;
+  virtual void post(Job job) = 0;
+};
+
+class InlineExecutor final : public Executor {
+ public:
+  void post(Job job) override { job(); }
+};
+
+// Collects jobs until the test drains them.
+class QueueExecutor final : public Executor {
+ public:
+  void post(Job job) override;
+  std::size_t drain();
+
+ private:
+  std::mutex mutex_;
+  std::vector<Job> jobs_;
+};
+
+class Runtime {
+ public:
+  using TimerId = std::uint64_t;
+  explicit Runtime(unsigned workers = 0);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  void spawn(Job job);
+  // Runs `job` on a worker after `delay`; the id cancels it while it has not started.
+  TimerId spawn_after(std::chrono::milliseconds delay, Job job);
+  bool cancel(TimerId id);
+
+ private:
+  void worker_loop();
+  void timer_loop();
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::condition_variable timer_cv_;
+  std::deque<Job> queue_;
+  std::multimap<std::chrono::steady_clock::time_point, std::pair<TimerId, Job>> timers_;
+  TimerId next_timer_ = 1;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  std::thread timer_thread_;
+};
+
+}  // namespace zib

@@ -1,0 +1,18 @@
+// The "http" service: the page's fetch bridge on libcurl, within the URL scope it is granted.
+//
+// Commands (all answer at once or from the network thread; none blocks the caller):
+//   fetch {clientConfig}      → rid; the request starts right away
+//   fetch_send {rid}          → {status, statusText, url, headers: [[name, value]...], rid, bodyUrl?}
+//   fetch_read_body {rid}     → bytes: a chunk and the flag byte 0, or the single byte 1 at the end
+//   fetch_cancel {rid}, fetch_cancel_body {rid} → null
+// `bodyUrl` is given only when the window layer has registered its loopback page server as
+// managed state (BodyRoutes, platform/core/body_routes.h); otherwise the page reads the body
+// over the bridge.
+#pragma once
+#include <memory>
+
+#include "platform/core/service.h"
+
+namespace zib::http {
+std::unique_ptr<Service> make_service();
+}  // namespace zib::http

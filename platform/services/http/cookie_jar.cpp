@@ -1,0 +1,82 @@
+#include "platform/services/http/cookie_jar.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace zib::http {
+namespace {
+constexpr std::uintmax_t kMaxJarBytes = 8u << 20;
+constexpr std::string_view kHttpOnly = "#HttpOnly_";
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1)
+    out.push_back(line.substr(start, tab - start));
+  out.push_back(line.substr(start));
+  return out;
+}
+
+bool is_cookie_line(std::string_view line) {
+  if (line.empty()) return false;
+  if (line[0] == '#' && line.substr(0, kHttpOnly.size()) != kHttpOnly) return false;
+  return fields(line).size() >= 7;
+}
+}  // namespace
+
+bool is_persistent_cookie(std::string_view line) {
+  if (!is_cookie_line(line)) return false;
+  auto f = fields(line);
+  return !f[4].empty() && f[4] != "0";
+}
+
+std::vector<std::string> read_cookie_jar(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxJarBytes) return lines;
+  std::ifstream in(file, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (is_cookie_line(line)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+Status write_cookie_jar(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::string text = "# Netscape HTTP Cookie File\n";
+  for (const auto& l : lines)
+    if (is_persistent_cookie(l) && l.find('\n') == std::string::npos) text += l + "\n";
+  auto temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return err(std::string("cannot write the cookie jar: ") + std::strerror(errno));
+  ::fchmod(fd, 0600);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return err(std::string("cannot write the cookie jar: ") + std::strerror(e));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return err(std::string("cannot write the cookie jar: ") + std::strerror(e));
+  }
+  return {};
+}
+
+}  // namespace zib::http

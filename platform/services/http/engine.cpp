@@ -1,0 +1,504 @@
+#include "platform/services/http/engine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/services/http/cookie_jar.h"
+#include "platform/services/http/scope.h"
+#include "platform/services/http/url.h"
+#include "platform/services/log.h"
+
+namespace zib::http {
+
+const char* reason_phrase(long status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 511: return "Network Authentication Required";
+    default: return "";
+  }
+}
+
+namespace {
+
+constexpr long kBufferSize = 256L << 10;
+constexpr std::size_t kRedirectBodyLimit = 64u << 10;
+constexpr auto kCookieSaveDelay = std::chrono::seconds(2);
+constexpr const char* kCookieTarget = "cookie_store";
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string trim(std::string_view s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+void drop_headers(HeaderList& headers, std::initializer_list<std::string_view> names) {
+  std::erase_if(headers, [&](const auto& h) {
+    auto n = lower_ascii(h.first);
+    return std::find(names.begin(), names.end(), n) != names.end();
+  });
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return lower_ascii(h.first) == name; });
+}
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+// One request on the network thread: the page's transfer plus what libcurl needs for the
+// current hop. Only the network thread touches it.
+struct Job {
+  Engine::Core* core = nullptr;
+  std::shared_ptr<Transfer> transfer;
+  Request request;
+  std::vector<Scope> scopes;
+  std::string url;  // the current hop
+  unsigned redirects = 0;
+
+  CURL* easy = nullptr;
+  curl_slist* header_list = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
+
+  // The answer being read.
+  long status = 0;
+  std::string reason;
+  HeaderList headers;
+  std::string location;
+  bool head_sent = false;
+  std::string redirect_to;
+  std::size_t discarded = 0;
+  std::string failure;  // set by a callback that stopped the hop
+
+  Job() = default;
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() { release_easy(); }
+  void release_easy() {
+    if (easy) curl_easy_cleanup(easy);
+    easy = nullptr;
+    if (header_list) curl_slist_free_all(header_list);
+    header_list = nullptr;
+  }
+};
+
+struct Engine::Core {
+  EngineOptions options;
+  std::mutex inbox_mutex;
+  std::deque<std::function<void()>> inbox;
+  bool stopping = false;
+  bool stopped = false;
+  CURLM* multi = nullptr;
+  CURLSH* share = nullptr;
+  CURL* cookie_handle = nullptr;  // reads and fills the shared jar
+  std::unordered_map<const Transfer*, std::unique_ptr<Job>> jobs;
+  bool cookies_dirty = false;
+  std::chrono::steady_clock::time_point next_cookie_save{};
+  std::thread thread;
+
+  bool post(std::function<void()> fn) {
+    std::lock_guard lock(inbox_mutex);
+    if (stopping || !multi) return false;
+    inbox.push_back(std::move(fn));
+    curl_multi_wakeup(multi);
+    return true;
+  }
+
+  void loop();
+  void start(Job& job);
+  bool configure(Job& job);
+  void finish(Job& job, CURLcode result);
+  void remove(const Transfer* key);
+  bool on_header_line(Job& job, std::string_view line);
+  bool end_of_head(Job& job);
+  void load_cookies();
+  void save_cookies();
+
+  static std::size_t header_cb(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* job = static_cast<Job*>(user);
+    return job->core->on_header_line(*job, std::string_view(data, size * n)) ? size * n : 0;
+  }
+
+  static std::size_t write_cb(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* job = static_cast<Job*>(user);
+    std::size_t len = size * n;
+    if (!job->redirect_to.empty()) {
+      // A redirect's own body is not wanted; a long one is cut off rather than awaited.
+      job->discarded += len;
+      return job->discarded > kRedirectBodyLimit ? 0 : len;
+    }
+    if (!job->head_sent) return len;
+    return job->transfer->on_data(data, len) ? len : CURL_WRITEFUNC_PAUSE;
+  }
+};
+
+bool Engine::Core::on_header_line(Job& job, std::string_view raw) {
+  if (job.head_sent || !job.redirect_to.empty()) return true;  // trailers, or a redirect's rest
+  std::string_view line = raw;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    job.status = 0;
+    job.reason.clear();
+    job.headers.clear();
+    job.location.clear();
+    auto sp = line.find(' ');
+    if (sp == std::string_view::npos) return true;
+    auto rest = line.substr(sp + 1);
+    if (rest.size() >= 3 && std::all_of(rest.begin(), rest.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
+      job.status = (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
+    if (rest.size() > 3) job.reason = trim(rest.substr(3));
+    return true;
+  }
+  if (line.empty()) {
+    if (job.status == 0) return true;
+    if (job.status < 200) {  // an interim answer (100 Continue, 103 Early Hints)
+      job.status = 0;
+      job.headers.clear();
+      return true;
+    }
+    return end_of_head(job);
+  }
+  if (line[0] == ' ' || line[0] == '\t') {  // an obsolete folded continuation
+    if (!job.headers.empty()) job.headers.back().second += " " + latin1_to_utf8(trim(line));
+    return true;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return true;
+  std::string name = lower_ascii(trim(line.substr(0, colon)));
+  std::string value = trim(line.substr(colon + 1));
+  if (name == "location") job.location = value;
+  if (name == "set-cookie") cookies_dirty = true;
+  job.headers.emplace_back(std::move(name), latin1_to_utf8(value));
+  return true;
+}
+
+bool Engine::Core::end_of_head(Job& job) {
+  if (is_redirect(job.status) && !job.location.empty() && job.request.max_redirections > 0) {
+    if (job.redirects >= job.request.max_redirections) {
+      job.failure = "error following redirect: too many redirects";
+      return false;
+    }
+    auto next = resolve_url(job.url, job.location);
+    if (!next) {
+      job.failure = "error following redirect: invalid Location";
+      return false;
+    }
+    if (!url_allowed(job.scopes, *next)) {
+      job.failure = scope_refusal(*next);
+      return false;
+    }
+    job.redirect_to = *next;
+    return true;
+  }
+  ResponseHead head;
+  head.status = job.status;
+  head.status_text = job.reason.empty() ? reason_phrase(job.status) : latin1_to_utf8(job.reason);
+  head.url = job.url;
+  head.headers = std::move(job.headers);
+  job.head_sent = true;
+  job.transfer->on_head(std::move(head));
+  return true;
+}
+
+bool Engine::Core::configure(Job& job) {
+  job.release_easy();
+  job.easy = curl_easy_init();
+  if (!job.easy) return false;
+  CURL* e = job.easy;
+  const Request& r = job.request;
+  curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SHARE, share);
+  curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  // Whatever the page asks, the peer's certificate and name are checked.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  if (r.connect_timeout) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connect_timeout->count()));
+  job.error[0] = '\0';
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.error);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Core::header_cb);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Core::write_cb);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+
+  // "Name;" is libcurl's way of sending a header with an empty value ("Name:" would remove it).
+  for (const auto& [name, value] : r.headers)
+    job.header_list = curl_slist_append(job.header_list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  job.header_list = curl_slist_append(job.header_list, "Expect:");
+  if (r.body && !has_header(r.headers, "content-type"))
+    job.header_list = curl_slist_append(job.header_list, "Content-Type:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.header_list);
+
+  if (r.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (r.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    if (r.body || r.method == "POST") {
+      static const char empty = 0;
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body && !r.body->empty() ? reinterpret_cast<const char*>(r.body->data()) : &empty);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body ? r.body->size() : 0));
+    }
+    if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  return true;
+}
+
+void Engine::Core::start(Job& job) {
+  job.status = 0;
+  job.reason.clear();
+  job.headers.clear();
+  job.location.clear();
+  job.redirect_to.clear();
+  job.discarded = 0;
+  job.failure.clear();
+  if (!configure(job) || curl_multi_add_handle(multi, job.easy) != CURLM_OK) {
+    job.transfer->on_failure("error sending request: cannot start the transfer");
+    jobs.erase(job.transfer.get());
+  }
+}
+
+void Engine::Core::finish(Job& job, CURLcode result) {
+  curl_multi_remove_handle(multi, job.easy);
+  auto transfer = job.transfer;
+  if (!job.failure.empty()) {
+    transfer->on_failure(job.failure);
+  } else if (!job.redirect_to.empty()) {
+    // The next hop. As the page's fetch does: 303, and 301/302 after a POST, become a GET
+    // without a body; a different origin does not get the page's credentials.
+    auto prev = parse_url(job.url);
+    auto next = parse_url(job.redirect_to);
+    Request& r = job.request;
+    if ((job.status == 303 && r.method != "HEAD") || ((job.status == 301 || job.status == 302) && r.method == "POST")) {
+      r.method = "GET";
+      r.body.reset();
+      drop_headers(r.headers, {"content-type", "content-encoding", "content-language", "content-location"});
+    }
+    if (!prev || !next || !same_origin(*prev, *next))
+      drop_headers(r.headers, {"authorization", "cookie", "proxy-authorization"});
+    job.url = next ? next->url : job.redirect_to;
+    ++job.redirects;
+    start(job);
+    return;
+  } else if (result == CURLE_OK) {
+    if (!job.head_sent) {
+      ResponseHead head;
+      curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &head.status);
+      head.status_text = reason_phrase(head.status);
+      head.url = job.url;
+      head.headers = std::move(job.headers);
+      job.head_sent = true;
+      transfer->on_head(std::move(head));
+    }
+    transfer->on_end();
+  } else {
+    std::string detail = job.error[0] ? std::string(job.error) : curl_easy_strerror(result);
+    if (job.head_sent) transfer->on_failure("error reading body: " + detail);
+    // No overall time limit is set, so before the answer only the connect time-out can expire.
+    else if (result == CURLE_OPERATION_TIMEDOUT) transfer->on_failure("error sending request: connection timed out (" + detail + ")");
+    else transfer->on_failure("error sending request: " + detail);
+  }
+  jobs.erase(transfer.get());
+}
+
+void Engine::Core::remove(const Transfer* key) {
+  auto it = jobs.find(key);
+  if (it == jobs.end()) return;
+  if (it->second->easy) curl_multi_remove_handle(multi, it->second->easy);
+  jobs.erase(it);
+}
+
+void Engine::Core::load_cookies() {
+  if (options.cookie_jar.empty()) return;
+  for (const auto& line : read_cookie_jar(options.cookie_jar))
+    curl_easy_setopt(cookie_handle, CURLOPT_COOKIELIST, line.c_str());
+}
+
+void Engine::Core::save_cookies() {
+  cookies_dirty = false;
+  if (options.cookie_jar.empty()) return;
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(cookie_handle, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  std::vector<std::string> lines;
+  for (auto* l = list; l; l = l->next) lines.emplace_back(l->data);
+  curl_slist_free_all(list);
+  auto status = write_cookie_jar(options.cookie_jar, lines);
+  if (!status) log::warn(kCookieTarget, status.error());
+}
+
+void Engine::Core::loop() {
+  load_cookies();
+  for (;;) {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard lock(inbox_mutex);
+      work.swap(inbox);
+      if (stopping && work.empty()) break;
+    }
+    for (auto& fn : work) fn();
+
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Job* job = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+      CURLcode result = msg->data.result;
+      if (job) finish(*job, result);
+    }
+
+    auto now = std::chrono::steady_clock::now();
+    if (cookies_dirty && now >= next_cookie_save) {
+      save_cookies();
+      next_cookie_save = now + kCookieSaveDelay;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+
+  for (auto& [key, job] : jobs) {
+    if (job->easy) curl_multi_remove_handle(multi, job->easy);
+    job->transfer->on_failure(kCancelled);
+  }
+  jobs.clear();
+  if (cookies_dirty) save_cookies();
+}
+
+Engine::Engine(EngineOptions options) : core_(std::make_shared<Core>()) {
+  global_init();
+  core_->options = std::move(options);
+  core_->multi = curl_multi_init();
+  core_->share = curl_share_init();
+  curl_share_setopt(core_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_share_setopt(core_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  core_->cookie_handle = curl_easy_init();
+  curl_easy_setopt(core_->cookie_handle, CURLOPT_SHARE, core_->share);
+  curl_easy_setopt(core_->cookie_handle, CURLOPT_COOKIEFILE, "");
+  curl_multi_setopt(core_->multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  Core* core = core_.get();
+  core_->thread = std::thread([core] { core->loop(); });
+}
+
+Engine::~Engine() { stop(); }
+
+void Engine::stop() {
+  {
+    std::lock_guard lock(core_->inbox_mutex);
+    if (core_->stopped) return;
+    core_->stopped = true;
+    core_->stopping = true;
+    if (core_->multi) curl_multi_wakeup(core_->multi);
+  }
+  if (core_->thread.joinable()) core_->thread.join();
+  std::lock_guard lock(core_->inbox_mutex);
+  curl_easy_cleanup(core_->cookie_handle);
+  curl_multi_cleanup(core_->multi);
+  curl_share_cleanup(core_->share);
+  core_->cookie_handle = nullptr;
+  core_->multi = nullptr;
+  core_->share = nullptr;
+}
+
+void Engine::submit(std::shared_ptr<Transfer> transfer, Request request, std::vector<Scope> scopes) {
+  std::weak_ptr<Core> weak = core_;
+  const Transfer* key = transfer.get();
+  transfer->set_network(
+      [weak, key] {
+        if (auto core = weak.lock())
+          core->post([c = core.get(), key] {
+            auto it = c->jobs.find(key);
+            if (it != c->jobs.end() && it->second->easy) curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
+          });
+      },
+      [weak, key] {
+        if (auto core = weak.lock()) core->post([c = core.get(), key] { c->remove(key); });
+      });
+  auto job = std::make_unique<Job>();
+  job->core = core_.get();
+  job->transfer = transfer;
+  auto parts = parse_url(request.url);
+  job->url = parts ? parts->url : request.url;
+  job->request = std::move(request);
+  job->scopes = std::move(scopes);
+  auto holder = std::make_shared<std::unique_ptr<Job>>(std::move(job));
+  bool posted = core_->post([c = core_.get(), holder] {
+    const Transfer* k = (*holder)->transfer.get();
+    auto [it, fresh] = c->jobs.emplace(k, std::move(*holder));
+    if (fresh) c->start(*it->second);
+  });
+  if (!posted) transfer->on_failure(kCancelled);
+}
+
+}  // namespace zib::http

@@ -1,0 +1,25 @@
+// Addresses as the fetch bridge sees them: parsed by the same parser libcurl requests with,
+// resolved against a base for redirects, and cut down to their origin for logs.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace zib::http {
+
+struct UrlParts {
+  std::string url;     // the normalised address, as it is requested
+  std::string scheme;  // lower case
+  std::string host;    // lower case; empty for addresses without one
+  std::string port;    // explicit, else the scheme's default; may be empty
+  std::string path;
+};
+
+std::optional<UrlParts> parse_url(const std::string& url);
+// A Location value read against the address that answered it.
+std::optional<std::string> resolve_url(const std::string& base, const std::string& reference);
+// "scheme://host:port" only: what may appear in a log line. Paths and queries carry
+// credentials (Xtream Codes puts the password in both), so they never do.
+std::string redact_url(const std::string& url);
+bool same_origin(const UrlParts& a, const UrlParts& b);
+
+}  // namespace zib::http

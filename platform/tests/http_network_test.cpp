@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <future>
+
+#include "platform/services/shell.h"
+#include "platform/tests/http_test_server.h"
+#include "platform/tests/http_test_support.h"
+
+namespace zib::testing {
+namespace {
+
+bool contains(const Json& v, std::string_view part) {
+  return v.is_string() && v.get<std::string>().find(part) != std::string::npos;
+}
+
+TEST(HttpNetwork, TheCallersConnectTimeOutEndsAnUnansweredConnection) {
+  SilentListener silent;
+  if (!silent.ready()) GTEST_SKIP() << "this kernel accepted every queued connection";
+  HttpApp h;
+  auto began = std::chrono::steady_clock::now();
+  auto answer = h.request({{"url", "http://127.0.0.1:" + std::to_string(silent.port()) + "/"}, {"connectTimeout", 300}});
+  auto took = std::chrono::steady_clock::now() - began;
+  ASSERT_TRUE(answer.answered);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(contains(answer.value, "timed out")) << answer.value.dump();
+  // Far below libcurl's own five-minute default: the caller's value was applied.
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+struct TlsServer {
+  std::filesystem::path dir;
+  std::shared_ptr<shell::Child> child;
+  int port = 0;
+
+  TlsServer() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zib-tls-XXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    auto made = shell::spawn({"openssl",
+                              {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                               "-keyout", (dir / "key.pem").string(), "-out", (dir / "cert.pem").string(), "-days", "1",
+                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}});
+    if (!made || !(*made)->wait().success()) return;
+    std::promise<int> listening;
+    auto once = std::make_shared<std::once_flag>();
+    auto spawned = shell::spawn(
+        {"openssl",
+         {"s_server", "-accept", "127.0.0.1:0", "-cert", (dir / "cert.pem").string(), "-key",
+          (dir / "key.pem").string(), "-www"},
+         std::nullopt,
+         {},
+         true},
+        {[&listening, once](shell::Stream, std::string line) {
+           const std::string mark = "ACCEPT 127.0.0.1:";
+           if (auto at = line.find(mark); at != std::string::npos)
+             std::call_once(*once, [&] { listening.set_value(std::atoi(line.c_str() + at + mark.size())); });
+         },
+         {}});
+    if (!spawned) return;
+    child = *spawned;
+    auto f = listening.get_future();
+    if (f.wait_for(std::chrono::seconds(10)) == std::future_status::ready) port = f.get();
+  }
+  ~TlsServer() {
+    if (child) {
+      child->kill();
+      child->wait();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+TEST(HttpNetwork, CertificatesAreCheckedWhateverThePageAsks) {
+  TlsServer tls;
+  ASSERT_NE(tls.port, 0) << "openssl s_server did not start";
+  HttpApp h;
+  const Json dangers[] = {nullptr,
+                          Json{{"acceptInvalidCerts", true}, {"acceptInvalidHostnames", true}},
+                          Json{{"acceptInvalidCerts", true}}};
+  for (const auto& danger : dangers) {
+    auto answer = h.request({{"url", "https://127.0.0.1:" + std::to_string(tls.port) + "/"}, {"danger", danger}});
+    EXPECT_FALSE(answer.ok) << danger.dump();
+    EXPECT_TRUE(contains(answer.value, "certificate")) << answer.value.dump();
+  }
+}
+
+TEST(HttpNetwork, TheEnvironmentsProxyIsUsedAndThePagesIgnored) {
+  TestHttpServer proxy([](const SeenRequest& r, Connection& c) { c.respond("HTTP/1.1 200 OK", {}, "via proxy " + r.target); });
+  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  HttpApp h;
+  auto answer = h.request({{"url", "http://zib-proxy-test.invalid/list?x=1"}, {"proxy", {{"all", {{"url", "http://127.0.0.1:1"}}}}}});
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(answer.ok) << answer.value.dump();
+  EXPECT_EQ(text(h.read_all(h.rid_of(answer))), "via proxy http://zib-proxy-test.invalid/list?x=1");
+}
+
+TEST(HttpNetwork, CookiesPersistInThePrivateJarAndSessionOnesDoNot) {
+  TestHttpServer server([](const SeenRequest& r, Connection& c) {
+    if (r.target == "/login")
+      c.respond("HTTP/1.1 200 OK", {{"Set-Cookie", "keep=1; Max-Age=3600; Path=/"}, {"Set-Cookie", "session=2; Path=/"}}, "");
+    else
+      c.respond("HTTP/1.1 200 OK", {}, r.header("cookie"));
+  });
+  std::filesystem::path home;
+  {
+    HttpApp first;
+    home = first.data_home();
+    ASSERT_TRUE(first.request({{"url", server.url("/login")}}).ok);
+    auto echo = first.request({{"url", server.url("/echo")}});
+    ASSERT_TRUE(echo.ok);
+    std::string sent = text(first.read_all(first.rid_of(echo)));
+    EXPECT_NE(sent.find("keep=1"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("session=2"), std::string::npos) << sent;
+    first.shut_down();
+
+    auto jar = first.local_folder() / "cookies.txt";
+    struct stat st{};
+    ASSERT_EQ(::stat(jar.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::ifstream in(jar);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("keep"), std::string::npos);
+    EXPECT_EQ(content.find("session"), std::string::npos);
+
+    HttpApp second(program_scopes(), home);
+    auto again = second.request({{"url", server.url("/echo")}});
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(text(second.read_all(second.rid_of(again))), "keep=1");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
+}  // namespace zib::testing

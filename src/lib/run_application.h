@@ -1,0 +1,26 @@
+// The whole life of the native process after main(): assemble, build the window, run the loop.
+#pragma once
+#include <memory>
+
+#include "manifest/app_context.h"
+#include "platform/core/app.h"
+
+namespace zib {
+
+void register_services(AppBuilder& builder);
+
+// Registers the player state, the services in their order, the command handler and the
+// window hook. Separate from the loop so tests can build the same application in-process.
+std::unique_ptr<App> assemble_application(AppBuilder& builder, const manifest::AppContext& context);
+
+// Runs `build_app_context` on the embedded asset table, on a thread with an 8 MiB stack, and
+// waits for it. Ends the process with code 101 when the thread cannot start or fails.
+// `fail_for_test` makes the build throw (the switch below), nothing else.
+manifest::AppContext build_context_on_manifest_thread(bool fail_for_test = false);
+
+// Makes the manifest thread fail, so tests can watch start-up end with code 101.
+inline constexpr const char* kFailManifestSwitch = "--fail-manifest-for-test";
+
+[[noreturn]] void run_application(int argc, char** argv);
+
+}  // namespace zib

@@ -1,0 +1,42 @@
+// mpv's command line for one playback, built from the page's arguments and what the
+// launcher prepared (support files, the IPC socket, what this mpv understands).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zib::player {
+
+struct ArgumentInputs {
+  std::string url;  // passed on exactly as received, after "--"
+  std::optional<double> resume_at;
+  std::optional<std::uint32_t> cache_secs;
+  std::optional<std::string> audio_languages;
+  std::optional<std::string> subtitle_languages;  // empty: subtitles off
+  bool subtitles_if_foreign = false;
+  bool subs_fallback_known = true;            // Debian's mpv 0.35 has no --subs-fallback
+  std::optional<std::string> script_path;     // the written subtitle script
+  std::optional<std::string> input_conf_path; // the written key bindings
+  std::optional<std::string> ipc_path;        // the IPC socket, when its folder is private
+};
+
+std::vector<std::string> build_arguments(const ArgumentInputs& in);
+
+// Comma-separated lower-case language codes of two or three letters, 60 bytes at most. The
+// lists come from saved and synced state and end up on mpv's command line.
+bool language_list_valid(std::string_view list);
+
+// "--start=<seconds>" for a resume time from 30 s to seven days, rounded half to even.
+std::optional<std::string> start_argument(std::optional<double> resume_at);
+
+// The cache length: 10 s by default, at least 1, at most 300.
+std::uint32_t cache_seconds(std::optional<std::uint32_t> cache_secs);
+
+// Whether the subtitle arguments name --subs-fallback, and whether they want the script. The
+// script trades a forced track for the full one, which would undo "subtitles if foreign".
+bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages);
+bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign);
+
+}  // namespace zib::player

@@ -1,0 +1,152 @@
+// Debian's mpv, silenced by an MPV_HOME with null video and audio outputs, playing an
+// ffmpeg-made file from a loopback server.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "src/player/mpv.h"
+#include "src/player/mpv_program.h"
+#include "src/player/tests/test_support.h"
+
+namespace zib::player {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kIdentifier = "app.zibtv.realmpv";
+const std::string kId = "3d2c1b0a-9f8e-4d7c-b6a5-4e3d2c1b0a9f";
+
+bool mpv_installed() {
+  auto listed = list_options("mpv", 10s);
+  return listed && option_listed(*listed, "input-ipc-server");
+}
+
+class MpvReal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!mpv_installed()) GTEST_SKIP() << "mpv is not installed";
+    media = testing::sample_media();
+    if (!media) GTEST_SKIP() << "ffmpeg could not make the test media";
+    fs::create_directories(root.path() / "mpv-home");
+    std::ofstream(root.path() / "mpv-home" / "mpv.conf") << "vo=null\nao=null\n";
+    env.push_back(std::make_unique<testing::ScopedEnv>("MPV_HOME", (root.path() / "mpv-home").string()));
+    env.push_back(std::make_unique<testing::ScopedEnv>("XDG_DATA_HOME", (root.path() / "data").string()));
+    env.push_back(std::make_unique<testing::ScopedEnv>("XDG_CONFIG_HOME", (root.path() / "config").string()));
+    env.push_back(std::make_unique<testing::ScopedEnv>("XDG_RUNTIME_DIR", (root.path() / "run").string()));
+    server = std::make_unique<testing::MediaServer>(*media);
+    app = testing::make_player_app(kIdentifier);
+    state = app->get_state<MpvState>();
+    state->poll_interval = 300ms;
+    state->ipc_timeout = 2s;
+    events = std::make_unique<testing::EventLog>(*app);
+  }
+
+  void TearDown() override {
+    if (state) {
+      (void)stop_player(*state);
+      EXPECT_TRUE(wait_for_monitors(*state, 10s));
+    }
+    while (!env.empty()) env.pop_back();
+  }
+
+  zib::testing::Answer play(Json extra = Json::object()) {
+    Json args{{"url", server->url()}, {"playbackId", kId}, {"cacheSecs", 10}, {"subtitlesIfForeign", false}};
+    args.update(extra);
+    return zib::testing::call(*app, "play_with_mpv", args);
+  }
+
+  std::vector<Json> progress() const { return events->payloads("mpv-progress"); }
+  fs::path socket() const { return root.path() / "run" / kIdentifier / ("zibtv-mpv-" + kId); }
+
+  testing::TempDir root;
+  std::optional<fs::path> media;
+  std::vector<std::unique_ptr<testing::ScopedEnv>> env;
+  std::unique_ptr<testing::MediaServer> server;
+  std::unique_ptr<App> app;
+  std::shared_ptr<MpvState> state;
+  std::unique_ptr<testing::EventLog> events;
+};
+
+TEST_F(MpvReal, ReportsProgressThenStopEndsIt) {
+  // Language preferences take the path that probes mpv for --subs-fallback, which 0.35 lacks.
+  auto a = play({{"audioLanguages", "fr,fre,fra"}, {"subtitleLanguages", "en,eng"}});
+  ASSERT_TRUE(a.ok) << a.value;
+  {
+    // The launch asked this mpv for its options; 0.35 stops at an unknown --subs-fallback, so
+    // progress below also shows that the argument was left out where unknown.
+    std::lock_guard lock(state->mutex);
+    ASSERT_TRUE(state->subs_fallback);
+    EXPECT_EQ(state->subs_fallback->second, option_listed(*list_options("mpv", 10s), "subs-fallback"));
+  }
+  // A loaded machine may report the start position more than once before the clock moves.
+  ASSERT_TRUE(testing::eventually([&] {
+    auto p = progress();
+    return p.size() >= 2 && p.back()["time"].get<double>() > p.front()["time"].get<double>();
+  }, 30s));
+  auto p = progress();
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    EXPECT_EQ(p[i]["playbackId"], kId);
+    EXPECT_NEAR(p[i]["duration"].get<double>(), 60.0, 0.5);
+    EXPECT_TRUE(p[i]["subtitles"].is_null());  // the file has no subtitle track
+    if (i > 0) {
+      EXPECT_GE(p[i]["time"].get<double>(), p[i - 1]["time"].get<double>());
+    }
+  }
+
+  a = zib::testing::call(*app, "stop_mpv");
+  ASSERT_TRUE(a.ok);
+  ASSERT_TRUE(events->wait_for("mpv-ended", 1, 10s));
+  EXPECT_EQ(events->payloads("mpv-ended")[0], Json({{"playbackId", kId}, {"failed", true}}));
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(socket()); }, 5s));
+}
+
+TEST_F(MpvReal, ResumeStartsNearTheResumeTime) {
+  ASSERT_TRUE(play({{"resumeAt", 30}}).ok);
+  ASSERT_TRUE(events->wait_for("mpv-progress", 1, 30s));
+  double t = progress()[0]["time"].get<double>();
+  EXPECT_GE(t, 29.0);
+  EXPECT_LT(t, 36.0);
+}
+
+// What closing the main window does: the hook runs on the destroyed event.
+TEST_F(MpvReal, DestroyedMainWindowEndsMpv) {
+  ASSERT_TRUE(play({{"subtitleLanguages", ""}}).ok);
+  ASSERT_TRUE(events->wait_for("mpv-progress", 1, 30s));
+  app->dispatch_window_event("main", WindowEvent{WindowEventKind::Destroyed, {}});
+  ASSERT_TRUE(events->wait_for("mpv-ended", 1, 10s));
+  EXPECT_EQ(events->payloads("mpv-ended")[0]["playbackId"], kId);
+  std::lock_guard lock(state->mutex);
+  EXPECT_FALSE(state->session);
+}
+
+// The user's own quit (ESC in mpv ends with code 0) is no failure.
+TEST_F(MpvReal, QuitByTheUserIsNoFailure) {
+  ASSERT_TRUE(play().ok);
+  ASSERT_TRUE(events->wait_for("mpv-progress", 1, 30s));
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socket().c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string quit = "{\"command\":[\"quit\"]}\n";
+  ASSERT_EQ(::send(fd, quit.data(), quit.size(), MSG_NOSIGNAL), static_cast<ssize_t>(quit.size()));
+  ASSERT_TRUE(events->wait_for("mpv-ended", 1, 10s));
+  ::close(fd);
+  EXPECT_EQ(events->payloads("mpv-ended")[0], Json({{"playbackId", kId}, {"failed", false}}));
+}
+
+TEST(MpvRealOptions, DebiansMpvIsAskedForSubsFallback) {
+  auto listed = list_options("mpv", 10s);
+  if (!listed) GTEST_SKIP() << "mpv is not installed";
+  // Whatever the version, the probe reads the listing it prints.
+  EXPECT_TRUE(option_listed(*listed, "slang"));
+  EXPECT_TRUE(option_listed(*listed, "subs-with-matching-audio"));
+}
+
+}  // namespace
+}  // namespace zib::player

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "manifest/app_context.h"
+#include "platform/tests/test_app.h"
+#include "src/lib/run_application.h"
+#include "src/player/mpv.h"
+
+namespace zib {
+namespace {
+
+TEST(Startup, RegistersPlayerStateAndServices) {
+  AppBuilder builder("0123456789abcdefghij");
+  auto ctx = manifest::build_app_context();
+  ctx.info.identifier = "app.zibtv.startuptest";
+  auto app = assemble_application(builder, ctx);
+  EXPECT_TRUE(app->get_state<player::MpvState>());
+  for (const char* name : {"shell", "store", "os", "log", "http", "event", "resources", "app", "window"})
+    EXPECT_NE(app->service(name), nullptr) << name;
+  EXPECT_EQ(app->info().name, "ZibTV");
+  EXPECT_EQ(app->info().version, "1.2.0");
+  // The OS facts reach every page before its scripts.
+  EXPECT_NE(app->page_scripts().find("__ZIB_OS__"), std::string::npos);
+  // A destroyed window with no playback is harmless.
+  app->dispatch_window_event("main", WindowEvent{WindowEventKind::Destroyed, {}});
+  // Page refusals pass through the manifest's table.
+  auto refused = testing::call(*app, "plugin:store|has", Json{{"rid", 1}, {"key", "k"}});
+  EXPECT_EQ(refused.value, "Command plugin:store|has not allowed by ACL");
+  auto version = testing::call(*app, "plugin:app|version");
+  EXPECT_EQ(version.value, "1.2.0");
+}
+
+}  // namespace
+}  // namespace zib

@@ -1,0 +1,158 @@
+#include "src/update/download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "src/update/errors.h"
+
+namespace zib::update {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Transfer {
+  CURL* curl = nullptr;
+  const std::filesystem::path* target = nullptr;
+  const ProgressSink* on_progress = nullptr;
+  std::chrono::milliseconds idle_timeout{};
+  int fd = -1;
+  bool started = false;
+  std::string failure;  // set by a callback that stopped the transfer
+  Progress progress;
+  std::uint64_t reported = 0;
+  curl_off_t seen = -1;
+  Clock::time_point last_activity = Clock::now();
+};
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file each time: an old one is unlinked first, so a program still running from it
+// keeps its own copy, and O_EXCL never follows a link planted at the name.
+int create_target(const std::filesystem::path& target) {
+  ::unlink(target.c_str());
+  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+long status_of(CURL* curl) {
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+// The status and length are known once the body starts; the file is made only for a 2xx.
+bool begin_body(Transfer& t) {
+  t.started = true;
+  long code = status_of(t.curl);
+  if (code < 200 || code > 299) {
+    t.failure = token::http_status(code);
+    return false;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  t.progress.total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  t.fd = create_target(*t.target);
+  if (t.fd < 0) {
+    t.failure = token::kStorage;
+    return false;
+  }
+  return true;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  std::size_t length = size * count;
+  if (!t.started && !begin_body(t)) return CURL_WRITEFUNC_ERROR;
+  if (!write_all(t.fd, data, length)) {
+    t.failure = token::kStorage;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  t.progress.done += length;
+  bool at_end = t.progress.total > 0 && t.progress.done == t.progress.total;
+  if (length > 0 && (t.progress.done - t.reported >= kProgressStep || at_end)) {
+    t.reported = t.progress.done;
+    if (*t.on_progress) (*t.on_progress)(t.progress);
+  }
+  return length;
+}
+
+// Called about once a second even while nothing arrives: the inactivity clock.
+int on_tick(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto& t = *static_cast<Transfer*>(user);
+  auto now = Clock::now();
+  if (dlnow + ulnow != t.seen) {
+    t.seen = dlnow + ulnow;
+    t.last_activity = now;
+    return 0;
+  }
+  return now - t.last_activity > t.idle_timeout ? 1 : 0;
+}
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+Json progress_payload(const Progress& progress) {
+  return Json{{"done", progress.done}, {"total", progress.total}};
+}
+
+Status download_with_progress(const std::string& address, const std::filesystem::path& target,
+                              const ProgressSink& on_progress, const DownloadOptions& options) {
+  init_curl_once();
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return err(token::kNetwork);
+
+  Transfer t;
+  t.curl = curl.get();
+  t.target = &target;
+  t.on_progress = &on_progress;
+  t.idle_timeout = options.idle_timeout;
+
+  CURL* h = curl.get();
+  bool set = curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  // Mirrors may redirect, but never away from TLS.
+  set = set && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_tick) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
+  if (options.ca_file) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str()) == CURLE_OK;
+  if (!set) return err(token::kNetwork);
+
+  CURLcode rc = curl_easy_perform(h);
+  Status result;
+  if (!t.failure.empty()) {
+    result = err(t.failure);
+  } else if (rc != CURLE_OK) {
+    result = err(token::kNetwork);
+  } else if (!t.started && !begin_body(t)) {
+    result = err(t.failure);  // an empty body: its status still counts, and the file is still made
+  } else if (t.progress.total > 0 && t.progress.done != t.progress.total) {
+    result = err(token::kNetwork);  // cut off: a network fault, not a bad signature later
+  }
+  if (t.fd >= 0 && ::close(t.fd) != 0 && result) result = err(token::kStorage);
+  return result;
+}
+
+}  // namespace zib::update

@@ -1,0 +1,82 @@
+#include "src/update/install.h"
+
+#include <unistd.h>
+
+#include <mutex>
+
+#include "src/update/address.h"
+#include "src/update/errors.h"
+#include "src/update/folder.h"
+#include "src/update/minisign.h"
+#include "src/update/package.h"
+
+namespace zib::update {
+namespace {
+
+ProgressSink emitter(App& app) {
+  return [&app](const Progress& progress) { app.emit("update-progress", progress_payload(progress)); };
+}
+
+std::mutex& install_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::mutex& apk_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+Status install_update(App& app, const std::vector<std::string>& urls, const std::string& signature,
+                      const UpdateSettings& settings) {
+  std::lock_guard serial(install_mutex());
+  auto dir = updates_dir(app.info().identifier);
+  if (!dir) return err(dir.error());
+  auto target = *dir / kPackageFile;
+
+  std::string failure = token::kNetwork;
+  bool downloaded = false;
+  auto on_progress = emitter(app);
+  for (const auto& url : urls) {
+    if (!qualifies(url, kPackageSuffix)) continue;
+    auto status = download_with_progress(url, target, on_progress, settings.download);
+    if (status) {
+      downloaded = true;
+      break;
+    }
+    failure = status.error();
+  }
+  if (!downloaded) return err(failure);
+
+  auto package = Package::open(target);
+  if (!package) return err(package.error());
+  auto bytes = package->read_all();
+  if (!bytes) return err(bytes.error());
+  if (!verify_update_signature(*bytes, signature, settings.verify_key)) {
+    ::unlink(target.c_str());
+    return err(token::kSignature);
+  }
+
+  if (settings.before_start) settings.before_start();
+  auto started = package->start(kInstallerArgs);
+  if (!started) return started;
+
+  // The exit runs on the main thread, where it saves every open store first.
+  app.run_on_main([&app] { app.request_exit(0); });
+  return {};
+}
+
+Result<std::string> download_apk(App& app, const std::string& url, const UpdateSettings& settings) {
+  if (!qualifies(url, kApkSuffix)) return err(token::kRefused);
+  std::lock_guard serial(apk_mutex());
+  auto dir = updates_dir(app.info().identifier);
+  if (!dir) return err(dir.error());
+  auto target = *dir / kApkFile;
+  auto status = download_with_progress(url, target, emitter(app), settings.download);
+  if (!status) return err(status.error());
+  return target.string();
+}
+
+}  // namespace zib::update

@@ -1,0 +1,152 @@
+#include "store/file_io.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/core/paths.h"
+
+namespace zib::store {
+namespace fs = std::filesystem;
+
+namespace {
+
+IoError os_error(int code) { return IoError{code, std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"}; }
+Err<IoError> fail(int code) { return Err<IoError>{os_error(code)}; }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+std::string temp_prefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+std::atomic<unsigned long> g_temp_counter{0};
+
+}  // namespace
+
+Result<std::string, IoError> read_whole_file(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(errno);
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  std::string bytes;
+  bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t used = 0;
+  char probe[4096];
+  for (;;) {
+    // Once the expected size is in, a small probe finds the end without growing the buffer.
+    const bool full = used == bytes.size();
+    char* into = full ? probe : bytes.data() + used;
+    ssize_t n = ::read(fd.get(), into, full ? sizeof probe : bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (n == 0) break;
+    if (full) bytes.append(probe, static_cast<std::size_t>(n));  // the file grew meanwhile
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+Result<void, IoError> make_store_dirs(const fs::path& root, const fs::path& dir) {
+  errno = 0;
+  if (!ensure_private_dir(root)) return fail(errno ? errno : EACCES);
+  fs::path at = root;
+  for (const auto& part : dir.lexically_relative(root)) {
+    if (part == ".") continue;
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return fail(errno);
+  }
+  return {};
+}
+
+Result<void, IoError> replace_file_atomically(const fs::path& path, std::string_view bytes) {
+  const fs::path dir = path.parent_path();
+  const fs::path temp = dir / (temp_prefix(path) + std::to_string(::getpid()) + "-" + std::to_string(++g_temp_counter));
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return fail(errno);
+  auto abandon = [&](int code) {
+    ::close(fd.release());
+    ::unlink(temp.c_str());
+    return fail(code);
+  };
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd.get(), p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return abandon(errno);
+  if (::close(fd.release()) != 0) {
+    int code = errno;
+    ::unlink(temp.c_str());
+    return fail(code);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int code = errno;
+    ::unlink(temp.c_str());
+    return fail(code);
+  }
+  // The rename itself reaches the disk with the folder's entry.
+  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir_fd.get() >= 0) ::fsync(dir_fd.get());
+  return {};
+}
+
+void remove_stale_temporaries(const fs::path& path) {
+  const std::string prefix = temp_prefix(path);
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // ".<name>.tmp-<pid>-<n>": only a writer that is gone leaves its file for good.
+    const std::string rest = name.substr(prefix.size());
+    char* end_ptr = nullptr;
+    long pid = std::strtol(rest.c_str(), &end_ptr, 10);
+    if (pid <= 0 || end_ptr == rest.c_str() || *end_ptr != '-' || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
+Result<fs::path, IoError> set_aside(const fs::path& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path.filename().string() + ".corrupt-" + stamp;
+  for (int n = 0; n < 100; ++n) {
+    fs::path aside = path.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno != EEXIST) return fail(errno);
+  }
+  return fail(EEXIST);
+}
+
+}  // namespace zib::store

@@ -1,0 +1,252 @@
+#include "store/json_read.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zib::store {
+namespace {
+
+// Deeper documents are left to the library, which does not recurse.
+constexpr int kMaxDepth = 200;
+
+struct Bail {};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text)
+      : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+
+  Json document() {
+    skip_space();
+    Json value = this->value(0);
+    skip_space();
+    if (p_ != end_) throw Bail{};
+    return value;
+  }
+
+ private:
+  void skip_space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void expect(unsigned char c) {
+    if (p_ >= end_ || *p_ != c) throw Bail{};
+    ++p_;
+  }
+
+  Json value(int depth) {
+    if (p_ >= end_) throw Bail{};
+    switch (*p_) {
+      case '{': return object(depth + 1);
+      case '[': return array(depth + 1);
+      case '"': return Json(string());
+      case 't': return literal("true", Json(true));
+      case 'f': return literal("false", Json(false));
+      case 'n': return literal("null", Json());
+      default: return number();
+    }
+  }
+
+  Json object(int depth) {
+    if (depth > kMaxDepth) throw Bail{};
+    ++p_;
+    Json out = Json::object();
+    skip_space();
+    if (p_ < end_ && *p_ == '}') {
+      ++p_;
+      return out;
+    }
+    for (;;) {
+      skip_space();
+      if (p_ >= end_ || *p_ != '"') throw Bail{};
+      std::string key = string();
+      skip_space();
+      expect(':');
+      skip_space();
+      out[std::move(key)] = value(depth);  // a repeated key keeps the later value
+      skip_space();
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
+        continue;
+      }
+      expect('}');
+      return out;
+    }
+  }
+
+  Json array(int depth) {
+    if (depth > kMaxDepth) throw Bail{};
+    ++p_;
+    Json out = Json::array();
+    skip_space();
+    if (p_ < end_ && *p_ == ']') {
+      ++p_;
+      return out;
+    }
+    for (;;) {
+      skip_space();
+      out.push_back(value(depth));
+      skip_space();
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
+        continue;
+      }
+      expect(']');
+      return out;
+    }
+  }
+
+  Json literal(std::string_view word, Json value) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word)
+      throw Bail{};
+    p_ += word.size();
+    return value;
+  }
+
+  // The token's extent here, its grammar and value by the library: numbers read exactly alike.
+  Json number() {
+    const unsigned char* start = p_;
+    while (p_ < end_ && ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' ||
+                         *p_ == 'E'))
+      ++p_;
+    if (p_ == start) throw Bail{};
+    Json n = Json::parse(start, p_, nullptr, false);
+    if (n.is_discarded() || !n.is_number()) throw Bail{};
+    return n;
+  }
+
+  static int hex(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  std::uint32_t four_hex() {
+    if (end_ - p_ < 4) throw Bail{};
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      int h = hex(p_[i]);
+      if (h < 0) throw Bail{};
+      v = (v << 4) | static_cast<std::uint32_t>(h);
+    }
+    p_ += 4;
+    return v;
+  }
+
+  static void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // Length of the well-formed UTF-8 sequence at `p` (lead byte >= 0x80), or 0.
+  std::size_t utf8_sequence(const unsigned char* p) const {
+    const unsigned char c = p[0];
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) n = 3;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else return 0;
+    if (static_cast<std::size_t>(end_ - p) < n || p[1] < lo || p[1] > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return n;
+  }
+
+  // From the opening quote; the text is reserved once (an upper bound: escapes only shrink it)
+  // and plain runs are appended whole.
+  std::string string() {
+    ++p_;
+    const unsigned char* scan = p_;
+    while (scan < end_ && *scan != '"') {
+      if (*scan == '\\' && end_ - scan < 2) throw Bail{};
+      scan += *scan == '\\' ? 2 : 1;
+    }
+    if (scan >= end_) throw Bail{};
+    std::string out;
+    out.reserve(static_cast<std::size_t>(scan - p_));
+    const unsigned char* run = p_;
+    for (;;) {
+      if (p_ >= end_) throw Bail{};
+      const unsigned char c = *p_;
+      if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        ++p_;
+        continue;
+      }
+      if (c >= 0x80) {
+        std::size_t n = utf8_sequence(p_);
+        if (n == 0) throw Bail{};
+        p_ += n;
+        continue;
+      }
+      out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+      if (c == '"') {
+        ++p_;
+        return out;
+      }
+      if (c < 0x20) throw Bail{};  // a raw control character
+      ++p_;                        // the backslash
+      if (p_ >= end_) throw Bail{};
+      switch (*p_++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          std::uint32_t cp = four_hex();
+          if (cp >= 0xDC00 && cp <= 0xDFFF) throw Bail{};
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') throw Bail{};
+            p_ += 2;
+            std::uint32_t low = four_hex();
+            if (low < 0xDC00 || low > 0xDFFF) throw Bail{};
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          append_utf8(out, cp);
+          break;
+        }
+        default: throw Bail{};
+      }
+      run = p_;
+    }
+  }
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+};
+
+}  // namespace
+
+std::optional<Json> read_json_fast(std::string_view text) {
+  try {
+    return Reader(text).document();
+  } catch (const Bail&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace zib::store

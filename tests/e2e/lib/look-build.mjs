@@ -1,0 +1,88 @@
+// Builds pages for the look tests with the web interface's own Vite, Tailwind and public
+// files: the real page, or a fixture page of its components, each into a fresh folder.
+import { mkdtemp, readFile, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
+import { repoRoot } from "./paths.mjs";
+
+const web = join(repoRoot, "web");
+const require = createRequire(join(web, "package.json"));
+const load = (name) => import(pathToFileURL(require.resolve(name)).href);
+
+async function vite() {
+  return load("vite");
+}
+
+/** The real page, built as the program embeds it. */
+export async function buildApp() {
+  const { build } = await vite();
+  const outDir = await mkdtemp(join(tmpdir(), "zib-look-app-"));
+  // Tailwind finds its configuration in the working folder, as in `npm run build`.
+  const cwd = process.cwd();
+  process.chdir(web);
+  try {
+    await build({
+      root: web,
+      configFile: join(web, "vite.config.ts"),
+      logLevel: "warn",
+      build: { outDir, emptyOutDir: true },
+    });
+  } finally {
+    process.chdir(cwd);
+  }
+  return outDir;
+}
+
+/** A page of the components (tests/e2e/fixtures/look/main.tsx) and the avatar contact sheet. */
+export async function buildFixture() {
+  const { build } = await vite();
+  const react = (await load("@vitejs/plugin-react")).default;
+  const tailwind = (await load("tailwindcss")).default;
+  const autoprefixer = (await load("autoprefixer")).default;
+  const theme = (await import(pathToFileURL(join(web, "tailwind.config.js")).href)).default;
+  const fixture = join(repoRoot, "tests/e2e/fixtures/look");
+  const outDir = await mkdtemp(join(tmpdir(), "zib-look-fixture-"));
+  await build({
+    root: web,
+    configFile: false,
+    logLevel: "warn",
+    base: "/",
+    plugins: [react()],
+    // The fixture lives outside web/: its bare imports resolve from the web interface.
+    resolve: { dedupe: ["react", "react-dom", "lucide-react", "zustand"] },
+    css: {
+      postcss: {
+        plugins: [
+          tailwind({
+            ...theme,
+            content: [
+              ...theme.content.files.map((file) => join(web, file)),
+              join(fixture, "**/*.tsx"),
+            ],
+          }),
+          autoprefixer(),
+        ],
+      },
+    },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      manifest: "manifest.json",
+      rollupOptions: { input: { look: join(fixture, "main.tsx") } },
+    },
+  });
+  const manifest = JSON.parse(await readFile(join(outDir, "manifest.json"), "utf8"));
+  const entry = Object.values(manifest).find((chunk) => chunk.isEntry);
+  const styles = (entry.css ?? [])
+    .map((href) => `<link rel="stylesheet" href="/${href}">`)
+    .join("");
+  await writeFile(
+    join(outDir, "index.html"),
+    `<!doctype html><html lang="fr" class="dark"><head><meta charset="UTF-8">${styles}` +
+      `<script type="module" src="/${entry.file}"></script></head>` +
+      `<body class="bg-stage text-ink antialiased"><div id="root"></div></body></html>`,
+  );
+  return outDir;
+}

@@ -1,0 +1,379 @@
+// The real program under Xvfb, driven through WebKitWebDriver.
+//
+//   import { startProgram } from "./lib/program.mjs";
+//   const program = await startProgram();            // window open, page loaded, bridge in place
+//   const kind = await program.invoke("desktop_update_kind");   // { ok: true, value: "linux-x64" }
+//   const title = await program.evaluate(() => document.title);
+//   const sum = await program.evaluate((a, b) => a + b, 1, 2);  // async functions are awaited
+//   await program.close();
+//
+// startProgram(options) → Program. Options (all optional):
+//   args       extra program arguments after "--automation"
+//   env        extra environment for the driver and the program
+//   screen     Xvfb screen, default "1600x1000x24"
+//   timeoutMs  how long start-up and each script may take, default 60000
+//   waitForPage  wait until the page has loaded with the bridge (default true)
+//
+// Program:
+//   evaluate(fn, ...args)  runs `fn` in the page (its source is sent; args and the result must
+//                          be JSON); resolves with its result, rejects with the page's error text
+//   invoke(cmd, args)      calls a command through the page's bridge: { ok, value } where value
+//                          is the answer or the error value
+//   waitFor(fn, ...args)   polls fn in the page until it returns a truthy value (timeoutMs)
+//   windowRect()           { x, y, width, height } of the program's window
+//   setWindowRect(rect)    resizes or moves it; resolves with the new rect
+//   screenshot()           PNG of the window as a Buffer (element shots come back black:
+//                          crop this one by the element's rect instead)
+//   origin                 the page's origin, "http://zibtv.localhost:<port>"
+//   port                   its port
+//   dirs                   { root, config, data, cache, runtime }: the XDG folders in use (this
+//                          run's own under root, unless `env` names others)
+//   request(path, { method, host, headers })
+//                          an HTTP request straight to the program's page server (Node side):
+//                          { status, headers, body (Buffer) }
+//   pids()                 the ids of this run's program processes (found by executable and
+//                          by this run's XDG folder)
+//   close()                ends the session (the program closes its window and exits), stops
+//                          the driver and Xvfb, removes the folders it made; resolves with
+//                          { programExited } — whether the program ended by itself
+//
+// Each run has its own driver, display and XDG folders, so runs may go in parallel.
+// Also exported for tests that start the program themselves: programPath, makeXdgDirs(),
+// xdgEnv(dirs) and findPrograms(executable, configDir).
+import { spawn } from "node:child_process";
+import {
+  mkdtemp,
+  mkdir,
+  rm,
+  chmod,
+  readdir,
+  readFile,
+  readlink,
+  realpath,
+} from "node:fs/promises";
+import { request as httpRequest } from "node:http";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { buildDir } from "./paths.mjs";
+
+export const programPath = join(buildDir, "src/zibtv");
+export const APP_NAME = "ZibTV";
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Processes running `executable` whose environment names `configDir`.
+export async function findPrograms(executable, configDir) {
+  const target = await realpath(executable).catch(() => executable);
+  const pids = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) !== target) continue;
+      const environ = (await readFile(`/proc/${entry}/environ`))
+        .toString()
+        .split("\0");
+      if (environ.includes(`XDG_CONFIG_HOME=${configDir}`))
+        pids.push(Number(entry));
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return pids;
+}
+
+export async function makeXdgDirs() {
+  const root = await mkdtemp(join(tmpdir(), "zib-program-"));
+  const dirs = {
+    root,
+    config: join(root, "config"),
+    data: join(root, "data"),
+    cache: join(root, "cache"),
+    runtime: join(root, "runtime"),
+  };
+  for (const dir of [dirs.config, dirs.data, dirs.cache, dirs.runtime])
+    await mkdir(dir);
+  await chmod(dirs.runtime, 0o700);
+  return dirs;
+}
+
+export function xdgEnv(dirs) {
+  return {
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CACHE_HOME: dirs.cache,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    HOME: dirs.root,
+  };
+}
+
+async function webdriver(base, method, path, body, timeoutMs) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const text = await response.text();
+  const data = text ? JSON.parse(text) : {};
+  if (!response.ok) {
+    const error = data.value ?? {};
+    throw new Error(
+      `WebDriver ${method} ${path}: ${error.error ?? response.status} ${error.message ?? ""}`,
+    );
+  }
+  return data.value;
+}
+
+function pageRequest(port, path, { method = "GET", host, headers = {} } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = httpRequest(
+      {
+        host: "127.0.0.1",
+        port,
+        path,
+        method,
+        headers: { host: host ?? `zibtv.localhost:${port}`, ...headers },
+      },
+      (res) => {
+        const chunks = [];
+        res.on("data", (c) => chunks.push(c));
+        res.on("end", () =>
+          resolve({
+            status: res.statusCode,
+            headers: res.headers,
+            body: Buffer.concat(chunks),
+          }),
+        );
+        res.on("error", reject);
+      },
+    );
+    req.on("error", reject);
+    req.end();
+  });
+}
+
+// Runs in the page: awaits the function and reports its result or its error as JSON.
+const ASYNC_WRAPPER = `
+  const done = arguments[arguments.length - 1];
+  const source = arguments[0];
+  const args = arguments[1];
+  Promise.resolve()
+    .then(() => (0, eval)("(" + source + ")")(...args))
+    .then(
+      (value) => done({ ok: true, value: value === undefined ? null : value }),
+      (error) => done({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }),
+    );`;
+
+export async function startProgram({
+  args = [],
+  env = {},
+  screen = "1600x1000x24",
+  timeoutMs = 60000,
+  waitForPage = true,
+} = {}) {
+  const own = await makeXdgDirs();
+  const port = await freePort();
+  const driverEnv = { ...process.env, ...xdgEnv(own), ...env };
+  delete driverEnv.WAYLAND_DISPLAY;
+  // The folders in use: ours, or those the caller's env names (kept across runs).
+  const dirs = {
+    root: own.root,
+    config: driverEnv.XDG_CONFIG_HOME,
+    data: driverEnv.XDG_DATA_HOME,
+    cache: driverEnv.XDG_CACHE_HOME,
+    runtime: driverEnv.XDG_RUNTIME_DIR,
+  };
+  const driver = spawn(
+    "xvfb-run",
+    ["-a", "-s", `-screen 0 ${screen}`, "WebKitWebDriver", `--port=${port}`],
+    {
+      env: driverEnv,
+      detached: true,
+      stdio: ["ignore", "pipe", "pipe"],
+    },
+  );
+  let driverLog = "";
+  driver.stdout.on("data", (c) => (driverLog += c));
+  driver.stderr.on("data", (c) => (driverLog += c));
+  const exited = new Promise((ok) => driver.once("exit", ok));
+
+  const base = `http://127.0.0.1:${port}`;
+  let sessionId;
+  const stopDriver = async () => {
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
+    await Promise.race([exited, sleep(5000)]);
+    try {
+      process.kill(-driver.pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  };
+
+  try {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const status = await webdriver(base, "GET", "/status", undefined, 2000);
+        if (status.ready !== false) break;
+      } catch {
+        if (Date.now() > deadline)
+          throw new Error(`WebKitWebDriver did not start:\n${driverLog}`);
+      }
+      await sleep(100);
+    }
+    const session = await webdriver(
+      base,
+      "POST",
+      "/session",
+      {
+        capabilities: {
+          alwaysMatch: {
+            browserName: APP_NAME,
+            "webkitgtk:browserOptions": {
+              binary: programPath,
+              args: ["--automation", ...args],
+            },
+          },
+        },
+      },
+      timeoutMs,
+    );
+    sessionId = session.sessionId;
+    await webdriver(
+      base,
+      "POST",
+      `/session/${sessionId}/timeouts`,
+      { script: timeoutMs },
+      timeoutMs,
+    );
+  } catch (error) {
+    await stopDriver();
+    await rm(own.root, { recursive: true, force: true });
+    throw error;
+  }
+
+  const call = (method, path, body) =>
+    webdriver(
+      base,
+      method,
+      `/session/${sessionId}${path}`,
+      body,
+      timeoutMs + 5000,
+    );
+
+  const evaluate = async (fn, ...fnArgs) => {
+    const result = await call("POST", "/execute/async", {
+      script: ASYNC_WRAPPER,
+      args: [String(fn), fnArgs],
+    });
+    if (!result || !result.ok)
+      throw new Error(result ? result.error : "no result from the page");
+    return result.value;
+  };
+
+  const waitFor = async (fn, ...fnArgs) => {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const value = await evaluate(fn, ...fnArgs);
+        if (value) return value;
+      } catch (error) {
+        if (Date.now() > deadline) throw error;
+      }
+      if (Date.now() > deadline)
+        throw new Error(`timed out waiting for ${String(fn)}`);
+      await sleep(100);
+    }
+  };
+
+  const program = {
+    dirs,
+    sessionId,
+    evaluate,
+    waitFor,
+    invoke: (cmd, cmdArgs = {}) =>
+      evaluate(
+        (c, a) =>
+          window.__ZIB_INTERNALS__.invoke(c, a).then(
+            (value) => ({
+              ok: true,
+              value: value === undefined ? null : value,
+            }),
+            (value) => ({
+              ok: false,
+              value: value instanceof Error ? value.message : value,
+            }),
+          ),
+        cmd,
+        cmdArgs,
+      ),
+    windowRect: () => call("GET", "/window/rect"),
+    setWindowRect: (rect) => call("POST", "/window/rect", rect),
+    screenshot: async () =>
+      Buffer.from(await call("GET", "/screenshot"), "base64"),
+    request: (path, options) => pageRequest(program.port, path, options),
+    pids: () => findPrograms(programPath, dirs.config),
+    origin: "",
+    port: 0,
+    async close() {
+      const before = await program.pids();
+      try {
+        await webdriver(
+          base,
+          "DELETE",
+          `/session/${sessionId}`,
+          undefined,
+          15000,
+        );
+      } catch {
+        // the program may already be gone
+      }
+      let left = before;
+      for (let i = 0; i < 100 && left.length; i++) {
+        await sleep(100);
+        left = (await program.pids()).filter((pid) => before.includes(pid));
+      }
+      const programExited = left.length === 0;
+      for (const pid of left) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // gone meanwhile
+        }
+      }
+      await stopDriver();
+      await rm(own.root, { recursive: true, force: true });
+      return { programExited };
+    },
+  };
+
+  try {
+    if (waitForPage)
+      await waitFor(
+        () =>
+          document.readyState === "complete" && window.__ZIB_SHELL__ === true,
+      );
+    program.origin = await evaluate(() => location.origin);
+    program.port = Number(new URL(program.origin).port);
+  } catch (error) {
+    await program.close();
+    throw error;
+  }
+  return program;
+}

@@ -1,0 +1,96 @@
+// Types of the loopback provider for the TypeScript tests that start it.
+
+export interface FaultRecord {
+  status?: number;
+  /** true: nothing after the headers; a number: that many body bytes first. */
+  stall?: true | number;
+  /** true: reset before answering; a number: after that many body bytes. */
+  reset?: true | number;
+  truncate?: true;
+  invalidJson?: true;
+  /** Milliseconds between small pieces of the body. */
+  trickle?: number;
+  trickleBytes?: number;
+  noLength?: true;
+  delay?: number;
+  /** Only these actions ("account", "get_live_streams", "get.php", "live", ...). */
+  actions?: string[];
+}
+
+export interface MediaRequest {
+  kind: "live" | "movie" | "series" | "timeshift";
+  id: number;
+  extension: string;
+  path: string;
+  minutes?: number;
+  start?: string;
+}
+
+export interface MediaAnswer {
+  type: string;
+  body: Uint8Array | Uint8Array[];
+  status?: number;
+  headers?: Record<string, string>;
+}
+
+export interface ProviderOptions {
+  port?: number;
+  username?: string;
+  password?: string;
+  seed?: number;
+  live?: number;
+  movies?: number;
+  series?: number;
+  status?: string;
+  timezone?: string;
+  maxConnections?: number;
+  expDate?: number | null;
+  faults?: FaultRecord | string;
+  /** Fixed JSON answers by action ("account" for the account check). */
+  answers?: Record<string, unknown>;
+  media?: (request: MediaRequest) => MediaAnswer | undefined;
+  /** Current time in seconds (the guide is built around it). */
+  now?: () => number;
+}
+
+export interface Catalogue {
+  seed: number;
+  sizes: { live: number; movies: number; series: number };
+  origin: string;
+  liveCategories: Record<string, unknown>[];
+  movieCategories: Record<string, unknown>[];
+  seriesCategories: Record<string, unknown>[];
+  liveStream(index: number): Record<string, unknown>;
+  movie(index: number): Record<string, unknown>;
+  series(index: number): Record<string, unknown>;
+  liveIndex(id: number | string): number;
+  movieIndex(id: number | string): number;
+  seriesIndex(id: number | string): number;
+}
+
+export interface Provider {
+  url: string;
+  port: number;
+  username: string;
+  password: string;
+  catalogue: Catalogue;
+  requests: { method: string; url: string }[];
+  setFaults(faults: FaultRecord | string | null): void;
+  setAnswer(action: string, value: unknown): void;
+  close(): Promise<void>;
+}
+
+export function startProvider(options?: ProviderOptions): Promise<Provider>;
+export function createCatalogue(options?: { seed?: number; live?: number; movies?: number; series?: number; origin?: string }): Catalogue;
+export function parseFaults(spec: string): FaultRecord;
+export function m3uPieces(
+  catalogue: Catalogue,
+  base: string,
+  username: string,
+  password: string,
+  options?: { plus?: boolean; output?: string },
+): Generator<string>;
+export function seriesInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
+export function vodInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
+export const MOVIE_ID_BASE: number;
+export const EPISODE_ID_BASE: number;

@@ -1,0 +1,55 @@
+// Placeholder media for the stream addresses. Tests that need playable media
+// pass their own `media` function (ffmpeg output) to the provider.
+
+const TYPES = {
+  ts: "video/mp2t",
+  m3u8: "application/vnd.apple.mpegurl",
+  mp4: "video/mp4",
+  mkv: "video/x-matroska",
+  avi: "video/x-msvideo",
+};
+
+export function mediaType(extension) {
+  return TYPES[extension.toLowerCase()] ?? "application/octet-stream";
+}
+
+/** 64 MPEG-TS null packets: a transport stream that carries nothing. */
+function nullTransportStream() {
+  const packets = Buffer.alloc(188 * 64, 0xff);
+  for (let i = 0; i < 64; i++) {
+    const at = i * 188;
+    packets[at] = 0x47;
+    packets[at + 1] = 0x1f;
+    packets[at + 2] = 0xff;
+    packets[at + 3] = 0x10;
+  }
+  return packets;
+}
+
+/** An "ftyp" box alone: enough for a type sniffer, not for a player. */
+function bareMp4() {
+  const box = Buffer.alloc(24);
+  box.writeUInt32BE(24, 0);
+  box.write("ftypisom", 4, "latin1");
+  box.writeUInt32BE(0x200, 12);
+  box.write("isommp41", 16, "latin1");
+  return box;
+}
+
+export function placeholderMedia(request) {
+  const ext = request.extension.toLowerCase();
+  if (ext === "m3u8") {
+    const segment = request.path.replace(/\.m3u8$/i, ".ts");
+    const text = `#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n${segment}\n`;
+    return { type: mediaType(ext), body: Buffer.from(text, "utf8") };
+  }
+  if (ext === "ts") return { type: mediaType(ext), body: nullTransportStream() };
+  return { type: mediaType(ext), body: bareMp4() };
+}
+
+export function placeholderImage(kind, id) {
+  let hue = 0;
+  for (const c of `${kind}${id}`) hue = (hue * 31 + c.charCodeAt(0)) % 360;
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="200" height="300"><rect width="200" height="300" fill="hsl(${hue},45%,35%)"/></svg>`;
+  return { type: "image/svg+xml", body: Buffer.from(svg, "utf8") };
+}

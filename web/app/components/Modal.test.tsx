@@ -1,0 +1,193 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { installFakeLayout } from "../navigation/testing/fakeLayout";
+import { Modal, type ModalProps } from "./Modal";
+import { openDialogs } from "./openDialogs";
+
+let restoreLayout: () => void;
+beforeEach(() => {
+  restoreLayout = installFakeLayout();
+  vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame", "setTimeout"] });
+});
+afterEach(() => {
+  cleanup();
+  restoreLayout();
+  vi.useRealTimers();
+});
+
+const frame = () => act(() => vi.advanceTimersToNextFrame());
+const dialog = () => document.querySelector("dialog")!;
+const key = (target: Element, name: string, init: KeyboardEventInit = {}) => {
+  const event = new KeyboardEvent("keydown", {
+    key: name,
+    bubbles: true,
+    cancelable: true,
+    ...init,
+  });
+  act(() => void target.dispatchEvent(event));
+  return event;
+};
+
+function Plain(props: Partial<ModalProps>) {
+  return (
+    <Modal open onClose={() => {}} label="Dialog" bare {...props}>
+      <button data-rect="0,0,40,40">left</button>
+      <button data-rect="60,0,40,40">right</button>
+      <input aria-label="field" data-rect="0,60,100,40" />
+    </Modal>
+  );
+}
+
+describe("stepping back", () => {
+  it("Escape asks onBack first and closes only once it answers false", () => {
+    const onClose = vi.fn();
+    let inner = true;
+    render(<Plain onClose={onClose} onBack={() => inner && !(inner = false)} />);
+    const button = screen.getByText("left");
+    key(button, "Escape");
+    expect(onClose).not.toHaveBeenCalled();
+    key(button, "Escape");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("a held Back key does nothing", () => {
+    const onClose = vi.fn();
+    render(<Plain onClose={onClose} />);
+    key(screen.getByText("left"), "Escape", { repeat: true });
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, Partial<ModalProps>, string, boolean]>([
+    ["a plain dialog, leftmost control", {}, "left", true],
+    ["a plain dialog, second control", {}, "right", false],
+    ["media navigation in rows", { mediaNavigation: true, rows: true }, "left", false],
+    ["media navigation", { mediaNavigation: true }, "left", false],
+  ])("Left in %s closes: %s", (_, props, from, closes) => {
+    const onClose = vi.fn();
+    render(<Plain onClose={onClose} {...props} />);
+    const start = screen.getByText(from);
+    start.focus();
+    const event = key(start, "ArrowLeft");
+    expect(event.defaultPrevented).toBe(true);
+    expect(onClose).toHaveBeenCalledTimes(closes ? 1 : 0);
+  });
+
+  it("Backspace in a field deletes; Escape in the same field closes", () => {
+    const onClose = vi.fn();
+    render(<Plain onClose={onClose} />);
+    const field = screen.getByLabelText("field");
+    expect(key(field, "Backspace").defaultPrevented).toBe(false);
+    expect(onClose).not.toHaveBeenCalled();
+    key(field, "Escape");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("the platform's cancel steps back without closing the element itself", () => {
+    const onClose = vi.fn();
+    render(<Plain onClose={onClose} onBack={() => true} />);
+    const cancel = new Event("cancel", { cancelable: true });
+    act(() => void dialog().dispatchEvent(cancel));
+    expect(cancel.defaultPrevented).toBe(true);
+    expect(onClose).not.toHaveBeenCalled();
+  });
+});
+
+describe("keys", () => {
+  it("keep to the dialog, except F11", () => {
+    const seen: string[] = [];
+    const listener = (event: KeyboardEvent) => seen.push(event.key);
+    document.addEventListener("keydown", listener);
+    render(<Plain />);
+    const button = screen.getByText("right");
+    for (const name of ["ArrowUp", "Enter", "a", "F11", "MediaPlayPause"]) key(button, name);
+    document.removeEventListener("keydown", listener);
+    expect(seen).toEqual(["F11"]);
+  });
+
+  it("OK clicks the button it is on, once", () => {
+    const clicked = vi.fn();
+    render(
+      <Modal open bare label="x" onClose={() => {}}>
+        <button onClick={clicked}>
+          <span>go</span>
+        </button>
+      </Modal>,
+    );
+    key(screen.getByText("go"), "OK");
+    key(screen.getByText("go"), "OK", { repeat: true });
+    expect(clicked).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("focus", () => {
+  function Opener({ removeOpener = false }: { removeOpener?: boolean }) {
+    const [first, setFirst] = useState(false);
+    const [second, setSecond] = useState(false);
+    return (
+      <div data-tv-region="content">
+        <button data-testid="content-first">content</button>
+        {removeOpener && first ? null : <button onClick={() => setFirst(true)}>open</button>}
+        <Modal open={first} onClose={() => setFirst(false)} title="First">
+          <button onClick={() => setSecond(true)}>nested</button>
+        </Modal>
+        <Modal
+          open={second}
+          onClose={() => setSecond(false)}
+          title="Second"
+          initialFocus="[data-start]"
+        >
+          <button>other</button>
+          <button data-start="">start</button>
+        </Modal>
+      </div>
+    );
+  }
+
+  it("a nested dialog takes its initial focus and hands focus back to the first", () => {
+    render(<Opener />);
+    const open = screen.getByText("open");
+    open.focus();
+    fireEvent.click(open);
+    const nested = screen.getByText("nested");
+    nested.focus();
+    fireEvent.click(nested);
+    frame();
+    expect(document.activeElement).toBe(screen.getByText("start"));
+    expect(openDialogs).toHaveLength(2);
+    key(screen.getByText("start"), "Escape");
+    expect(document.activeElement).toBe(nested);
+    key(nested, "Escape");
+    expect(document.activeElement).toBe(open);
+    expect(openDialogs).toHaveLength(0);
+  });
+
+  it("gives focus to the content region when the opener went away", () => {
+    render(<Opener removeOpener />);
+    const open = screen.getByText("open");
+    open.focus();
+    fireEvent.click(open);
+    key(screen.getByText("nested"), "Escape");
+    frame();
+    expect(document.activeElement).toBe(screen.getByTestId("content-first"));
+  });
+
+  it("names itself by its heading, or by its label when bare", () => {
+    render(
+      <>
+        <Modal open title="Heading" description="More" onClose={() => {}} />
+        <Modal open bare title="Unused" label="Label" onClose={() => {}} />
+      </>,
+    );
+    const [headed, bare] = Array.from(document.querySelectorAll("dialog"));
+    expect(document.getElementById(headed.getAttribute("aria-labelledby")!)?.textContent).toBe(
+      "Heading",
+    );
+    expect(document.getElementById(headed.getAttribute("aria-describedby")!)?.textContent).toBe(
+      "More",
+    );
+    expect(bare.getAttribute("aria-label")).toBe("Label");
+    expect(bare.querySelector("button")).toBeNull();
+  });
+});

@@ -1,0 +1,123 @@
+// One poster of the grid: a button with the picture, its marks and the caption.
+import { memo, useState } from "react";
+import { Check } from "lucide-react";
+
+export interface PosterFields {
+  id: string;
+  name: string;
+  image?: string;
+  rating?: string;
+  year?: string;
+  /** 0..1 when known. */
+  progress?: number;
+  episode?: string;
+  watched?: string;
+  news?: string;
+  length?: string;
+  versions?: string;
+  quality?: string;
+}
+
+export const POSTER_FIELDS = [
+  "id",
+  "name",
+  "image",
+  "rating",
+  "year",
+  "progress",
+  "episode",
+  "watched",
+  "news",
+  "length",
+  "versions",
+  "quality",
+] as const satisfies readonly (keyof PosterFields)[];
+
+export interface GridPosterProps {
+  index: number;
+  current: boolean;
+  poster: PosterFields;
+  onSelectIndex(index: number): void;
+  onFocusIndex(index: number): void;
+}
+
+const joined = (parts: (string | undefined)[], separator: string) =>
+  parts.filter((part): part is string => !!part).join(separator);
+
+function PosterArt({ poster, current }: { poster: PosterFields; current: boolean }) {
+  const [failed, setFailed] = useState<string | null>(null);
+  const { image, name, progress, news, quality, rating, watched } = poster;
+  const known = typeof progress === "number" && Number.isFinite(progress);
+  return (
+    <div
+      className={
+        current
+          ? "tv-poster-art g-card g-current relative aspect-[2/3] w-full overflow-hidden"
+          : "tv-poster-art g-card relative aspect-[2/3] w-full overflow-hidden"
+      }
+    >
+      {image && failed !== image ? (
+        <img
+          src={image}
+          alt=""
+          loading="lazy"
+          decoding="async"
+          className="h-full w-full object-cover"
+          onError={() => setFailed(image)}
+        />
+      ) : (
+        <span className="tv-poster-name">{name}</span>
+      )}
+      {known ? <span className="tv-poster-shade" aria-hidden="true" /> : null}
+      {news ? <span data-mark="news">{news}</span> : null}
+      {quality ? <span data-mark="quality">{quality}</span> : null}
+      {rating ? <span data-mark="rating">{`★ ${rating}`}</span> : null}
+      {watched ? (
+        <span data-mark="watched">
+          <Check aria-hidden="true" className="inline h-[1em] w-[1em]" />
+          {watched}
+        </span>
+      ) : null}
+      {known ? (
+        <span className="tv-poster-progress" aria-hidden="true">
+          <span style={{ width: `${Math.min(100, Math.max(3, progress * 100))}%` }} />
+        </span>
+      ) : null}
+    </div>
+  );
+}
+
+function GridPosterView({ index, current, poster, onSelectIndex, onFocusIndex }: GridPosterProps) {
+  const { name, episode, watched, news, year, length, versions } = poster;
+  return (
+    <button
+      type="button"
+      data-catalog-index={index}
+      data-current={current ? "" : undefined}
+      tabIndex={current ? 0 : -1}
+      aria-label={joined([name, news, episode, watched], ", ")}
+      className="tv-poster flex h-full w-full flex-col text-left"
+      onClick={() => onSelectIndex(index)}
+      onFocus={() => onFocusIndex(index)}
+    >
+      <PosterArt poster={poster} current={current} />
+      <span className="tv-poster-title truncate">{name}</span>
+      {episode ? <span className="tv-poster-episode truncate">{episode}</span> : null}
+      <span className="tv-poster-meta truncate">
+        {joined([year, length, versions, episode, news, watched], " · ")}
+      </span>
+    </button>
+  );
+}
+
+function samePoster(a: GridPosterProps, b: GridPosterProps): boolean {
+  return (
+    a.index === b.index &&
+    a.current === b.current &&
+    a.onSelectIndex === b.onSelectIndex &&
+    a.onFocusIndex === b.onFocusIndex &&
+    POSTER_FIELDS.every((field) => Object.is(a.poster[field], b.poster[field]))
+  );
+}
+
+export const GridPoster = memo(GridPosterView, samePoster);

@@ -1,0 +1,179 @@
+// @vitest-environment jsdom
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { clearFocusMemory } from "../focusMemory";
+import { listEdgeStore } from "../listEdgeStore";
+import { focusRegion } from "../regions";
+import { installFakeLayout } from "../testing/fakeLayout";
+import { PosterGrid } from "./PosterGrid";
+import type { PosterFields } from "./GridPoster";
+
+interface Film {
+  id: string;
+  title: string;
+}
+
+const films = (n: number, from = 0): Film[] =>
+  Array.from({ length: n }, (_, i) => ({ id: `f${i + from}`, title: `Film ${i + from}` }));
+const poster = (film: Film): PosterFields => ({ id: film.id, name: film.title });
+
+// jsdom has no layout: a 600 x 600 container gives five columns of 104 px, rows of 214 px.
+const box = { clientWidth: 600, clientHeight: 600 };
+const saved = new Map<string, PropertyDescriptor | undefined>();
+beforeAll(() => {
+  for (const [name, value] of Object.entries(box)) {
+    saved.set(name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name));
+    Object.defineProperty(HTMLElement.prototype, name, {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.hasAttribute("data-catalog-root") ? value : 0;
+      },
+    });
+  }
+});
+afterAll(() => {
+  for (const [name, descriptor] of saved) {
+    if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor);
+  }
+});
+
+let restoreLayout: () => void;
+beforeEach(() => {
+  clearFocusMemory();
+  listEdgeStore.setState({ edge: null, count: 0, x: 0, y: 0 });
+  restoreLayout = installFakeLayout();
+});
+afterEach(() => {
+  cleanup();
+  restoreLayout();
+});
+
+function mount(items: Film[], onSelect = vi.fn()) {
+  const view = render(
+    <div>
+      <ul data-tv-region="categories" tabIndex={-1}>
+        <button id="category" data-tv-selected="true" />
+      </ul>
+      <PosterGrid
+        items={items}
+        memoryKey="films"
+        poster={poster}
+        onSelect={onSelect}
+        label="Films"
+        emptyLabel="Nothing here"
+      />
+    </div>,
+  );
+  act(() => void focusRegion("content"));
+  return { ...view, onSelect };
+}
+
+const current = () => Number(document.activeElement?.getAttribute("data-catalog-index"));
+const press = (key: string, init: KeyboardEventInit = {}) =>
+  act(() => void fireEvent.keyDown(document.activeElement!, { key, ...init }));
+const edges = () => [listEdgeStore.getState().edge, listEdgeStore.getState().count];
+function goTo(index: number) {
+  act(() => (document.querySelector(`[data-catalog-index="${index}"]`) as HTMLElement).focus());
+}
+
+describe("PosterGrid keys", () => {
+  it("Down at the last row announces the end once, then wraps to the first row announcing the start", () => {
+    mount(films(23));
+    goTo(19);
+    press("ArrowDown");
+    expect(current()).toBe(22);
+    press("ArrowDown");
+    expect([current(), ...edges()]).toEqual([22, "end", 1]);
+    press("ArrowDown");
+    expect([current(), ...edges()]).toEqual([2, "start", 2]);
+  });
+
+  it("Up in the first row announces the start, then wraps to the same column of the last row", () => {
+    mount(films(23));
+    goTo(1);
+    press("ArrowUp");
+    expect([current(), ...edges()]).toEqual([1, "start", 1]);
+    press("ArrowUp");
+    expect([current(), ...edges()]).toEqual([21, "end", 2]);
+  });
+
+  it("a held Down stops at the last row, announcing it once", () => {
+    mount(films(23));
+    goTo(2);
+    for (let i = 0; i < 8; i++) press("ArrowDown", { repeat: true });
+    expect([current(), ...edges()]).toEqual([22, "end", 1]);
+  });
+
+  it("a single row never announces an edge and keeps focus", () => {
+    mount(films(4));
+    goTo(2);
+    press("ArrowDown");
+    press("ArrowUp");
+    expect([current(), ...edges()]).toEqual([2, null, 0]);
+  });
+
+  it("Left and Right move within the row; Left in the first column climbs, not when held; Right stops at the row end", () => {
+    mount(films(23));
+    goTo(6);
+    press("ArrowLeft");
+    expect(current()).toBe(5);
+    press("ArrowLeft", { repeat: true });
+    expect(current()).toBe(5);
+    press("ArrowLeft");
+    expect(document.activeElement?.id).toBe("category");
+    goTo(9);
+    press("ArrowRight");
+    expect(current()).toBe(9);
+    goTo(21);
+    press("ArrowRight");
+    press("ArrowRight");
+    expect(current()).toBe(22);
+  });
+
+  it("Home and End go to the ends; OK selects the current item once while held", () => {
+    const { onSelect } = mount(films(23));
+    press("End");
+    expect(current()).toBe(22);
+    press("Home");
+    expect(current()).toBe(0);
+    press("OK");
+    press("OK", { repeat: true });
+    expect(onSelect.mock.calls).toEqual([[{ id: "f0", title: "Film 0" }]]);
+  });
+
+  it("marks only the current poster as current and tabbable", () => {
+    mount(films(23));
+    goTo(7);
+    const tabbable = document.querySelectorAll('[data-catalog-index][tabindex="0"]');
+    expect(Array.from(tabbable, (e) => e.getAttribute("data-catalog-index"))).toEqual(["7"]);
+    expect(document.querySelectorAll("[data-current]")).toHaveLength(1);
+  });
+});
+
+describe("PosterGrid memory", () => {
+  it("coming back focuses the same film by id, even when its position changed", () => {
+    const first = mount(films(23));
+    goTo(12);
+    first.unmount();
+    const moved = [{ id: "new", title: "New" }, ...films(23)];
+    mount(moved);
+    expect(current()).toBe(13);
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Film 12");
+  });
+
+  it("a film that is gone falls back to the remembered index, clamped", () => {
+    const first = mount(films(23));
+    goTo(20);
+    first.unmount();
+    mount(films(5, 100));
+    expect(current()).toBe(4);
+  });
+
+  it("an empty grid shows its label, and keys keep focus on the container", () => {
+    const { getByText } = mount([]);
+    expect(getByText("Nothing here").tagName).toBe("P");
+    press("ArrowDown");
+    press("OK");
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Films");
+  });
+});

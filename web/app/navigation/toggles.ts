@@ -1,0 +1,18 @@
+// Entering a row of toggle buttons (a segmented choice) lands on the chosen option.
+
+function isPressedButton(element: Element): element is HTMLButtonElement {
+  return (
+    element instanceof HTMLButtonElement &&
+    !element.disabled &&
+    element.getAttribute("aria-pressed") === "true"
+  );
+}
+
+export function preferPressedToggle(element: HTMLElement): HTMLElement {
+  const parent = element.parentElement;
+  if (element.getAttribute("aria-pressed") !== "false" || !parent) return element;
+  const pressed = Array.from(parent.children).filter(
+    (sibling) => sibling !== element && isPressedButton(sibling),
+  );
+  return pressed.length === 1 ? (pressed[0] as HTMLElement) : element;
+}

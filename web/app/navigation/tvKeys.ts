@@ -1,0 +1,87 @@
+// The page's global key handling: Back climbs regions, arrows move inside them,
+// a held OK never acts twice. Dialogs and text fields keep their own keys.
+import { focusables, isTextInput } from "./focusables";
+import { setFocusMemory, screenMemoryKey } from "./focusMemory";
+import { isBackKey, isIgnoredKey, OK_KEYS } from "./keys";
+import { stepFocus } from "./linear";
+import {
+  enclosingRegion,
+  focusParentRegion,
+  focusRegion,
+  regionOf,
+  SETTINGS_FOCUS_MEMORY,
+} from "./regions";
+import { isKeyRepeat } from "./repeat";
+import { moveSpatially, moveWithinRow } from "./spatial";
+import { isArrowKey } from "./spatialPick";
+import { appStore } from "../state/store";
+
+const HELD_OK_KEYS = new Set(["Enter", "Select", "Accept", "OK", " "]);
+
+/** Capture phase: a held OK key loses its default action. */
+export function suppressHeldOk(event: KeyboardEvent): void {
+  if (isKeyRepeat(event) && HELD_OK_KEYS.has(event.key) && !isTextInput(event.target)) {
+    event.preventDefault();
+  }
+}
+
+/** Remembers the position of the element focused in the settings pane. */
+export function rememberSettingsFocus(event: FocusEvent): void {
+  const region = enclosingRegion(event.target);
+  if (!region || region.getAttribute("data-tv-region") !== "settings") return;
+  const index = focusables(region).indexOf(event.target as HTMLElement);
+  setFocusMemory(screenMemoryKey(SETTINGS_FOCUS_MEMORY), { index: Math.max(0, index) });
+}
+
+function clickNearestButton(target: EventTarget | null): void {
+  if (target instanceof Element) target.closest<HTMLElement>("button")?.click();
+}
+
+export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => void): void {
+  if (isIgnoredKey(event)) return;
+  const { key, target } = event;
+  const held = isKeyRepeat(event);
+  if (key === "F11") {
+    event.preventDefault();
+    if (!held) toggleFullscreen();
+    return;
+  }
+  if (document.querySelector("dialog[open]")) return;
+  const inText = isTextInput(target);
+  const region = regionOf(target);
+  if (isBackKey(event) && !(key === "Backspace" && inText)) {
+    event.preventDefault();
+    if (!held) focusParentRegion(region);
+    return;
+  }
+  if (inText) return;
+  if (!region) {
+    if (isArrowKey(key) || key === "Enter") {
+      event.preventDefault();
+      if (appStore.getState().view !== "home" || !focusRegion("content")) focusRegion("menu");
+    }
+    return;
+  }
+  const regionElement = enclosingRegion(target)!;
+  if ((region === "content" || region === "settings") && isArrowKey(key)) {
+    event.preventDefault();
+    if (key === "ArrowLeft" || key === "ArrowRight") {
+      if (!moveWithinRow(regionElement, key) && key === "ArrowLeft" && !held) {
+        focusParentRegion(region);
+      }
+    } else {
+      moveSpatially(regionElement, key);
+    }
+    return;
+  }
+  if (key === "ArrowLeft") {
+    event.preventDefault();
+    if (!held) focusParentRegion(region);
+  } else if (key === "ArrowUp" || key === "ArrowDown") {
+    event.preventDefault();
+    stepFocus(regionElement, key === "ArrowUp" ? -1 : 1);
+  } else if (key === "ArrowRight" || OK_KEYS.has(key)) {
+    event.preventDefault();
+    if (!held) clickNearestButton(target);
+  }
+}

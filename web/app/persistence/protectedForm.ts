@@ -1,0 +1,145 @@
+// Secrets at rest: subscription passwords and an imported channel list (whose addresses
+// often carry the user name and password) are written in the program's protected form,
+// made with a per-user key on the native side. Nothing here ever falls back to clear text.
+import type { Subscription } from "../../catalog/types";
+import { invokeCommand } from "../native/invoke";
+import { isPlainObject } from "./fields";
+import { joinSavedText, type SavedParts } from "./serialize";
+
+/** What tells a protected value from a clear one (older files hold clear passwords). */
+export const PROTECTED_PREFIX = "zibtv-protected:1:";
+
+export const isProtected = (value: unknown): value is string =>
+  typeof value === "string" && value.startsWith(PROTECTED_PREFIX);
+
+/** Protected forms, one per text; fails as a whole rather than answer anything else. */
+export async function protectTexts(texts: string[]): Promise<string[]> {
+  if (texts.length === 0) return [];
+  const answer = await invokeCommand("protect_secrets", { texts });
+  if (!Array.isArray(answer) || answer.length !== texts.length || !answer.every(isProtected)) {
+    throw new Error("Invalid protection answer");
+  }
+  return answer;
+}
+
+/** Clear texts, one per protected value; null where a value cannot be turned back. */
+export async function unprotectTexts(texts: string[]): Promise<(string | null)[]> {
+  if (texts.length === 0) return [];
+  try {
+    const answer = await invokeCommand("unprotect_secrets", { texts });
+    if (Array.isArray(answer) && answer.length === texts.length) {
+      return answer.map((value) => (typeof value === "string" ? value : null));
+    }
+  } catch {
+    // Same as values that cannot be turned back.
+  }
+  return texts.map(() => null);
+}
+
+// Protected forms already made this run, so an unchanged password costs no native call.
+const MAX_REMEMBERED = 64;
+const protectedPasswords = new Map<string, string>();
+let protectedPlaylist: { clear: string; sealed: string } | null = null;
+
+/** Forgets the protected forms made so far (tests). */
+export function forgetProtectedForms(): void {
+  protectedPasswords.clear();
+  protectedPlaylist = null;
+}
+
+/**
+ * Protected passwords that could not be turned back, by subscription id: written again as
+ * they were while that subscription's password stays empty, so the file still opens on the
+ * machine or account that wrote it.
+ */
+export type KeptProtected = ReadonlyMap<string, string>;
+
+/** The saved text as it goes to the file. */
+export async function protectedSavedText(parts: SavedParts, kept: KeptProtected): Promise<string> {
+  const profiles = (parts.record.profiles as Subscription[] | undefined) ?? [];
+  const forms = new Map<string, string>();
+  const texts: string[] = [];
+  for (const { password } of profiles) {
+    if (password === "" || forms.has(password) || texts.includes(password)) continue;
+    const known = protectedPasswords.get(password);
+    if (known === undefined) texts.push(password);
+    else forms.set(password, known);
+  }
+  const passwordCount = texts.length;
+  const playlist = parts.playlist;
+  let playlistSealed =
+    playlist !== undefined && protectedPlaylist?.clear === playlist
+      ? protectedPlaylist.sealed
+      : undefined;
+  if (playlist !== undefined && playlistSealed === undefined) texts.push(playlist);
+
+  const sealed = await protectTexts(texts);
+  if (protectedPasswords.size + passwordCount > MAX_REMEMBERED) protectedPasswords.clear();
+  for (let i = 0; i < passwordCount; i++) {
+    forms.set(texts[i], sealed[i]);
+    protectedPasswords.set(texts[i], sealed[i]);
+  }
+  if (playlist !== undefined && playlistSealed === undefined) {
+    playlistSealed = sealed[passwordCount];
+    protectedPlaylist = { clear: playlist, sealed: playlistSealed };
+  }
+
+  const written = profiles.map((profile) => {
+    if (profile.password === "") {
+      const keptText = kept.get(profile.id);
+      return keptText === undefined ? profile : { ...profile, password: keptText };
+    }
+    const password = forms.get(profile.password);
+    if (password === undefined) throw new Error("Password not protected");
+    return { ...profile, password };
+  });
+  const head = JSON.stringify({ ...parts.record, profiles: written });
+  return joinSavedText(
+    head,
+    playlistSealed === undefined ? undefined : JSON.stringify(playlistSealed),
+  );
+}
+
+export interface ReadableState {
+  /** The saved record with clear passwords and list (anything else as it was). */
+  record: unknown;
+  kept: Map<string, string>;
+}
+
+/** Turns the protected values of a parsed saved record back before it is restored. */
+export async function readableSavedState(record: unknown): Promise<ReadableState> {
+  const kept = new Map<string, string>();
+  if (!isPlainObject(record)) return { record, kept };
+  const profiles = Array.isArray(record.profiles) ? record.profiles : [];
+  const texts: string[] = [];
+  for (const profile of profiles) {
+    if (isPlainObject(profile) && isProtected(profile.password)) texts.push(profile.password);
+  }
+  const playlistSealed = isProtected(record.playlist);
+  if (playlistSealed) texts.push(record.playlist as string);
+  if (texts.length === 0) return { record, kept };
+
+  const clear = await unprotectTexts(texts);
+  let next = 0;
+  const readable = profiles.map((profile) => {
+    if (!isPlainObject(profile) || !isProtected(profile.password)) return profile;
+    const password = clear[next++];
+    if (password !== null) return { ...profile, password };
+    if (typeof profile.id === "string") kept.set(profile.id, profile.password);
+    return { ...profile, password: "" };
+  });
+  const out: Record<string, unknown> = { ...record };
+  if (Array.isArray(record.profiles)) out.profiles = readable;
+  if (playlistSealed) {
+    const text = clear[next];
+    delete out.playlist;
+    if (text !== null) {
+      try {
+        out.playlist = JSON.parse(text);
+      } catch {
+        // An unreadable list is dropped; the user imports it again.
+      }
+    }
+  }
+  return { record: out, kept };
+}

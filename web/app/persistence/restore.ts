@@ -1,0 +1,141 @@
+// Applying a saved state to the central state. Every field is validated and every list
+// capped, so a damaged, foreign or old record never gives a state the actions could not.
+import { parseCatalogFilter } from "../../catalog/catalogFilter";
+import { normalizeViewers } from "../../household/normalizeViewers";
+import type { ViewerData } from "../../household/viewerData";
+import { mainViewerId } from "../../household/viewers";
+import { compactDensityAllowed, validDisplayDensity } from "../display/density";
+import { appStore } from "../state/store";
+import type {
+  BufferSize,
+  CatalogKind,
+  CatalogSort,
+  Locale,
+  StartScreen,
+  StillWatchingHours,
+} from "../state/types";
+import { finiteOr, isPlainObject } from "./fields";
+import {
+  parseCategoryPrefsMap,
+  parseHouseholdAccount,
+  parseParentalPin,
+  parseRemovedAccounts,
+} from "./householdRecords";
+import { SAVED_STATE_VERSION } from "./serialize";
+import { parsePlaylist, parseProfiles } from "./sources";
+import { parseViewerData } from "./viewerData";
+
+const PREFERENCES = new Set(["integrated", "external", "auto"]);
+const BUFFER_SIZES = new Set<BufferSize>(["low", "normal", "large", "xlarge"]);
+const STILL_WATCHING = new Set<StillWatchingHours>([0, 2, 3, 4]);
+const START_SCREENS = new Set<StartScreen>(["usual", "lastChannel"]);
+const SORTS = new Set<CatalogSort>(["provider", "added", "release", "name", "rating"]);
+const LOCALES = new Set<Locale>(["fr", "de", "en", "it"]);
+const KINDS: readonly CatalogKind[] = ["movies", "series"];
+const CONTENT_LANGUAGE = /^(?:x-)?[a-z0-9]{2,3}$/;
+const MAX_CONTENT_LANGUAGES = 30;
+
+const member = <T>(set: ReadonlySet<T>, value: unknown): value is T => set.has(value as T);
+
+function parseContentLanguages(value: unknown[]): string[] {
+  const out: string[] = [];
+  for (const code of value) {
+    if (out.length >= MAX_CONTENT_LANGUAGES) break;
+    if (typeof code === "string" && CONTENT_LANGUAGE.test(code)) out.push(code);
+  }
+  return out;
+}
+
+function restoreViewers(saved: Record<string, unknown>): void {
+  const viewers = normalizeViewers(saved.viewers);
+  const live = (id: unknown) => viewers.some((v) => v.id === id && !v.deleted);
+  const activeViewerId =
+    typeof saved.activeViewerId === "string" && live(saved.activeViewerId)
+      ? saved.activeViewerId
+      : mainViewerId;
+  const viewerData: Record<string, ViewerData> = {};
+  const savedData = isPlainObject(saved.viewerData) ? saved.viewerData : {};
+  for (const viewer of viewers) {
+    if (viewer.deleted || viewer.id === activeViewerId || !Object.hasOwn(savedData, viewer.id))
+      continue;
+    viewerData[viewer.id] = parseViewerData(savedData[viewer.id]);
+  }
+  appStore.setState({ viewers, activeViewerId, viewerData });
+}
+
+function restoreSettings(saved: Record<string, unknown>): void {
+  const s = appStore.getState();
+  s.setDisplayDensity(validDisplayDensity(saved.displayDensity, compactDensityAllowed()));
+  const preference = saved.playbackPreference;
+  if (
+    member(PREFERENCES, preference) &&
+    (saved.playbackChosen === true || preference !== "integrated")
+  ) {
+    s.setPlaybackPreference(preference as "integrated" | "external" | "auto");
+  }
+  if (member(BUFFER_SIZES, saved.bufferSize)) s.setBufferSize(saved.bufferSize);
+  if (member(STILL_WATCHING, saved.stillWatchingHours))
+    s.setStillWatchingHours(saved.stillWatchingHours);
+  if (member(START_SCREENS, saved.startScreen)) s.setStartScreen(saved.startScreen);
+  if (typeof saved.groupQualities === "boolean") s.setGroupQualities(saved.groupQualities);
+
+  if (isPlainObject(saved.catalogSort)) {
+    for (const kind of KINDS) {
+      const order = saved.catalogSort[kind];
+      if (member(SORTS, order)) s.setCatalogSort(kind, order);
+    }
+  }
+  if (isPlainObject(saved.catalogFilters)) {
+    for (const kind of KINDS) {
+      const filter = parseCatalogFilter(saved.catalogFilters[kind]);
+      if (Object.keys(filter).length > 0) s.setCatalogFilter(kind, filter);
+    }
+  }
+  // Set directly: the action ignores a kids viewer, and the household's choice must survive one.
+  const languages = saved.contentLanguages;
+  if (Array.isArray(languages) || languages === null) {
+    appStore.setState({
+      contentLanguages: languages === null ? null : parseContentLanguages(languages),
+      unlabelledCategories: saved.unlabelledCategories !== false,
+    });
+  }
+  const settingsAt = isPlainObject(saved.settingsAt) ? saved.settingsAt : {};
+  appStore.setState({
+    settingsAt: {
+      languages: finiteOr(settingsAt.languages, 0),
+      sort: finiteOr(settingsAt.sort, 0),
+    },
+    removedAccounts: parseRemovedAccounts(saved.removedAccounts),
+    householdAccount: parseHouseholdAccount(saved.householdAccount),
+  });
+  s.setQuickStartDone(
+    saved.quickStartDone === true ||
+      (saved.quickStartDone === undefined &&
+        typeof saved.source === "string" &&
+        saved.source !== "demo"),
+  );
+  const categoryPrefs = parseCategoryPrefsMap(saved.categoryPrefs);
+  if (categoryPrefs) appStore.setState({ categoryPrefs });
+  const pin = parseParentalPin(saved.parentalPin);
+  if (pin) s.setParentalPin(pin);
+  if (member(LOCALES, saved.locale)) s.setLocale(saved.locale);
+}
+
+/** Applies a saved state (its text or the parsed record) to the central state. */
+export function restoreSavedState(saved: unknown): void {
+  const record: unknown = typeof saved === "string" ? JSON.parse(saved) : saved;
+  if (!isPlainObject(record)) throw new Error("Invalid saved state");
+  if (record.version !== undefined && record.version !== SAVED_STATE_VERSION) {
+    throw new Error("Unsupported saved state");
+  }
+  const s = appStore.getState();
+  s.setProfiles(parseProfiles(record.profiles));
+  s.setActiveProfile(typeof record.activeProfileId === "string" ? record.activeProfileId : null);
+  restoreViewers(record);
+  s.applySyncPatch(parseViewerData(record));
+  restoreSettings(record);
+  if (record.source === "m3u") {
+    const playlist = parsePlaylist(record.playlist);
+    if (playlist) s.importPlaylist(playlist.streams, playlist.categories);
+  }
+}

@@ -1,0 +1,24 @@
+// The catalogue pipeline from the root: it follows the sources from the first render and,
+// once the saved state is in, shows the saved copies of the active subscription and then
+// loads live channels, films and series one after the other.
+import { useEffect } from "react";
+import { CATALOG_KINDS } from "../../catalog/cache/catalogFiles";
+import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
+import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog";
+import { watchCatalogSources } from "../../catalog/pipeline/watchCatalogSources";
+import { appStore } from "../state/store";
+
+async function loadEveryKind(): Promise<void> {
+  await Promise.all(CATALOG_KINDS.map((kind) => preloadSavedCatalog(kind)));
+  for (const kind of CATALOG_KINDS) await loadCatalog(kind);
+}
+
+export function useCatalogLoading(hydrated: boolean): void {
+  useEffect(() => watchCatalogSources(), []);
+  const source = appStore((s) => s.source);
+  const subscription = appStore((s) => s.profiles.find((p) => p.id === s.activeProfileId));
+  useEffect(() => {
+    if (!hydrated || source !== "xtream" || !subscription) return;
+    void loadEveryKind();
+  }, [hydrated, source, subscription]);
+}

@@ -1,0 +1,74 @@
+// The selected lists, recomputed in the same update as the inputs they depend on.
+import type { LiveStream, Movie, Series } from "../../catalog/types";
+import { historyFromResume, mergeHistory, selectCatalogItems } from "./catalogSelection";
+import { keepIfSame } from "./update";
+import type { AppData } from "./store";
+
+export type DerivedList = "streams" | "movies" | "series";
+export const ALL_DERIVED: readonly DerivedList[] = ["streams", "movies", "series"];
+
+type Inputs = Pick<
+  AppData,
+  | "liveStreams"
+  | "selectedCategoryId"
+  | "favorites"
+  | "history"
+  | "movies"
+  | "selectedMovieCategoryId"
+  | "movieFavorites"
+  | "movieHistory"
+  | "series"
+  | "selectedSeriesCategoryId"
+  | "seriesFavorites"
+  | "seriesHistory"
+  | "seriesNews"
+  | "resumePositions"
+  | "activeProfileId"
+>;
+
+export function filterStreams(s: Inputs): LiveStream[] {
+  return selectCatalogItems(s.liveStreams, s.selectedCategoryId, s.favorites, s.history);
+}
+
+export function movieHistoryIds(s: Inputs): number[] {
+  return mergeHistory(
+    historyFromResume(s.resumePositions, s.activeProfileId, "movie"),
+    s.movieHistory,
+  );
+}
+
+export function seriesHistoryIds(s: Inputs): number[] {
+  const news = Object.keys(s.seriesNews).map(Number);
+  return mergeHistory(
+    historyFromResume(s.resumePositions, s.activeProfileId, "series"),
+    s.seriesHistory,
+    news,
+  );
+}
+
+export function filterMovies(s: Inputs): Movie[] {
+  const history = s.selectedMovieCategoryId === "history" ? movieHistoryIds(s) : [];
+  return selectCatalogItems(s.movies, s.selectedMovieCategoryId, s.movieFavorites, history);
+}
+
+export function filterSeries(s: Inputs): Series[] {
+  const history = s.selectedSeriesCategoryId === "history" ? seriesHistoryIds(s) : [];
+  return selectCatalogItems(s.series, s.selectedSeriesCategoryId, s.seriesFavorites, history);
+}
+
+/** The recomputed lists of `next`, keeping the previous arrays where nothing changed. */
+export function derive(
+  previous: AppData,
+  next: Inputs,
+  lists: readonly DerivedList[],
+): Partial<AppData> {
+  const out: Partial<AppData> = {};
+  for (const list of lists) {
+    if (list === "streams")
+      out.filteredStreams = keepIfSame(previous.filteredStreams, filterStreams(next));
+    else if (list === "movies")
+      out.filteredMovies = keepIfSame(previous.filteredMovies, filterMovies(next));
+    else out.filteredSeries = keepIfSame(previous.filteredSeries, filterSeries(next));
+  }
+  return out;
+}

@@ -1,0 +1,138 @@
+// The IPTV sources: the subscriptions, the active one, an imported list, the household's choice.
+import type { StateCreator } from "zustand";
+import type { AccountInfo, Category, LiveStream, Subscription } from "../../catalog/types";
+import { accountKey } from "../../household/accountKey";
+import type { HouseholdAccount } from "../../household/types";
+import { catalogReset } from "./catalogReset";
+import { derive } from "./derived";
+import { changed, withoutPrefix } from "./update";
+import type { AppData, AppState } from "./store";
+import type { Source } from "./types";
+
+export interface SourcesFields {
+  source: Source;
+  profiles: Subscription[];
+  activeProfileId: string | null;
+  householdAccount: HouseholdAccount | null;
+  removedAccounts: Readonly<Record<string, number>>;
+  accountInfo: AccountInfo | null;
+}
+
+export interface SourcesActions {
+  setProfiles(profiles: Subscription[]): void;
+  addProfile(profile: Subscription): void;
+  updateProfile(profile: Subscription): void;
+  removeProfile(id: string, at?: number): void;
+  setActiveProfile(id: string | null): void;
+  activateProfile(id: string): void;
+  setAccountInfo(info: AccountInfo | null): void;
+  importPlaylist(streams: LiveStream[], categories: Category[]): void;
+}
+
+export type SourcesSlice = SourcesFields & SourcesActions;
+
+export const MAX_REMOVED_ACCOUNTS = 50;
+
+export function initialSources(): SourcesFields {
+  return {
+    source: null,
+    profiles: [],
+    activeProfileId: null,
+    householdAccount: null,
+    removedAccounts: {},
+    accountInfo: null,
+  };
+}
+
+function rememberRemoved(removed: Readonly<Record<string, number>>, key: string, at: number) {
+  const next: Record<string, number> = { ...removed, [key]: at };
+  const keys = Object.keys(next);
+  for (let i = 0; i < keys.length - MAX_REMOVED_ACCOUNTS; i++) delete next[keys[i]];
+  return next;
+}
+
+const PER_SUBSCRIPTION_MAPS = ["resumePositions", "watched", "seriesSeen", "replayKept"] as const;
+
+/** Drops every per-viewer key of the subscription, at the top level and for every other viewer. */
+function purgeSubscription(s: AppData, id: string): Partial<AppData> {
+  const prefix = `${id}:`;
+  const patch: Partial<AppData> = {};
+  for (const field of PER_SUBSCRIPTION_MAPS) {
+    const map = withoutPrefix<unknown>(s[field], prefix);
+    if (map !== s[field]) Object.assign(patch, { [field]: map });
+  }
+  let viewerData = s.viewerData;
+  for (const viewerId of Object.keys(s.viewerData)) {
+    const data = s.viewerData[viewerId];
+    let purged = data;
+    for (const field of PER_SUBSCRIPTION_MAPS) {
+      const map = withoutPrefix<unknown>(data[field], prefix);
+      if (map !== data[field]) purged = { ...purged, [field]: map };
+    }
+    if (purged !== data) viewerData = { ...viewerData, [viewerId]: purged };
+  }
+  if (viewerData !== s.viewerData) patch.viewerData = viewerData;
+  return patch;
+}
+
+export const createSourcesSlice: StateCreator<AppState, [], [], SourcesSlice> = (set, get) => ({
+  ...initialSources(),
+  setProfiles: (profiles) => set((s) => changed(s, { profiles })),
+  addProfile: (profile) =>
+    set((s) => {
+      const key = accountKey(profile);
+      if (!Object.hasOwn(s.removedAccounts, key)) return { profiles: [...s.profiles, profile] };
+      const removedAccounts = { ...s.removedAccounts };
+      delete removedAccounts[key];
+      return { profiles: [...s.profiles, profile], removedAccounts };
+    }),
+  updateProfile: (profile) =>
+    set((s) => {
+      const index = s.profiles.findIndex((p) => p.id === profile.id);
+      if (index < 0) return s;
+      const stored = s.profiles[index];
+      const credentialsChanged =
+        s.source === "xtream" &&
+        s.activeProfileId === profile.id &&
+        (stored.baseUrl !== profile.baseUrl ||
+          stored.username !== profile.username ||
+          stored.password !== profile.password);
+      const profiles = s.profiles.slice();
+      profiles[index] = { ...profile, updatedAt: profile.updatedAt ?? Date.now() };
+      return credentialsChanged ? { profiles, ...catalogReset() } : { profiles };
+    }),
+  removeProfile: (id, at) => {
+    if (get().activeProfileId === id) get().setActiveProfile(null);
+    set((s) => {
+      const profile = s.profiles.find((p) => p.id === id);
+      const patch: Partial<AppData> = purgeSubscription(s, id);
+      if (profile) {
+        patch.removedAccounts = rememberRemoved(
+          s.removedAccounts,
+          accountKey(profile),
+          at ?? Date.now(),
+        );
+        patch.profiles = s.profiles.filter((p) => p.id !== id);
+      }
+      if (Object.keys(patch).length === 0) return s;
+      return { ...patch, ...derive(s, { ...s, ...patch }, ["movies", "series"]) };
+    });
+  },
+  setActiveProfile: (id) =>
+    set((s) => {
+      if (id === s.activeProfileId && s.source === "xtream") return s;
+      const activeProfileId = id !== null && s.profiles.some((p) => p.id === id) ? id : null;
+      return { ...catalogReset(), activeProfileId, source: activeProfileId ? "xtream" : null };
+    }),
+  activateProfile: (id) => {
+    const profile = get().profiles.find((p) => p.id === id);
+    if (!profile) return;
+    get().setActiveProfile(id);
+    set({ householdAccount: { account: accountKey(profile), device: "", at: Date.now() } });
+  },
+  setAccountInfo: (accountInfo) => set((s) => changed(s, { accountInfo })),
+  importPlaylist: (streams, categories) => {
+    set({ ...catalogReset(), source: "m3u", activeProfileId: null, liveCategories: categories });
+    get().setLiveStreams(streams);
+  },
+});

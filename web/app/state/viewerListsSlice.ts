@@ -1,0 +1,73 @@
+// The active viewer's data at the top level, with its histories and favourites.
+import type { StateCreator } from "zustand";
+import { emptyViewerData, type ViewerData } from "../../household/viewerData";
+import { patchAndDerive } from "./catalogSlice";
+import type { DerivedList } from "./derived";
+import { keepIfSame } from "./update";
+import type { AppState } from "./store";
+
+export const MAX_HISTORY = 20;
+
+export interface ViewerListsActions {
+  addToHistory(channelId: number): void;
+  setHistory(ids: number[]): void;
+  toggleFavorite(channelId: number): void;
+  setFavorites(ids: number[]): void;
+  addToMovieHistory(movieId: number): void;
+  toggleMovieFavorite(movieId: number): void;
+  addToSeriesHistory(seriesId: number): void;
+  toggleSeriesFavorite(seriesId: number): void;
+}
+
+export type ViewerListsSlice = ViewerData & ViewerListsActions;
+
+type IdList =
+  "favorites" | "history" | "movieFavorites" | "movieHistory" | "seriesFavorites" | "seriesHistory";
+
+export function putFirst(ids: number[], id: number): number[] {
+  const next = [id];
+  for (const other of ids) if (other !== id && next.length < MAX_HISTORY) next.push(other);
+  return keepIfSame(ids, next);
+}
+
+export function toggled(ids: number[], id: number): number[] {
+  return ids.includes(id) ? ids.filter((other) => other !== id) : ids.concat(id);
+}
+
+export const createViewerListsSlice: StateCreator<AppState, [], [], ViewerListsSlice> = (set) => {
+  /** Writes one list; the derived list follows while it shows that selection. */
+  const writeList = (
+    field: IdList,
+    list: DerivedList,
+    selection: "favorites" | "history",
+    next: (ids: number[], s: AppState) => number[],
+  ) =>
+    set((s) => {
+      const ids = next(s[field], s);
+      if (ids === s[field]) return s;
+      const selected =
+        list === "streams"
+          ? s.selectedCategoryId
+          : list === "movies"
+            ? s.selectedMovieCategoryId
+            : s.selectedSeriesCategoryId;
+      return patchAndDerive(s, { [field]: ids }, selected === selection ? [list] : []);
+    });
+
+  return {
+    ...emptyViewerData(),
+    setHistory: (ids) => writeList("history", "streams", "history", () => ids),
+    addToHistory: (id) => writeList("history", "streams", "history", (ids) => putFirst(ids, id)),
+    setFavorites: (ids) => writeList("favorites", "streams", "favorites", () => ids),
+    toggleFavorite: (id) =>
+      writeList("favorites", "streams", "favorites", (ids) => toggled(ids, id)),
+    addToMovieHistory: (id) =>
+      writeList("movieHistory", "movies", "history", (ids) => putFirst(ids, id)),
+    toggleMovieFavorite: (id) =>
+      writeList("movieFavorites", "movies", "favorites", (ids) => toggled(ids, id)),
+    addToSeriesHistory: (id) =>
+      writeList("seriesHistory", "series", "history", (ids) => putFirst(ids, id)),
+    toggleSeriesFavorite: (id) =>
+      writeList("seriesFavorites", "series", "favorites", (ids) => toggled(ids, id)),
+  };
+};

@@ -1,0 +1,109 @@
+// Saved copies of each subscription's catalogues, so the next start shows them at once.
+// Reading reports every failure as no copy; writing never reports one.
+import type { Subscription } from "../types";
+import {
+  CATALOG_KINDS,
+  canSaveCatalog,
+  catalogFileName,
+  catalogOwner,
+  type CatalogKind,
+} from "./catalogFiles";
+import { withStoreFile } from "./storeFile";
+
+const CATALOG_KEY = "catalog";
+const CHECKED_KEY = "checked";
+const VERSION = 1;
+
+export interface SavedCatalog {
+  /** The credential-free JSON text of the catalogue. */
+  raw: string;
+  /** When the copy was written or last found unchanged. */
+  savedAt: number;
+  /** Redaction left texts out of this copy: it must not stand for a download. */
+  redacted: boolean;
+}
+
+type Owned = Pick<Subscription, "id" | "baseUrl" | "username">;
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+const timeOf = (value: unknown) =>
+  typeof value === "number" && Number.isFinite(value) ? value : 0;
+
+export async function readSavedCatalog(
+  subscription: Owned,
+  kind: CatalogKind,
+): Promise<SavedCatalog | undefined> {
+  if (!canSaveCatalog(subscription)) return undefined;
+  try {
+    const owner = await catalogOwner(subscription);
+    const [catalog, checked] = await withStoreFile(
+      catalogFileName(subscription.id, kind),
+      async (store) => [await store.get(CATALOG_KEY), await store.get(CHECKED_KEY)],
+    );
+    if (!isRecord(catalog) || catalog.version !== VERSION || typeof catalog.data !== "string")
+      return undefined;
+    if (catalog.owner !== owner) return undefined;
+    const checkedAt = isRecord(checked) && checked.owner === owner ? timeOf(checked.savedAt) : 0;
+    return {
+      raw: catalog.data,
+      savedAt: Math.max(timeOf(catalog.savedAt), checkedAt),
+      redacted: catalog.redacted === true,
+    };
+  } catch {
+    return undefined;
+  }
+}
+
+/** Writes a new copy; `redacted` marks a copy from which redaction left texts out. */
+export async function writeSavedCatalog(
+  subscription: Owned,
+  kind: CatalogKind,
+  raw: string,
+  redacted = false,
+): Promise<void> {
+  if (!canSaveCatalog(subscription)) return;
+  try {
+    const owner = await catalogOwner(subscription);
+    const now = Date.now();
+    const record: Record<string, unknown> = { version: VERSION, owner, savedAt: now, data: raw };
+    if (redacted) record.redacted = true;
+    await withStoreFile(catalogFileName(subscription.id, kind), async (store) => {
+      await store.set(CATALOG_KEY, record);
+      await store.set(CHECKED_KEY, { owner, savedAt: now });
+      await store.save();
+    });
+  } catch {
+    // The old copy (or none) stays; the next download writes again.
+  }
+}
+
+/** Renews the date of the copy after a download found it unchanged. */
+export async function touchSavedCatalog(subscription: Owned, kind: CatalogKind): Promise<void> {
+  if (!canSaveCatalog(subscription)) return;
+  try {
+    const owner = await catalogOwner(subscription);
+    await withStoreFile(catalogFileName(subscription.id, kind), async (store) => {
+      await store.set(CHECKED_KEY, { owner, savedAt: Date.now() });
+      await store.save();
+    });
+  } catch {
+    // Not reported: the copy just looks older.
+  }
+}
+
+/** Empties the three files of a subscription that left the list. */
+export async function deleteSavedCatalogs(subscriptionId: string): Promise<void> {
+  if (!canSaveCatalog({ id: subscriptionId })) return;
+  await Promise.all(
+    CATALOG_KINDS.map((kind) =>
+      withStoreFile(catalogFileName(subscriptionId, kind), async (store) => {
+        if ((await store.length()) === 0) return;
+        await store.clear();
+        await store.save();
+      }).catch(() => {}),
+    ),
+  );
+}

@@ -1,0 +1,166 @@
+// One row per channel in a live list, standing for its quality variants.
+// Cached per list object while the live list and its categories stay the same.
+
+import type { CategoryShape, ChannelShape, LiveSource } from "./catalogShapes";
+import { parseChannelName } from "./channelNames";
+import { displayTitle } from "./displayTitles";
+import { stripQualityWords } from "./channelNames";
+import {
+  channelById,
+  channelGroupKey,
+  channelVariants,
+  groupQualitiesEnabled,
+  rowPreferenceRank,
+} from "./channelVariants";
+
+interface RowCache {
+  rows: readonly ChannelShape[];
+  /** `stream_id` of a row's channel → variants it stands for; only counts above 1. */
+  counts: Map<number, number>;
+  liveStreams: readonly ChannelShape[];
+  liveCategories: readonly CategoryShape[];
+}
+
+const rowCache = new WeakMap<readonly ChannelShape[], RowCache>();
+const rowLists = new WeakSet<readonly ChannelShape[]>();
+
+export function groupChannelRows<C extends ChannelShape>(
+  list: readonly C[],
+  live: LiveSource<C>,
+): readonly C[] {
+  const hit = rowCache.get(list);
+  if (hit && hit.liveStreams === live.liveStreams && hit.liveCategories === live.liveCategories) {
+    return hit.rows as readonly C[];
+  }
+  const rows: C[] = [];
+  const rowAt = new Map<string, { at: number; count: number; rank: number }>();
+  for (const channel of list) {
+    const key = channelGroupKey(channel, live.liveCategories);
+    const rank = rowPreferenceRank(parseChannelName(channel.name));
+    const row = rowAt.get(key);
+    if (!row) {
+      rowAt.set(key, { at: rows.length, count: 1, rank });
+      rows.push(channel);
+      continue;
+    }
+    row.count++;
+    if (rank < row.rank) {
+      row.rank = rank;
+      rows[row.at] = channel;
+    }
+  }
+  const counts = new Map<number, number>();
+  for (const row of rowAt.values()) {
+    const channel = rows[row.at];
+    const count = Math.max(row.count, channelVariants(channel, live).length);
+    if (count > 1) counts.set(channel.stream_id, count);
+  }
+  const result: readonly C[] = counts.size > 0 ? rows : list;
+  const entry: RowCache = {
+    rows: result,
+    counts,
+    liveStreams: live.liveStreams,
+    liveCategories: live.liveCategories,
+  };
+  rowCache.set(list, entry);
+  rowCache.set(result, entry);
+  return result;
+}
+
+export function toChannelRows<C extends ChannelShape>(
+  list: readonly C[],
+  live: LiveSource<C>,
+  grouping: boolean = groupQualitiesEnabled(live),
+): readonly C[] {
+  const rows = grouping ? groupChannelRows(list, live) : list;
+  rowLists.add(rows);
+  return rows;
+}
+
+export function isChannelRows(list: readonly ChannelShape[]): boolean {
+  return rowLists.has(list);
+}
+
+/** How many variants the channel's row stands for (1 when not grouped). */
+export function variantCount(rows: readonly ChannelShape[], channel: ChannelShape): number {
+  return rowCache.get(rows)?.counts.get(channel.stream_id) ?? 1;
+}
+
+/** The row's name: without quality words when it stands for several variants. */
+export function channelRowName(rows: readonly ChannelShape[], channel: ChannelShape): string {
+  return variantCount(rows, channel) > 1
+    ? parseChannelName(channel.name).base
+    : displayTitle(channel.name, "live");
+}
+
+/** The category label of a row; without quality words when its variants span categories. */
+export function channelRowCategory<C extends ChannelShape>(
+  rows: readonly ChannelShape[],
+  channel: C,
+  categoryNames: ReadonlyMap<string, string>,
+  live: LiveSource<C>,
+): string {
+  const id =
+    channel.category_id === undefined || channel.category_id === null
+      ? ""
+      : String(channel.category_id);
+  const label = categoryNames.get(id) ?? "";
+  if (variantCount(rows, channel) < 2) return label;
+  const spans = channelVariants(channel, live).some((v) => String(v.category_id ?? "") !== id);
+  return spans ? stripQualityWords(label) : label;
+}
+
+interface RowIndex {
+  categories: readonly CategoryShape[];
+  byId: Map<number, number>;
+  byGroup: Map<string, number>;
+}
+
+const indexCache = new WeakMap<readonly ChannelShape[], RowIndex>();
+
+function rowIndex(rows: readonly ChannelShape[], categories: readonly CategoryShape[]): RowIndex {
+  const hit = indexCache.get(rows);
+  if (hit && hit.categories === categories) return hit;
+  const index: RowIndex = { categories, byId: new Map(), byGroup: new Map() };
+  rows.forEach((c, i) => {
+    if (!index.byId.has(c.stream_id)) index.byId.set(c.stream_id, i);
+    const key = channelGroupKey(c, categories);
+    if (!index.byGroup.has(key)) index.byGroup.set(key, i);
+  });
+  indexCache.set(rows, index);
+  return index;
+}
+
+/** Index of the row that shows that channel, -1 when none. */
+export function channelRowIndex<C extends ChannelShape>(
+  rows: readonly C[],
+  streamId: number | null | undefined,
+  live: LiveSource<C>,
+): number {
+  if (streamId === null || streamId === undefined) return -1;
+  const index = rowIndex(rows, live.liveCategories);
+  const exact = index.byId.get(streamId);
+  if (exact !== undefined) return exact;
+  if (!groupQualitiesEnabled(live)) return -1;
+  const channel = channelById(streamId, live.liveStreams);
+  if (!channel) return -1;
+  return index.byGroup.get(channelGroupKey(channel, live.liveCategories)) ?? -1;
+}
+
+/** Whether the row shows that channel itself or stands for it as a variant. */
+export function rowContainsChannel<C extends ChannelShape>(
+  rows: readonly C[],
+  rowChannel: C,
+  streamId: number | null | undefined,
+  live: LiveSource<C>,
+): boolean {
+  if (streamId === null || streamId === undefined) return false;
+  if (rowChannel.stream_id === streamId) return true;
+  if (variantCount(rows, rowChannel) < 2) return false;
+  const channel = channelById(streamId, live.liveStreams);
+  return (
+    !!channel &&
+    channelGroupKey(channel, live.liveCategories) ===
+      channelGroupKey(rowChannel, live.liveCategories)
+  );
+}

@@ -1,0 +1,183 @@
+// Quality variants of one channel: grouped by category key and name key,
+// ordered for stepping down, labelled, and the variant the user chose last.
+
+import type { CategoryShape, ChannelShape, LiveSource } from "./catalogShapes";
+import {
+  CHANNEL_QUALITY_NAMES,
+  categoryGroupKey,
+  parseChannelName,
+  type ChannelNameParts,
+} from "./channelNames";
+import { runInSlices, type SliceOptions, type SteppedRun } from "./slices";
+
+const categoryKeyCache = new WeakMap<readonly CategoryShape[], Map<string, string>>();
+
+/** The group key of a category of that list; "#<id>" for an id the list does not hold. */
+export function categoryGroupKeys(
+  categoryId: unknown,
+  categories: readonly CategoryShape[],
+): string {
+  let keys = categoryKeyCache.get(categories);
+  if (!keys) {
+    keys = new Map();
+    for (const c of categories) keys.set(String(c.category_id), categoryGroupKey(c.category_name));
+    categoryKeyCache.set(categories, keys);
+  }
+  const id = categoryId === undefined || categoryId === null ? "" : String(categoryId);
+  return keys.get(id) ?? "#" + id;
+}
+
+/** Channels with equal keys are variants of one channel. */
+export function channelGroupKey(
+  channel: ChannelShape,
+  categories: readonly CategoryShape[],
+): string {
+  return (
+    categoryGroupKeys(channel.category_id, categories) +
+    "\u0000" +
+    parseChannelName(channel.name).key
+  );
+}
+
+const VARIANT_ORDER = [4, 3, 2, 0, 1];
+const ROW_PREFERENCE = [3, 2, 0, 1, 4];
+
+function rank(order: readonly number[], parts: ChannelNameParts): number {
+  return order.indexOf(parts.quality) * 2 + (parts.extras.length > 0 ? 1 : 0);
+}
+
+/** 4K, FHD, HD, unknown, SD; without extras before with. */
+export const variantOrderRank = (parts: ChannelNameParts) => rank(VARIANT_ORDER, parts);
+/** FHD, HD, unknown, SD, 4K; without extras before with. */
+export const rowPreferenceRank = (parts: ChannelNameParts) => rank(ROW_PREFERENCE, parts);
+
+export interface ChannelGroups<C extends ChannelShape> {
+  byId: Map<number, C>;
+  /** Group key → variants in variant order. */
+  groups: Map<string, C[]>;
+}
+
+const groupCache = new WeakMap<
+  readonly ChannelShape[],
+  { categories: readonly CategoryShape[]; groups: ChannelGroups<ChannelShape> }
+>();
+
+/** Channel grouping in steps of one channel; `channelGroups` runs it to the end at once. */
+export function channelGrouping<C extends ChannelShape>(
+  list: readonly C[],
+  categories: readonly CategoryShape[],
+): SteppedRun<ChannelGroups<C>> {
+  const byId = new Map<number, C>();
+  const groups = new Map<string, C[]>();
+  const ranks = new Map<C, number>();
+  const several: C[][] = [];
+  let next = 0;
+  let sorted = 0;
+  let result: ChannelGroups<C> | undefined;
+  const step = (count: number) => {
+    let budget = Math.max(1, count);
+    for (; next < list.length && budget > 0; budget--) {
+      const channel = list[next++];
+      byId.set(channel.stream_id, channel);
+      const parts = parseChannelName(channel.name);
+      const key = categoryGroupKeys(channel.category_id, categories) + "\u0000" + parts.key;
+      const group = groups.get(key);
+      if (!group) {
+        groups.set(key, [channel]);
+        continue;
+      }
+      group.push(channel);
+      if (group.length === 2) {
+        several.push(group);
+        ranks.set(group[0], variantOrderRank(parseChannelName(group[0].name)));
+      }
+      ranks.set(channel, variantOrderRank(parts));
+    }
+    if (next < list.length) return false;
+    // Stable: equal ranks keep list order.
+    for (; sorted < several.length && budget > 0; budget--) {
+      several[sorted++].sort((a, b) => (ranks.get(a) ?? 0) - (ranks.get(b) ?? 0));
+    }
+    return sorted >= several.length;
+  };
+  return {
+    step,
+    result() {
+      if (!result) {
+        while (!step(Infinity));
+        result = { byId, groups };
+        groupCache.set(list, { categories, groups: result as ChannelGroups<ChannelShape> });
+      }
+      return result;
+    },
+  };
+}
+
+export function channelGroups<C extends ChannelShape>(
+  list: readonly C[],
+  categories: readonly CategoryShape[],
+): ChannelGroups<C> {
+  const hit = groupCache.get(list);
+  if (hit && hit.categories === categories) return hit.groups as ChannelGroups<C>;
+  return channelGrouping(list, categories).result();
+}
+
+/** Builds the variant groups of a live list in slices, so that the first rows need no long block. */
+export function channelGroupsInSlices<C extends ChannelShape>(
+  list: readonly C[],
+  categories: readonly CategoryShape[],
+  options?: SliceOptions,
+): Promise<ChannelGroups<C>> {
+  const hit = groupCache.get(list);
+  if (hit && hit.categories === categories) return Promise.resolve(hit.groups as ChannelGroups<C>);
+  return runInSlices(channelGrouping(list, categories), options);
+}
+
+export function groupQualitiesEnabled(live: Pick<LiveSource, "groupQualities">): boolean {
+  return live.groupQualities !== false;
+}
+
+const idCache = new WeakMap<readonly ChannelShape[], Map<number, ChannelShape>>();
+
+export function channelById<C extends ChannelShape>(
+  streamId: number | null | undefined,
+  list: readonly C[],
+): C | undefined {
+  if (streamId === null || streamId === undefined) return undefined;
+  let byId = idCache.get(list);
+  if (!byId) {
+    byId = new Map();
+    for (const c of list) byId.set(c.stream_id, c);
+    idCache.set(list, byId);
+  }
+  return byId.get(streamId) as C | undefined;
+}
+
+/** The channel's group in a list (the live list by default), in variant order, or the channel alone. */
+export function channelVariants<C extends ChannelShape>(
+  channel: C,
+  live: LiveSource<C>,
+  list: readonly C[] = live.liveStreams,
+): readonly C[] {
+  const group = channelGroups(list, live.liveCategories).groups.get(
+    channelGroupKey(channel, live.liveCategories),
+  );
+  return group && group.some((c) => c.stream_id === channel.stream_id) ? group : [channel];
+}
+
+/** The next variant down (4K → FHD → HD → unknown → SD), for a stream that keeps failing. */
+export function lowerVariant<C extends ChannelShape>(
+  channel: C,
+  live: LiveSource<C>,
+): C | undefined {
+  const variants = channelVariants(channel, live);
+  const at = variants.findIndex((c) => c.stream_id === channel.stream_id);
+  return at >= 0 && at + 1 < variants.length ? variants[at + 1] : undefined;
+}
+
+/** *FHD HEVC*, "4K", "HEVC", or the fallback for a variant without quality or extras. */
+export function variantLabel(channel: ChannelShape, fallback: string): string {
+  const parts = parseChannelName(channel.name);
+  const quality = CHANNEL_QUALITY_NAMES[parts.quality] || (parts.extras.length > 0 ? "" : fallback);
+  return [quality, ...parts.extras].filter((p) => p).join(" ");
+}

@@ -1,0 +1,29 @@
+// Installing a catalogue into the central state, with the version groups computed by the
+// job put into the grouping caches for exactly these lists.
+import { appStore } from "../../app/state/store";
+import { installMovieVersionGroups, installSeriesVersionGroups } from "../versionGroups";
+import type { Movie, Series } from "../types";
+import type { MovieVersionGroups, SeriesVersionGroups } from "../versionGroups";
+import type { UnpackedCatalog } from "../worker/unpackParcel";
+
+export function applyCatalog({ data, groups }: UnpackedCatalog): void {
+  const state = appStore.getState();
+  if (data.kind === "live") {
+    appStore.setState({ accountInfo: data.accountInfo, liveCategories: data.categories });
+    state.setLiveStreams(data.items);
+  } else if (data.kind === "movies") {
+    if (groups)
+      installMovieVersionGroups(data.items, data.categories, groups as MovieVersionGroups<Movie>);
+    state.setMovieCategories(data.categories);
+    state.setMovies(data.items);
+  } else {
+    if (groups)
+      installSeriesVersionGroups(
+        data.items,
+        data.categories,
+        groups as SeriesVersionGroups<Series>,
+      );
+    state.setSeriesCategories(data.categories);
+    state.setSeries(data.items);
+  }
+}

@@ -1,0 +1,35 @@
+// The saved copy is written 1.5 s after the new data is shown. A subscription that leaves
+// the list has its pending writes cancelled, so that a late write cannot bring back the
+// files its removal just emptied.
+import type { CatalogKind } from "../cache/catalogFiles";
+import { writeSavedCatalog } from "../cache/savedCatalogs";
+import type { Subscription } from "../types";
+
+export const SAVE_DELAY_MS = 1500;
+
+const pending = new Map<string, { id: string; timer: ReturnType<typeof setTimeout> }>();
+
+export function scheduleSavedCatalogWrite(
+  subscription: Subscription,
+  kind: CatalogKind,
+  raw: string,
+  redacted: boolean,
+): void {
+  const key = `${subscription.id}|${kind}`;
+  // A newer copy of the same file replaces the one still waiting.
+  const waiting = pending.get(key);
+  if (waiting) clearTimeout(waiting.timer);
+  const timer = setTimeout(() => {
+    pending.delete(key);
+    void writeSavedCatalog(subscription, kind, raw, redacted);
+  }, SAVE_DELAY_MS);
+  pending.set(key, { id: subscription.id, timer });
+}
+
+export function cancelSavedCatalogWrites(subscriptionId: string): void {
+  for (const [key, entry] of pending) {
+    if (entry.id !== subscriptionId) continue;
+    clearTimeout(entry.timer);
+    pending.delete(key);
+  }
+}

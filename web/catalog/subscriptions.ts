@@ -1,0 +1,22 @@
+// Subscriptions: links, the form, the tested add and edits across identities.
+export { parseSubscriptionLink, hostName, type SubscriptionLink } from "./subscriptionsLink";
+export {
+  normalizeSubscriptionForm,
+  subscriptionFromForm,
+  type SubscriptionForm,
+} from "./subscriptionsForm";
+export {
+  testSubscription,
+  planTestedSubscription,
+  addTestedSubscription,
+  type SubscriptionActions,
+  type TestedAccount,
+  type TestedChange,
+} from "./subscriptionsAdd";
+export {
+  planSubscriptionUpdate,
+  type HouseholdAccountRef,
+  type SubscriptionUpdate,
+  type SubscriptionUpdateState,
+} from "./subscriptionsUpdate";
+export { accountKey } from "../household/accountKey";

@@ -1,0 +1,209 @@
+// One row per work where the user browses, and the helpers that read a
+// work's versions together (series summaries, film progress).
+
+import type { MovieShape, SeriesShape } from "./catalogShapes";
+import type {
+  MovieVersion,
+  MovieVersionGroups,
+  SeriesVersion,
+  SeriesVersionGroups,
+} from "./versionGroups";
+
+export interface CollapsedRows<T> {
+  items: T[];
+  /** The item shown by a row that stands for several → the group's items found in the list. */
+  members: Map<T, T[]>;
+}
+
+interface RowVersion {
+  score: number;
+  group: { key: string | null; versions: readonly unknown[] };
+}
+
+function collapse<T>(
+  list: readonly T[],
+  versionOf: (item: T) => RowVersion | undefined,
+): CollapsedRows<T> {
+  const items: T[] = [];
+  const rowOf = new Map<object, { at: number; score: number; found: T[] }>();
+  for (const item of list) {
+    const v = versionOf(item);
+    if (!v || v.group.key === null || v.group.versions.length < 2) {
+      items.push(item);
+      continue;
+    }
+    const row = rowOf.get(v.group);
+    if (!row) {
+      rowOf.set(v.group, { at: items.length, score: v.score, found: [item] });
+      items.push(item);
+      continue;
+    }
+    row.found.push(item);
+    if (v.score > row.score) {
+      row.score = v.score;
+      items[row.at] = item;
+    }
+  }
+  const members = new Map<T, T[]>();
+  for (const row of rowOf.values()) if (row.found.length > 1) members.set(items[row.at], row.found);
+  return { items, members };
+}
+
+const movieRows = new WeakMap<
+  readonly unknown[],
+  { groups: object; rows: CollapsedRows<unknown> }
+>();
+const seriesRows = new WeakMap<
+  readonly unknown[],
+  { groups: object; rows: CollapsedRows<unknown> }
+>();
+
+function cached<T>(
+  cache: typeof movieRows,
+  list: readonly T[],
+  groups: object,
+  compute: () => CollapsedRows<T>,
+): CollapsedRows<T> {
+  const hit = cache.get(list);
+  if (hit && hit.groups === groups) return hit.rows as CollapsedRows<T>;
+  const rows = compute();
+  cache.set(list, { groups, rows: rows as CollapsedRows<unknown> });
+  return rows;
+}
+
+/** Films of a list folded into one row per work; other items stay rows of their own. */
+export function collapseMovieVersions<T>(
+  list: readonly T[],
+  groups: MovieVersionGroups,
+): CollapsedRows<T> {
+  return cached(movieRows, list, groups, () =>
+    collapse(list, (item) => groups.version.get(item as unknown as MovieShape)),
+  );
+}
+
+function isSeries(item: unknown): item is SeriesShape {
+  return typeof item === "object" && item !== null && "series_id" in item;
+}
+
+export function collapseSeriesVersions<T>(
+  list: readonly T[],
+  groups: SeriesVersionGroups,
+): CollapsedRows<T> {
+  return cached(seriesRows, list, groups, () =>
+    collapse(list, (item) => (isSeries(item) ? groups.byId.get(item.series_id) : undefined)),
+  );
+}
+
+/** The series' versions: its whole group when it has a key, else itself alone. */
+export function seriesVersionsOf<S extends SeriesShape>(
+  series: SeriesShape,
+  groups: SeriesVersionGroups<S>,
+): SeriesVersion<S>[] | undefined {
+  const v = groups.byId.get(series.series_id);
+  if (!v) return undefined;
+  return v.group.key !== null ? v.group.versions : [v];
+}
+
+/** The list with only the first entry of each series group. */
+export function firstPerSeriesGroup<T>(
+  list: readonly T[],
+  groups: SeriesVersionGroups | undefined,
+  seriesOf: (entry: T) => SeriesShape | undefined,
+): readonly T[] {
+  if (!groups) return list;
+  const seen = new Set<object>();
+  return list.filter((entry) => {
+    const series = seriesOf(entry);
+    const v = series ? groups.byId.get(series.series_id) : undefined;
+    if (!v || v.group.key === null || v.group.versions.length < 2) return true;
+    if (seen.has(v.group)) return false;
+    seen.add(v.group);
+    return true;
+  });
+}
+
+export interface StartedEpisode {
+  id: number;
+  entry: { at: number };
+}
+
+export interface SeriesSummaryContext {
+  started: ReadonlyMap<number, StartedEpisode>;
+  news: ReadonlyMap<number, "episode" | "season">;
+  watched?: (seriesId: number) => boolean;
+}
+
+export interface SeriesGroupSummary {
+  id: number;
+  started?: StartedEpisode;
+  news?: "episode" | "season";
+  watched: boolean;
+  count: number;
+  uhd: boolean;
+}
+
+export function seriesGroupSummary(
+  series: SeriesShape,
+  groups: SeriesVersionGroups,
+  context: SeriesSummaryContext,
+): SeriesGroupSummary {
+  const own = groups.byId.get(series.series_id);
+  const versions =
+    own && own.group.key !== null && own.group.versions.length > 1 ? own.group.versions : undefined;
+  const ids = versions ? versions.map((v) => v.series.series_id) : [series.series_id];
+  let id = series.series_id;
+  let started: StartedEpisode | undefined;
+  let news: "episode" | "season" | undefined;
+  for (const candidate of ids) {
+    const s = context.started.get(candidate);
+    if (s && (!started || s.entry.at > started.entry.at)) {
+      started = s;
+      id = candidate;
+    }
+    const n = context.news.get(candidate);
+    if (n && (!news || (news === "episode" && n === "season"))) news = n;
+  }
+  const test = context.watched;
+  const watched = !started && !news && test !== undefined && ids.some((x) => test(x));
+  const uhd = (versions ?? (own ? [own] : [])).some((v) => v.tags.quality === 4);
+  const summary: SeriesGroupSummary = { id, watched, count: ids.length, uhd };
+  if (started) summary.started = started;
+  if (news) summary.news = news;
+  return summary;
+}
+
+/** The newest resume entry among a work's films, and whether any of them was seen to its end. */
+export function versionsProgress<P extends { at: number }>(
+  versions: readonly MovieVersion[],
+  subscriptionId: string,
+  resumePositions: Readonly<Record<string, P>>,
+  watched: Readonly<Record<string, unknown>>,
+): { position?: P; watched: boolean } {
+  let position: P | undefined;
+  let seen = false;
+  for (const v of versions) {
+    const key = subscriptionId + ":movie:" + v.movie.stream_id;
+    const entry = Object.hasOwn(resumePositions, key) ? resumePositions[key] : undefined;
+    if (entry && (!position || entry.at > position.at)) position = entry;
+    if (Object.hasOwn(watched, key)) seen = true;
+  }
+  return position ? { position, watched: seen } : { watched: seen };
+}
+
+function hasId(ids: readonly number[] | ReadonlySet<number>, id: number): boolean {
+  return Array.isArray(ids) ? ids.includes(id) : (ids as ReadonlySet<number>).has(id);
+}
+
+export function anyMovieVersionIn(
+  versions: readonly MovieVersion[],
+  ids: readonly number[] | ReadonlySet<number>,
+) {
+  return versions.some((v) => hasId(ids, v.movie.stream_id));
+}
+
+export function anySeriesVersionIn(
+  versions: readonly SeriesVersion[],
+  ids: readonly number[] | ReadonlySet<number>,
+) {
+  return versions.some((v) => hasId(ids, v.series.series_id));
+}

@@ -1,0 +1,161 @@
+import { describe, expect, it } from "vitest";
+import { catalogHash, savedCopyHash } from "../cache/catalogHash";
+import { UNEXPECTED_ANSWER } from "../xtream/errors";
+import { performCatalogJob } from "./catalogJob";
+import { UNREADABLE_COPY } from "./constants";
+import { bodyChunks, rawCatalogue } from "./testing/catalogues";
+import type { CatalogJob, DownloadJob } from "./types";
+import { unpackParcel } from "./unpackParcel";
+
+const owner = { username: "jo", password: "s3cret" };
+const encode = (text: string) => [new TextEncoder().encode(text)];
+
+const download = (kind: DownloadJob["kind"], body: unknown, extra: Partial<DownloadJob> = {}) =>
+  ({
+    from: "download",
+    kind,
+    categories: [],
+    chunks: bodyChunks(body),
+    owner,
+    save: true,
+    ...extra,
+  }) satisfies DownloadJob;
+
+async function failure(job: CatalogJob): Promise<string> {
+  try {
+    await performCatalogJob(job);
+  } catch (error) {
+    return (error as Error).message;
+  }
+  throw new Error("expected the job to fail");
+}
+
+describe("jobs that fail", () => {
+  const copy = (value: unknown) => JSON.stringify(value);
+  it.each([
+    [
+      "a live copy offered as films",
+      { from: "saved", kind: "movies", raw: copy({ kind: "live", categories: [], items: [] }) },
+      UNREADABLE_COPY,
+    ],
+    ["a copy that is a list", { from: "saved", kind: "live", raw: "[]" }, UNREADABLE_COPY],
+    [
+      "a copy without item list",
+      { from: "saved", kind: "live", raw: copy({ kind: "live", categories: [], items: {} }) },
+      UNREADABLE_COPY,
+    ],
+    [
+      "a copy whose series have no id",
+      {
+        from: "saved",
+        kind: "series",
+        raw: copy({ kind: "series", categories: [], items: [{ name: "X" }] }),
+      },
+      UNREADABLE_COPY,
+    ],
+    [
+      "a download that is an object",
+      { ...download("movies", {}), chunks: encode('{"user_info":{}}') },
+      UNEXPECTED_ANSWER,
+    ],
+  ] as [string, CatalogJob, string][])("%s", async (_, job, message) => {
+    expect(await failure(job)).toBe(message);
+  });
+
+  it.each([
+    ["a copy", { from: "saved", kind: "live", raw: "{oops" } as CatalogJob],
+    ["a download", { ...download("live", []), chunks: encode("<html>502</html>") }],
+    ["an empty download", { ...download("live", []), chunks: [] }],
+  ])("%s that is not JSON fails with the parser's own message", async (_, job) => {
+    const message = await failure(job);
+    let expected = "";
+    try {
+      JSON.parse(
+        new TextDecoder().decode(job.from === "download" ? job.chunks[0] : encode(job.raw)[0]),
+      );
+    } catch (error) {
+      expected = (error as Error).message;
+    }
+    expect(message).toBe(expected);
+  });
+});
+
+describe("downloads", () => {
+  const raw = rawCatalogue({ live: 40 });
+  const streams: Record<string, unknown>[] = raw.live.map((s) => ({
+    ...s,
+    direct_source: `http://x.test/live/jo/s3cret/${String(s.stream_id)}.ts`,
+  }));
+
+  it("saves a credential-free text, hashes it, and marks what redaction removed", async () => {
+    const result = await performCatalogJob(download("live", streams, { accountInfo: null }));
+    if (!result.changed) throw new Error("expected a change");
+    expect(result.raw).toBeDefined();
+    expect(result.raw!.includes("s3cret")).toBe(false);
+    expect(result.redacted).toBe(true);
+    expect(result.hash).toBe(catalogHash(result.raw!));
+    // What goes on screen keeps every field.
+    const { data } = await unpackParcel(result.parcel, () => Promise.resolve());
+    expect(data.items.every((s) => "direct_source" in s)).toBe(true);
+    expect(data).toMatchObject({ kind: "live", accountInfo: null });
+  });
+
+  it("answers with the hash alone when the text equals the data on screen, even with other credentials inside", async () => {
+    const first = await performCatalogJob(download("live", streams));
+    // The same channels, their addresses now carrying the credentials another way.
+    const moved = streams.map((s) => ({
+      ...s,
+      direct_source: `http://y.test/play?username=jo&id=${String(s.stream_id)}`,
+    }));
+    const again = await performCatalogJob(download("live", moved, { shown: first.hash }));
+    expect(again).toEqual({ changed: false, hash: first.hash });
+    const other = await performCatalogJob(
+      download("live", streams.slice(1), { shown: first.hash }),
+    );
+    expect(other.changed).toBe(true);
+  });
+
+  it("leaves the text out when none is wanted", async () => {
+    const result = await performCatalogJob(
+      download("movies", rawCatalogue({ movies: 5 }).movies, { save: false }),
+    );
+    expect(result).not.toHaveProperty("raw");
+    expect(result.changed && result.parcel.groups).toBeTruthy();
+  });
+
+  it("reads series with the series reader and groups them", async () => {
+    const list = rawCatalogue({ series: 12 }).series;
+    const result = await performCatalogJob(download("series", [...list, { name: "no id" }]));
+    if (!result.changed) throw new Error("expected a change");
+    const { data, groups } = await unpackParcel(result.parcel, () => Promise.resolve());
+    expect(data.items).toHaveLength(12);
+    expect(groups).toBeDefined();
+  });
+});
+
+describe("saved copies", () => {
+  it("reads back what a download saved, with the same hash unless the copy is marked", async () => {
+    const list = rawCatalogue({ movies: 30 }).movies;
+    const downloaded = await performCatalogJob(download("movies", list));
+    if (!downloaded.changed) throw new Error("expected a change");
+    const saved = await performCatalogJob({ from: "saved", kind: "movies", raw: downloaded.raw! });
+    expect(saved.hash).toBe(downloaded.hash);
+    const marked = await performCatalogJob({
+      from: "saved",
+      kind: "movies",
+      raw: downloaded.raw!,
+      redacted: true,
+    });
+    expect(marked.hash).toBe(savedCopyHash(downloaded.raw!, true));
+    expect(marked.hash).not.toBe(downloaded.hash);
+    if (!saved.changed) throw new Error("expected a change");
+    expect(saved.parcel.slices).toEqual(downloaded.parcel.slices);
+    expect(saved.parcel.groups).toEqual(downloaded.parcel.groups);
+  });
+
+  it("drops account details that do not look like ours", async () => {
+    const raw = JSON.stringify({ kind: "live", accountInfo: "admin", categories: [], items: [] });
+    const result = await performCatalogJob({ from: "saved", kind: "live", raw });
+    expect(result.changed && result.parcel.accountInfo).toBeNull();
+  });
+});

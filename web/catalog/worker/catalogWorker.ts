@@ -1,0 +1,17 @@
+// The "catalog" worker: says it is ready, runs the one job it is sent, answers and closes.
+/// <reference lib="webworker" />
+import { answerCatalogJob } from "./workerHandler";
+import type { CatalogJob } from "./types";
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+
+scope.addEventListener(
+  "message",
+  (event: MessageEvent<CatalogJob>) => {
+    void answerCatalogJob(event.data, (message) => scope.postMessage(message)).finally(() =>
+      scope.close(),
+    );
+  },
+  { once: true },
+);
+scope.postMessage({ ready: true });

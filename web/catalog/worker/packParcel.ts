@@ -1,0 +1,99 @@
+// Packing a catalogue for the trip to the interface thread: the items as JSON slices, the
+// version groups as typed arrays that the page rebuilds in one pass.
+import type { Movie, Series } from "../types";
+import type {
+  MovieVersion,
+  MovieVersionGroups,
+  SeriesVersion,
+  SeriesVersionGroups,
+} from "../versionGroups";
+import type { VersionTags } from "../titleTagWords";
+import { INCOMPLETE_VERSIONS, SLICE_SIZE, VERSION_LANGUAGES } from "./constants";
+import type { CatalogData, Parcel, ParcelGroups } from "./types";
+
+export type CatalogVersionGroups = MovieVersionGroups<Movie> | SeriesVersionGroups<Series>;
+
+/** JSON array texts of SLICE_SIZE consecutive items; none for an empty list. */
+export function sliceItems(items: readonly unknown[]): string[] {
+  const slices: string[] = [];
+  for (let start = 0; start < items.length; start += SLICE_SIZE)
+    slices.push(JSON.stringify(items.slice(start, start + SLICE_SIZE)));
+  return slices;
+}
+
+const hdrCode = (tags: VersionTags) => (tags.hdr === "HDR" ? 1 : tags.hdr === "DV" ? 2 : 0);
+const languageCode = (tags: VersionTags) =>
+  tags.language ? VERSION_LANGUAGES.indexOf(tags.language) + 1 : 0;
+
+/** Every series' version, found through the groups reachable from `byId`. */
+function seriesVersions(groups: SeriesVersionGroups<Series>): Map<Series, SeriesVersion<Series>> {
+  const versions = new Map<Series, SeriesVersion<Series>>();
+  const seen = new Set<unknown>();
+  for (const first of groups.byId.values()) {
+    if (seen.has(first.group)) continue;
+    seen.add(first.group);
+    for (const version of first.group.versions) versions.set(version.series, version);
+  }
+  return versions;
+}
+
+export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroups): ParcelGroups {
+  const n = data.items.length;
+  const packed: ParcelGroups = {
+    group: new Int32Array(n),
+    quality: new Uint8Array(n),
+    hdr: new Uint8Array(n),
+    language: new Uint8Array(n),
+    keys: "",
+  };
+  const keyIndex = new Map<string, number>();
+  const keys: string[] = [];
+  const film = data.kind === "movies";
+  const titles: string[] = [];
+  const years = film ? new Uint16Array(n) : undefined;
+  const byItem: Map<unknown, MovieVersion<Movie> | SeriesVersion<Series>> = film
+    ? (groups as MovieVersionGroups<Movie>).version
+    : seriesVersions(groups as SeriesVersionGroups<Series>);
+
+  for (let i = 0; i < n; i++) {
+    const version = byItem.get(data.items[i]);
+    if (!version) throw new Error(INCOMPLETE_VERSIONS);
+    const key = version.group.key;
+    if (key === null) packed.group[i] = -1;
+    else {
+      let index = keyIndex.get(key);
+      if (index === undefined) {
+        index = keys.length;
+        keys.push(key);
+        keyIndex.set(key, index);
+      }
+      packed.group[i] = index;
+    }
+    packed.quality[i] = version.tags.quality;
+    packed.hdr[i] = hdrCode(version.tags);
+    packed.language[i] = languageCode(version.tags);
+    if (years) {
+      const movie = version as MovieVersion<Movie>;
+      titles.push(movie.title);
+      years[i] = movie.year ?? 0;
+    }
+  }
+  packed.keys = JSON.stringify(keys);
+  if (years) {
+    packed.years = years;
+    packed.titles = JSON.stringify(titles);
+  }
+  return packed;
+}
+
+/** The parcel of a catalogue; `groups` for films and for a non-empty series list. */
+export function packParcel(data: CatalogData, groups: CatalogVersionGroups | undefined): Parcel {
+  const parcel: Parcel = {
+    kind: data.kind,
+    categories: data.categories,
+    slices: sliceItems(data.items),
+  };
+  if (data.kind === "live") parcel.accountInfo = data.accountInfo;
+  if (groups) parcel.groups = packVersionGroups(data, groups);
+  return parcel;
+}

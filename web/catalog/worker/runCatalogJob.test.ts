@@ -1,0 +1,178 @@
+// The page's side of a job: the worker path, its fallbacks to the interface thread, and
+// what happens to a worker whose job is abandoned. Node has no Worker: FakeWorker runs the
+// worker's real handler here, cloning every message as a worker would.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { LOAD_FAILED } from "./constants";
+import { describeGroups } from "./testing/describeGroups";
+import { FakeWorker } from "./testing/fakeWorker";
+import { bodyChunks, rawCatalogue } from "./testing/catalogues";
+import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
+import { unpackParcel } from "./unpackParcel";
+
+// Loaded machines are slow; the limit only catches a hang.
+const WAIT = { timeout: 15_000 };
+
+type Modules = typeof import("./runCatalogJob") & typeof import("./createWorker");
+
+async function freshModules(): Promise<Modules> {
+  vi.resetModules();
+  return { ...(await import("./runCatalogJob")), ...(await import("./createWorker")) };
+}
+
+beforeEach(() => {
+  FakeWorker.reset();
+  vi.stubGlobal("Worker", FakeWorker);
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+const raw = rawCatalogue({ live: 300, movies: 7001, series: 400 }, 11);
+const owner = { username: "user", password: "pass" };
+
+function downloadJob(kind: DownloadJob["kind"]): DownloadJob {
+  const list = kind === "live" ? raw.live : kind === "movies" ? raw.movies : raw.series;
+  const categories =
+    kind === "live"
+      ? raw.liveCategories
+      : kind === "movies"
+        ? raw.movieCategories
+        : raw.seriesCategories;
+  return {
+    from: "download",
+    kind,
+    categories: structuredClone(categories),
+    accountInfo: kind === "live" ? null : undefined,
+    chunks: bodyChunks(list),
+    owner,
+    save: true,
+  };
+}
+
+async function groupsOf(result: CatalogJobResult) {
+  if (!result.changed) return undefined;
+  const { data, groups } = await unpackParcel(result.parcel, () => Promise.resolve());
+  return describeGroups(data.kind, data.items, groups);
+}
+
+describe("the worker path and the inline path", () => {
+  it.each(["live", "movies", "series"] as const)(
+    "give identical slices, hashes, raw texts and groups for %s",
+    async (kind) => {
+      const m = await freshModules();
+      const inline = await m.runCatalogJobInline(downloadJob(kind));
+      const job = downloadJob(kind);
+      const viaWorker = await m.runCatalogJob(job);
+      expect(FakeWorker.created).toHaveLength(1);
+      expect(FakeWorker.created[0].options).toEqual({ type: "module", name: "catalog" });
+      // The body's buffers moved into the worker: the page's copies are empty now.
+      expect(job.chunks.every((c) => c.byteLength === 0)).toBe(true);
+      expect(viaWorker).toEqual(inline);
+      if (kind === "movies" && viaWorker.changed) expect(viaWorker.parcel.slices).toHaveLength(3);
+      expect(await groupsOf(viaWorker)).toEqual(await groupsOf(inline));
+      // A saved copy of that text reads back the same on both paths too.
+      if (!inline.changed) throw new Error("expected a change");
+      const saved: CatalogJob = { from: "saved", kind, raw: inline.raw! };
+      expect(await m.runCatalogJob(saved)).toEqual(await m.runCatalogJobInline(saved));
+    },
+  );
+
+  it("answers an unchanged download with its hash alone on both paths", async () => {
+    const m = await freshModules();
+    const first = await m.runCatalogJob(downloadJob("live"));
+    const shown = { ...downloadJob("live"), shown: first.hash };
+    expect(await m.runCatalogJob(shown)).toEqual({ changed: false, hash: first.hash });
+    expect(await m.runCatalogJobInline({ ...downloadJob("live"), shown: first.hash })).toEqual({
+      changed: false,
+      hash: first.hash,
+    });
+  });
+});
+
+describe("falling back to the interface thread", () => {
+  it.each(["cannot start", "fails to load"] as const)(
+    "a worker that %s: this and every later job run inline with the same result",
+    async (mode) => {
+      const m = await freshModules();
+      const expected = await m.runCatalogJobInline(downloadJob("series"));
+      FakeWorker.mode = mode;
+      expect(await m.runCatalogJob(downloadJob("series"))).toEqual(expected);
+      expect(m.workersAreOff()).toBe(true);
+      const tried = FakeWorker.created.length;
+      if (mode === "fails to load") {
+        expect(FakeWorker.created[0].terminated).toBe(true);
+        expect(FakeWorker.created[0].errorEvent?.defaultPrevented).toBe(true);
+      }
+      FakeWorker.mode = "works";
+      expect(await m.runCatalogJob(downloadJob("series"))).toEqual(expected);
+      expect(FakeWorker.created).toHaveLength(tried);
+    },
+  );
+
+  it("runs inline where the platform has no Worker at all", async () => {
+    vi.stubGlobal("Worker", undefined);
+    const m = await freshModules();
+    expect(m.workersAreOff()).toBe(true);
+    expect((await m.runCatalogJob(downloadJob("live"))).changed).toBe(true);
+  });
+
+  it("sends copies when the buffers cannot move", async () => {
+    const m = await freshModules();
+    FakeWorker.mode = "no transfers";
+    const job = downloadJob("live");
+    const result = await m.runCatalogJob(job);
+    expect(result.changed).toBe(true);
+    expect(FakeWorker.created[0].transferred).toBe(0);
+    expect(job.chunks[0].byteLength).toBeGreaterThan(0);
+  });
+});
+
+describe("failures after the worker is ready", () => {
+  it.each([
+    ["crashes", undefined, LOAD_FAILED],
+    ["answers a failure", "Copie illisible.", "Copie illisible."],
+    ["answers a failure without message", "", LOAD_FAILED],
+  ])("a worker that %s fails the job, and workers stay on", async (what, error, expected) => {
+    const m = await freshModules();
+    if (what === "crashes") FakeWorker.mode = "crashes";
+    else FakeWorker.answer = (_, post) => post({ ok: false, error: error! });
+    await expect(m.runCatalogJob(downloadJob("live"))).rejects.toThrow(expected);
+    expect(m.workersAreOff()).toBe(false);
+  });
+});
+
+describe("an abandoned job", () => {
+  it("terminates its worker at once and ignores what it would still send", async () => {
+    const m = await freshModules();
+    let post: ((message: never) => void) | undefined;
+    FakeWorker.answer = (_, p) => {
+      post = p as never;
+    };
+    const controller = new AbortController();
+    const running = m.runCatalogJob(downloadJob("movies"), controller.signal);
+    await vi.waitFor(() => expect(post).toBeDefined(), WAIT);
+    controller.abort();
+    await expect(running).rejects.toMatchObject({ name: "AbortError" });
+    expect(FakeWorker.created[0].terminated).toBe(true);
+    post?.({ ok: true, done: { changed: false, hash: "late" } } as never);
+  });
+
+  it("never starts a worker for a job abandoned before it began", async () => {
+    const m = await freshModules();
+    const controller = new AbortController();
+    controller.abort();
+    await expect(m.runCatalogJob(downloadJob("live"), controller.signal)).rejects.toMatchObject({
+      name: "AbortError",
+    });
+    expect(FakeWorker.created).toHaveLength(0);
+  });
+
+  it("stops an inline grouping at its next pause", async () => {
+    vi.stubGlobal("Worker", undefined);
+    const m = await freshModules();
+    const controller = new AbortController();
+    const running = m.runCatalogJob(downloadJob("movies"), controller.signal);
+    controller.abort();
+    await expect(running).rejects.toMatchObject({ name: "AbortError" });
+  });
+});

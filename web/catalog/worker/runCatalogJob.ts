@@ -1,0 +1,140 @@
+// Running a catalogue job: in its own worker when there is one, else on the interface
+// thread. An abandoned job's worker is terminated at once, so that the full-size parses of
+// jobs nobody waits for do not pile up in memory.
+import { abortError } from "../xtream/errors";
+import { performCatalogJob } from "./catalogJob";
+import { LOAD_FAILED } from "./constants";
+import { catalogWorker, turnWorkersOff } from "./createWorker";
+import type { CatalogJob, CatalogJobResult, CatalogWorkerMessage } from "./types";
+
+/** The same work on the interface thread, its grouping in slices. */
+export async function runCatalogJobInline(
+  job: CatalogJob,
+  signal?: AbortSignal,
+): Promise<CatalogJobResult> {
+  signal?.throwIfAborted();
+  return performCatalogJob(job, { sliced: true, signal });
+}
+
+/** Workers running a job, so that leaving the page ends them. */
+const running = new Set<() => void>();
+
+if (typeof addEventListener === "function" && typeof window !== "undefined") {
+  addEventListener("pagehide", (event) => {
+    if ((event as PageTransitionEvent).persisted) return;
+    for (const stop of [...running]) stop();
+  });
+}
+
+function distinctBuffers(job: CatalogJob): ArrayBuffer[] {
+  if (job.from !== "download") return [];
+  const buffers = new Set<ArrayBuffer>();
+  for (const chunk of job.chunks)
+    if (chunk.buffer instanceof ArrayBuffer) buffers.add(chunk.buffer);
+  return [...buffers];
+}
+
+function post(worker: Worker, job: CatalogJob): void {
+  const transfer = distinctBuffers(job);
+  if (transfer.length > 0) {
+    try {
+      worker.postMessage(job, transfer);
+      return;
+    } catch {
+      // Some buffer cannot move: send copies instead.
+    }
+  }
+  worker.postMessage(job);
+}
+
+export function runCatalogJob(job: CatalogJob, signal?: AbortSignal): Promise<CatalogJobResult> {
+  if (signal?.aborted) return Promise.reject(abortError());
+  const worker = catalogWorker();
+  return worker ? exchange(worker, job, signal) : runCatalogJobInline(job, signal);
+}
+
+function exchange(
+  worker: Worker,
+  job: CatalogJob,
+  signal: AbortSignal | undefined,
+): Promise<CatalogJobResult> {
+  return new Promise<CatalogJobResult>((resolve, reject) => {
+    let ready = false;
+    const parts: string[] = [];
+    let raw: string | undefined;
+
+    const stopListening = () => {
+      worker.removeEventListener("message", onMessage);
+      worker.removeEventListener("error", onError);
+      worker.removeEventListener("messageerror", onBrokenMessage);
+      signal?.removeEventListener("abort", abandon);
+      running.delete(abandon);
+    };
+    const abandon = () => {
+      stopListening();
+      worker.terminate();
+      reject(abortError());
+    };
+    const fail = () => {
+      stopListening();
+      worker.terminate();
+      reject(new Error(LOAD_FAILED));
+    };
+
+    function onMessage(event: MessageEvent<CatalogWorkerMessage>) {
+      const message = event.data;
+      if ("ready" in message) {
+        ready = true;
+        try {
+          post(worker, job);
+        } catch {
+          fail();
+        }
+        return;
+      }
+      if ("part" in message) {
+        parts.push(message.part);
+        return;
+      }
+      if ("raw" in message) {
+        raw = message.raw;
+        return;
+      }
+      stopListening();
+      if (!message.ok || !message.done) {
+        reject(new Error((!message.ok && message.error) || LOAD_FAILED));
+        return;
+      }
+      const done = message.done;
+      if (!done.changed) {
+        resolve(done);
+        return;
+      }
+      const result: CatalogJobResult = { ...done, parcel: { ...done.parcel, slices: parts } };
+      if (raw !== undefined) result.raw = raw;
+      resolve(result);
+    }
+
+    function onError(event: ErrorEvent) {
+      event.preventDefault();
+      if (ready) {
+        fail();
+        return;
+      }
+      stopListening();
+      worker.terminate();
+      turnWorkersOff();
+      runCatalogJobInline(job, signal).then(resolve, reject);
+    }
+
+    function onBrokenMessage() {
+      fail();
+    }
+
+    worker.addEventListener("message", onMessage);
+    worker.addEventListener("error", onError);
+    worker.addEventListener("messageerror", onBrokenMessage);
+    signal?.addEventListener("abort", abandon);
+    running.add(abandon);
+  });
+}

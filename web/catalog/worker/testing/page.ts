@@ -1,0 +1,96 @@
+// A test page for the catalogue worker in a real browser: runs a job through the worker
+// and on the page's own thread, and reports whether both gave the same result.
+import { workersAreOff } from "../createWorker";
+import { runCatalogJob, runCatalogJobInline } from "../runCatalogJob";
+import type { CatalogJob, CatalogJobResult, CatalogKind } from "../types";
+import { unpackParcel } from "../unpackParcel";
+import { describeGroups } from "./describeGroups";
+
+interface Made {
+  name?: string;
+  type?: string;
+  terminated: boolean;
+}
+
+const made: Made[] = [];
+const RealWorker = window.Worker;
+
+/** How the page's Worker behaves from now on. */
+function useWorkers(mode: "real" | "broken script" | "blocked") {
+  window.Worker = class extends RealWorker {
+    readonly record: Made;
+    constructor(url: string | URL, options?: WorkerOptions) {
+      if (mode === "blocked") throw new DOMException("blocked", "SecurityError");
+      const script =
+        mode === "broken script"
+          ? URL.createObjectURL(new Blob(["throw new Error('broken');"], { type: "text/javascript" }))
+          : url;
+      super(script, options);
+      this.record = { name: options?.name, type: options?.type, terminated: false };
+      made.push(this.record);
+    }
+    terminate() {
+      this.record.terminated = true;
+      super.terminate();
+    }
+  };
+}
+
+// Typed arrays as plain lists, so that two results compare as text.
+const canonical = (value: unknown) =>
+  JSON.stringify(value, (_, v: unknown) => (ArrayBuffer.isView(v) ? Array.from(v as Uint8Array) : v));
+
+async function summary(result: CatalogJobResult) {
+  if (!result.changed) return { hash: result.hash };
+  const { data, groups } = await unpackParcel(result.parcel);
+  return { result: canonical(result), groups: canonical(describeGroups(data.kind, data.items, groups)) };
+}
+
+async function downloadJob(kind: CatalogKind, list: string, categories: string): Promise<CatalogJob> {
+  const bytes = new Uint8Array(await (await fetch(list)).arrayBuffer());
+  // Several chunks over one buffer, as a streamed body may come.
+  const cut = Math.floor(bytes.length / 3);
+  return {
+    from: "download",
+    kind,
+    categories: await (await fetch(categories)).json(),
+    accountInfo: kind === "live" ? null : undefined,
+    chunks: [bytes.subarray(0, cut), bytes.subarray(cut)],
+    owner: { username: "user", password: "pass" },
+    save: true,
+  };
+}
+
+async function compare(kind: CatalogKind, list: string, categories: string, mode: "real" | "broken script" | "blocked") {
+  useWorkers(mode);
+  const job = await downloadJob(kind, list, categories);
+  const first = await runCatalogJob(job);
+  const again = await runCatalogJob(await downloadJob(kind, list, categories));
+  const inline = await runCatalogJobInline(await downloadJob(kind, list, categories));
+  const [a, b, c] = await Promise.all([summary(first), summary(again), summary(inline)]);
+  return {
+    same: canonical(a) === canonical(c) && canonical(b) === canonical(c),
+    slices: first.changed ? first.parcel.slices.length : 0,
+    moved: job.from === "download" && job.chunks.every((chunk) => chunk.byteLength === 0),
+    made: made.slice(),
+    workersOff: workersAreOff(),
+  };
+}
+
+async function abandon(kind: CatalogKind, list: string, categories: string) {
+  useWorkers("real");
+  const job = await downloadJob(kind, list, categories);
+  const controller = new AbortController();
+  const running = runCatalogJob(job, controller.signal);
+  // Once the body has moved, the worker is at work.
+  while (job.from === "download" && job.chunks[0].byteLength > 0) await new Promise((r) => setTimeout(r, 1));
+  controller.abort();
+  const outcome = await running.then(
+    () => "finished",
+    (error: Error) => error.name,
+  );
+  return { outcome, made: made.slice() };
+}
+
+Object.assign(window, { catalogWorkerPage: { compare, abandon } });
+document.body.dataset.ready = "true";

@@ -1,0 +1,91 @@
+// What crosses between the page and a catalogue job: the job, its result and the parcel
+// that carries a catalogue back in slices and typed arrays.
+import type { CatalogKind } from "../cache/catalogFiles";
+import type { CredentialOwner } from "../cache/redact";
+import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types";
+
+export type { CatalogKind } from "../cache/catalogFiles";
+
+/** One kind of catalogue. */
+export type CatalogData =
+  | { kind: "live"; accountInfo: AccountInfo | null; categories: Category[]; items: LiveStream[] }
+  | { kind: "movies"; categories: Category[]; items: Movie[] }
+  | { kind: "series"; categories: Category[]; items: Series[] };
+
+/** A saved copy to read back. */
+export interface SavedCopyJob {
+  from: "saved";
+  kind: CatalogKind;
+  raw: string;
+  /** The copy lacks texts that redaction removed: its hash must never match a download. */
+  redacted?: boolean;
+}
+
+/** A downloaded list to parse. */
+export interface DownloadJob {
+  from: "download";
+  kind: CatalogKind;
+  categories: Category[];
+  /** Live only. */
+  accountInfo?: AccountInfo | null;
+  /** The body's bytes; moved into the worker, unusable afterwards. */
+  chunks: Uint8Array[];
+  /** Only to remove its credentials from the text to save. */
+  owner: CredentialOwner;
+  /** The hash of the catalogue now on screen. */
+  shown?: string;
+  /** Whether the credential-free text is wanted. */
+  save: boolean;
+}
+
+export type CatalogJob = SavedCopyJob | DownloadJob;
+
+export type CatalogJobResult =
+  | { changed: false; hash: string }
+  | {
+      changed: true;
+      parcel: Parcel;
+      hash: string;
+      /** The credential-free text, for a download with `save`. */
+      raw?: string;
+      /** Redaction left texts out of `raw`. */
+      redacted?: boolean;
+    };
+
+/** The version groups of a list, one entry per item in each array. */
+export interface ParcelGroups {
+  /** Index in `keys`, or −1 for a group without key. */
+  group: Int32Array;
+  /** 0 to 4. */
+  quality: Uint8Array;
+  /** 0 none, 1 "HDR", 2 "DV". */
+  hdr: Uint8Array;
+  /** 0 none, else 1 + the position in VERSION_LANGUAGES. */
+  language: Uint8Array;
+  /** Films: the version's year, 0 when none. */
+  years?: Uint16Array;
+  /** JSON array of the group keys in order of first appearance. */
+  keys: string;
+  /** Films: JSON array of each item's title key. */
+  titles?: string;
+}
+
+export interface Parcel {
+  kind: CatalogKind;
+  categories: Category[];
+  /** Live only. */
+  accountInfo?: AccountInfo | null;
+  /** JSON array texts of up to SLICE_SIZE consecutive items. */
+  slices: string[];
+  groups?: ParcelGroups;
+}
+
+/** Worker to page, in this order: ready, the parts, the raw text, the end. */
+export type CatalogWorkerMessage =
+  | { ready: true }
+  | { part: string }
+  | { raw: string }
+  | { ok: true; done: CatalogJobResult }
+  | { ok: false; error: string };
+
+export type CatalogItems = LiveStream[] | Movie[] | Series[];

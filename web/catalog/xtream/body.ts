@@ -1,0 +1,80 @@
+// Reading response bodies: streamed downloads with progress, and decoding.
+import type { TransferProgress } from "../types";
+import { abortError } from "./errors";
+
+export type ProgressCallback = (progress: TransferProgress) => void;
+
+const REPORT_EVERY_MS = 250;
+
+function expectedTotal(response: Response): number | undefined {
+  const encoding = response.headers.get("content-encoding");
+  if (encoding !== null && encoding.trim().toLowerCase() !== "identity") return undefined;
+  const length = Number(response.headers.get("content-length") ?? "");
+  return Number.isFinite(length) && length > 0 ? length : undefined;
+}
+
+/** Reads the body as byte chunks, reporting at most every 250 ms. */
+export async function readWithProgress(
+  response: Response,
+  onProgress: ProgressCallback | undefined,
+  signal: AbortSignal,
+): Promise<Uint8Array[]> {
+  const report = onProgress ?? (() => {});
+  const total = expectedTotal(response);
+  if (!response.body) {
+    const whole = new Uint8Array(await response.arrayBuffer());
+    if (signal.aborted) throw abortError();
+    report({ phase: "processing", received: whole.byteLength });
+    return [whole];
+  }
+  report(
+    total === undefined
+      ? { phase: "downloading", received: 0 }
+      : { phase: "downloading", received: 0, total },
+  );
+  const reader = response.body.getReader();
+  const onAbort = () => {
+    reader.cancel().catch(() => {});
+  };
+  signal.addEventListener("abort", onAbort);
+  try {
+    const chunks: Uint8Array[] = [];
+    let received = 0;
+    let lastReport = -Infinity;
+    for (;;) {
+      if (signal.aborted) throw abortError();
+      const { done, value } = await reader.read();
+      if (done) break;
+      received += value.byteLength;
+      chunks.push(value);
+      const now = Date.now();
+      if (now - lastReport >= REPORT_EVERY_MS) {
+        lastReport = now;
+        report(
+          total !== undefined && received <= total
+            ? { phase: "downloading", received, total }
+            : { phase: "downloading", received },
+        );
+      }
+    }
+    if (signal.aborted) throw abortError();
+    report({ phase: "processing", received });
+    return chunks;
+  } finally {
+    signal.removeEventListener("abort", onAbort);
+    try {
+      reader.releaseLock();
+    } catch {
+      // A pending read keeps the lock on some engines; the stream is cancelled anyway.
+    }
+  }
+}
+
+/** One text from UTF-8 chunks; a character split across chunks stays whole. */
+export function decodeChunks(chunks: readonly Uint8Array[]): string {
+  const decoder = new TextDecoder("utf-8");
+  const parts: string[] = [];
+  for (const chunk of chunks) parts.push(decoder.decode(chunk, { stream: true }));
+  parts.push(decoder.decode());
+  return parts.join("");
+}

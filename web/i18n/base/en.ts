@@ -1,0 +1,106 @@
+// English base catalogue: same groups and keys, same order as the French table.
+import type { BaseTexts } from "./fr";
+
+export const BASE_TEXTS_EN: BaseTexts = {
+  nav: {
+    home: "Home",
+    search: "Search",
+    live: "Live",
+    replay: "Replay",
+    movies: "Movies",
+    series: "Series",
+    settings: "Settings",
+  },
+  live: {
+    noChannels: "No channels to display.",
+    allCategories: "All",
+    favorites: "Favorites",
+    history: "History",
+    retry: "Retry",
+    reload: "Reload",
+  },
+  movies: {
+    noSynopsis: "No synopsis available.",
+    watch: "Watch",
+    favorite: "Favorite",
+    noMovies: "No movies to display.",
+  },
+  settings: {
+    title: "Settings",
+    profiles: "Subscriptions",
+    importM3u: "M3U import",
+    importM3uHint:
+      "Load an M3U/M3U8 channel list. It replaces the active account's channels; activate the account again in Subscriptions to get its movies and series back.",
+    chooseFile: "Choose file",
+    clearData: "Local data",
+    clearDataHint:
+      "Erases subscriptions, profiles, imported lists, favorites and history from this device.",
+    erase: "Erase all",
+    about: "About",
+    version: "Version 0.1.0 (MVP)",
+    storageError: "Local storage is unavailable. Your changes may not be saved.",
+    confirmErase:
+      "Erase subscriptions, profiles, imported lists, favorites and history on this device?",
+    mpvNote: "External playback via mpv with hardware VA-API decoding.",
+    nativeNote: "Built-in playback (Media3) with hardware decoding.",
+    tagline: "Media player for your M3U and Xtream (IPTV) playlists; no content provided",
+  },
+  profile: {
+    add: "Add",
+    noProfiles: "No subscription set up.",
+    setupHint: "Add your IPTV subscription in Subscriptions, or receive it from another device.",
+    active: "Active",
+    activate: "Activate",
+    test: "Test",
+    namePlaceholder: "Subscription name",
+    urlPlaceholder: "Server URL (http://…)",
+    usernamePlaceholder: "Username",
+    passwordPlaceholder: "Password",
+    cancel: "Cancel",
+    description:
+      "Your Xtream Codes accounts. The active subscription supplies the channels, movies and series.",
+    connected: "Connected — expires on {date}",
+    testing: "Testing…",
+    newProfile: "New subscription",
+    remove: "Delete subscription {name}",
+    confirmRemove: "Confirm deletion",
+    invalidUrl: "Invalid server address (example: http://example.com:8080).",
+    edit: "Edit",
+    editLabel: "Edit subscription {name}",
+    save: "Save",
+    showPassword: "Show password",
+    hidePassword: "Hide password",
+  },
+  player: {
+    fullscreen: "Fullscreen",
+    unavailable: "Playback requires the desktop app and mpv.",
+    launchError: "Unable to play the stream. Check mpv and the server connection.",
+  },
+  epg: {
+    title: "TV guide",
+    selectChannel: "Select a channel to see its program.",
+    noProgram: "No program available.",
+  },
+  catalog: {
+    connecting: "Connecting to the server…",
+    downloading: "Downloading catalogue…",
+    processing: "Processing data…",
+    received: "received",
+    megabytes: "MB",
+    reading: "Opening the saved list…",
+    updating: {
+      live: "Updating channels…",
+      movies: "Updating films…",
+      series: "Updating series…",
+    },
+    loadingTitle: {
+      live: "Loading your channels",
+      movies: "Loading your films",
+      series: "Loading your series",
+    },
+    firstTime:
+      "The first time can take a minute. After that, the list opens at once and updates once a day.",
+    updatedToday: "Up to date · {time}",
+    updatedOn: "Up to date · {date}",
+  },
+};

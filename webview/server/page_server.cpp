@@ -1,0 +1,326 @@
+#include "webview/server/page_server.h"
+
+#include <libsoup/soup.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/services/log.h"
+
+namespace zib::webview {
+namespace {
+
+constexpr const char* kLog = "zibtv::page-server";
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void set_plain(SoupServerMessage* msg, unsigned status, const char* reason, std::string_view text) {
+  soup_server_message_set_status(msg, status, reason);
+  soup_server_message_set_response(msg, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
+}
+
+void write_response(SoupServerMessage* msg, const WireResponse& r) {
+  soup_server_message_set_status(msg, r.status, r.reason.c_str());
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  for (const auto& h : r.headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
+  soup_message_headers_set_content_length(headers, static_cast<goffset>(r.body.size()));
+  SoupMessageBody* body = soup_server_message_get_response_body(msg);
+  if (!r.body.empty()) soup_message_body_append(body, SOUP_MEMORY_COPY, r.body.data(), r.body.size());
+  soup_message_body_complete(body);
+}
+
+// One request answered by the protocol table, perhaps later and from another thread.
+struct PendingAnswer {
+  SoupServerMessage* msg;
+  std::shared_ptr<Executor> main;
+  std::thread::id server_thread;
+  bool finished = false;
+  bool answered = false;
+  bool paused = false;
+  ~PendingAnswer() {
+    if (std::this_thread::get_id() == server_thread) {
+      g_object_unref(msg);
+    } else {
+      SoupServerMessage* m = msg;
+      main->post([m] { g_object_unref(m); });
+    }
+  }
+};
+
+void on_finished(SoupServerMessage*, gpointer data) { (*static_cast<std::shared_ptr<PendingAnswer>*>(data))->finished = true; }
+
+template <class T>
+void connect_shared(SoupServerMessage* msg, const char* signal, GCallback cb, const std::shared_ptr<T>& state) {
+  g_signal_connect_data(msg, signal, cb, new std::shared_ptr<T>(state),
+                        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<T>*>(p); }, GConnectFlags(0));
+}
+
+// One body streaming to the page, a piece at a time, the next asked for once the last is written.
+struct BodyStream {
+  SoupServerMessage* msg;
+  std::shared_ptr<BodySource> source;
+  std::shared_ptr<Executor> main;
+  bool finished = false;
+  bool headers_written = false;
+  bool ended = false;
+  bool cancelled = false;
+
+  void cancel() {
+    if (cancelled || ended) return;
+    cancelled = true;
+    source->cancel();
+  }
+};
+
+void pull(const std::shared_ptr<BodyStream>& stream);
+
+void deliver(const std::shared_ptr<BodyStream>& stream, Result<Bytes> piece) {
+  if (stream->finished) {
+    stream->cancel();
+    return;
+  }
+  SoupServerMessage* msg = stream->msg;
+  if (!piece) {
+    stream->cancelled = true;  // the source itself failed
+    log::warn(kLog, "a streamed body failed: " + piece.error());
+    if (!stream->headers_written) {
+      soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_CONTENT_LENGTH);
+      set_plain(msg, 502, "Bad Gateway", piece.error());
+      soup_server_message_unpause(msg);
+    } else if (GSocket* socket = soup_server_message_get_socket(msg)) {
+      // Headers are out: only a broken connection tells the page the body is incomplete.
+      g_socket_shutdown(socket, TRUE, TRUE, nullptr);
+      soup_server_message_unpause(msg);
+    }
+    return;
+  }
+  SoupMessageBody* body = soup_server_message_get_response_body(msg);
+  if (piece->empty()) {
+    stream->ended = true;
+    soup_message_body_complete(body);
+  } else {
+    soup_message_body_append(body, SOUP_MEMORY_COPY, piece->data(), piece->size());
+  }
+  soup_server_message_unpause(msg);
+}
+
+void pull(const std::shared_ptr<BodyStream>& stream) {
+  std::weak_ptr<BodyStream> weak = stream;
+  auto main = stream->main;
+  stream->source->next([weak, main](Result<Bytes> piece) {
+    // Always through the loop: the answer may come at once, or from a worker.
+    main->post([weak, piece = std::move(piece)]() mutable {
+      if (auto s = weak.lock()) deliver(s, std::move(piece));
+    });
+  });
+}
+
+void on_body_wrote_headers(SoupServerMessage*, gpointer data) {
+  (*static_cast<std::shared_ptr<BodyStream>*>(data))->headers_written = true;
+}
+void on_body_wrote_chunk(SoupServerMessage*, gpointer data) {
+  auto& stream = *static_cast<std::shared_ptr<BodyStream>*>(data);
+  if (!stream->ended && !stream->finished) pull(stream);
+}
+void on_body_finished(SoupServerMessage*, gpointer data) {
+  auto& stream = *static_cast<std::shared_ptr<BodyStream>*>(data);
+  stream->finished = true;
+  stream->cancel();
+}
+
+std::string random_token() {
+  unsigned char bytes[24];
+  randombytes_buf(bytes, sizeof bytes);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+PageServer::PageServer(const ProtocolTable& protocols, std::shared_ptr<Executor> main, std::string host)
+    : protocols_(protocols), main_(std::move(main)), host_(std::move(host)), thread_(std::this_thread::get_id()) {}
+
+PageServer::~PageServer() {
+  if (server_) {
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+  }
+  std::lock_guard lock(routes_mutex_);
+  for (auto& [token, route] : routes_) route.source->cancel();
+}
+
+HostStatus PageServer::start() {
+  if (sodium_init() < 0) return Err{WebviewHostError::io("no system random source")};
+  server_ = soup_server_new("server-header", nullptr, nullptr);
+  soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_request), this, nullptr);
+  GError* error = nullptr;
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  g_object_unref(loopback);
+  gboolean ok = soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  if (!ok) {
+    std::string text = error ? error->message : "cannot listen";
+    if (error) g_error_free(error);
+    return Err{WebviewHostError::io(text)};
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  if (uris) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  if (!port_) return Err{WebviewHostError::io("the page server has no port")};
+  return {};
+}
+
+std::string PageServer::origin() const { return "http://" + host_ + ":" + std::to_string(port_); }
+
+std::string PageServer::publish(std::shared_ptr<BodySource> source, std::string content_type) {
+  sweep_routes();
+  std::string token = random_token();
+  {
+    std::lock_guard lock(routes_mutex_);
+    routes_[token] = Route{std::move(source), std::move(content_type), std::chrono::steady_clock::now()};
+  }
+  return origin() + std::string(kBodyPath) + token;
+}
+
+std::size_t PageServer::open_routes() const {
+  std::lock_guard lock(routes_mutex_);
+  return routes_.size();
+}
+
+void PageServer::sweep_routes() {
+  std::vector<std::shared_ptr<BodySource>> expired;
+  {
+    std::lock_guard lock(routes_mutex_);
+    auto now = std::chrono::steady_clock::now();
+    for (auto it = routes_.begin(); it != routes_.end();) {
+      if (now - it->second.created >= route_lifetime_) {
+        expired.push_back(std::move(it->second.source));
+        it = routes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& s : expired) s->cancel();
+}
+
+void PageServer::on_request(SoupServer*, SoupServerMessage* msg, const char*, struct _GHashTable*, void* self) {
+  static_cast<PageServer*>(self)->handle(msg);
+}
+
+void PageServer::handle(SoupServerMessage* msg) {
+  SoupMessageHeaders* request_headers = soup_server_message_get_request_headers(msg);
+  const char* host = soup_message_headers_get_one(request_headers, "Host");
+  std::string expected = host_ + ":" + std::to_string(port_);
+  if (!host || lower(host) != expected) {
+    set_plain(msg, 403, "Forbidden", "Forbidden");
+    return;
+  }
+  std::string method = soup_server_message_get_method(msg);
+  if (method != "GET" && method != "HEAD") {
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow", "GET, HEAD");
+    set_plain(msg, 405, "Method Not Allowed", "Method Not Allowed");
+    return;
+  }
+  GUri* uri = soup_server_message_get_uri(msg);
+  std::string path = g_uri_get_path(uri);
+  const char* query = g_uri_get_query(uri);
+
+  sweep_routes();
+  if (path.starts_with(kBodyPath)) {
+    serve_body(msg, path.substr(kBodyPath.size()));
+    return;
+  }
+
+  IncomingRequest in;
+  in.method = method;
+  in.address = origin() + path + (query ? std::string("?") + query : std::string());
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, request_headers);
+  const char *name, *value;
+  while (soup_message_headers_iter_next(&iter, &name, &value)) in.headers.push_back({name, value});
+  SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
+  if (request_body && request_body->length > 0) {
+    GBytes* bytes = soup_message_body_flatten(request_body);
+    gsize size = 0;
+    auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
+    in.body.assign(data, data + size);
+    g_bytes_unref(bytes);
+  }
+
+  auto pending = std::make_shared<PendingAnswer>();
+  pending->msg = static_cast<SoupServerMessage*>(g_object_ref(msg));
+  pending->main = main_;
+  pending->server_thread = thread_;
+  connect_shared(msg, "finished", G_CALLBACK(on_finished), pending);
+
+  auto send = [pending, self = this](WireResponse response) {
+    auto apply = [pending, response = std::move(response)] {
+      if (pending->finished || pending->answered) return;
+      pending->answered = true;
+      write_response(pending->msg, response);
+      if (pending->paused) soup_server_message_unpause(pending->msg);
+    };
+    if (self->on_server_thread()) apply();
+    else self->main_->post(std::move(apply));
+  };
+  if (!protocols_.dispatch(in, send)) {
+    set_plain(msg, 404, "Not Found", "Not Found");
+    pending->answered = true;
+    return;
+  }
+  if (!pending->answered) {
+    soup_server_message_pause(msg);
+    pending->paused = true;
+  }
+}
+
+void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
+  std::string method = soup_server_message_get_method(msg);
+  std::optional<Route> route;
+  {
+    std::lock_guard lock(routes_mutex_);
+    auto it = routes_.find(token);
+    if (it != routes_.end()) {
+      if (method == "HEAD") {
+        soup_server_message_set_status(msg, 200, nullptr);
+        soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Type",
+                                     it->second.content_type.c_str());
+        return;
+      }
+      route = std::move(it->second);
+      routes_.erase(it);
+    }
+  }
+  if (!route) {
+    set_plain(msg, 410, "Gone", "Gone");
+    return;
+  }
+  auto stream = std::make_shared<BodyStream>();
+  stream->msg = msg;  // kept alive by libsoup until "finished"
+  stream->source = std::move(route->source);
+  stream->main = main_;
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  soup_message_headers_replace(headers, "Content-Type",
+                               route->content_type.empty() ? "application/octet-stream" : route->content_type.c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_server_message_set_status(msg, 200, nullptr);
+  connect_shared(msg, "wrote-headers", G_CALLBACK(on_body_wrote_headers), stream);
+  connect_shared(msg, "wrote-chunk", G_CALLBACK(on_body_wrote_chunk), stream);
+  connect_shared(msg, "finished", G_CALLBACK(on_body_finished), stream);
+  soup_server_message_pause(msg);
+  pull(stream);
+}
+
+}  // namespace zib::webview

@@ -1,0 +1,66 @@
+// The program's own origin: a small HTTP server on 127.0.0.1 and a port the system picks,
+// reached by the web view as http://zibtv.localhost:<port>/. It answers GET and HEAD only,
+// refuses any other Host, serves the page through the protocol table, and streams one-time
+// bodies. Runs on the GLib main context of the thread that starts it.
+#pragma once
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/core/body_routes.h"
+#include "platform/core/runtime.h"
+#include "webview/core/errors.h"
+#include "webview/core/protocol.h"
+
+typedef struct _SoupServer SoupServer;
+typedef struct _SoupServerMessage SoupServerMessage;
+
+namespace zib::webview {
+
+inline constexpr std::string_view kBodyPath = "/__zib_body/";
+
+class PageServer final : public BodyRoutes {
+ public:
+  // `main` carries answers given on other threads back to the server's thread.
+  PageServer(const ProtocolTable& protocols, std::shared_ptr<Executor> main, std::string host = "zibtv.localhost");
+  ~PageServer() override;
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  HostStatus start();
+  unsigned port() const { return port_; }
+  std::string origin() const;
+
+  std::string publish(std::shared_ptr<BodySource> source, std::string content_type) override;
+  // Routes not fetched within this time are dropped (their sources cancelled).
+  void set_route_lifetime(std::chrono::milliseconds lifetime) { route_lifetime_ = lifetime; }
+  std::size_t open_routes() const;
+
+ private:
+  struct Route {
+    std::shared_ptr<BodySource> source;
+    std::string content_type;
+    std::chrono::steady_clock::time_point created;
+  };
+  static void on_request(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
+                         void* self);
+  void handle(SoupServerMessage* msg);
+  void serve_body(SoupServerMessage* msg, const std::string& token);
+  void sweep_routes();
+  bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
+
+  const ProtocolTable& protocols_;
+  std::shared_ptr<Executor> main_;
+  std::string host_;
+  SoupServer* server_ = nullptr;
+  unsigned port_ = 0;
+  std::thread::id thread_;
+  mutable std::mutex routes_mutex_;
+  std::map<std::string, Route> routes_;
+  std::chrono::milliseconds route_lifetime_{std::chrono::seconds(60)};
+};
+
+}  // namespace zib::webview
