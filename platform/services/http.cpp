@@ -7,7 +7,6 @@
 #include "platform/core/body_routes.h"
 #include "platform/services/http/engine.h"
 #include "platform/services/http/scope.h"
-#include "platform/services/http/url.h"
 
 namespace zib::http {
 namespace {

@@ -52,19 +52,6 @@ TEST(HttpScope, AllowedByOneScopeAndDeniedByNone) {
   EXPECT_EQ(scope_refusal("ftp://h/x"), "url not allowed on the configured scope: ftp://h/x");
 }
 
-TEST(HttpUrl, LogFormKeepsOnlyTheOrigin) {
-  struct Case {
-    const char* url;
-    const char* logged;
-  };
-  const Case cases[] = {
-      {"http://user:pw@host:8080/live/user/pass/1.ts?token=t", "http://host:8080"},
-      {"https://h.example/player_api.php?username=a&password=b", "https://h.example:443"},
-      {"::garbage::", "<invalid address>"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(redact_url(c.url), c.logged) << c.url;
-}
-
 TEST(HttpUrl, RedirectTargetsResolveAgainstTheAnsweringAddress) {
   EXPECT_EQ(resolve_url("http://h:81/a/b?q", "/c"), "http://h:81/c");
   EXPECT_EQ(resolve_url("http://h:81/a/b", "c?d=1"), "http://h:81/a/c?d=1");

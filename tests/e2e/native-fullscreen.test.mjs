@@ -11,7 +11,9 @@ let program;
 
 before(async () => {
   program = await startProgram();
-  await program.waitFor(() => !!document.querySelector("[data-testid=app-root]"));
+  await program.waitFor(
+    () => !!document.querySelector("[data-testid=app-root]"),
+  );
 });
 
 after(async () => {
@@ -19,7 +21,9 @@ after(async () => {
 });
 
 const windowFullscreen = async () => {
-  const answer = await program.invoke("plugin:window|is_fullscreen", { label: "main" });
+  const answer = await program.invoke("plugin:window|is_fullscreen", {
+    label: "main",
+  });
   assert.equal(answer.ok, true, String(answer.value));
   return answer.value;
 };
@@ -27,48 +31,68 @@ const windowFullscreen = async () => {
 async function waitForWindow(fullscreen) {
   const deadline = Date.now() + 15000;
   while ((await windowFullscreen()) !== fullscreen) {
-    if (Date.now() > deadline) throw new Error(`the window never became fullscreen=${fullscreen}`);
+    if (Date.now() > deadline)
+      throw new Error(`the window never became fullscreen=${fullscreen}`);
     await new Promise((ok) => setTimeout(ok, 100));
   }
 }
 
 // The page's own key handler is what turns F11 into the window command.
-const WITHOUT_WM = { todo: "the window backend cannot go full screen without a window manager" };
+const WITHOUT_WM = {
+  todo: "the window backend cannot go full screen without a window manager",
+};
 
 const pressF11 = () =>
   program.evaluate(() => {
     const target = document.activeElement ?? document.body;
     target.dispatchEvent(
-      new KeyboardEvent("keydown", { key: "F11", bubbles: true, cancelable: true }),
+      new KeyboardEvent("keydown", {
+        key: "F11",
+        bubbles: true,
+        cancelable: true,
+      }),
     );
   });
 
-test("F11 switches the window to full screen and back", WITHOUT_WM, async () => {
-  assert.equal(await windowFullscreen(), false);
-  const windowed = await program.windowRect();
-  await pressF11();
-  await waitForWindow(true);
-  const full = await program.windowRect();
-  assert.ok(full.width > windowed.width && full.height > windowed.height, JSON.stringify(full));
-  await new Promise((ok) => setTimeout(ok, 200));
-  await pressF11();
-  await waitForWindow(false);
-});
+test(
+  "F11 switches the window to full screen and back",
+  WITHOUT_WM,
+  async () => {
+    assert.equal(await windowFullscreen(), false);
+    const windowed = await program.windowRect();
+    await pressF11();
+    await waitForWindow(true);
+    const full = await program.windowRect();
+    assert.ok(
+      full.width > windowed.width && full.height > windowed.height,
+      JSON.stringify(full),
+    );
+    await new Promise((ok) => setTimeout(ok, 200));
+    await pressF11();
+    await waitForWindow(false);
+  },
+);
 
-test("the menu's button does the same and shows the state", WITHOUT_WM, async () => {
-  await program.evaluate(() => document.querySelector("[data-quick-primary]")?.click());
-  await program.waitFor(() => !document.querySelector("dialog[open]"));
-  const button = "[data-fullscreen-button]";
-  await program.evaluate((s) => document.querySelector(s).click(), button);
-  await waitForWindow(true);
-  await program.waitFor(
-    (s) => document.querySelector(s).getAttribute("aria-pressed") === "true",
-    button,
-  );
-  await program.evaluate((s) => document.querySelector(s).click(), button);
-  await waitForWindow(false);
-  await program.waitFor(
-    (s) => document.querySelector(s).getAttribute("aria-pressed") === "false",
-    button,
-  );
-});
+test(
+  "the menu's button does the same and shows the state",
+  WITHOUT_WM,
+  async () => {
+    await program.evaluate(() =>
+      document.querySelector("[data-quick-primary]")?.click(),
+    );
+    await program.waitFor(() => !document.querySelector("dialog[open]"));
+    const button = "[data-fullscreen-button]";
+    await program.evaluate((s) => document.querySelector(s).click(), button);
+    await waitForWindow(true);
+    await program.waitFor(
+      (s) => document.querySelector(s).getAttribute("aria-pressed") === "true",
+      button,
+    );
+    await program.evaluate((s) => document.querySelector(s).click(), button);
+    await waitForWindow(false);
+    await program.waitFor(
+      (s) => document.querySelector(s).getAttribute("aria-pressed") === "false",
+      button,
+    );
+  },
+);

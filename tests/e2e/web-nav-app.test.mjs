@@ -17,16 +17,17 @@ before(async () => {
   browser = await launchBrowser({ locale: "en-GB" });
   page = await browser.newPage();
   await page.goto(server.url);
-  // Outside the program the first-run guide opens each time: finish it.
+  // Outside the program the first-run guide opens each time: finish it. The menu region also
+  // holds the viewer and full-screen buttons; the views are the buttons of its nav.
   await page.click("[data-quick-primary]");
-  await page.waitForSelector('[data-tv-region="menu"] button');
+  await page.waitForSelector('[data-tv-region="menu"] nav button');
 });
 after(async () => {
   await browser?.close();
   await server?.close();
 });
 
-const menuItem = (index) => page.locator('[data-tv-region="menu"] button').nth(index);
+const menuItem = (index) => page.locator('[data-tv-region="menu"] nav button').nth(index);
 /** Opens a view as a remote does: focus its menu item, press OK. */
 async function openView(index) {
   await menuItem(index).focus();
@@ -34,7 +35,7 @@ async function openView(index) {
 }
 const currentView = async () => {
   const items = await page
-    .locator('[data-tv-region="menu"] button')
+    .locator('[data-tv-region="menu"] nav button')
     .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("aria-current")));
   return VIEWS[items.indexOf("page")];
 };

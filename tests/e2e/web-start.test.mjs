@@ -68,7 +68,9 @@ const settled = (page) =>
   page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 const whoOpened = (page) => page.evaluate(() => window.__whoOpened);
 const currentView = (page) =>
-  page.locator('[data-tv-region="menu"] nav button[aria-current="page"]').getAttribute("aria-label");
+  page
+    .locator('[data-tv-region="menu"] nav button[aria-current="page"]')
+    .getAttribute("aria-label");
 const savedState = (page) =>
   page.evaluate((file) => {
     const text = window.__fakeShell.disk()[file]?.state;
@@ -79,7 +81,8 @@ test("the splash shows while the saved state is read, then the start view", asyn
   const page = await openPage({ files: savedFiles([viewer("main", "Anna", 0)]), hold: true });
   try {
     await page.waitForFunction(
-      (file) => window.__fakeShell.calls.some((c) => c.cmd === "plugin:store|load" && c.args.path === file),
+      (file) =>
+        window.__fakeShell.calls.some((c) => c.cmd === "plugin:store|load" && c.args.path === file),
       STATE_FILE,
       WAIT,
     );

@@ -312,6 +312,8 @@ void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
   stream->main = main_;
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  // Written chunks are dropped at once; a live stream would otherwise grow without bound.
+  soup_message_body_set_accumulate(soup_server_message_get_response_body(msg), FALSE);
   soup_message_headers_replace(headers, "Content-Type",
                                route->content_type.empty() ? "application/octet-stream" : route->content_type.c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");

@@ -36,7 +36,4 @@ class Engine {
   std::shared_ptr<Core> core_;
 };
 
-// The standard reason phrase of a status ("" for unknown ones); HTTP/2 answers carry none.
-const char* reason_phrase(long status);
-
 }  // namespace zib::http

@@ -40,8 +40,8 @@ class Transfer final : public Resource, public std::enable_shared_from_this<Tran
 
   // Set by the network side: continue a paused transfer; stop it.
   void set_network(std::function<void()> resume, std::function<void()> abort);
-  // Set by the service: closes the page's handle. Runs
-  // at most once, never under this object's lock.
+  // Set by the service: closes the page's handle. Runs at most once, never under this
+  // object's lock.
   void set_release(std::function<void()> release);
 
   // Network side.

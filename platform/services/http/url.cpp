@@ -55,12 +55,6 @@ std::optional<std::string> resolve_url(const std::string& base, const std::strin
   return out;
 }
 
-std::string redact_url(const std::string& url) {
-  auto p = parse_url(url);
-  if (!p) return "<invalid address>";
-  return p->scheme + "://" + p->host + (p->port.empty() ? "" : ":" + p->port);
-}
-
 bool same_origin(const UrlParts& a, const UrlParts& b) {
   return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }

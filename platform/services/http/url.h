@@ -1,5 +1,5 @@
 // Addresses as the fetch bridge sees them: parsed by the same parser libcurl requests with,
-// resolved against a base for redirects, and cut down to their origin for logs.
+// and resolved against a base for redirects.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,9 +17,6 @@ struct UrlParts {
 std::optional<UrlParts> parse_url(const std::string& url);
 // A Location value read against the address that answered it.
 std::optional<std::string> resolve_url(const std::string& base, const std::string& reference);
-// "scheme://host:port" only: what may appear in a log line. Paths and queries carry
-// credentials (Xtream Codes puts the password in both), so they never do.
-std::string redact_url(const std::string& url);
 bool same_origin(const UrlParts& a, const UrlParts& b);
 
 }  // namespace zib::http

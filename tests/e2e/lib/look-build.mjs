@@ -41,7 +41,9 @@ export async function buildFixture() {
   const react = (await load("@vitejs/plugin-react")).default;
   const tailwind = (await load("tailwindcss")).default;
   const autoprefixer = (await load("autoprefixer")).default;
-  const theme = (await import(pathToFileURL(join(web, "tailwind.config.js")).href)).default;
+  const theme = (
+    await import(pathToFileURL(join(web, "tailwind.config.js")).href)
+  ).default;
   const fixture = join(repoRoot, "tests/e2e/fixtures/look");
   const outDir = await mkdtemp(join(tmpdir(), "zib-look-fixture-"));
   await build({
@@ -73,7 +75,9 @@ export async function buildFixture() {
       rollupOptions: { input: { look: join(fixture, "main.tsx") } },
     },
   });
-  const manifest = JSON.parse(await readFile(join(outDir, "manifest.json"), "utf8"));
+  const manifest = JSON.parse(
+    await readFile(join(outDir, "manifest.json"), "utf8"),
+  );
   const entry = Object.values(manifest).find((chunk) => chunk.isEntry);
   const styles = (entry.css ?? [])
     .map((href) => `<link rel="stylesheet" href="/${href}">`)

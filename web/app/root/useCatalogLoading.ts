@@ -8,7 +8,8 @@ import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog"
 import { watchCatalogSources } from "../../catalog/pipeline/watchCatalogSources";
 import { appStore } from "../state/store";
 
-async function loadEveryKind(): Promise<void> {
+/** Saved copies of every kind first, then the loads one after the other. */
+export async function loadEveryKind(): Promise<void> {
   await Promise.all(CATALOG_KINDS.map((kind) => preloadSavedCatalog(kind)));
   for (const kind of CATALOG_KINDS) await loadCatalog(kind);
 }

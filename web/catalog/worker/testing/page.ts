@@ -16,14 +16,16 @@ const made: Made[] = [];
 const RealWorker = window.Worker;
 
 /** How the page's Worker behaves from now on. */
-function useWorkers(mode: "real" | "broken script" | "blocked") {
+function installWorkers(mode: "real" | "broken script" | "blocked") {
   window.Worker = class extends RealWorker {
     readonly record: Made;
     constructor(url: string | URL, options?: WorkerOptions) {
       if (mode === "blocked") throw new DOMException("blocked", "SecurityError");
       const script =
         mode === "broken script"
-          ? URL.createObjectURL(new Blob(["throw new Error('broken');"], { type: "text/javascript" }))
+          ? URL.createObjectURL(
+              new Blob(["throw new Error('broken');"], { type: "text/javascript" }),
+            )
           : url;
       super(script, options);
       this.record = { name: options?.name, type: options?.type, terminated: false };
@@ -36,17 +38,33 @@ function useWorkers(mode: "real" | "broken script" | "blocked") {
   };
 }
 
-// Typed arrays as plain lists, so that two results compare as text.
+// Typed arrays as plain lists and fields in name order, so that two results compare as text.
 const canonical = (value: unknown) =>
-  JSON.stringify(value, (_, v: unknown) => (ArrayBuffer.isView(v) ? Array.from(v as Uint8Array) : v));
+  JSON.stringify(value, (_, v: unknown) => {
+    if (ArrayBuffer.isView(v)) return Array.from(v as Uint8Array);
+    if (v === null || typeof v !== "object" || Array.isArray(v)) return v;
+    const record = v as Record<string, unknown>;
+    return Object.fromEntries(
+      Object.keys(record)
+        .sort()
+        .map((k) => [k, record[k]]),
+    );
+  });
 
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { hash: result.hash };
   const { data, groups } = await unpackParcel(result.parcel);
-  return { result: canonical(result), groups: canonical(describeGroups(data.kind, data.items, groups)) };
+  return {
+    result: canonical(result),
+    groups: canonical(describeGroups(data.kind, data.items, groups)),
+  };
 }
 
-async function downloadJob(kind: CatalogKind, list: string, categories: string): Promise<CatalogJob> {
+async function downloadJob(
+  kind: CatalogKind,
+  list: string,
+  categories: string,
+): Promise<CatalogJob> {
   const bytes = new Uint8Array(await (await fetch(list)).arrayBuffer());
   // Several chunks over one buffer, as a streamed body may come.
   const cut = Math.floor(bytes.length / 3);
@@ -61,8 +79,13 @@ async function downloadJob(kind: CatalogKind, list: string, categories: string):
   };
 }
 
-async function compare(kind: CatalogKind, list: string, categories: string, mode: "real" | "broken script" | "blocked") {
-  useWorkers(mode);
+async function compare(
+  kind: CatalogKind,
+  list: string,
+  categories: string,
+  mode: "real" | "broken script" | "blocked",
+) {
+  installWorkers(mode);
   const job = await downloadJob(kind, list, categories);
   const first = await runCatalogJob(job);
   const again = await runCatalogJob(await downloadJob(kind, list, categories));
@@ -78,12 +101,13 @@ async function compare(kind: CatalogKind, list: string, categories: string, mode
 }
 
 async function abandon(kind: CatalogKind, list: string, categories: string) {
-  useWorkers("real");
+  installWorkers("real");
   const job = await downloadJob(kind, list, categories);
   const controller = new AbortController();
   const running = runCatalogJob(job, controller.signal);
   // Once the body has moved, the worker is at work.
-  while (job.from === "download" && job.chunks[0].byteLength > 0) await new Promise((r) => setTimeout(r, 1));
+  while (job.from === "download" && job.chunks[0].byteLength > 0)
+    await new Promise((r) => setTimeout(r, 1));
   controller.abort();
   const outcome = await running.then(
     () => "finished",

@@ -1,0 +1,86 @@
+// The benchmark page: the program's own catalogue loading (saved copies first, then the
+// three kinds one after the other) against the loopback provider, behind the same origin.
+// A fake program keeps the saved copies in memory, so that a "restart" can show them.
+import { installFakeShell } from "../../web/app/native/testing/fakeShell";
+import { loadEveryKind } from "../../web/app/root/useCatalogLoading";
+import { appStore } from "../../web/app/state/store";
+import { resetAppStore } from "../../web/app/state/testing/resetStore";
+import { SAVE_DELAY_MS } from "../../web/catalog/pipeline/savedWrites";
+import { setCatalogClientOptions } from "../../web/catalog/pipeline/clientOptions";
+import { resetCatalogLoads } from "../../web/catalog/pipeline/pipelineState";
+import { watchCatalogSources } from "../../web/catalog/pipeline/watchCatalogSources";
+
+type Kind = "live" | "movies" | "series";
+const KINDS: Kind[] = ["live", "movies", "series"];
+
+let longest = 0;
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+}).observe({ type: "longtask", buffered: true });
+
+let heapPeak = 0;
+const memory = () => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
+setInterval(() => {
+  heapPeak = Math.max(heapPeak, memory()?.usedJSHeapSize ?? 0);
+}, 20);
+
+const shell = installFakeShell();
+setCatalogClientOptions({ fetch: (input, init) => fetch(input, init), limits: { long: 600_000 } });
+watchCatalogSources();
+
+const lengthOf = (kind: Kind) => {
+  const s = appStore.getState();
+  return (kind === "live" ? s.liveStreams : kind === "movies" ? s.movies : s.series).length;
+};
+
+/** One start of the page: the times at which each kind reached the state. */
+async function start(label: string, expected: Record<Kind, number>, waitForLoads = true) {
+  const files = new Map(shell.store.saved);
+  resetCatalogLoads();
+  resetAppStore();
+  for (const [name, content] of files) shell.store.saved.set(name, content);
+  longest = 0;
+  heapPeak = 0;
+  await new Promise((r) => setTimeout(r, 200));
+
+  const id = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
+  appStore.getState().setProfiles([
+    { id, name: "bench", baseUrl: location.origin, username: "bench", password: "Xq7-bench-9", createdAt: 1 },
+  ]);
+  const t0 = performance.now();
+  const at: Partial<Record<Kind, number>> = {};
+  const all = new Promise<void>((resolve) => {
+    const check = () => {
+      for (const kind of KINDS)
+        if (at[kind] === undefined && lengthOf(kind) >= expected[kind]) at[kind] = performance.now() - t0;
+      if (KINDS.every((k) => at[k] !== undefined)) {
+        stop();
+        resolve();
+      }
+    };
+    const stop = appStore.subscribe(check);
+  });
+  appStore.getState().setActiveProfile(id);
+  const load = loadEveryKind();
+  await all;
+  const inState = performance.now() - t0;
+  if (waitForLoads) {
+    await load;
+    // Let the delayed copies be written before the next start.
+    await new Promise((r) => setTimeout(r, SAVE_DELAY_MS + 500));
+    const written = () => KINDS.every((k) => shell.store.saved.has(`catalog-${id}-${k}.json`));
+    for (let i = 0; i < 600 && !written(); i++) await new Promise((r) => setTimeout(r, 100));
+  }
+  return {
+    label,
+    live: Math.round(at.live!),
+    movies: Math.round(at.movies!),
+    series: Math.round(at.series!),
+    all: Math.round(inState),
+    longestTask: Math.round(longest),
+    heapPeakMB: Math.round(heapPeak / 1_048_576),
+  };
+}
+
+Object.assign(window, { catalogLoadBench: { start } });
+document.body.dataset.ready = "true";

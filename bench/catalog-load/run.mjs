@@ -1,0 +1,161 @@
+#!/usr/bin/env node
+// Catalogue loading in headless Chromium against the loopback provider, at two sizes: the
+// time from the start of the load until each kind is in the central state, the longest task
+// on the interface thread, the peak JS heap of the page and the peak memory of the renderer
+// process (its workers included). First a load from the provider, then a restart that shows
+// the saved copies while the provider answers nothing. Prints figures; asserts nothing.
+//   node bench/catalog-load/run.mjs [small|large]
+import { request as httpRequest, createServer } from "node:http";
+import { createRequire } from "node:module";
+import { mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { startProvider } from "../../tools/provider/index.js";
+import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "../..");
+const web = join(root, "web");
+const require = createRequire(join(web, "package.json"));
+const PAGE = "bench/catalog-load/page.html";
+
+const SIZES = {
+  small: { live: 25_000, movies: 50_000, series: 10_000 },
+  large: { live: 60_000, movies: 150_000, series: 30_000 },
+};
+const chosen = process.argv[2] ? [process.argv[2]] : Object.keys(SIZES);
+
+async function buildPage() {
+  const { build } = await import(pathToFileURL(require.resolve("vite")).href);
+  const outDir = await mkdtemp(join(tmpdir(), "zib-bench-load-"));
+  await build({
+    root,
+    configFile: false,
+    logLevel: "warn",
+    base: "./",
+    worker: { format: "es" },
+    build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(root, PAGE) } },
+  });
+  return outDir;
+}
+
+const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8" };
+
+/** The page and, on the same origin, the provider's API (so no cross-origin rules apply). */
+async function serve(folder, target) {
+  const server = createServer(async (req, res) => {
+    const path = new URL(req.url, "http://x").pathname;
+    if (path.endsWith("/player_api.php")) {
+      const forward = httpRequest(
+        { host: "127.0.0.1", port: target.port, path: req.url, method: req.method, headers: req.headers },
+        (answer) => {
+          res.writeHead(answer.statusCode ?? 502, answer.headers);
+          answer.pipe(res);
+        },
+      );
+      forward.on("error", () => res.destroy());
+      res.on("close", () => forward.destroy());
+      req.pipe(forward);
+      return;
+    }
+    const file = normalize(join(folder, decodeURIComponent(path)));
+    if (!file.startsWith(folder) || !(await stat(file).catch(() => null))?.isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
+    res.end(await readFile(file));
+  });
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((ok) => server.close(ok));
+    },
+  };
+}
+
+/** Renderer processes started by this Node process (through Chromium). */
+async function renderers() {
+  const parents = new Map();
+  const commands = new Map();
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const status = await readFile(`/proc/${entry}/status`, "utf8");
+      parents.set(Number(entry), Number(/PPid:\s+(\d+)/.exec(status)?.[1] ?? 0));
+      commands.set(Number(entry), (await readFile(`/proc/${entry}/cmdline`, "utf8")).split("\0"));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = (pid) => {
+    for (let p = pid, i = 0; p > 1 && i < 20; p = parents.get(p) ?? 0, i++) if (p === process.pid) return true;
+    return false;
+  };
+  return [...commands].filter(([pid, cmd]) => cmd.includes("--type=renderer") && ours(pid)).map(([pid]) => pid);
+}
+
+async function peakRssMB(pids) {
+  let peak = 0;
+  for (const pid of pids) {
+    const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => "");
+    peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0));
+  }
+  return Math.round(peak / 1024);
+}
+
+async function resetPeaks(pids) {
+  for (const pid of pids) await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
+}
+
+const outDir = await buildPage();
+try {
+  for (const name of chosen) {
+    const sizes = SIZES[name];
+    const provider = await startProvider({
+      ...sizes,
+      seed: 7,
+      username: "bench",
+      password: "Xq7-bench-9",
+      expDate: 2_000_000_000,
+    });
+    const server = await serve(outDir, provider);
+    const browser = await launchBrowser({ args: ["--enable-precise-memory-info"] });
+    try {
+      const page = await browser.newPage();
+      page.on("crash", () => console.error("the page crashed"));
+      page.on("pageerror", (error) => console.error("page error:", error.message));
+      if (process.env.BENCH_VERBOSE) page.on("console", (m) => console.error("page:", m.text()));
+      await page.goto(`${server.url}${PAGE}`);
+      await page.waitForSelector("body[data-ready]", { state: "attached" });
+      const pids = await renderers();
+      const rows = [];
+      for (const [label, silent] of [
+        ["first load", false],
+        ["restart", true],
+      ]) {
+        provider.setFaults(silent ? { stall: true } : null);
+        await resetPeaks(pids);
+        const figures = await page.evaluate(
+          ([l, s, w]) => window.catalogLoadBench.start(l, s, w),
+          [label, sizes, !silent],
+        );
+        rows.push({ ...figures, rendererPeakMB: await peakRssMB(pids) });
+      }
+      console.log(
+        `\nHeadless Chromium, ${sizes.live} live / ${sizes.movies} films / ${sizes.series} series` +
+          " (ms from the start of the load until the kind is in state)",
+      );
+      console.table(rows);
+    } finally {
+      await browser.close();
+      await server.close();
+      await provider.close();
+    }
+  }
+} finally {
+  await rm(outDir, { recursive: true, force: true });
+}

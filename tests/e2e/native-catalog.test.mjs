@@ -1,0 +1,177 @@
+// The real program against the loopback provider: the three kinds of catalogue load into
+// the page (in the "catalog" worker), their copies are saved without credentials, and after
+// a restart the copies are on screen while the provider answers nothing at all.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+
+const SIZES = { live: 900, movies: 2500, series: 400 };
+const ID = "3b7e1c2d-4f5a-4b6c-8d7e-9f0a1b2c3d4e";
+const PASSWORD = "Zq8-k3y!pw";
+
+let provider;
+let dirs;
+let env;
+
+before(async () => {
+  provider = await startProvider({
+    ...SIZES,
+    seed: 31,
+    username: "zib",
+    password: PASSWORD,
+    expDate: 2_000_000_000,
+  });
+  dirs = await makeXdgDirs();
+  // No Secret Service for this run: the key goes to the local folder, never to the user's keyring.
+  env = {
+    ...xdgEnv(dirs),
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
+  };
+});
+after(async () => {
+  await provider?.close();
+  if (dirs) await rm(dirs.root, { recursive: true, force: true });
+});
+
+async function filesUnder(dir) {
+  const out = [];
+  for (const entry of await readdir(dir, {
+    withFileTypes: true,
+    recursive: true,
+  })) {
+    if (entry.isFile())
+      out.push(join(entry.parentPath ?? entry.path, entry.name));
+  }
+  return out;
+}
+
+const stateFile = async () =>
+  (await filesUnder(dirs.config)).find((f) => f.endsWith("zibtv-state.bin"));
+const cacheFile = async (kind) =>
+  (await filesUnder(dirs.config)).find((f) =>
+    f.endsWith(`catalog-${ID}-${kind}.json`),
+  );
+
+async function until(check, what, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
+    await new Promise((ok) => setTimeout(ok, 200));
+  }
+}
+
+async function run(body) {
+  const program = await startProgram({ env, timeoutMs: 90000 });
+  try {
+    await program.waitFor(
+      () => document.querySelector('[data-testid="app-root"]') !== null,
+    );
+    return await body(program);
+  } finally {
+    await program.close();
+  }
+}
+
+/** The number of items the page's state selects for a view, read from its screen. */
+const KIND_VIEW = { live: 2, movies: 4, series: 5 };
+async function shownCount(program, kind) {
+  return program.evaluate(
+    async (index, kind) => {
+      document
+        .querySelectorAll('[data-tv-region="menu"] nav button')
+        [index]?.click();
+      await new Promise((ok) => setTimeout(ok, 100));
+      const text =
+        document.querySelector(`[data-catalogue="${kind}"] p`)?.textContent ??
+        "";
+      return /^\d+$/.test(text) ? Number(text) : -1;
+    },
+    KIND_VIEW[kind],
+    kind,
+  );
+}
+
+const allShown = (program) => async () => {
+  for (const kind of ["live", "movies", "series"]) {
+    if ((await shownCount(program, kind)) !== SIZES[kind]) return false;
+  }
+  return true;
+};
+
+test("loads every kind from the provider, then shows the saved copies before the provider answers", async () => {
+  // First run: the first-run guide is finished, which the page saves.
+  await run(async (program) => {
+    await program.evaluate(() =>
+      document.querySelector("[data-quick-primary]").click(),
+    );
+    await until(async () => {
+      const file = await stateFile();
+      return (
+        file &&
+        JSON.parse(JSON.parse(await readFile(file, "utf8")).state)
+          .quickStartDone === true
+      );
+    }, "the first save");
+  });
+  const file = await stateFile();
+  const saved = JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
+  Object.assign(saved, {
+    profiles: [
+      {
+        id: ID,
+        name: "Loopback",
+        baseUrl: provider.url,
+        username: "zib",
+        password: PASSWORD,
+        createdAt: 1,
+      },
+    ],
+    activeProfileId: ID,
+    source: "xtream",
+  });
+  await writeFile(file, JSON.stringify({ state: JSON.stringify(saved) }));
+
+  // Second run: all three kinds come from the provider, in the catalogue worker.
+  await run(async (program) => {
+    await until(allShown(program), "every kind in the page's state");
+    const usedWorker = await program.evaluate(() =>
+      performance
+        .getEntriesByType("resource")
+        .some((e) => /catalogWorker-[^/]*\.js$/.test(e.name)),
+    );
+    assert.equal(usedWorker, true, "the catalogue worker was loaded");
+    for (const kind of ["live", "movies", "series"]) {
+      await until(async () => {
+        const path = await cacheFile(kind);
+        return path && JSON.parse(await readFile(path, "utf8")).catalog?.data;
+      }, `the saved copy of ${kind}`);
+    }
+  });
+  for (const kind of ["live", "movies", "series"]) {
+    const text = await readFile(await cacheFile(kind), "utf8");
+    assert.equal(
+      text.includes(PASSWORD),
+      false,
+      `the password in the ${kind} copy`,
+    );
+  }
+
+  // Third run: the provider takes every request and never answers; the copies show anyway.
+  provider.setFaults({ stall: true });
+  const before = provider.requests.length;
+  await run(async (program) => {
+    await until(allShown(program), "the saved copies on screen");
+  });
+  // Live channels were asked for again (and got no answer); films and series saved today were not.
+  const asked = provider.requests
+    .slice(before)
+    .map((r) => new URL(r.url, provider.url).searchParams.get("action"));
+  assert.equal(asked.includes("get_vod_streams"), false);
+  assert.equal(asked.includes("get_series"), false);
+  provider.setFaults(null);
+});
