@@ -6,8 +6,10 @@ import assert from "node:assert/strict";
 import { readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
+const untilLong = (check, what, ms = 60000) => until(check, what, ms);
 const SIZES = { live: 900, movies: 2500, series: 400 };
 const ID = "3b7e1c2d-4f5a-4b6c-8d7e-9f0a1b2c3d4e";
 const PASSWORD = "Zq8-k3y!pw";
@@ -55,16 +57,6 @@ const cacheFile = async (kind) =>
     f.endsWith(`catalog-${ID}-${kind}.json`),
   );
 
-async function until(check, what, timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
-    await new Promise((ok) => setTimeout(ok, 200));
-  }
-}
-
 async function run(body) {
   const program = await startProgram({ env, timeoutMs: 90000 });
   try {
@@ -109,7 +101,7 @@ test("loads every kind from the provider, then shows the saved copies before the
     await program.evaluate(() =>
       document.querySelector("[data-quick-primary]").click(),
     );
-    await until(async () => {
+    await untilLong(async () => {
       const file = await stateFile();
       return (
         file &&
@@ -138,7 +130,7 @@ test("loads every kind from the provider, then shows the saved copies before the
 
   // Second run: all three kinds come from the provider, in the catalogue worker.
   await run(async (program) => {
-    await until(allShown(program), "every kind in the page's state");
+    await untilLong(allShown(program), "every kind in the page's state");
     const usedWorker = await program.evaluate(() =>
       performance
         .getEntriesByType("resource")
@@ -146,7 +138,7 @@ test("loads every kind from the provider, then shows the saved copies before the
     );
     assert.equal(usedWorker, true, "the catalogue worker was loaded");
     for (const kind of ["live", "movies", "series"]) {
-      await until(async () => {
+      await untilLong(async () => {
         const path = await cacheFile(kind);
         return path && JSON.parse(await readFile(path, "utf8")).catalog?.data;
       }, `the saved copy of ${kind}`);
@@ -165,7 +157,7 @@ test("loads every kind from the provider, then shows the saved copies before the
   provider.setFaults({ stall: true });
   const before = provider.requests.length;
   await run(async (program) => {
-    await until(allShown(program), "the saved copies on screen");
+    await untilLong(allShown(program), "the saved copies on screen");
   });
   // Live channels were asked for again (and got no answer); films and series saved today were not.
   const asked = provider.requests

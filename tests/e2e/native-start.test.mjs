@@ -5,7 +5,9 @@ import assert from "node:assert/strict";
 import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { until } from "./lib/until.mjs";
 
+const untilT = (check, what) => until(check, what, TIMEOUT);
 const TIMEOUT = 120000;
 const PROTECTED = /^zibtv-protected:1:/;
 const ADDRESS = "http://provider.test:8080/live/jo/pa55w0rd/1.ts";
@@ -31,16 +33,6 @@ after(async () => {
 async function savedState() {
   const text = await readFile(stateFile, "utf8").catch(() => null);
   return text === null ? null : JSON.parse(JSON.parse(text).state);
-}
-
-async function until(check, what) {
-  const deadline = Date.now() + TIMEOUT;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
-    await new Promise((ok) => setTimeout(ok, 200));
-  }
 }
 
 async function run(body) {
@@ -86,7 +78,7 @@ test("the page reads its saved state in the program and the secret commands answ
     );
 
     await program.evaluate(() => document.querySelector('[data-viewer="bob"]').click());
-    const saved = await until(async () => {
+    const saved = await untilT(async () => {
       const state = await savedState();
       return state?.activeViewerId === "bob" ? state : undefined;
     }, "the choice of viewer saved");

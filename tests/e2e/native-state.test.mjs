@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { until } from "./lib/until.mjs";
 
 const PASSWORD = "pa55 w0rd!";
 const USER = "jo";
@@ -54,16 +55,6 @@ async function savedState() {
   const file = await stateFile();
   if (!file) return undefined;
   return JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
-}
-
-async function until(check, what, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out: ${what}`);
-    await new Promise((ok) => setTimeout(ok, 200));
-  }
 }
 
 async function run(body) {
