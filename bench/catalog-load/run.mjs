@@ -7,7 +7,14 @@
 //   node bench/catalog-load/run.mjs [small|large]
 import { request as httpRequest, createServer } from "node:http";
 import { createRequire } from "node:module";
-import { mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import {
+  mkdtemp,
+  readFile,
+  readdir,
+  rm,
+  stat,
+  writeFile,
+} from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -26,6 +33,14 @@ const SIZES = {
 };
 const chosen = process.argv[2] ? [process.argv[2]] : Object.keys(SIZES);
 
+// label, provider silent (a restart on the saved copies), all kinds at once
+const RUNS = [
+  ["first load, one after the other", false, false],
+  ["restart, one after the other", true, false],
+  ["first load, all at once", false, true],
+  ["restart, all at once", true, true],
+];
+
 async function buildPage() {
   const { build } = await import(pathToFileURL(require.resolve("vite")).href);
   const outDir = await mkdtemp(join(tmpdir(), "zib-bench-load-"));
@@ -35,20 +50,36 @@ async function buildPage() {
     logLevel: "warn",
     base: "./",
     worker: { format: "es" },
-    build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(root, PAGE) } },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      target: "es2022",
+      rollupOptions: { input: join(root, PAGE) },
+    },
   });
   return outDir;
 }
 
-const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8" };
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+};
 
 /** The page and, on the same origin, the provider's API (so no cross-origin rules apply). */
 async function serve(folder, target) {
   const server = createServer(async (req, res) => {
     const path = new URL(req.url, "http://x").pathname;
     if (path.endsWith("/player_api.php")) {
+      if (process.env.BENCH_VERBOSE)
+        console.error("proxy:", req.url.replace(/password=[^&]*/, ""));
       const forward = httpRequest(
-        { host: "127.0.0.1", port: target.port, path: req.url, method: req.method, headers: req.headers },
+        {
+          host: "127.0.0.1",
+          port: target.port,
+          path: req.url,
+          method: req.method,
+          headers: req.headers,
+        },
         (answer) => {
           res.writeHead(answer.statusCode ?? 502, answer.headers);
           answer.pipe(res);
@@ -60,11 +91,16 @@ async function serve(folder, target) {
       return;
     }
     const file = normalize(join(folder, decodeURIComponent(path)));
-    if (!file.startsWith(folder) || !(await stat(file).catch(() => null))?.isFile()) {
+    if (
+      !file.startsWith(folder) ||
+      !(await stat(file).catch(() => null))?.isFile()
+    ) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
+    res.writeHead(200, {
+      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
+    });
     res.end(await readFile(file));
   });
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
@@ -85,30 +121,46 @@ async function renderers() {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const status = await readFile(`/proc/${entry}/status`, "utf8");
-      parents.set(Number(entry), Number(/PPid:\s+(\d+)/.exec(status)?.[1] ?? 0));
-      commands.set(Number(entry), (await readFile(`/proc/${entry}/cmdline`, "utf8")).split("\0"));
+      parents.set(
+        Number(entry),
+        Number(/PPid:\s+(\d+)/.exec(status)?.[1] ?? 0),
+      );
+      // Chromium rewrites its children's command lines into one text.
+      commands.set(
+        Number(entry),
+        (await readFile(`/proc/${entry}/cmdline`, "utf8")).replaceAll(
+          "\0",
+          " ",
+        ),
+      );
     } catch {
       // gone meanwhile
     }
   }
   const ours = (pid) => {
-    for (let p = pid, i = 0; p > 1 && i < 20; p = parents.get(p) ?? 0, i++) if (p === process.pid) return true;
+    for (let p = pid, i = 0; p > 1 && i < 20; p = parents.get(p) ?? 0, i++)
+      if (p === process.pid) return true;
     return false;
   };
-  return [...commands].filter(([pid, cmd]) => cmd.includes("--type=renderer") && ours(pid)).map(([pid]) => pid);
+  return [...commands]
+    .filter(([pid, cmd]) => cmd.includes("--type=renderer") && ours(pid))
+    .map(([pid]) => pid);
 }
 
 async function peakRssMB(pids) {
   let peak = 0;
   for (const pid of pids) {
-    const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => "");
+    const status = await readFile(`/proc/${pid}/status`, "utf8").catch(
+      () => "",
+    );
     peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0));
   }
   return Math.round(peak / 1024);
 }
 
 async function resetPeaks(pids) {
-  for (const pid of pids) await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
+  for (const pid of pids)
+    await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
 }
 
 const outDir = await buildPage();
@@ -123,25 +175,27 @@ try {
       expDate: 2_000_000_000,
     });
     const server = await serve(outDir, provider);
-    const browser = await launchBrowser({ args: ["--enable-precise-memory-info"] });
+    const browser = await launchBrowser({
+      args: ["--enable-precise-memory-info"],
+    });
     try {
       const page = await browser.newPage();
       page.on("crash", () => console.error("the page crashed"));
-      page.on("pageerror", (error) => console.error("page error:", error.message));
-      if (process.env.BENCH_VERBOSE) page.on("console", (m) => console.error("page:", m.text()));
+      page.on("pageerror", (error) =>
+        console.error("page error:", error.message),
+      );
+      if (process.env.BENCH_VERBOSE)
+        page.on("console", (m) => console.error("page:", m.text()));
       await page.goto(`${server.url}${PAGE}`);
       await page.waitForSelector("body[data-ready]", { state: "attached" });
       const pids = await renderers();
       const rows = [];
-      for (const [label, silent] of [
-        ["first load", false],
-        ["restart", true],
-      ]) {
+      for (const [label, silent, atOnce] of RUNS) {
         provider.setFaults(silent ? { stall: true } : null);
         await resetPeaks(pids);
         const figures = await page.evaluate(
-          ([l, s, w]) => window.catalogLoadBench.start(l, s, w),
-          [label, sizes, !silent],
+          ([l, s, w, a]) => window.catalogLoadBench.start(l, s, w, a),
+          [label, sizes, silent, atOnce],
         );
         rows.push({ ...figures, rendererPeakMB: await peakRssMB(pids) });
       }

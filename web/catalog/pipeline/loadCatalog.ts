@@ -7,7 +7,7 @@ import { touchSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 import { LOAD_FAILED } from "../worker/constants";
 import { runCatalogJob } from "../worker/runCatalogJob";
-import { unpackParcel } from "../worker/unpackParcel";
+import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
 import { loadStateOf, patchLoadState } from "./catalogLoadStore";
 import { catalogClient } from "./clientOptions";
@@ -69,9 +69,10 @@ async function runLoad(
     });
 
     if (readCopy) {
-      const saved = await readSavedParcel(subscription, kind, signal);
+      const reader = parcelReader();
+      const saved = await readSavedParcel(subscription, kind, signal, reader.add);
       if (!current()) return;
-      const unpacked = saved ? await unpackParcel(saved.parcel).catch(() => undefined) : undefined;
+      const unpacked = saved ? await reader.finish(saved.parcel).catch(() => undefined) : undefined;
       if (!current()) return;
       if (saved && unpacked) {
         pipeline.hashes.set(key, { hash: saved.hash, savedAt: saved.savedAt });
@@ -103,6 +104,8 @@ async function runLoad(
     );
     if (!current()) return;
 
+    // The items are parsed here as the worker sends them, while it groups the versions.
+    const reader = parcelReader();
     const result = await runCatalogJob(
       {
         from: "download",
@@ -115,11 +118,12 @@ async function runLoad(
         save: canSaveCatalog(subscription),
       },
       signal,
+      reader.add,
     );
     if (!current()) return;
 
     if (result.changed) {
-      const unpacked = await unpackParcel(result.parcel);
+      const unpacked = await reader.finish(result.parcel);
       if (!current()) return;
       pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
       applyCatalog(unpacked);

@@ -3,7 +3,7 @@
 import { appStore } from "../../app/state/store";
 import type { AppData } from "../../app/state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
-import { unpackParcel } from "../worker/unpackParcel";
+import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
 import { loadStateOf } from "./catalogLoadStore";
 import { hashKey, pipeline, resetCatalogLoads } from "./pipelineState";
@@ -26,8 +26,9 @@ export async function preloadSavedCatalog(kind: CatalogKind): Promise<void> {
   if (!qualifies(kind) || pipeline.preloaded.has(key)) return;
   pipeline.preloaded.add(key);
 
-  const saved = await readSavedParcel(subscription, kind);
-  const unpacked = saved ? await unpackParcel(saved.parcel).catch(() => undefined) : undefined;
+  const reader = parcelReader();
+  const saved = await readSavedParcel(subscription, kind, undefined, reader.add);
+  const unpacked = saved ? await reader.finish(saved.parcel).catch(() => undefined) : undefined;
   if (!saved || !unpacked) return;
   if (!sameSubscription(activeXtreamSubscription(appStore.getState()), subscription)) return;
   if (!qualifies(kind)) return;

@@ -11,20 +11,24 @@ export interface SavedParcel {
   savedAt: number;
 }
 
+/** With `onPart`, the parcel's slices go to it as they come (see runCatalogJob). */
 export async function readSavedParcel(
   subscription: Subscription,
   kind: CatalogKind,
   signal?: AbortSignal,
+  onPart?: (slice: string) => void,
 ): Promise<SavedParcel | undefined> {
   const saved = await readSavedCatalog(subscription, kind);
   if (!saved) return undefined;
+  const { savedAt } = saved;
   try {
     const result = await runCatalogJob(
       { from: "saved", kind, raw: saved.raw, redacted: saved.redacted },
       signal,
+      onPart,
     );
     if (!result.changed) return undefined;
-    return { parcel: result.parcel, hash: result.hash, savedAt: saved.savedAt };
+    return { parcel: result.parcel, hash: result.hash, savedAt };
   } catch {
     // A foreign or damaged copy is no copy: the download goes on.
     return undefined;

@@ -1,7 +1,6 @@
 // The catalogue job itself, the same code in the worker and on the interface thread:
 // parse, normalise, group the versions, write the credential-free text, hash, pack.
 import { catalogHash, savedCopyHash } from "../cache/catalogHash";
-import { redactCopy, type CredentialOwner } from "../cache/redact";
 import type { AccountInfo, Category, Movie, Series } from "../types";
 import {
   groupMovieVersions,
@@ -15,7 +14,8 @@ import { UNEXPECTED_ANSWER } from "../xtream/errors";
 import { normalizeCategories, normalizeStreams, parseSeriesList } from "../xtream/lists";
 import { isObject } from "../xtream/values";
 import { UNREADABLE_COPY } from "./constants";
-import { packParcel, type CatalogVersionGroups } from "./packParcel";
+import { credentialFreeText } from "./catalogText";
+import { packParcel, sliceItems, type CatalogVersionGroups } from "./packParcel";
 import type {
   CatalogData,
   CatalogJobResult,
@@ -29,6 +29,13 @@ export interface JobOptions {
   sliced?: boolean;
   /** Stops a sliced grouping at its next pause. */
   signal?: AbortSignal;
+  /**
+   * Takes the slices and the text to save as soon as they are final, before the grouping;
+   * the result then carries neither.
+   */
+  deliver?: (slices: string[], raw: string | undefined) => void;
+  /** The job is the caller's own copy: its body and text may be let go once read. */
+  consume?: boolean;
 }
 
 /** Films, and series with at least one item, have version groups. */
@@ -102,40 +109,47 @@ function savedData(job: SavedCopyJob): CatalogData {
   return { kind: "series", categories, items: value.items };
 }
 
-function downloadedItems(chunks: readonly Uint8Array[]): unknown[] {
-  const parsed: unknown = JSON.parse(decodeChunks(chunks));
+function downloadedItems(job: DownloadJob, consume: boolean): unknown[] {
+  const text = decodeChunks(job.chunks);
+  if (consume) job.chunks = [];
+  const parsed: unknown = JSON.parse(text);
   if (!Array.isArray(parsed)) throw new Error(UNEXPECTED_ANSWER);
   return parsed;
 }
 
-/** The text to save; the redacted copy lives only inside this call. */
-function credentialFreeText(data: CatalogData, owner: CredentialOwner) {
-  const { value, removed } = redactCopy(data, owner);
-  return { raw: JSON.stringify(value), removed };
-}
-
 async function savedJob(job: SavedCopyJob, options: JobOptions): Promise<CatalogJobResult> {
   const data = savedData(job);
+  const hash = savedCopyHash(job.raw, job.redacted === true);
+  if (options.consume) job.raw = "";
+  let slices = sliceItems(data.items);
+  if (options.deliver) {
+    options.deliver(slices, undefined);
+    slices = [];
+  }
   const groups = await versionGroupsOf(data, options);
-  return {
-    changed: true,
-    parcel: packParcel(data, groups),
-    hash: savedCopyHash(job.raw, job.redacted === true),
-  };
+  return { changed: true, parcel: packParcel(data, groups, slices), hash };
 }
 
 async function downloadJob(job: DownloadJob, options: JobOptions): Promise<CatalogJobResult> {
   const accountInfo = job.kind === "live" ? (job.accountInfo ?? null) : null;
-  const data = catalogData(job.kind, accountInfo, job.categories, downloadedItems(job.chunks));
-  const { raw, removed } = credentialFreeText(data, job.owner);
-  const hash = catalogHash(raw);
+  const items = downloadedItems(job, options.consume === true);
+  const data = catalogData(job.kind, accountInfo, job.categories, items);
+  let slices = sliceItems(data.items);
+  const text = credentialFreeText(data, slices, job.owner);
+  const hash = catalogHash(text.raw);
   if (hash === job.shown) return { changed: false, hash };
+  const result: CatalogJobResult & { changed: true } = {
+    changed: true,
+    parcel: { kind: data.kind, categories: data.categories, slices: [] },
+    hash,
+  };
+  if (job.save) result.redacted = text.removed;
+  if (options.deliver) {
+    options.deliver(slices, job.save ? text.raw : undefined);
+    slices = [];
+  } else if (job.save) result.raw = text.raw;
   const groups = await versionGroupsOf(data, options);
-  const result: CatalogJobResult = { changed: true, parcel: packParcel(data, groups), hash };
-  if (job.save) {
-    result.raw = raw;
-    result.redacted = removed;
-  }
+  result.parcel = packParcel(data, groups, slices);
   return result;
 }
 

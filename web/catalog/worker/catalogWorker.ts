@@ -1,13 +1,13 @@
 // The "catalog" worker: says it is ready, runs the one job it is sent, answers and closes.
 /// <reference lib="webworker" />
 import { answerCatalogJob } from "./workerHandler";
-import type { CatalogJob } from "./types";
+import type { WorkerJob } from "./types";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
 scope.addEventListener(
   "message",
-  (event: MessageEvent<CatalogJob>) => {
+  (event: MessageEvent<WorkerJob>) => {
     void answerCatalogJob(event.data, (message) => scope.postMessage(message)).finally(() =>
       scope.close(),
     );

@@ -87,12 +87,12 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
 }
 
 /** The parcel of a catalogue; `groups` for films and for a non-empty series list. */
-export function packParcel(data: CatalogData, groups: CatalogVersionGroups | undefined): Parcel {
-  const parcel: Parcel = {
-    kind: data.kind,
-    categories: data.categories,
-    slices: sliceItems(data.items),
-  };
+export function packParcel(
+  data: CatalogData,
+  groups: CatalogVersionGroups | undefined,
+  slices: string[] = sliceItems(data.items),
+): Parcel {
+  const parcel: Parcel = { kind: data.kind, categories: data.categories, slices };
   if (data.kind === "live") parcel.accountInfo = data.accountInfo;
   if (groups) parcel.groups = packVersionGroups(data, groups);
   return parcel;

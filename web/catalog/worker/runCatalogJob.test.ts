@@ -77,6 +77,27 @@ describe("the worker path and the inline path", () => {
     },
   );
 
+  it("hands the slices over as they come, and reading them then gives the same catalogue", async () => {
+    const m = await freshModules();
+    const { parcelReader } = await import("./unpackParcel");
+    const inline = await m.runCatalogJobInline(downloadJob("movies"));
+    const reader = parcelReader();
+    const seen: string[] = [];
+    const streamed = await m.runCatalogJob(downloadJob("movies"), undefined, (slice) => {
+      seen.push(slice);
+      reader.add(slice);
+    });
+    if (!streamed.changed || !inline.changed) throw new Error("expected a change");
+    expect(streamed.parcel.slices).toEqual([]);
+    expect(seen).toEqual(inline.parcel.slices);
+    const back = await reader.finish(streamed.parcel, () => Promise.resolve());
+    const direct = await unpackParcel(inline.parcel, () => Promise.resolve());
+    expect(back.data.items).toEqual(direct.data.items);
+    expect(describeGroups("movies", back.data.items, back.groups)).toEqual(
+      describeGroups("movies", direct.data.items, direct.groups),
+    );
+  });
+
   it("answers an unchanged download with its hash alone on both paths", async () => {
     const m = await freshModules();
     const first = await m.runCatalogJob(downloadJob("live"));

@@ -47,17 +47,28 @@ function post(worker: Worker, job: CatalogJob): void {
   worker.postMessage(job);
 }
 
-export function runCatalogJob(job: CatalogJob, signal?: AbortSignal): Promise<CatalogJobResult> {
+/**
+ * Runs the job. With `onPart`, each slice from a worker goes to it as it arrives and the
+ * result's parcel holds none; a job run on the interface thread keeps its slices.
+ */
+export function runCatalogJob(
+  job: CatalogJob,
+  signal?: AbortSignal,
+  onPart?: (slice: string) => void,
+): Promise<CatalogJobResult> {
   if (signal?.aborted) return Promise.reject(abortError());
   const worker = catalogWorker();
-  return worker ? exchange(worker, job, signal) : runCatalogJobInline(job, signal);
+  return worker ? exchange(worker, job, signal, onPart) : runCatalogJobInline(job, signal);
 }
 
 function exchange(
   worker: Worker,
   job: CatalogJob,
   signal: AbortSignal | undefined,
+  onPart: ((slice: string) => void) | undefined,
 ): Promise<CatalogJobResult> {
+  // Held only until it is posted (or run here after a worker that failed to load).
+  let pending: CatalogJob | undefined = job;
   return new Promise<CatalogJobResult>((resolve, reject) => {
     let ready = false;
     const parts: string[] = [];
@@ -86,14 +97,24 @@ function exchange(
       if ("ready" in message) {
         ready = true;
         try {
-          post(worker, job);
+          if (pending) post(worker, pending);
+          pending = undefined;
         } catch {
           fail();
         }
         return;
       }
       if ("part" in message) {
-        parts.push(message.part);
+        if (!onPart) parts.push(message.part);
+        else {
+          try {
+            onPart(message.part);
+          } catch (error) {
+            stopListening();
+            worker.terminate();
+            reject(error instanceof Error ? error : new Error(LOAD_FAILED));
+          }
+        }
         return;
       }
       if ("raw" in message) {
@@ -101,7 +122,7 @@ function exchange(
         return;
       }
       stopListening();
-      if (!message.ok || !message.done) {
+      if (!message.ok || !("done" in message) || !message.done) {
         reject(new Error((!message.ok && message.error) || LOAD_FAILED));
         return;
       }
@@ -110,7 +131,7 @@ function exchange(
         resolve(done);
         return;
       }
-      const result: CatalogJobResult = { ...done, parcel: { ...done.parcel, slices: parts } };
+      const result = { ...done, parcel: { ...done.parcel, slices: parts } };
       if (raw !== undefined) result.raw = raw;
       resolve(result);
     }
@@ -124,7 +145,10 @@ function exchange(
       stopListening();
       worker.terminate();
       turnWorkersOff();
-      runCatalogJobInline(job, signal).then(resolve, reject);
+      const again = pending;
+      pending = undefined;
+      if (again) runCatalogJobInline(again, signal).then(resolve, reject);
+      else reject(new Error(LOAD_FAILED));
     }
 
     function onBrokenMessage() {

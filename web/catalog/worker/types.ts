@@ -3,6 +3,7 @@
 import type { CatalogKind } from "../cache/catalogFiles";
 import type { CredentialOwner } from "../cache/redact";
 import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types";
+import type { ActorJob } from "./actorSearch";
 
 export type { CatalogKind } from "../cache/catalogFiles";
 
@@ -39,6 +40,9 @@ export interface DownloadJob {
 }
 
 export type CatalogJob = SavedCopyJob | DownloadJob;
+
+/** Everything a worker may be sent. */
+export type WorkerJob = CatalogJob | ActorJob;
 
 export type CatalogJobResult =
   | { changed: false; hash: string }
@@ -86,6 +90,7 @@ export type CatalogWorkerMessage =
   | { part: string }
   | { raw: string }
   | { ok: true; done: CatalogJobResult }
+  | { ok: true; actor: string[] }
   | { ok: false; error: string };
 
 export type CatalogItems = LiveStream[] | Movie[] | Series[];

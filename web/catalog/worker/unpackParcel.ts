@@ -1,6 +1,6 @@
 // Unpacking a parcel on the interface thread: a slice at a time, with a turn of the event
 // loop between, and the version groups rebuilt in one pass from their typed arrays.
-import type { Movie, Series } from "../types";
+import type { LiveStream, Movie, Series } from "../types";
 import { versionTagsOf } from "../titleTags";
 import type {
   MovieVersion,
@@ -105,23 +105,44 @@ async function seriesGroups(
   return result;
 }
 
-export async function unpackParcel(
-  parcel: Parcel,
-  pause: Pause = zeroDelay,
-): Promise<UnpackedCatalog> {
+/** Reads a parcel's items a slice at a time, as the slices come, then rebuilds its groups. */
+export interface ParcelReader {
+  /** Parses one slice now, appending its items. */
+  add(slice: string): void;
+  /** Parses the slices still in the parcel, a turn of the event loop after each, and ends. */
+  finish(parcel: Parcel, pause?: Pause): Promise<UnpackedCatalog>;
+}
+
+export function parcelReader(): ParcelReader {
   const items: unknown[] = [];
-  for (const slice of parcel.slices) {
+  const add = (slice: string) => {
     const part = JSON.parse(slice) as unknown[];
     for (let i = 0; i < part.length; i++) items.push(part[i]);
-    await pause();
-  }
+  };
+  return {
+    add,
+    async finish(parcel, pause = zeroDelay) {
+      for (const slice of parcel.slices) {
+        add(slice);
+        await pause();
+      }
+      return unpacked(parcel, items, pause);
+    },
+  };
+}
+
+export function unpackParcel(parcel: Parcel, pause: Pause = zeroDelay): Promise<UnpackedCatalog> {
+  return parcelReader().finish(parcel, pause);
+}
+
+async function unpacked(parcel: Parcel, items: unknown[], pause: Pause): Promise<UnpackedCatalog> {
   const categories = parcel.categories;
   if (parcel.kind === "live") {
     const data: CatalogData = {
       kind: "live",
       accountInfo: parcel.accountInfo ?? null,
       categories,
-      items: items as CatalogData["items"] as never,
+      items: items as LiveStream[],
     };
     return { data, groups: undefined };
   }

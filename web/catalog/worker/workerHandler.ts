@@ -1,6 +1,7 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order.
+import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
-import type { CatalogJob, CatalogWorkerMessage } from "./types";
+import type { CatalogWorkerMessage, WorkerJob } from "./types";
 
 export type PostMessage = (message: CatalogWorkerMessage) => void;
 
@@ -9,18 +10,24 @@ function messageOf(error: unknown): string {
   return typeof error === "string" ? error : "";
 }
 
-/** Runs the job and posts its parts, its raw text and its end; a failure becomes the end. */
-export async function answerCatalogJob(job: CatalogJob, post: PostMessage): Promise<void> {
+/**
+ * Runs the job and posts its parts and its raw text as soon as they are final (the page
+ * parses them while the versions are grouped here), then its end; a failure becomes the end.
+ */
+export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promise<void> {
   try {
-    const result = await performCatalogJob(job);
-    if (!result.changed) {
-      post({ ok: true, done: result });
+    if (job.from === "actor") {
+      post({ ok: true, actor: matchActor(job) });
       return;
     }
-    const { parcel, raw, ...rest } = result;
-    for (const part of parcel.slices) post({ part });
-    if (raw !== undefined) post({ raw });
-    post({ ok: true, done: { ...rest, parcel: { ...parcel, slices: [] } } });
+    const done = await performCatalogJob(job, {
+      consume: true,
+      deliver(slices, raw) {
+        for (const part of slices) post({ part });
+        if (raw !== undefined) post({ raw });
+      },
+    });
+    post({ ok: true, done });
   } catch (error) {
     post({ ok: false, error: messageOf(error) });
   }

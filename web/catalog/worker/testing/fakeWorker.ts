@@ -1,7 +1,7 @@
 // A stand-in for the page's Worker in Node: it runs the worker's real message handler in
 // this thread, with every message cloned (and the transfer list moved) as a worker would.
 import { answerCatalogJob } from "../workerHandler";
-import type { CatalogJob, CatalogWorkerMessage } from "../types";
+import type { CatalogWorkerMessage, WorkerJob } from "../types";
 
 export type FakeWorkerMode =
   /** Ready, then the real handler. */
@@ -19,12 +19,12 @@ export class FakeWorker extends EventTarget {
   static mode: FakeWorkerMode = "works";
   static created: FakeWorker[] = [];
   /** Replaces the handler's answer, message by message. */
-  static answer: ((job: CatalogJob, post: (m: CatalogWorkerMessage) => void) => void) | undefined;
+  static answer: ((job: WorkerJob, post: (m: CatalogWorkerMessage) => void) => void) | undefined;
 
   readonly url: string;
   readonly options: WorkerOptions | undefined;
   terminated = false;
-  jobs: CatalogJob[] = [];
+  jobs: WorkerJob[] = [];
   transferred = 0;
   errorEvent: Event | undefined;
 
@@ -46,7 +46,7 @@ export class FakeWorker extends EventTarget {
     FakeWorker.answer = undefined;
   }
 
-  postMessage(job: CatalogJob, transfer?: Transferable[]): void {
+  postMessage(job: WorkerJob, transfer?: Transferable[]): void {
     if (transfer?.length && FakeWorker.mode === "no transfers")
       throw new DOMException("no", "DataCloneError");
     const copy = structuredClone(job, { transfer: transfer ?? [] });

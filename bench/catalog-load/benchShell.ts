@@ -1,0 +1,60 @@
+// A stand-in for the program's page bridge with only the store commands, costing what the
+// real bridge costs on the interface thread: the arguments are serialised as JSON on the
+// way out, and answers are parsed from JSON on the way back.
+/** Each file's entries as JSON texts, as the program keeps them. */
+type Files = Map<string, Map<string, string>>;
+
+export function installBenchShell(): { files: Files } {
+  const files: Files = new Map();
+  const loaded = new Map<
+    number,
+    { path: string; entries: Map<string, string> }
+  >();
+  let nextRid = 1;
+  const entriesOf = (rid: unknown) => loaded.get(Number(rid))!.entries;
+  const handlers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    "plugin:store|load": ({ path }) => {
+      const rid = nextRid++;
+      loaded.set(rid, {
+        path: String(path),
+        entries: new Map(files.get(String(path))),
+      });
+      return rid;
+    },
+    // The answer comes back as a JSON text the page parses.
+    "plugin:store|get": ({ rid, key }) => {
+      const text = entriesOf(rid).get(String(key));
+      return text === undefined ? [null, false] : JSON.parse(`[${text},true]`);
+    },
+    // The page serialises the arguments once; what the program does with them costs it nothing.
+    "plugin:store|set": ({ rid, key, value }) => {
+      entriesOf(rid).set(String(key), JSON.stringify(value));
+    },
+    "plugin:store|length": ({ rid }) => entriesOf(rid).size,
+    "plugin:store|clear": ({ rid }) => {
+      entriesOf(rid).clear();
+    },
+    "plugin:store|save": ({ rid }) => {
+      const entry = loaded.get(Number(rid))!;
+      files.set(entry.path, new Map(entry.entries));
+    },
+    "plugin:resources|close": ({ rid }) => {
+      loaded.delete(Number(rid));
+    },
+  };
+  const g = globalThis as Record<string, unknown>;
+  g.__ZIB_SHELL__ = true;
+  g.__ZIB_INTERNALS__ = Object.freeze({
+    invoke(cmd: string, args: Record<string, unknown> = {}) {
+      const handler = handlers[cmd];
+      if (!handler) return Promise.reject(`Command ${cmd} not found`);
+      return new Promise((resolve) =>
+        setTimeout(() => resolve(handler(args) ?? null), 0),
+      );
+    },
+    transformCallback: () => 0,
+    unregisterCallback: () => {},
+    metadata: { currentWindow: { label: "main" } },
+  });
+  return { files };
+}
