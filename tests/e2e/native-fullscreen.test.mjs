@@ -1,8 +1,6 @@
 // Inside the real program under Xvfb, F11 and the side menu's button switch the window itself
-// to full screen and back, and the page shows the window's state.
-//
-// Marked todo: a bare Xvfb has no window manager, and the GTK window only becomes full screen
-// when one grants the request; the window backend has no fallback for that case yet.
+// to full screen and back, and the page shows the window's state. A window manager runs on
+// the display: the GTK window only becomes full screen when one grants the request.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { startProgram } from "./lib/program.mjs";
@@ -10,7 +8,7 @@ import { startProgram } from "./lib/program.mjs";
 let program;
 
 before(async () => {
-  program = await startProgram();
+  program = await startProgram({ windowManager: true });
   await program.waitFor(
     () => !!document.querySelector("[data-testid=app-root]"),
   );
@@ -38,10 +36,6 @@ async function waitForWindow(fullscreen) {
 }
 
 // The page's own key handler is what turns F11 into the window command.
-const WITHOUT_WM = {
-  todo: "the window backend cannot go full screen without a window manager",
-};
-
 const pressF11 = () =>
   program.evaluate(() => {
     const target = document.activeElement ?? document.body;
@@ -54,45 +48,37 @@ const pressF11 = () =>
     );
   });
 
-test(
-  "F11 switches the window to full screen and back",
-  WITHOUT_WM,
-  async () => {
-    assert.equal(await windowFullscreen(), false);
-    const windowed = await program.windowRect();
-    await pressF11();
-    await waitForWindow(true);
-    const full = await program.windowRect();
-    assert.ok(
-      full.width > windowed.width && full.height > windowed.height,
-      JSON.stringify(full),
-    );
-    await new Promise((ok) => setTimeout(ok, 200));
-    await pressF11();
-    await waitForWindow(false);
-  },
-);
+test("F11 switches the window to full screen and back", async () => {
+  assert.equal(await windowFullscreen(), false);
+  const windowed = await program.windowRect();
+  await pressF11();
+  await waitForWindow(true);
+  const full = await program.windowRect();
+  assert.ok(
+    full.width > windowed.width && full.height > windowed.height,
+    JSON.stringify(full),
+  );
+  await new Promise((ok) => setTimeout(ok, 200));
+  await pressF11();
+  await waitForWindow(false);
+});
 
-test(
-  "the menu's button does the same and shows the state",
-  WITHOUT_WM,
-  async () => {
-    await program.evaluate(() =>
-      document.querySelector("[data-quick-primary]")?.click(),
-    );
-    await program.waitFor(() => !document.querySelector("dialog[open]"));
-    const button = "[data-fullscreen-button]";
-    await program.evaluate((s) => document.querySelector(s).click(), button);
-    await waitForWindow(true);
-    await program.waitFor(
-      (s) => document.querySelector(s).getAttribute("aria-pressed") === "true",
-      button,
-    );
-    await program.evaluate((s) => document.querySelector(s).click(), button);
-    await waitForWindow(false);
-    await program.waitFor(
-      (s) => document.querySelector(s).getAttribute("aria-pressed") === "false",
-      button,
-    );
-  },
-);
+test("the menu's button does the same and shows the state", async () => {
+  await program.evaluate(() =>
+    document.querySelector("[data-quick-primary]")?.click(),
+  );
+  await program.waitFor(() => !document.querySelector("dialog[open]"));
+  const button = "[data-fullscreen-button]";
+  await program.evaluate((s) => document.querySelector(s).click(), button);
+  await waitForWindow(true);
+  await program.waitFor(
+    (s) => document.querySelector(s).getAttribute("aria-pressed") === "true",
+    button,
+  );
+  await program.evaluate((s) => document.querySelector(s).click(), button);
+  await waitForWindow(false);
+  await program.waitFor(
+    (s) => document.querySelector(s).getAttribute("aria-pressed") === "false",
+    button,
+  );
+});

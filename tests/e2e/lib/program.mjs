@@ -13,6 +13,7 @@
 //   screen     Xvfb screen, default "1600x1000x24"
 //   timeoutMs  how long start-up and each script may take, default 60000
 //   waitForPage  wait until the page has loaded with the bridge (default true)
+//   windowManager  run openbox on the display first (full screen needs one; default false)
 //
 // Program:
 //   evaluate(fn, ...args)  runs `fn` in the page (its source is sent; args and the result must
@@ -182,6 +183,7 @@ export async function startProgram({
   screen = "1600x1000x24",
   timeoutMs = 60000,
   waitForPage = true,
+  windowManager = false,
 } = {}) {
   const own = await makeXdgDirs();
   const port = await freePort();
@@ -195,9 +197,12 @@ export async function startProgram({
     cache: driverEnv.XDG_CACHE_HOME,
     runtime: driverEnv.XDG_RUNTIME_DIR,
   };
+  const driverCommand = windowManager
+    ? ["sh", "-c", 'openbox & exec WebKitWebDriver --port="$0"', String(port)]
+    : ["WebKitWebDriver", `--port=${port}`];
   const driver = spawn(
     "xvfb-run",
-    ["-a", "-s", `-screen 0 ${screen}`, "WebKitWebDriver", `--port=${port}`],
+    ["-a", "-s", `-screen 0 ${screen}`, ...driverCommand],
     {
       env: driverEnv,
       detached: true,
