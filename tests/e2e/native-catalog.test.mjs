@@ -101,6 +101,12 @@ test("loads every kind from the provider, then shows the saved copies before the
     await program.evaluate(() =>
       document.querySelector("[data-quick-primary]").click(),
     );
+    await program.waitFor(
+      () => document.querySelector("[data-quick-later]") !== null,
+    );
+    await program.evaluate(() =>
+      document.querySelector("[data-quick-later]").click(),
+    );
     await untilLong(async () => {
       const file = await stateFile();
       return (

@@ -64,9 +64,11 @@ test("F11 switches the window to full screen and back", async () => {
 });
 
 test("the menu's button does the same and shows the state", async () => {
-  await program.evaluate(() =>
-    document.querySelector("[data-quick-primary]")?.click(),
-  );
+  await program.evaluate(async () => {
+    document.querySelector("[data-quick-primary]")?.click();
+    await new Promise((ok) => setTimeout(ok, 100));
+    document.querySelector("[data-quick-later]")?.click();
+  });
   await program.waitFor(() => !document.querySelector("dialog[open]"));
   const button = "[data-fullscreen-button]";
   await program.evaluate((s) => document.querySelector(s).click(), button);

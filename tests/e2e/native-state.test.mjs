@@ -33,7 +33,10 @@ let env;
 before(async () => {
   dirs = await makeXdgDirs();
   // No Secret Service for this run: the key goes to the local folder, never to the user's keyring.
-  env = { ...xdgEnv(dirs), DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}` };
+  env = {
+    ...xdgEnv(dirs),
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
+  };
 });
 after(async () => {
   await rm(dirs.root, { recursive: true, force: true });
@@ -41,14 +44,20 @@ after(async () => {
 
 async function filesUnder(dir) {
   const out = [];
-  for (const entry of await readdir(dir, { withFileTypes: true, recursive: true })) {
-    if (entry.isFile()) out.push(join(entry.parentPath ?? entry.path, entry.name));
+  for (const entry of await readdir(dir, {
+    withFileTypes: true,
+    recursive: true,
+  })) {
+    if (entry.isFile())
+      out.push(join(entry.parentPath ?? entry.path, entry.name));
   }
   return out;
 }
 
 async function stateFile() {
-  return (await filesUnder(dirs.config)).find((file) => file.endsWith("zibtv-state.bin"));
+  return (await filesUnder(dirs.config)).find((file) =>
+    file.endsWith("zibtv-state.bin"),
+  );
 }
 
 async function savedState() {
@@ -60,7 +69,9 @@ async function savedState() {
 async function run(body) {
   const program = await startProgram({ env });
   try {
-    await program.waitFor(() => document.querySelector('[data-testid="app-root"]') !== null);
+    await program.waitFor(
+      () => document.querySelector('[data-testid="app-root"]') !== null,
+    );
     return await body(program);
   } finally {
     await program.close();
@@ -71,15 +82,27 @@ const home = (program) =>
   program.evaluate(() => ({
     guide: document.querySelector("[data-quick-start]") !== null,
     setupHint: document.querySelector("[data-home] button") !== null,
-    storageBanner: document.querySelector('[role="alert"]')?.textContent ?? null,
+    storageBanner:
+      document.querySelector('[role="alert"]')?.textContent ?? null,
   }));
 
 test("a setting and a subscription survive restarts, protected at rest", async () => {
   // First run: the first-run guide is finished, which the page saves.
   await run(async (program) => {
     assert.equal((await home(program)).guide, true);
-    await program.evaluate(() => document.querySelector("[data-quick-primary]").click());
-    await until(async () => (await savedState())?.quickStartDone === true, "the first save");
+    await program.evaluate(() =>
+      document.querySelector("[data-quick-primary]").click(),
+    );
+    await program.waitFor(
+      () => document.querySelector("[data-quick-later]") !== null,
+    );
+    await program.evaluate(() =>
+      document.querySelector("[data-quick-later]").click(),
+    );
+    await until(
+      async () => (await savedState())?.quickStartDone === true,
+      "the first save",
+    );
   });
 
   // A subscription and an imported list as an older version wrote them: in clear.
@@ -89,15 +112,30 @@ test("a setting and a subscription survive restarts, protected at rest", async (
     profiles: [SUBSCRIPTION],
     source: "m3u",
     playlist: {
-      streams: [{ stream_id: 1, num: 1, name: "Une", stream_type: "live", direct_source: PLAYLIST_ADDRESS }],
+      streams: [
+        {
+          stream_id: 1,
+          num: 1,
+          name: "Une",
+          stream_type: "live",
+          direct_source: PLAYLIST_ADDRESS,
+        },
+      ],
       categories: [],
     },
   });
-  await writeFile(file, JSON.stringify({ state: JSON.stringify(saved) }, null, 2));
+  await writeFile(
+    file,
+    JSON.stringify({ state: JSON.stringify(saved) }, null, 2),
+  );
 
   // Second run: both are back, and the file is written again at once, protected.
   await run(async (program) => {
-    assert.deepEqual(await home(program), { guide: false, setupHint: false, storageBanner: null });
+    assert.deepEqual(await home(program), {
+      guide: false,
+      setupHint: false,
+      storageBanner: null,
+    });
     const protectedState = await until(async () => {
       const state = await savedState();
       return typeof state?.playlist === "string" ? state : undefined;
@@ -105,21 +143,30 @@ test("a setting and a subscription survive restarts, protected at rest", async (
     const sealed = protectedState.profiles[0].password;
     assert.match(sealed, /^zibtv-protected:1:/);
     assert.match(protectedState.playlist, /^zibtv-protected:1:/);
-    const opened = await program.invoke("unprotect_secrets", { texts: [sealed] });
+    const opened = await program.invoke("unprotect_secrets", {
+      texts: [sealed],
+    });
     assert.deepEqual(opened, { ok: true, value: [PASSWORD] });
   });
 
   for (const path of await filesUnder(dirs.config)) {
     const text = await readFile(path, "utf8");
-    for (const secret of FORBIDDEN) assert.equal(text.includes(secret), false, `${secret} in ${path}`);
+    for (const secret of FORBIDDEN)
+      assert.equal(text.includes(secret), false, `${secret} in ${path}`);
   }
-  const keyFile = (await filesUnder(dirs.data)).find((path) => path.endsWith("zibtv-secrets.key"));
+  const keyFile = (await filesUnder(dirs.data)).find((path) =>
+    path.endsWith("zibtv-secrets.key"),
+  );
   assert.ok(keyFile, "the key lives in the local folder");
   assert.equal((await stat(keyFile)).mode & 0o777, 0o600);
 
   // Third run: read back from the protected form, nothing lost.
   await run(async (program) => {
-    assert.deepEqual(await home(program), { guide: false, setupHint: false, storageBanner: null });
+    assert.deepEqual(await home(program), {
+      guide: false,
+      setupHint: false,
+      storageBanner: null,
+    });
     const restored = await savedState();
     assert.equal(restored.profiles[0].id, SUBSCRIPTION.id);
     assert.equal(restored.quickStartDone, true);

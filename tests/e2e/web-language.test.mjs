@@ -7,7 +7,15 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 
-const MENU = ["search", "home", "live", "replay", "movies", "series", "settings"];
+const MENU = [
+  "search",
+  "home",
+  "live",
+  "replay",
+  "movies",
+  "series",
+  "settings",
+];
 const WAIT = { timeout: 60000 };
 
 // Browser language → the interface language, and the page's `lang` (left as the page has
@@ -36,7 +44,15 @@ function expected(locale) {
   return {
     guide: {
       title: main.quickWelcome,
-      buttons: [base.settings.profiles, main.quickDone],
+      buttons: [
+        "Français",
+        "Deutsch",
+        "English",
+        "Italiano",
+        main.auto,
+        main.large,
+        main.xlarge,
+      ],
     },
     start: {
       menu: MENU.map((view) => base.nav[view]),
@@ -48,7 +64,9 @@ function expected(locale) {
 }
 
 test("the four languages' start screens can be told apart", () => {
-  const screens = i18n.UI_LOCALES.map((locale) => JSON.stringify(expected(locale)));
+  const screens = i18n.UI_LOCALES.map((locale) =>
+    JSON.stringify(expected(locale)),
+  );
   assert.equal(new Set(screens).size, i18n.UI_LOCALES.length);
 });
 
@@ -66,22 +84,33 @@ for (const { browser: language, locale, lang } of CASES) {
       await page.waitForSelector("[data-quick-start]", WAIT);
       const guide = {
         title: await text("[data-quick-start] h1"),
-        buttons: await page.locator("[data-quick-start] button").allInnerTexts(),
+        buttons: await page
+          .locator("[data-quick-start] button")
+          .allInnerTexts(),
       };
       await page.click("[data-quick-primary]");
-      await page.waitForSelector("[data-quick-start]", { ...WAIT, state: "detached" });
+      await page.click("[data-quick-later]");
+      await page.waitForSelector("[data-quick-start]", {
+        ...WAIT,
+        state: "detached",
+      });
       await page.waitForSelector("[data-home] p", WAIT);
       const start = {
         menu: await page
           .locator('[data-tv-region="menu"] nav button')
-          .evaluateAll((buttons) => buttons.map((b) => b.querySelector("span").innerText)),
+          .evaluateAll((buttons) =>
+            buttons.map((b) => b.querySelector("span").innerText),
+          ),
         source: await text(".tv-brand .text-sm"),
         hint: await text("[data-home] p"),
         button: await text("[data-home] button"),
       };
 
       assert.deepEqual({ guide, start }, expected(locale));
-      assert.equal(await page.evaluate(() => document.documentElement.lang), lang);
+      assert.equal(
+        await page.evaluate(() => document.documentElement.lang),
+        lang,
+      );
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

@@ -42,8 +42,11 @@ const isFullscreen = () =>
 const menuButton = "[data-fullscreen-button]";
 
 async function finishGuide() {
-  const done = await page.$("[data-quick-primary]");
-  if (done) await done.click();
+  const language = await page.$("[data-quick-primary]");
+  if (language) {
+    await language.click();
+    await page.click("[data-quick-later]");
+  }
   await page.waitForSelector("dialog[open]", { state: "detached" });
 }
 

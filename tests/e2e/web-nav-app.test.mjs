@@ -7,7 +7,15 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { tap, tvKey } from "./fixtures/nav/session.mjs";
 
-const VIEWS = ["search", "home", "live", "replay", "movies", "series", "settings"];
+const VIEWS = [
+  "search",
+  "home",
+  "live",
+  "replay",
+  "movies",
+  "series",
+  "settings",
+];
 let server;
 let browser;
 let page;
@@ -19,7 +27,9 @@ before(async () => {
   await page.goto(server.url);
   // Outside the program the first-run guide opens each time: finish it. The menu region also
   // holds the viewer and full-screen buttons; the views are the buttons of its nav.
+  // Its language button, then "Later".
   await page.click("[data-quick-primary]");
+  await page.click("[data-quick-later]");
   await page.waitForSelector('[data-tv-region="menu"] nav button');
 });
 after(async () => {
@@ -27,7 +37,8 @@ after(async () => {
   await server?.close();
 });
 
-const menuItem = (index) => page.locator('[data-tv-region="menu"] nav button').nth(index);
+const menuItem = (index) =>
+  page.locator('[data-tv-region="menu"] nav button').nth(index);
 /** Opens a view as a remote does: focus its menu item, press OK. */
 async function openView(index) {
   await menuItem(index).focus();
@@ -36,13 +47,17 @@ async function openView(index) {
 const currentView = async () => {
   const items = await page
     .locator('[data-tv-region="menu"] nav button')
-    .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("aria-current")));
+    .evaluateAll((buttons) =>
+      buttons.map((b) => b.getAttribute("aria-current")),
+    );
   return VIEWS[items.indexOf("page")];
 };
 const inRegion = () =>
   page.evaluate(
     () =>
-      document.activeElement?.closest("[data-tv-region]")?.getAttribute("data-tv-region") ?? null,
+      document.activeElement
+        ?.closest("[data-tv-region]")
+        ?.getAttribute("data-tv-region") ?? null,
   );
 
 for (const [key, name] of [
@@ -54,7 +69,9 @@ for (const [key, name] of [
       await openView(index);
       assert.equal(await currentView(), view);
       // From the view's own content, where there is something to focus there.
-      await page.evaluate(() => document.querySelector("main [data-tv-region]")?.focus());
+      await page.evaluate(() =>
+        document.querySelector("main [data-tv-region]")?.focus(),
+      );
       await tvKey(page, { key });
       assert.equal(await currentView(), "live", `from ${view}`);
     }
@@ -63,7 +80,9 @@ for (const [key, name] of [
 
 test("Back climbs from a view's content to the menu and stays there", async () => {
   await openView(4);
-  await page.evaluate(() => document.querySelector('main [data-tv-region="content"]').focus());
+  await page.evaluate(() =>
+    document.querySelector('main [data-tv-region="content"]').focus(),
+  );
   assert.equal(await inRegion(), "content");
   await tap(page, "Escape");
   assert.equal(await inRegion(), "menu");
@@ -74,5 +93,8 @@ test("Back climbs from a view's content to the menu and stays there", async () =
 test("the host key bridge is installed: an injected Down moves through the menu", async () => {
   await menuItem(0).focus();
   await page.evaluate(() => window.zibKey("ArrowDown", "keydown", 0));
-  assert.equal(await menuItem(1).evaluate((e) => e === document.activeElement), true);
+  assert.equal(
+    await menuItem(1).evaluate((e) => e === document.activeElement),
+    true,
+  );
 });

@@ -100,12 +100,16 @@ describe("region codes", () => {
   });
 });
 
+// Chromium ships trimmed ICU data without the names of continents ("002", "142"),
+// so there a continent falls back to its code; Node's full ICU data has them.
+const inChromium = /Chrome\//.test(globalThis.navigator?.userAgent ?? "");
+
 describe("languageName", () => {
-  // Display names come from the engine's CLDR data; these are stable across current engines.
+  // Display names come from the engine's CLDR data; apart from continents these agree across engines.
   it.each([
     ["x-yu", "it", "Ex Jugoslavia"],
     ["x-yu", "es", "Former Yugoslavia"],
-    ["x-002", "fr", "Afrique"],
+    ["x-002", "fr", inChromium ? "002" : "Afrique"],
     ["x-ch", "de", "Schweiz"],
     ["sv", "fr", "Suédois"],
     ["de", "en", "German"],

@@ -1,38 +1,55 @@
-// The subscriptions dialog.
-// Stand-in: lists the subscriptions and activates one; adding and editing come with its screens.
+// The subscription screens, as a dialog over any view or inline in the settings page.
 import { Modal } from "../components/Modal";
-import { activateProfile } from "../state/actions";
+import { setView } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";
+import { SubscriptionsContent } from "./SubscriptionsContent";
+import { useSubscriptionScreen } from "./useSubscriptionScreen";
 
 export interface SubscriptionsDialogProps {
   open: boolean;
   onClose: () => void;
+  /** Shown as a section of the page instead of a dialog. */
+  inline?: boolean;
 }
 
-export function SubscriptionsDialog({ open, onClose }: SubscriptionsDialogProps) {
-  const profiles = appStore((s) => s.profiles);
-  const activeId = appStore((s) => s.activeProfileId);
+export function SubscriptionsDialog(props: SubscriptionsDialogProps) {
+  // Mounted only while open, so that the screen's state goes with it.
+  return props.open ? <OpenSubscriptions {...props} /> : null;
+}
+
+function OpenSubscriptions({ onClose, inline = false }: SubscriptionsDialogProps) {
   const texts = baseTexts(appStore((s) => s.locale));
+  const screen = useSubscriptionScreen();
+  const received = () => {
+    setView(appStore.getInitialState().view);
+    onClose();
+  };
+  const content = <SubscriptionsContent screen={screen} onReceived={received} />;
+
+  if (inline) {
+    return (
+      <section className="flex flex-col gap-4" data-subscriptions-inline="">
+        <p className="text-ink-soft">{texts.profile.description}</p>
+        {content}
+      </section>
+    );
+  }
   return (
-    <Modal open={open} onClose={onClose} title={texts.settings.profiles}>
-      {profiles.length === 0 ? <p>{texts.profile.noProfiles}</p> : null}
-      <ul>
-        {profiles.map((profile) => (
-          <li key={profile.id}>
-            <button
-              type="button"
-              aria-pressed={profile.id === activeId}
-              onClick={() => activateProfile(profile.id)}
-            >
-              {profile.name}
-            </button>
-          </li>
-        ))}
-      </ul>
-      <button type="button" onClick={onClose}>
-        {texts.profile.cancel}
-      </button>
+    <Modal
+      open
+      title={texts.settings.profiles}
+      description={texts.profile.description}
+      initialFocus="[data-profile-add]"
+      onClose={onClose}
+      onBack={() => {
+        if (screen.target === null) return false;
+        screen.closeForm();
+        return true;
+      }}
+      className="max-w-2xl"
+    >
+      {content}
     </Modal>
   );
 }

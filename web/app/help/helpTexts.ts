@@ -1,0 +1,53 @@
+// Texts of the help section.
+import { moduleTexts } from "../../i18n/moduleTexts";
+
+export const helpTexts = moduleTexts({
+  fr: {
+    title: "Aide",
+    contact: "Contacter le support",
+    copy: "Copier l’adresse",
+    copied: "Adresse copiée : {email}",
+    writeTo: "Ou écrivez à {email}",
+    note: "Le message indiquera : {facts}. Jamais ce que vous regardez.",
+    scan: "Scannez avec votre téléphone pour ouvrir le formulaire du support",
+    qrLabel: "QR code du formulaire de support ZibTV",
+    copyFailed: "Copie impossible. L’adresse : {email}",
+    noBrowser: "Aucun navigateur ne s’est ouvert. Écrivez à {email}",
+  },
+  de: {
+    title: "Hilfe",
+    contact: "Support kontaktieren",
+    copy: "Adresse kopieren",
+    copied: "Adresse kopiert: {email}",
+    writeTo: "Oder schreiben Sie an {email}",
+    note: "Die Nachricht nennt: {facts}. Niemals, was Sie ansehen.",
+    scan: "Mit dem Telefon scannen, um das Support-Formular zu öffnen",
+    qrLabel: "QR-Code des ZibTV-Support-Formulars",
+    copyFailed: "Kopieren nicht möglich. Die Adresse: {email}",
+    noBrowser: "Es hat sich kein Browser geöffnet. Schreiben Sie an {email}",
+  },
+  en: {
+    title: "Help",
+    contact: "Contact support",
+    copy: "Copy the address",
+    copied: "Address copied: {email}",
+    writeTo: "Or write to {email}",
+    note: "The message will say: {facts}. Never what you watch.",
+    scan: "Scan with your phone to open the support form",
+    qrLabel: "QR code of the ZibTV support form",
+    copyFailed: "Could not copy. The address: {email}",
+    noBrowser: "No browser opened. Write to {email}",
+  },
+  it: {
+    title: "Aiuto",
+    contact: "Contatta l’assistenza",
+    copy: "Copia l’indirizzo",
+    copied: "Indirizzo copiato: {email}",
+    writeTo: "Oppure scrivi a {email}",
+    note: "Il messaggio indicherà: {facts}. Mai ciò che guardi.",
+    scan: "Scansiona con il telefono per aprire il modulo dell’assistenza",
+    qrLabel: "Codice QR del modulo di assistenza ZibTV",
+    copyFailed: "Copia impossibile. L’indirizzo: {email}",
+    noBrowser: "Non si è aperto alcun browser. Scrivi a {email}",
+  },
+});

@@ -1,0 +1,11 @@
+// Opening a link never throws at the caller: it only says whether a browser took it.
+import { openExternalLink } from "../native/openExternalLink";
+
+export async function tryOpenLink(url: string): Promise<boolean> {
+  try {
+    await openExternalLink(url);
+    return true;
+  } catch {
+    return false;
+  }
+}

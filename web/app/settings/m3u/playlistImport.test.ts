@@ -1,0 +1,212 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Category, LiveStream } from "../../../catalog/types";
+import { resetAppStore } from "../../state/testing/resetStore";
+import { appStore } from "../../state/store";
+import { PLAYLIST_USER_AGENT, type PlaylistFetch } from "./downloadPlaylist";
+import {
+  addSubscriptionLink,
+  cancelPlaylistImport,
+  importPlaylistAddress,
+  importPlaylistFile,
+  type ImportDeps,
+} from "./playlistImport";
+
+const LIST = [
+  "#EXTM3U",
+  '#EXTINF:-1 group-title="News",One',
+  "http://s.test/1.ts",
+  '#EXTINF:-1 group-title="Sport",Two',
+  "http://s.test/2.ts",
+].join("\n");
+const NO_GROUPS = ["#EXTM3U", "#EXTINF:-1,One", "http://s.test/1.ts"].join("\n");
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<T>((ok, fail) => {
+    resolve = ok;
+    reject = fail;
+  });
+  return { promise, resolve, reject };
+}
+
+function harness(fetchFn: PlaylistFetch, extra: Partial<ImportDeps> = {}) {
+  const messages: string[] = [];
+  const imports: { streams: LiveStream[]; categories: Category[] }[] = [];
+  const deps: ImportDeps = {
+    fetch: fetchFn,
+    importPlaylist: (streams, categories) => imports.push({ streams, categories }),
+    ...extra,
+  };
+  return { messages, imports, deps, report: (text: string) => messages.push(text) };
+}
+
+const answer =
+  (body: string, status = 200) =>
+  async () =>
+    new Response(body, { status });
+
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ locale: "en" });
+});
+afterEach(() => cancelPlaylistImport());
+
+describe("importing a list from an address", () => {
+  it("downloads with the program's User-Agent and replaces the live source", async () => {
+    const fetchFn = vi.fn<PlaylistFetch>(answer(LIST));
+    const h = harness(fetchFn);
+    await importPlaylistAddress("https://lists.test/a.m3u", false, h.report, h.deps);
+    expect(new Headers(fetchFn.mock.calls[0][1].headers).get("User-Agent")).toBe(
+      PLAYLIST_USER_AGENT,
+    );
+    expect(h.imports).toHaveLength(1);
+    expect(h.imports[0].streams.map((s) => s.name)).toEqual(["One", "Two"]);
+    expect(h.imports[0].categories).toEqual([
+      { category_id: "m3u:News", category_name: "News", parent_id: 0 },
+      { category_id: "m3u:Sport", category_name: "Sport", parent_id: 0 },
+    ]);
+    expect(h.messages).toEqual([
+      "Downloading the playlist…",
+      "2 channels imported from lists.test.",
+    ]);
+  });
+
+  it("writes the count in the interface language's number format", async () => {
+    appStore.setState({ locale: "de" });
+    const many = ["#EXTM3U"];
+    for (let i = 0; i < 1200; i++) many.push(`#EXTINF:-1,C${i}`, `http://s.test/${i}.ts`);
+    const h = harness(answer(many.join("\n")));
+    await importPlaylistAddress("https://lists.test/a.m3u", false, h.report, h.deps);
+    expect(h.messages.at(-1)).toContain("1.200");
+  });
+
+  it.each([
+    ["a list without groups", answer(NO_GROUPS), null, 1],
+    ["an empty list", answer("#EXTM3U\n"), "No channels found in this playlist.", 0],
+    ["an HTTP failure", answer("gone", 503), "The playlist could not be downloaded (HTTP 503).", 0],
+    [
+      "a network error naming the address",
+      async () => {
+        throw new TypeError("cannot reach https://u:pw@lists.test/a.m3u");
+      },
+      "The playlist could not be downloaded (cannot reach …).",
+      0,
+    ],
+  ])("%s", async (_name, fetchFn, message, importCount) => {
+    const h = harness(fetchFn as PlaylistFetch);
+    await importPlaylistAddress("https://lists.test/a.m3u", false, h.report, h.deps);
+    expect(h.imports).toHaveLength(importCount);
+    if (importCount) expect(h.imports[0].categories).toEqual([]);
+    if (message) expect(h.messages.at(-1)).toBe(message);
+  });
+
+  it("lets a newer download win over a slower earlier one", async () => {
+    const slow = deferred<Response>();
+    const signals: AbortSignal[] = [];
+    const fetchFn: PlaylistFetch = (url, init) => {
+      signals.push(init.signal!);
+      if (url.includes("slow")) return slow.promise;
+      return Promise.resolve(new Response(NO_GROUPS));
+    };
+    const h = harness(fetchFn);
+    const first = importPlaylistAddress("https://slow.test/a.m3u", false, h.report, h.deps);
+    await importPlaylistAddress("https://fast.test/b.m3u", false, h.report, h.deps);
+    expect(signals[0].aborted).toBe(true);
+    slow.resolve(new Response(LIST));
+    await first;
+    expect(h.imports).toHaveLength(1);
+    expect(h.messages.at(-1)).toBe("1 channels imported from fast.test.");
+  });
+
+  it("lets a file chosen meanwhile win over a running download", async () => {
+    const slow = deferred<Response>();
+    const h = harness(() => slow.promise);
+    const download = importPlaylistAddress("https://slow.test/a.m3u", false, h.report, h.deps);
+    await importPlaylistFile(new File([NO_GROUPS], "mine.m3u"), h.report, h.deps);
+    slow.reject(new Error("aborted"));
+    await download;
+    expect(h.imports).toHaveLength(1);
+    expect(h.messages.at(-1)).toBe("1 channels imported from mine.m3u.");
+  });
+});
+
+describe("importing a file", () => {
+  it("reports a file that cannot be read", async () => {
+    const h = harness(answer(""));
+    const broken = { name: "x.m3u", text: () => Promise.reject(new Error("unreadable")) };
+    await importPlaylistFile(broken as unknown as File, h.report, h.deps);
+    expect(h.messages).toEqual(["The playlist could not be downloaded (unreadable)."]);
+  });
+
+  it("refuses an HLS media playlist", async () => {
+    const hls = "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6,\nseg1.ts\n";
+    const h = harness(answer(""));
+    await importPlaylistFile(new File([hls], "video.m3u8"), h.report, h.deps);
+    expect(h.imports).toHaveLength(0);
+    expect(h.messages[0]).toMatch(/^The playlist could not be downloaded/);
+  });
+});
+
+describe("a subscription link", () => {
+  const link = { baseUrl: "http://p.test:8080", username: "u", password: "p" };
+  const address = "http://p.test:8080/get.php?username=u&password=p";
+
+  it("adds the subscription when its account answers", async () => {
+    const h = harness(answer(LIST), { addSubscription: async () => "p.test" });
+    const added = await addSubscriptionLink({ link, address, playlist: true }, h.report, h.deps);
+    expect(added).toBe(true);
+    expect(h.imports).toHaveLength(0);
+    expect(h.messages).toEqual([
+      "Connecting to the subscription…",
+      "Subscription “p.test” added, with movies, series and the guide.",
+    ]);
+  });
+
+  it.each([
+    [
+      "a get.php link falls back to its list",
+      true,
+      answer(LIST),
+      "The subscription did not answer: only the list is imported. 2 channels imported from p.test.",
+    ],
+    [
+      "an empty fallback list",
+      true,
+      answer("#EXTM3U\n"),
+      "The subscription did not answer. No channels found in this playlist.",
+    ],
+    [
+      "a failed fallback download",
+      true,
+      answer("", 404),
+      "The subscription did not answer. The playlist could not be downloaded (HTTP 404).",
+    ],
+    ["a player_api link has no fallback", false, answer(LIST), "The subscription did not answer."],
+  ])("%s", async (_name, playlist, fetchFn, last) => {
+    const h = harness(fetchFn, { addSubscription: async () => null });
+    const added = await addSubscriptionLink({ link, address, playlist }, h.report, h.deps);
+    expect(added).toBe(false);
+    expect(h.messages.at(-1)).toBe(last);
+    if (playlist)
+      expect(h.messages[1]).toBe("The subscription did not answer: trying the list alone…");
+  });
+
+  it("writes nothing once a newer import took over", async () => {
+    const test = deferred<string | null>();
+    let signal: AbortSignal | undefined;
+    const h = harness(answer(NO_GROUPS), {
+      addSubscription: (_link, given) => {
+        signal = given;
+        return test.promise;
+      },
+    });
+    const running = addSubscriptionLink({ link, address, playlist: true }, h.report, h.deps);
+    await importPlaylistAddress("https://lists.test/a.m3u", false, h.report, h.deps);
+    expect(signal?.aborted).toBe(true);
+    test.resolve(null);
+    expect(await running).toBe(false);
+    expect(h.imports).toHaveLength(1);
+    expect(h.messages.at(-1)).toBe("1 channels imported from lists.test.");
+  });
+});

@@ -1,0 +1,8 @@
+// The category panel's "all languages" switch: overrides the content languages for now, never saved.
+import { create } from "zustand";
+
+export interface AllLanguagesState {
+  all: boolean;
+}
+
+export const allLanguagesStore = create<AllLanguagesState>()(() => ({ all: false }));

@@ -1,0 +1,39 @@
+// The Android host's player plugin. The desktop program has no such plugin, so every call rejects
+// there; callers ignore failures.
+import { invokeCommand } from "../app/native";
+
+export interface DeviceInfo {
+  manufacturer: string;
+  model: string;
+  television: boolean;
+  [field: string]: unknown;
+}
+
+export interface BootStartState {
+  television: boolean;
+  on: boolean;
+  overlayNeeded: boolean;
+  overlayGranted: boolean;
+}
+
+/** "app": only the application's own system page opened; null or absent: no page opened. */
+export interface OverlaySettingsResult {
+  opened?: string | null;
+}
+
+export interface LastExitAnswer {
+  note?: unknown;
+}
+
+const plugin = <T>(command: string, args?: object) =>
+  invokeCommand<T>(`plugin:zibplayer|${command}`, args);
+
+export const nativePlayer = {
+  deviceInfo: () => plugin<DeviceInfo>("device_info"),
+  exitApp: () => plugin<unknown>("exit_app"),
+  bootStart: () => plugin<BootStartState>("boot_start"),
+  setBootStart: (on: boolean) => plugin<BootStartState>("set_boot_start", { on }),
+  openOverlaySettings: () => plugin<OverlaySettingsResult | null>("open_overlay_settings"),
+  lastExit: () => plugin<LastExitAnswer | null>("last_exit"),
+  clearLastExit: () => plugin<unknown>("clear_last_exit"),
+};
