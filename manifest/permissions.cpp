@@ -34,7 +34,7 @@ PermissionTable build() {
                     "resolve_directory"});
   grant(t, "resources", {"close"});
   grant(t, "shell", {"open"});
-  grant(t, "store", {"load", "get", "set", "delete", "clear", "keys", "values", "length", "save"});
+  grant(t, "store", {"load", "get", "set", "get_bulk", "set_bulk", "delete", "clear", "keys", "values", "length", "save"});
   grant(t, "tray", {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
                     "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click",
                     "set_show_menu_on_right_click"});

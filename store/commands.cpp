@@ -8,6 +8,7 @@
 #include "platform/core/app.h"
 #include "store/args.h"
 #include "store/autosave.h"
+#include "store/bulk.h"
 #include "store/change_event.h"
 #include "store/file_io.h"
 #include "store/lifecycle.h"
@@ -93,6 +94,32 @@ Result<Json> get(Call& c) {
   auto it = data.cache.find(*key);
   if (it == data.cache.end()) return Json::array({nullptr, false});
   return Json::array({*it, true});
+}
+
+Result<Json> get_bulk(Call& c) {
+  auto rid = c.args.rid();
+  if (!rid) return err(rid.error());
+  auto key = c.args.text("key");
+  if (!key) return err(key.error());
+  auto field = c.args.text("field");
+  if (!field) return err(field.error());
+  auto found = c.store(*rid);
+  if (!found) return err(found.error());
+  return get_bulk_value(c.app, **found, *key, *field);
+}
+
+Result<Json> set_bulk(Call& c) {
+  auto rid = c.args.rid();
+  if (!rid) return err(rid.error());
+  auto key = c.args.text("key");
+  if (!key) return err(key.error());
+  auto field = c.args.text("field");
+  if (!field) return err(field.error());
+  auto value = c.args.take_value("value");
+  if (!value) return err(value.error());
+  auto found = c.store(*rid);
+  if (!found) return err(found.error());
+  return set_bulk_value(c.app, *found, std::move(*key), std::move(*field), std::move(*value));
 }
 
 Result<Json> has(Call& c) {
@@ -248,11 +275,13 @@ struct Row {
   Handler handler;
 };
 
-constexpr std::array<Row, 14> kCommands = {{
+constexpr std::array<Row, 16> kCommands = {{
     {"load", load},
     {"get_store", get_store},
     {"set", set},
     {"get", get},
+    {"get_bulk", get_bulk},
+    {"set_bulk", set_bulk},
     {"has", has},
     {"delete", remove},
     {"clear", clear},

@@ -1,4 +1,4 @@
-// The fourteen store commands the page reaches as "plugin:store|<name>".
+// The sixteen store commands the page reaches as "plugin:store|<name>".
 #pragma once
 #include <string>
 

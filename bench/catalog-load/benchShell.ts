@@ -1,8 +1,13 @@
 // A stand-in for the program's page bridge with only the store commands, costing what the
 // real bridge costs on the interface thread: the arguments are serialised as JSON on the
-// way out, and answers are parsed from JSON on the way back.
+// way out, and answers are parsed from JSON on the way back. Large texts travel as the
+// program moves them: raw bodies posted to, and streamed from, addresses of the bench server
+// (which keeps them, as the program keeps them outside the web process).
 /** Each file's entries as JSON texts, as the program keeps them. */
 type Files = Map<string, Map<string, string>>;
+
+const BULK = "__bench_bulk";
+const bulkUrl = (token: string) => `${location.origin}/__bench_bulk/${token}`;
 
 export function installBenchShell(): { files: Files } {
   const files: Files = new Map();
@@ -29,6 +34,21 @@ export function installBenchShell(): { files: Files } {
     // The page serialises the arguments once; what the program does with them costs it nothing.
     "plugin:store|set": ({ rid, key, value }) => {
       entriesOf(rid).set(String(key), JSON.stringify(value));
+    },
+    "plugin:store|set_bulk": ({ rid, key, value, field }) => {
+      const token = `${nextRid++}-${Math.random().toString(36).slice(2)}`;
+      const record = { ...(value as object), [String(field)]: { [BULK]: token } };
+      entriesOf(rid).set(String(key), JSON.stringify(record));
+      return { uploadUrl: bulkUrl(token) };
+    },
+    "plugin:store|get_bulk": ({ rid, key, field }) => {
+      const text = entriesOf(rid).get(String(key));
+      if (text === undefined) return null;
+      const value = JSON.parse(text) as Record<string, unknown>;
+      const held = value[String(field)] as Record<string, unknown> | undefined;
+      if (typeof held?.[BULK] !== "string") return { value };
+      delete value[String(field)];
+      return { value, bodyUrl: bulkUrl(held[BULK]) };
     },
     "plugin:store|length": ({ rid }) => entriesOf(rid).size,
     "plugin:store|clear": ({ rid }) => {

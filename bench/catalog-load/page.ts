@@ -1,5 +1,6 @@
 // The benchmark page: the program's own catalogue loading (saved copies first, then the
-// three kinds one after the other) against the loopback provider, behind the same origin.
+// three kinds at once, or for comparison one after the other) against the loopback provider,
+// behind the same origin.
 // A fake program keeps the saved copies in memory, so that a "restart" can show them.
 import { loadEveryKind } from "../../web/app/root/useCatalogLoading";
 import { loadCatalog } from "../../web/catalog/pipeline/loadCatalog";
@@ -9,6 +10,7 @@ import { appStore } from "../../web/app/state/store";
 import { resetAppStore } from "../../web/app/state/testing/resetStore";
 import { SAVE_DELAY_MS } from "../../web/catalog/pipeline/savedWrites";
 import { setCatalogClientOptions } from "../../web/catalog/pipeline/clientOptions";
+import { catalogLoadStore } from "../../web/catalog/pipeline/catalogLoadStore";
 import { resetCatalogLoads } from "../../web/catalog/pipeline/pipelineState";
 import { watchCatalogSources } from "../../web/catalog/pipeline/watchCatalogSources";
 
@@ -16,12 +18,19 @@ type Kind = "live" | "movies" | "series";
 const KINDS: Kind[] = ["live", "movies", "series"];
 
 let longest = 0;
+let runStart = 0;
+/** Each kind's load phase, to tell in which one a long task fell. */
+const phases = () =>
+  KINDS.map((k) => {
+    const s = catalogLoadStore.getState()[k];
+    return `${k}:${s.loading ? s.transfer.phase : "idle"}/${lengthOf(k)}`;
+  }).join(" ");
 new PerformanceObserver((list) => {
   for (const entry of list.getEntries()) {
     longest = Math.max(longest, entry.duration);
-    if (entry.duration > 100)
+    if (entry.duration > 50)
       console.log(
-        `long task ${Math.round(entry.duration)} ms at ${Math.round(entry.startTime)}`,
+        `long task ${Math.round(entry.duration)} ms at +${Math.round(entry.startTime - runStart)} (${phases()})`,
       );
   }
 }).observe({ type: "longtask", buffered: true });
@@ -48,10 +57,10 @@ const lengthOf = (kind: Kind) => {
 };
 
 /** One start of the page: the times at which each kind reached the state. */
-/** All kinds at once, instead of the program's one after the other. */
-async function loadAtOnce() {
+/** One kind after the other, instead of the program's all at once. */
+async function loadOneByOne() {
   await Promise.all(KINDS.map((kind) => preloadSavedCatalog(kind)));
-  await Promise.all(KINDS.map((kind) => loadCatalog(kind)));
+  for (const kind of KINDS) await loadCatalog(kind);
 }
 
 /** A restart keeps the saved copies and does not wait for downloads (the provider is silent). */
@@ -86,6 +95,7 @@ async function start(
       },
     ]);
   const t0 = performance.now();
+  runStart = t0;
   console.log(`${label} starts at ${Math.round(t0)}`);
   const at: Partial<Record<Kind, number>> = {};
   const all = new Promise<void>((resolve) => {
@@ -105,7 +115,7 @@ async function start(
     const stop = appStore.subscribe(check);
   });
   appStore.getState().setActiveProfile(id);
-  const load = atOnce ? loadAtOnce() : loadEveryKind();
+  const load = atOnce ? loadEveryKind() : loadOneByOne();
   await all;
   const inState = performance.now() - t0;
   if (!restart) {

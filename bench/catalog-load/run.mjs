@@ -33,12 +33,12 @@ const SIZES = {
 };
 const chosen = process.argv[2] ? [process.argv[2]] : Object.keys(SIZES);
 
-// label, provider silent (a restart on the saved copies), all kinds at once
+// label, provider silent (a restart on the saved copies), all kinds at once (as the program)
 const RUNS = [
   ["first load, one after the other", false, false],
   ["restart, one after the other", true, false],
-  ["first load, all at once", false, true],
-  ["restart, all at once", true, true],
+  ["first load, all at once (program)", false, true],
+  ["restart, all at once (program)", true, true],
 ];
 
 async function buildPage() {
@@ -54,6 +54,8 @@ async function buildPage() {
       outDir,
       emptyOutDir: true,
       target: "es2022",
+      // Readable names in a profile.
+      minify: !process.env.BENCH_PROFILE,
       rollupOptions: { input: join(root, PAGE) },
     },
   });
@@ -65,10 +67,29 @@ const TYPES = {
   ".js": "text/javascript; charset=utf-8",
 };
 
-/** The page and, on the same origin, the provider's API (so no cross-origin rules apply). */
+/**
+ * The page and, on the same origin, the provider's API (so no cross-origin rules apply), and
+ * the large texts of the stand-in store, posted and read back as raw bodies.
+ */
 async function serve(folder, target) {
+  const bulk = new Map();
   const server = createServer(async (req, res) => {
     const path = new URL(req.url, "http://x").pathname;
+    if (path.startsWith("/__bench_bulk/")) {
+      const token = path.slice("/__bench_bulk/".length);
+      if (req.method === "POST") {
+        const parts = [];
+        for await (const part of req) parts.push(part);
+        bulk.set(token, Buffer.concat(parts));
+        if (process.env.BENCH_VERBOSE)
+          console.error(`saved copy: ${bulk.get(token).length} bytes`);
+        res.writeHead(204).end();
+      } else if (bulk.has(token)) {
+        res.writeHead(200, { "content-type": "text/plain; charset=utf-8" });
+        res.end(bulk.get(token));
+      } else res.writeHead(404).end();
+      return;
+    }
     if (path.endsWith("/player_api.php")) {
       if (process.env.BENCH_VERBOSE)
         console.error("proxy:", req.url.replace(/password=[^&]*/, ""));
@@ -81,7 +102,12 @@ async function serve(folder, target) {
           headers: req.headers,
         },
         (answer) => {
-          res.writeHead(answer.statusCode ?? 502, answer.headers);
+          // The browser's inspector, which the bench drives, decodes every text answer on
+          // the page's thread as it ends (seconds for the film list); the program has none.
+          const headers = { ...answer.headers };
+          if (/action=get_(live_streams|vod_streams|series)(&|$)/.test(req.url))
+            headers["content-type"] = "application/octet-stream";
+          res.writeHead(answer.statusCode ?? 502, headers);
           answer.pipe(res);
         },
       );
@@ -193,10 +219,39 @@ try {
       for (const [label, silent, atOnce] of RUNS) {
         provider.setFaults(silent ? { stall: true } : null);
         await resetPeaks(pids);
+        // BENCH_PROFILE=<file>: a CPU profile of the page thread during one run, the first
+        // unless BENCH_PROFILE_RUN gives its index.
+        const chosenRun = rows.length === Number(process.env.BENCH_PROFILE_RUN ?? 0);
+        const profiling = process.env.BENCH_PROFILE && chosenRun;
+        const cdp = profiling ? await page.context().newCDPSession(page) : null;
+        if (cdp) {
+          await cdp.send("Profiler.enable");
+          await cdp.send("Profiler.start");
+        }
+        // BENCH_TRACE=<file>: a timeline trace of the same run, to find what a long task did.
+        const tracing =
+          process.env.BENCH_TRACE && chosenRun ? await page.context().newCDPSession(page) : null;
+        const events = [];
+        if (tracing) {
+          tracing.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+          await tracing.send("Tracing.start", {
+            categories: "devtools.timeline,disabled-by-default-devtools.timeline,v8,blink",
+          });
+        }
         const figures = await page.evaluate(
           ([l, s, w, a]) => window.catalogLoadBench.start(l, s, w, a),
           [label, sizes, silent, atOnce],
         );
+        if (tracing) {
+          const finished = new Promise((ok) => tracing.once("Tracing.tracingComplete", ok));
+          await tracing.send("Tracing.end");
+          await finished;
+          await writeFile(process.env.BENCH_TRACE, JSON.stringify(events));
+        }
+        if (cdp) {
+          const { profile } = await cdp.send("Profiler.stop");
+          await writeFile(process.env.BENCH_PROFILE, JSON.stringify(profile));
+        }
         rows.push({ ...figures, rendererPeakMB: await peakRssMB(pids) });
       }
       console.log(

@@ -11,8 +11,8 @@ TEST(Permissions, TableHasItsKeysAndEntries) {
   const auto& t = permission_table();
   std::set<std::string> keys;
   for (const auto& e : t.entries) keys.insert(e.command_key);
-  EXPECT_EQ(keys.size(), 109u);
-  EXPECT_EQ(t.entries.size(), 110u);
+  EXPECT_EQ(keys.size(), 111u);
+  EXPECT_EQ(t.entries.size(), 112u);
   EXPECT_EQ(t.scopes.size(), 5u);
 }
 
@@ -25,6 +25,7 @@ TEST(Permissions, Decisions) {
   };
   for (const auto& c : std::vector<Case>{
            {"plugin:store|load", "main", true},   {"plugin:store|save", "main", true},
+           {"plugin:store|get_bulk", "main", true}, {"plugin:store|set_bulk", "main", true},
            {"plugin:store|has", "main", false},   {"plugin:store|get_store", "main", false},
            {"plugin:store|reset", "main", false}, {"plugin:store|entries", "main", false},
            {"plugin:store|reload", "main", false}, {"plugin:window|set_fullscreen", "main", true},

@@ -1,5 +1,6 @@
 // One-time addresses on the program's own page server through which a large body (an HTTP
-// response of the fetch bridge) streams to the page instead of crossing the bridge as text.
+// response of the fetch bridge, a saved catalogue) streams to or from the page instead of
+// crossing the bridge as text.
 // The window layer registers its server as managed state; without one, callers fall back to
 // the bridge.
 #pragma once
@@ -23,11 +24,29 @@ class BodySource {
   virtual void cancel() {}
 };
 
+// Where a body the page uploads goes (a large text for the store), whole, once.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The whole body. `done` is called once, from any thread: success, or the error text the
+  // page's upload fails with.
+  virtual void receive(Bytes bytes, std::function<void(Status)> done) = 0;
+  // The page never came, or broke off.
+  virtual void cancel() {}
+};
+
 class BodyRoutes {
  public:
   virtual ~BodyRoutes() = default;
   // An unguessable address of the page's own origin that serves `source` once.
   virtual std::string publish(std::shared_ptr<BodySource> source, std::string content_type) = 0;
+  // An unguessable address of the page's own origin that takes one POST body of at most
+  // `max_bytes` into `sink`; empty when this server takes no uploads.
+  virtual std::string accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) {
+    (void)sink;
+    (void)max_bytes;
+    return {};
+  }
 };
 
 }  // namespace zib

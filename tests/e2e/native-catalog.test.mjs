@@ -149,6 +149,14 @@ test("loads every kind from the provider, then shows the saved copies before the
         return path && JSON.parse(await readFile(path, "utf8")).catalog?.data;
       }, `the saved copy of ${kind}`);
     }
+    // The copies went to the program as raw bodies, not as JSON through the bridge.
+    const uploads = await program.evaluate(
+      () =>
+        performance
+          .getEntriesByType("resource")
+          .filter((e) => e.name.includes("/__zib_upload/")).length,
+    );
+    assert.equal(uploads, 3, "one upload per saved copy");
   });
   for (const kind of ["live", "movies", "series"]) {
     const text = await readFile(await cacheFile(kind), "utf8");

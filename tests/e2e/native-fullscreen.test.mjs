@@ -4,6 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { startProgram } from "./lib/program.mjs";
+import { until } from "./lib/until.mjs";
 
 let program;
 
@@ -53,12 +54,11 @@ test("F11 switches the window to full screen and back", async () => {
   const windowed = await program.windowRect();
   await pressF11();
   await waitForWindow(true);
-  const full = await program.windowRect();
-  assert.ok(
-    full.width > windowed.width && full.height > windowed.height,
-    JSON.stringify(full),
-  );
-  await new Promise((ok) => setTimeout(ok, 200));
+  // The window manager resizes after it reports the state.
+  await until(async () => {
+    const full = await program.windowRect();
+    return full.width > windowed.width && full.height > windowed.height;
+  }, "the full-screen window to cover the screen");
   await pressF11();
   await waitForWindow(false);
 });

@@ -156,6 +156,7 @@ PageServer::~PageServer() {
   }
   std::lock_guard lock(routes_mutex_);
   for (auto& [token, route] : routes_) route.source->cancel();
+  for (auto& [token, upload] : uploads_) upload.sink->cancel();
 }
 
 HostStatus PageServer::start() {
@@ -192,13 +193,24 @@ std::string PageServer::publish(std::shared_ptr<BodySource> source, std::string 
   return origin() + std::string(kBodyPath) + token;
 }
 
+std::string PageServer::accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) {
+  sweep_routes();
+  std::string token = random_token();
+  {
+    std::lock_guard lock(routes_mutex_);
+    uploads_[token] = Upload{std::move(sink), max_bytes, std::chrono::steady_clock::now()};
+  }
+  return origin() + std::string(kUploadPath) + token;
+}
+
 std::size_t PageServer::open_routes() const {
   std::lock_guard lock(routes_mutex_);
-  return routes_.size();
+  return routes_.size() + uploads_.size();
 }
 
 void PageServer::sweep_routes() {
   std::vector<std::shared_ptr<BodySource>> expired;
+  std::vector<std::shared_ptr<BodySink>> unused;
   {
     std::lock_guard lock(routes_mutex_);
     auto now = std::chrono::steady_clock::now();
@@ -210,8 +222,17 @@ void PageServer::sweep_routes() {
         ++it;
       }
     }
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+      if (now - it->second.created >= route_lifetime_) {
+        unused.push_back(std::move(it->second.sink));
+        it = uploads_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
   for (auto& s : expired) s->cancel();
+  for (auto& s : unused) s->cancel();
 }
 
 void PageServer::on_request(SoupServer*, SoupServerMessage* msg, const char*, struct _GHashTable*, void* self) {
@@ -227,13 +248,18 @@ void PageServer::handle(SoupServerMessage* msg) {
     return;
   }
   std::string method = soup_server_message_get_method(msg);
+  GUri* uri = soup_server_message_get_uri(msg);
+  std::string path = g_uri_get_path(uri);
+  if (path.starts_with(kUploadPath)) {
+    sweep_routes();
+    serve_upload(msg, path.substr(kUploadPath.size()));
+    return;
+  }
   if (method != "GET" && method != "HEAD") {
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow", "GET, HEAD");
     set_plain(msg, 405, "Method Not Allowed", "Method Not Allowed");
     return;
   }
-  GUri* uri = soup_server_message_get_uri(msg);
-  std::string path = g_uri_get_path(uri);
   const char* query = g_uri_get_query(uri);
 
   sweep_routes();
@@ -323,6 +349,64 @@ void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
   connect_shared(msg, "finished", G_CALLBACK(on_body_finished), stream);
   soup_server_message_pause(msg);
   pull(stream);
+}
+
+void PageServer::serve_upload(SoupServerMessage* msg, const std::string& token) {
+  std::string method = soup_server_message_get_method(msg);
+  if (method != "POST") {
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow", "POST");
+    set_plain(msg, 405, "Method Not Allowed", "Method Not Allowed");
+    return;
+  }
+  std::optional<Upload> upload;
+  {
+    std::lock_guard lock(routes_mutex_);
+    auto it = uploads_.find(token);
+    if (it != uploads_.end()) {
+      upload = std::move(it->second);
+      uploads_.erase(it);
+    }
+  }
+  if (!upload) {
+    set_plain(msg, 410, "Gone", "Gone");
+    return;
+  }
+  SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
+  const auto length = request_body ? static_cast<std::size_t>(request_body->length) : 0;
+  if (length > upload->max_bytes) {
+    upload->sink->cancel();
+    set_plain(msg, 413, "Content Too Large", "Content Too Large");
+    return;
+  }
+  Bytes bytes;
+  if (length > 0) {
+    GBytes* flat = soup_message_body_flatten(request_body);
+    gsize size = 0;
+    auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(flat, &size));
+    bytes.assign(data, data + size);
+    g_bytes_unref(flat);
+  }
+  auto pending = std::make_shared<PendingAnswer>();
+  pending->msg = static_cast<SoupServerMessage*>(g_object_ref(msg));
+  pending->main = main_;
+  pending->server_thread = thread_;
+  connect_shared(msg, "finished", G_CALLBACK(on_finished), pending);
+  soup_server_message_pause(msg);
+  pending->paused = true;
+  // Answered once the sink has the body, so the page's next command sees it stored.
+  upload->sink->receive(std::move(bytes), [pending, main = main_](Status status) {
+    main->post([pending, status = std::move(status)] {
+      if (pending->finished || pending->answered) return;
+      pending->answered = true;
+      if (status) {
+        soup_server_message_set_status(pending->msg, 204, nullptr);
+        soup_message_body_complete(soup_server_message_get_response_body(pending->msg));
+      } else {
+        set_plain(pending->msg, 400, "Bad Request", status.error());
+      }
+      soup_server_message_unpause(pending->msg);
+    });
+  });
 }
 
 }  // namespace zib::webview

@@ -1,7 +1,7 @@
 // The program's own origin: a small HTTP server on 127.0.0.1 and a port the system picks,
-// reached by the web view as http://zibtv.localhost:<port>/. It answers GET and HEAD only,
-// refuses any other Host, serves the page through the protocol table, and streams one-time
-// bodies. Runs on the GLib main context of the thread that starts it.
+// reached by the web view as http://zibtv.localhost:<port>/. It answers GET and HEAD only
+// (and POST to a one-time upload address), refuses any other Host, serves the page through the
+// protocol table, and streams one-time bodies both ways. Runs on the GLib main context of the thread that starts it.
 #pragma once
 #include <chrono>
 #include <map>
@@ -21,6 +21,7 @@ typedef struct _SoupServerMessage SoupServerMessage;
 namespace zib::webview {
 
 inline constexpr std::string_view kBodyPath = "/__zib_body/";
+inline constexpr std::string_view kUploadPath = "/__zib_upload/";
 
 class PageServer final : public BodyRoutes {
  public:
@@ -35,6 +36,7 @@ class PageServer final : public BodyRoutes {
   std::string origin() const;
 
   std::string publish(std::shared_ptr<BodySource> source, std::string content_type) override;
+  std::string accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) override;
   // Routes not fetched within this time are dropped (their sources cancelled).
   void set_route_lifetime(std::chrono::milliseconds lifetime) { route_lifetime_ = lifetime; }
   std::size_t open_routes() const;
@@ -45,10 +47,16 @@ class PageServer final : public BodyRoutes {
     std::string content_type;
     std::chrono::steady_clock::time_point created;
   };
+  struct Upload {
+    std::shared_ptr<BodySink> sink;
+    std::size_t max_bytes = 0;
+    std::chrono::steady_clock::time_point created;
+  };
   static void on_request(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
                          void* self);
   void handle(SoupServerMessage* msg);
   void serve_body(SoupServerMessage* msg, const std::string& token);
+  void serve_upload(SoupServerMessage* msg, const std::string& token);
   void sweep_routes();
   bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
 
@@ -60,6 +68,7 @@ class PageServer final : public BodyRoutes {
   std::thread::id thread_;
   mutable std::mutex routes_mutex_;
   std::map<std::string, Route> routes_;
+  std::map<std::string, Upload> uploads_;
   std::chrono::milliseconds route_lifetime_{std::chrono::seconds(60)};
 };
 

@@ -234,5 +234,56 @@ TEST_F(ServerFixture, AddressesNobodyFetchesExpire) {
   EXPECT_EQ(server->open_routes(), 0u);
 }
 
+struct RecordingSink final : BodySink {
+  std::string received;
+  Status answer;
+  bool from_worker = true;
+  std::atomic<bool> cancelled{false};
+  void receive(Bytes bytes, std::function<void(Status)> done) override {
+    received.assign(bytes.begin(), bytes.end());
+    if (from_worker) std::thread([done, a = answer] { done(a); }).detach();
+    else done(answer);
+  }
+  void cancel() override { cancelled = true; }
+};
+
+TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
+  auto post = [&](const std::string& path, const std::string& body) {
+    return exchange("POST " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  };
+  for (bool from_worker : {true, false}) {
+    auto sink = std::make_shared<RecordingSink>();
+    sink->from_worker = from_worker;
+    std::string address = server->accept(sink, 1000);
+    ASSERT_TRUE(address.starts_with(server->origin() + "/__zib_upload/"));
+    std::string path = address.substr(server->origin().size());
+    auto refused = exchange(get(path));
+    EXPECT_EQ(refused.status, 405);
+    EXPECT_NE(refused.head.find("Allow: POST"), std::string::npos);
+    EXPECT_EQ(post(path, "{\"a\":1}").status, 204);
+    EXPECT_EQ(sink->received, "{\"a\":1}");
+    EXPECT_EQ(post(path, "again").status, 410);  // once only
+  }
+  EXPECT_EQ(post("/__zib_upload/guess", "x").status, 410);
+
+  auto failing = std::make_shared<RecordingSink>();
+  failing->answer = Err(std::string("not valid UTF-8"));
+  auto r = post(server->accept(failing, 1000).substr(server->origin().size()), "x");
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(r.body, "not valid UTF-8");
+
+  auto small = std::make_shared<RecordingSink>();
+  EXPECT_EQ(post(server->accept(small, 4).substr(server->origin().size()), "too long").status, 413);
+  EXPECT_TRUE(small->cancelled);
+  EXPECT_TRUE(small->received.empty());
+
+  server->set_route_lifetime(std::chrono::milliseconds(0));
+  auto unused = std::make_shared<RecordingSink>();
+  EXPECT_EQ(post(server->accept(unused, 10).substr(server->origin().size()), "late").status, 410);
+  EXPECT_TRUE(unused->cancelled);
+  EXPECT_EQ(server->open_routes(), 0u);
+}
+
 }  // namespace
 }  // namespace zib::webview

@@ -1,3 +1,5 @@
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import { afterEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "./testing/fakeShell";
 import { StoreClient } from "./storeClient";
@@ -55,6 +57,62 @@ describe("StoreClient", () => {
     await expect(store.get("state")).rejects.toThrow("Invalid store answer");
     shell.handle("plugin:store|load", () => "rid?");
     await expect(StoreClient.load("x.json")).rejects.toThrow("Invalid store answer");
+  });
+
+  it("keeps a large text inline where the store lacks the raw-body commands", async () => {
+    shell = installFakeShell();
+    const store = await StoreClient.load("catalog-1-live.json");
+    for (const text of ["[1,2]", new TextEncoder().encode("[1,2]"), new Blob(["[1,2]"])]) {
+      await store.setBulk("catalog", { version: 1 }, "data", text);
+      expect(await store.get("catalog")).toEqual({ version: 1, data: "[1,2]" });
+      expect(await store.getBulk("catalog", "data")).toEqual({ value: { version: 1, data: "[1,2]" } });
+    }
+    expect(await store.getBulk("missing", "data")).toBeUndefined();
+    await store.set("text", "plain");
+    expect(await store.getBulk("text", "data")).toBeUndefined();
+  });
+
+  it("posts a large text as a raw body, and passes its address on when reading", async () => {
+    const received: string[] = [];
+    let refuse = false;
+    const server: Server = createServer((req, res) => {
+      const parts: Buffer[] = [];
+      req.on("data", (p: Buffer) => parts.push(p));
+      req.on("end", () => {
+        received.push(`${req.method} ${Buffer.concat(parts).toString("utf8")}`);
+        if (refuse) res.writeHead(400).end("The uploaded text is not valid UTF-8.");
+        else res.writeHead(204).end();
+      });
+    });
+    await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+    try {
+      const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/__zib_upload/t`;
+      shell = installFakeShell();
+      const asked: unknown[] = [];
+      shell.handle("plugin:store|set_bulk", (args) => {
+        asked.push(args);
+        return { uploadUrl: url };
+      });
+      const store = await StoreClient.load("catalog-1-live.json");
+      for (const text of ["Ciné ★", new TextEncoder().encode("Ciné ★"), new Blob(["Ciné ★"])])
+        await store.setBulk("catalog", { version: 1 }, "data", text);
+      expect(received).toEqual(Array(3).fill("POST Ciné ★"));
+      expect(asked[0]).toEqual({ rid: store.rid, key: "catalog", value: { version: 1 }, field: "data" });
+      refuse = true;
+      await expect(store.setBulk("catalog", {}, "data", "x")).rejects.toThrow("not valid UTF-8");
+
+      shell.handle("plugin:store|get_bulk", () => ({ value: { version: 1 }, bodyUrl: "http://b/1" }));
+      expect(await store.getBulk("catalog", "data")).toEqual({ value: { version: 1 }, bodyUrl: "http://b/1" });
+      shell.handle("plugin:store|get_bulk", () => {
+        throw "The resource id 5 is invalid.";
+      });
+      await expect(store.getBulk("catalog", "data")).rejects.toBe("The resource id 5 is invalid.");
+      shell.handle("plugin:store|set_bulk", () => ({}));
+      await expect(store.setBulk("catalog", {}, "data", "x")).rejects.toThrow("Invalid store answer");
+    } finally {
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
   });
 
   it("rejects outside the program", async () => {

@@ -1,5 +1,6 @@
 // The page's client of the program's key-value store: one loaded store file per client.
 import { invokeCommand } from "./invoke";
+import { isMissingCommand, uploadBody } from "./storeBulk";
 
 export interface StoreOptions {
   autoSave?: boolean | number;
@@ -15,6 +16,16 @@ function expectNumber(value: unknown, what: string): number {
   }
   return value;
 }
+
+/** A value read with its large text apart: inline in `value`, or streamed from `bodyUrl`. */
+export interface BulkEntry {
+  value: Record<string, unknown>;
+  /** A one-time address serving the text under the field, which `value` then lacks. */
+  bodyUrl?: string;
+}
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
 
 function expectList(value: unknown, what: string): unknown[] {
   if (!Array.isArray(value)) throw new Error(`Invalid store answer (${what})`);
@@ -36,6 +47,56 @@ export class StoreClient {
       "get",
     );
     return answer[1] === true ? (answer[0] as T) : undefined;
+  }
+
+  /**
+   * The object under `key` with its text `field` served apart, so that the interface thread
+   * never parses it; a store without that way answers it inline. Undefined when the key
+   * does not exist or holds no object.
+   */
+  async getBulk(key: string, field: string): Promise<BulkEntry | undefined> {
+    let answer: unknown;
+    try {
+      answer = await invokeCommand("plugin:store|get_bulk", { rid: this.rid, key, field });
+    } catch (error) {
+      if (!isMissingCommand(error)) throw error;
+      const value = await this.get(key);
+      return isRecord(value) ? { value } : undefined;
+    }
+    if (answer === null) return undefined;
+    if (!isRecord(answer)) throw new Error("Invalid store answer (get_bulk)");
+    if (!isRecord(answer.value)) return undefined;
+    const entry: BulkEntry = { value: answer.value };
+    if (typeof answer.bodyUrl === "string") entry.bodyUrl = answer.bodyUrl;
+    return entry;
+  }
+
+  /**
+   * Stores `value` with `text` under its `field`; the text goes as a raw body, never as
+   * JSON on the interface thread, where the store takes uploads.
+   */
+  async setBulk(
+    key: string,
+    value: Record<string, unknown>,
+    field: string,
+    text: string | Uint8Array | Blob,
+  ): Promise<void> {
+    let answer: unknown;
+    try {
+      answer = await invokeCommand("plugin:store|set_bulk", { rid: this.rid, key, value, field });
+    } catch (error) {
+      if (!isMissingCommand(error)) throw error;
+      const inline =
+        typeof text === "string"
+          ? text
+          : text instanceof Blob
+            ? await text.text()
+            : new TextDecoder().decode(text);
+      return this.set(key, { ...value, [field]: inline });
+    }
+    if (!isRecord(answer) || typeof answer.uploadUrl !== "string")
+      throw new Error("Invalid store answer (set_bulk)");
+    await uploadBody(answer.uploadUrl, text);
   }
 
   async set(key: string, value: unknown): Promise<void> {

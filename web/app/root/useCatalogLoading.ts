@@ -1,6 +1,7 @@
 // The catalogue pipeline from the root: it follows the sources from the first render and,
 // once the saved state is in, shows the saved copies of the active subscription and then
-// loads live channels, films and series one after the other.
+// loads live channels, films and series, all at once: each kind parses in its own worker, and
+// one after the other the films alone would keep the series waiting for many seconds.
 import { useEffect } from "react";
 import { CATALOG_KINDS } from "../../catalog/cache/catalogFiles";
 import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
@@ -8,10 +9,10 @@ import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog"
 import { watchCatalogSources } from "../../catalog/pipeline/watchCatalogSources";
 import { appStore } from "../state/store";
 
-/** Saved copies of every kind first, then the loads one after the other. */
+/** Saved copies of every kind first, then the loads of every kind at once. */
 export async function loadEveryKind(): Promise<void> {
   await Promise.all(CATALOG_KINDS.map((kind) => preloadSavedCatalog(kind)));
-  for (const kind of CATALOG_KINDS) await loadCatalog(kind);
+  await Promise.all(CATALOG_KINDS.map((kind) => loadCatalog(kind)));
 }
 
 export function useCatalogLoading(hydrated: boolean): void {

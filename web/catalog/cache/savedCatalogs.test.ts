@@ -76,6 +76,26 @@ describe("saved catalogue copies", () => {
     expect(JSON.stringify(file)).not.toContain("s3cret");
   });
 
+  it("passes on the address of a copy the program streams, once the owner matches", async () => {
+    shell = installFakeShell();
+    vi.useFakeTimers({ toFake: ["Date"], now: 2_000 });
+    await writeSavedCatalog(sub(), "movies", '{"kind":"movies"}');
+    // The program serves the text apart: the answer lacks it and gives its address instead.
+    shell.handle("plugin:store|get_bulk", ({ rid, key }: { rid: number; key: string }) => {
+      const entry = shell!.store.loaded.get(rid)!.entries.get(key) as { data: string } | undefined;
+      if (!entry) return null;
+      const { data, ...value } = entry;
+      return { value, bodyUrl: `http://zibtv.localhost:1/__zib_body/${data.length}` };
+    });
+    expect(await readSavedCatalog(sub(), "movies")).toEqual({
+      bodyUrl: "http://zibtv.localhost:1/__zib_body/17",
+      savedAt: 2_000,
+      redacted: false,
+    });
+    expect(await readSavedCatalog(sub({ username: "other" }), "movies")).toBeUndefined();
+    expect(await readSavedCatalog(sub(), "live")).toBeUndefined();
+  });
+
   it("a touch renews the date of the copy of the same owner only", async () => {
     shell = installFakeShell();
     vi.useFakeTimers({ toFake: ["Date"], now: 1_000 });

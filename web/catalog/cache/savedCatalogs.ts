@@ -13,10 +13,18 @@ import { withStoreFile } from "./storeFile";
 const CATALOG_KEY = "catalog";
 const CHECKED_KEY = "checked";
 const VERSION = 1;
+const DATA_FIELD = "data";
+
+/** A catalogue's JSON text, its UTF-8 bytes, or a blob of them. */
+export type CatalogText = string | Uint8Array | Blob;
 
 export interface SavedCatalog {
-  /** The credential-free JSON text of the catalogue. */
-  raw: string;
+  /**
+   * The credential-free JSON text of the catalogue, when the store answered it inline; else
+   * `bodyUrl`, a one-time address that streams it (read by the catalogue job).
+   */
+  raw?: string;
+  bodyUrl?: string;
   /** When the copy was written or last found unchanged. */
   savedAt: number;
   /** Redaction left texts out of this copy: it must not stand for a download. */
@@ -39,19 +47,24 @@ export async function readSavedCatalog(
   if (!canSaveCatalog(subscription)) return undefined;
   try {
     const owner = await catalogOwner(subscription);
-    const [catalog, checked] = await withStoreFile(
+    const [entry, checked] = await withStoreFile(
       catalogFileName(subscription.id, kind),
-      async (store) => [await store.get(CATALOG_KEY), await store.get(CHECKED_KEY)],
+      async (store) => [await store.getBulk(CATALOG_KEY, DATA_FIELD), await store.get(CHECKED_KEY)],
     );
-    if (!isRecord(catalog) || catalog.version !== VERSION || typeof catalog.data !== "string")
-      return undefined;
+    const catalog = entry?.value;
+    if (!catalog || catalog.version !== VERSION) return undefined;
+    const inline = typeof catalog.data === "string" ? catalog.data : undefined;
+    if (inline === undefined && entry.bodyUrl === undefined) return undefined;
+    // A foreign copy is left unread; its one-time address simply expires.
     if (catalog.owner !== owner) return undefined;
     const checkedAt = isRecord(checked) && checked.owner === owner ? timeOf(checked.savedAt) : 0;
-    return {
-      raw: catalog.data,
+    const saved: SavedCatalog = {
       savedAt: Math.max(timeOf(catalog.savedAt), checkedAt),
       redacted: catalog.redacted === true,
     };
+    if (inline !== undefined) saved.raw = inline;
+    else saved.bodyUrl = entry.bodyUrl;
+    return saved;
   } catch {
     return undefined;
   }
@@ -61,17 +74,17 @@ export async function readSavedCatalog(
 export async function writeSavedCatalog(
   subscription: Owned,
   kind: CatalogKind,
-  raw: string,
+  raw: CatalogText,
   redacted = false,
 ): Promise<void> {
   if (!canSaveCatalog(subscription)) return;
   try {
     const owner = await catalogOwner(subscription);
     const now = Date.now();
-    const record: Record<string, unknown> = { version: VERSION, owner, savedAt: now, data: raw };
+    const record: Record<string, unknown> = { version: VERSION, owner, savedAt: now };
     if (redacted) record.redacted = true;
     await withStoreFile(catalogFileName(subscription.id, kind), async (store) => {
-      await store.set(CATALOG_KEY, record);
+      await store.setBulk(CATALOG_KEY, record, DATA_FIELD, raw);
       await store.set(CHECKED_KEY, { owner, savedAt: now });
       await store.save();
     });

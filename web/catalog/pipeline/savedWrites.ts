@@ -2,7 +2,7 @@
 // the list has its pending writes cancelled, so that a late write cannot bring back the
 // files its removal just emptied.
 import type { CatalogKind } from "../cache/catalogFiles";
-import { writeSavedCatalog } from "../cache/savedCatalogs";
+import { writeSavedCatalog, type CatalogText } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 
 export const SAVE_DELAY_MS = 1500;
@@ -12,7 +12,7 @@ const pending = new Map<string, { id: string; timer: ReturnType<typeof setTimeou
 export function scheduleSavedCatalogWrite(
   subscription: Subscription,
   kind: CatalogKind,
-  raw: string,
+  raw: CatalogText,
   redacted: boolean,
 ): void {
   const key = `${subscription.id}|${kind}`;

@@ -1,3 +1,5 @@
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { describe, expect, it } from "vitest";
 import { catalogHash, savedCopyHash } from "../cache/catalogHash";
 import { UNEXPECTED_ANSWER } from "../xtream/errors";
@@ -71,7 +73,9 @@ describe("jobs that fail", () => {
     let expected = "";
     try {
       JSON.parse(
-        new TextDecoder().decode(job.from === "download" ? job.chunks[0] : encode(job.raw)[0]),
+        new TextDecoder().decode(
+          job.from === "download" ? job.chunks[0] : encode(job.raw as string)[0],
+        ),
       );
     } catch (error) {
       expected = (error as Error).message;
@@ -151,6 +155,38 @@ describe("saved copies", () => {
     if (!saved.changed) throw new Error("expected a change");
     expect(saved.parcel.slices).toEqual(downloaded.parcel.slices);
     expect(saved.parcel.groups).toEqual(downloaded.parcel.groups);
+  });
+
+  it("reads the same copy as a text, as bytes, as a blob or streamed from its address", async () => {
+    const list = rawCatalogue({ series: 20 }).series;
+    const downloaded = await performCatalogJob(download("series", list));
+    if (!downloaded.changed) throw new Error("expected a change");
+    const text = downloaded.raw!;
+    const server = createServer((req, res) => {
+      if (req.url === "/copy") res.writeHead(200).end(text);
+      else res.writeHead(410).end("Gone");
+    });
+    await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+    try {
+      const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+      const expected = await performCatalogJob({ from: "saved", kind: "series", raw: text });
+      for (const job of [
+        { raw: new TextEncoder().encode(text) },
+        { raw: new Blob([text]) },
+        { bodyUrl: `${base}/copy` },
+      ])
+        expect(await performCatalogJob({ from: "saved", kind: "series", ...job })).toEqual(
+          expected,
+        );
+      // A used-up or expired address, or no text at all, is an unreadable copy.
+      expect(await failure({ from: "saved", kind: "series", bodyUrl: `${base}/gone` })).toBe(
+        UNREADABLE_COPY,
+      );
+      expect(await failure({ from: "saved", kind: "series" })).toBe(UNREADABLE_COPY);
+    } finally {
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
   });
 
   it("drops account details that do not look like ours", async () => {

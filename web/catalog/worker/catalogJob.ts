@@ -15,6 +15,7 @@ import { normalizeCategories, normalizeStreams, parseSeriesList } from "../xtrea
 import { isObject } from "../xtream/values";
 import { UNREADABLE_COPY } from "./constants";
 import { credentialFreeText } from "./catalogText";
+import { savedTextOf } from "./savedText";
 import { packParcel, sliceItems, type CatalogVersionGroups } from "./packParcel";
 import type {
   CatalogData,
@@ -86,8 +87,8 @@ function savedAccountInfo(value: unknown): AccountInfo | null {
 const isSavedSeries = (item: unknown): item is Series =>
   isObject(item) && Number.isSafeInteger(item.series_id) && typeof item.name === "string";
 
-function savedData(job: SavedCopyJob): CatalogData {
-  const value: unknown = JSON.parse(job.raw);
+function savedData(job: SavedCopyJob, raw: string): CatalogData {
+  const value: unknown = JSON.parse(raw);
   if (
     !isObject(value) ||
     value.kind !== job.kind ||
@@ -117,10 +118,14 @@ function downloadedItems(job: DownloadJob, consume: boolean): unknown[] {
   return parsed;
 }
 
-async function savedJob(job: SavedCopyJob, options: JobOptions): Promise<CatalogJobResult> {
-  const data = savedData(job);
-  const hash = savedCopyHash(job.raw, job.redacted === true);
-  if (options.consume) job.raw = "";
+function readSaved(job: SavedCopyJob, raw: string) {
+  return { data: savedData(job, raw), hash: savedCopyHash(raw, job.redacted === true) };
+}
+
+async function savedJob(job: SavedCopyJob, options: JobOptions): Promise<CatalogJobResult<string>> {
+  // The text is let go before the grouping: only the parsed items live on.
+  const { data, hash } = readSaved(job, await savedTextOf(job, options.signal));
+  if (options.consume) job.raw = undefined;
   let slices = sliceItems(data.items);
   if (options.deliver) {
     options.deliver(slices, undefined);
@@ -130,15 +135,23 @@ async function savedJob(job: SavedCopyJob, options: JobOptions): Promise<Catalog
   return { changed: true, parcel: packParcel(data, groups, slices), hash };
 }
 
-async function downloadJob(job: DownloadJob, options: JobOptions): Promise<CatalogJobResult> {
+/**
+ * Everything up to the grouping, in one synchronous step: the body, its text and the text to
+ * save are let go before the grouping starts, when only the items are needed.
+ */
+function prepareDownload(job: DownloadJob, options: JobOptions) {
   const accountInfo = job.kind === "live" ? (job.accountInfo ?? null) : null;
-  const items = downloadedItems(job, options.consume === true);
-  const data = catalogData(job.kind, accountInfo, job.categories, items);
+  const data = catalogData(
+    job.kind,
+    accountInfo,
+    job.categories,
+    downloadedItems(job, options.consume === true),
+  );
   let slices = sliceItems(data.items);
   const text = credentialFreeText(data, slices, job.owner);
   const hash = catalogHash(text.raw);
-  if (hash === job.shown) return { changed: false, hash };
-  const result: CatalogJobResult & { changed: true } = {
+  if (hash === job.shown) return { unchanged: { changed: false, hash } as const };
+  const result: CatalogJobResult<string> & { changed: true } = {
     changed: true,
     parcel: { kind: data.kind, categories: data.categories, slices: [] },
     hash,
@@ -148,6 +161,16 @@ async function downloadJob(job: DownloadJob, options: JobOptions): Promise<Catal
     options.deliver(slices, job.save ? text.raw : undefined);
     slices = [];
   } else if (job.save) result.raw = text.raw;
+  return { result, data, slices };
+}
+
+async function downloadJob(
+  job: DownloadJob,
+  options: JobOptions,
+): Promise<CatalogJobResult<string>> {
+  const prepared = prepareDownload(job, options);
+  if (prepared.unchanged) return prepared.unchanged;
+  const { result, data, slices } = prepared;
   const groups = await versionGroupsOf(data, options);
   result.parcel = packParcel(data, groups, slices);
   return result;
@@ -157,6 +180,6 @@ async function downloadJob(job: DownloadJob, options: JobOptions): Promise<Catal
 export function performCatalogJob(
   job: SavedCopyJob | DownloadJob,
   options: JobOptions = {},
-): Promise<CatalogJobResult> {
+): Promise<CatalogJobResult<string>> {
   return job.from === "saved" ? savedJob(job, options) : downloadJob(job, options);
 }

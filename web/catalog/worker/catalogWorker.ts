@@ -8,9 +8,9 @@ const scope = self as unknown as DedicatedWorkerGlobalScope;
 scope.addEventListener(
   "message",
   (event: MessageEvent<WorkerJob>) => {
-    void answerCatalogJob(event.data, (message) => scope.postMessage(message)).finally(() =>
-      scope.close(),
-    );
+    void answerCatalogJob(event.data, (message, transfer) =>
+      scope.postMessage(message, transfer ?? []),
+    ).finally(() => scope.close());
   },
   { once: true },
 );

@@ -2,7 +2,7 @@
 // interface language.
 import type { VersionLanguage } from "../titleTagWords";
 
-/** Items per slice of a parcel. */
+/** Items per slice of a parcel: the page parses one slice in one task. */
 export const SLICE_SIZE = 3000;
 
 /** Languages of a version in the order their codes take in a parcel. */

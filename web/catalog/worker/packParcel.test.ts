@@ -71,13 +71,16 @@ describe("version groups through the parcel", () => {
       { kind: "movies", categories, items: small },
       groupMovieVersions(small, categories),
     );
-    expect(JSON.parse(packed.keys)).toEqual(["t:438631", "n:arrival|2016"]);
+    expect(packed.keys.flatMap((t) => JSON.parse(t) as string[])).toEqual([
+      "t:438631",
+      "n:arrival|2016",
+    ]);
     expect([...packed.group]).toEqual([0, 0, 0, -1, -1, 1]);
     expect([...packed.quality]).toEqual([4, 0, 0, 4, 0, 2]);
     expect([...packed.language]).toEqual([1, 3, 2, 1, 2, 1]);
     expect([...packed.hdr]).toEqual([1, 0, 2, 0, 0, 0]);
     expect([...packed.years!]).toEqual([2021, 2021, 2021, 0, 0, 2016]);
-    expect(JSON.parse(packed.titles!)).toHaveLength(6);
+    expect(packed.titles!.flatMap((t) => JSON.parse(t) as string[])).toHaveLength(6);
   });
 
   it("rebuilds film groups equal to the grouping itself, keyless items each alone", async () => {
@@ -92,6 +95,15 @@ describe("version groups through the parcel", () => {
       (back.groups as ReturnType<typeof groupMovieVersions>).version.get(films[i])!.group;
     expect(groupOf(3)).not.toBe(groupOf(4));
     expect(groupOf(3).key).toBeNull();
+  });
+
+  it("refuses groups that name a key the parcel lacks", async () => {
+    const parcel = packParcel(
+      { kind: "movies", categories, items: small },
+      groupMovieVersions(small, categories),
+    );
+    parcel.groups!.keys = [JSON.stringify(["t:438631"])];
+    await expect(unpackParcel(parcel, noPause)).rejects.toThrow(INCOMPLETE_VERSIONS);
   });
 
   it.each([

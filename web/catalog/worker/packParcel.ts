@@ -44,7 +44,7 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
     quality: new Uint8Array(n),
     hdr: new Uint8Array(n),
     language: new Uint8Array(n),
-    keys: "",
+    keys: [],
   };
   const keyIndex = new Map<string, number>();
   const keys: string[] = [];
@@ -78,10 +78,11 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
       years[i] = movie.year ?? 0;
     }
   }
-  packed.keys = JSON.stringify(keys);
+  // In slices, so that the page parses them a slice at a time.
+  packed.keys = sliceItems(keys);
   if (years) {
     packed.years = years;
-    packed.titles = JSON.stringify(titles);
+    packed.titles = sliceItems(titles);
   }
   return packed;
 }

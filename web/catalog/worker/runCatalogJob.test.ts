@@ -9,6 +9,12 @@ import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
 import { unpackParcel } from "./unpackParcel";
 
+// Small slices, so that a small catalogue still spans several of them.
+vi.mock("./constants", async (original) => ({
+  ...(await original<typeof import("./constants")>()),
+  SLICE_SIZE: 100,
+}));
+
 // Loaded machines are slow; the limit only catches a hang.
 const WAIT = { timeout: 15_000 };
 
@@ -27,11 +33,27 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-const raw = rawCatalogue({ live: 300, movies: 7001, series: 400 }, 11);
+/** A slice as JSON.stringify writes it: from a worker its non-ASCII comes escaped. */
+const canonical = (slice: string) => JSON.stringify(JSON.parse(slice));
+
+/** The text to save as a text (a worker sends a blob, which compares only once read), the slices canonical. */
+async function comparable(result: CatalogJobResult) {
+  if (!result.changed) return result;
+  const raw = result.raw instanceof Blob ? await result.raw.text() : result.raw;
+  const { slices, groups } = result.parcel;
+  const parcel = { ...result.parcel, slices: slices.map(canonical) };
+  if (groups) {
+    const titles = groups.titles?.map(canonical);
+    parcel.groups = { ...groups, keys: groups.keys.map(canonical), titles };
+  }
+  return { ...result, raw, parcel };
+}
+
+const raw = rawCatalogue({ live: 300, movies: 250, series: 400 }, 11);
 const owner = { username: "user", password: "pass" };
 
-function downloadJob(kind: DownloadJob["kind"]): DownloadJob {
-  const list = kind === "live" ? raw.live : kind === "movies" ? raw.movies : raw.series;
+function downloadJob(kind: DownloadJob["kind"], films = raw.movies): DownloadJob {
+  const list = kind === "live" ? raw.live : kind === "movies" ? films : raw.series;
   const categories =
     kind === "live"
       ? raw.liveCategories
@@ -67,13 +89,19 @@ describe("the worker path and the inline path", () => {
       expect(FakeWorker.created[0].options).toEqual({ type: "module", name: "catalog" });
       // The body's buffers moved into the worker: the page's copies are empty now.
       expect(job.chunks.every((c) => c.byteLength === 0)).toBe(true);
-      expect(viaWorker).toEqual(inline);
+      expect(viaWorker.changed && viaWorker.raw).toBeInstanceOf(Blob);
+      expect(await comparable(viaWorker)).toEqual(await comparable(inline));
       if (kind === "movies" && viaWorker.changed) expect(viaWorker.parcel.slices).toHaveLength(3);
-      expect(await groupsOf(viaWorker)).toEqual(await groupsOf(inline));
+      const groups = await groupsOf(viaWorker);
+      expect(groups).toEqual(await groupsOf(inline));
+      // The catalogue has groups of several versions to compare.
+      if (kind !== "live") expect(JSON.stringify(groups)).toMatch(/"order":\[\d+,\d+/);
       // A saved copy of that text reads back the same on both paths too.
       if (!inline.changed) throw new Error("expected a change");
       const saved: CatalogJob = { from: "saved", kind, raw: inline.raw! };
-      expect(await m.runCatalogJob(saved)).toEqual(await m.runCatalogJobInline(saved));
+      expect(await comparable(await m.runCatalogJob(saved))).toEqual(
+        await comparable(await m.runCatalogJobInline(saved)),
+      );
     },
   );
 
@@ -89,7 +117,7 @@ describe("the worker path and the inline path", () => {
     });
     if (!streamed.changed || !inline.changed) throw new Error("expected a change");
     expect(streamed.parcel.slices).toEqual([]);
-    expect(seen).toEqual(inline.parcel.slices);
+    expect(seen.map(canonical)).toEqual(inline.parcel.slices);
     const back = await reader.finish(streamed.parcel, () => Promise.resolve());
     const direct = await unpackParcel(inline.parcel, () => Promise.resolve());
     expect(back.data.items).toEqual(direct.data.items);
@@ -117,7 +145,9 @@ describe("falling back to the interface thread", () => {
       const m = await freshModules();
       const expected = await m.runCatalogJobInline(downloadJob("series"));
       FakeWorker.mode = mode;
-      expect(await m.runCatalogJob(downloadJob("series"))).toEqual(expected);
+      expect(await comparable(await m.runCatalogJob(downloadJob("series")))).toEqual(
+        await comparable(expected),
+      );
       expect(m.workersAreOff()).toBe(true);
       const tried = FakeWorker.created.length;
       if (mode === "fails to load") {
@@ -125,7 +155,9 @@ describe("falling back to the interface thread", () => {
         expect(FakeWorker.created[0].errorEvent?.defaultPrevented).toBe(true);
       }
       FakeWorker.mode = "works";
-      expect(await m.runCatalogJob(downloadJob("series"))).toEqual(expected);
+      expect(await comparable(await m.runCatalogJob(downloadJob("series")))).toEqual(
+        await comparable(expected),
+      );
       expect(FakeWorker.created).toHaveLength(tried);
     },
   );
@@ -192,7 +224,9 @@ describe("an abandoned job", () => {
     vi.stubGlobal("Worker", undefined);
     const m = await freshModules();
     const controller = new AbortController();
-    const running = m.runCatalogJob(downloadJob("movies"), controller.signal);
+    // Enough films that grouping them outlasts one slice of time.
+    const films = rawCatalogue({ movies: 7001 }, 11).movies;
+    const running = m.runCatalogJob(downloadJob("movies", films), controller.signal);
     controller.abort();
     await expect(running).rejects.toMatchObject({ name: "AbortError" });
   });

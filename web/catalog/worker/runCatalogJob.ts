@@ -5,7 +5,14 @@ import { abortError } from "../xtream/errors";
 import { performCatalogJob } from "./catalogJob";
 import { LOAD_FAILED } from "./constants";
 import { catalogWorker, turnWorkersOff } from "./createWorker";
-import type { CatalogJob, CatalogJobResult, CatalogWorkerMessage } from "./types";
+import type {
+  CatalogJob,
+  CatalogJobResult,
+  CatalogWorkerMessage,
+  Parcel,
+  WireResult,
+} from "./types";
+import { fromWire } from "./wireText";
 
 /** The same work on the interface thread, its grouping in slices. */
 export async function runCatalogJobInline(
@@ -47,6 +54,18 @@ function post(worker: Worker, job: CatalogJob): void {
   worker.postMessage(job);
 }
 
+type WireParcel = Extract<WireResult, { changed: true }>["parcel"];
+
+function pageParcel({ groups, ...rest }: WireParcel, slices: string[]): Parcel {
+  const parcel: Parcel = { ...rest, slices };
+  if (groups) {
+    const { keys, titles, ...arrays } = groups;
+    parcel.groups = { ...arrays, keys: keys.map(fromWire) };
+    if (titles !== undefined) parcel.groups.titles = titles.map(fromWire);
+  }
+  return parcel;
+}
+
 /**
  * Runs the job. With `onPart`, each slice from a worker goes to it as it arrives and the
  * result's parcel holds none; a job run on the interface thread keeps its slices.
@@ -72,7 +91,7 @@ function exchange(
   return new Promise<CatalogJobResult>((resolve, reject) => {
     let ready = false;
     const parts: string[] = [];
-    let raw: string | undefined;
+    let raw: Blob | undefined;
 
     const stopListening = () => {
       worker.removeEventListener("message", onMessage);
@@ -105,10 +124,11 @@ function exchange(
         return;
       }
       if ("part" in message) {
-        if (!onPart) parts.push(message.part);
+        const part = fromWire(message.part);
+        if (!onPart) parts.push(part);
         else {
           try {
-            onPart(message.part);
+            onPart(part);
           } catch (error) {
             stopListening();
             worker.terminate();
@@ -131,7 +151,8 @@ function exchange(
         resolve(done);
         return;
       }
-      const result = { ...done, parcel: { ...done.parcel, slices: parts } };
+      // The worker sends the text to save on its own, as bytes; its result holds none.
+      const result: CatalogJobResult = { ...done, parcel: pageParcel(done.parcel, parts) };
       if (raw !== undefined) result.raw = raw;
       resolve(result);
     }

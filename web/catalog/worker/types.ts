@@ -13,11 +13,15 @@ export type CatalogData =
   | { kind: "movies"; categories: Category[]; items: Movie[] }
   | { kind: "series"; categories: Category[]; items: Series[] };
 
-/** A saved copy to read back. */
+/** A catalogue text to save or read back: JSON, as a text, its UTF-8 bytes or a blob of them. */
+export type SavedText = string | Uint8Array | Blob;
+
+/** A saved copy to read back: its text, or the one-time address that streams it. */
 export interface SavedCopyJob {
   from: "saved";
   kind: CatalogKind;
-  raw: string;
+  raw?: SavedText;
+  bodyUrl?: string;
   /** The copy lacks texts that redaction removed: its hash must never match a download. */
   redacted?: boolean;
 }
@@ -44,14 +48,18 @@ export type CatalogJob = SavedCopyJob | DownloadJob;
 /** Everything a worker may be sent. */
 export type WorkerJob = CatalogJob | ActorJob;
 
-export type CatalogJobResult =
+/** `Text` is how the text to save comes: a job's own text, or bytes from `runCatalogJob`. */
+export type CatalogJobResult<Text extends SavedText = Blob | string> =
   | { changed: false; hash: string }
   | {
       changed: true;
       parcel: Parcel;
       hash: string;
-      /** The credential-free text, for a download with `save`. */
-      raw?: string;
+      /**
+       * The credential-free text, for a download with `save`; from a worker as a blob (made
+       * off the interface thread, held outside its heap, uploaded as it is).
+       */
+      raw?: Text;
       /** Redaction left texts out of `raw`. */
       redacted?: boolean;
     };
@@ -68,10 +76,10 @@ export interface ParcelGroups {
   language: Uint8Array;
   /** Films: the version's year, 0 when none. */
   years?: Uint16Array;
-  /** JSON array of the group keys in order of first appearance. */
-  keys: string;
-  /** Films: JSON array of each item's title key. */
-  titles?: string;
+  /** The group keys in order of first appearance, as JSON array texts of up to SLICE_SIZE. */
+  keys: string[];
+  /** Films: each item's title key, as JSON array texts of up to SLICE_SIZE. */
+  titles?: string[];
 }
 
 export interface Parcel {
@@ -84,12 +92,28 @@ export interface Parcel {
   groups?: ParcelGroups;
 }
 
-/** Worker to page, in this order: ready, the parts, the raw text, the end. */
+/** `ParcelGroups` on the way from a worker: its texts as ASCII bytes (see wireText). */
+export type WireGroups = Omit<ParcelGroups, "keys" | "titles"> & {
+  keys: Uint8Array[];
+  titles?: Uint8Array[];
+};
+
+/** A job's end as a worker sends it: a parcel's groups travel as `WireGroups`. */
+export type WireResult =
+  | { changed: false; hash: string }
+  | {
+      changed: true;
+      parcel: Omit<Parcel, "groups"> & { groups?: WireGroups };
+      hash: string;
+      redacted?: boolean;
+    };
+
+/** Worker to page, in this order: ready, the parts (a slice's ASCII JSON bytes), the raw text, the end. */
 export type CatalogWorkerMessage =
   | { ready: true }
-  | { part: string }
-  | { raw: string }
-  | { ok: true; done: CatalogJobResult }
+  | { part: Uint8Array }
+  | { raw: Blob }
+  | { ok: true; done: WireResult }
   | { ok: true; actor: string[] }
   | { ok: false; error: string };
 

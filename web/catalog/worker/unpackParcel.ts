@@ -10,7 +10,7 @@ import type {
   VersionGroup,
 } from "../versionGroups";
 import { versionScore } from "../versionScore";
-import { SLICE_SIZE, VERSION_LANGUAGES } from "./constants";
+import { INCOMPLETE_VERSIONS, VERSION_LANGUAGES } from "./constants";
 import type { CatalogVersionGroups } from "./packParcel";
 import type { CatalogData, Parcel, ParcelGroups } from "./types";
 
@@ -34,10 +34,62 @@ function tagsAt(packed: ParcelGroups, i: number) {
   );
 }
 
-function byScore<V extends { score: number; index: number }>(groups: VersionGroup<V>[]) {
-  for (const group of groups)
+/** Work between two pauses, in ms: well below a long task, with room for a collector pause. */
+const PACE_MS = 10;
+
+/** Tells a loop when its slice of time is up; checks the clock every 256 steps. */
+function pacer(pause: Pause) {
+  let until = performance.now() + PACE_MS;
+  let steps = 0;
+  return {
+    due: () => (++steps & 255) === 0 && performance.now() >= until,
+    async rest() {
+      await pause();
+      until = performance.now() + PACE_MS;
+    },
+  };
+}
+
+async function byScore<V extends { score: number; index: number }>(
+  groups: VersionGroup<V>[],
+  pause: Pause,
+) {
+  const pace = pacer(pause);
+  for (const group of groups) {
     if (group.versions.length > 1)
       group.versions.sort((a, b) => b.score - a.score || a.index - b.index);
+    if (pace.due()) await pace.rest();
+  }
+}
+
+/** The entries of JSON array texts one after the other, each text parsed when first needed. */
+function entriesOf<T>(texts: readonly string[] = []) {
+  let chunk: T[] = [];
+  let at = 0;
+  let next = 0;
+  return (): T | undefined => {
+    while (at >= chunk.length) {
+      if (next >= texts.length) return undefined;
+      chunk = JSON.parse(texts[next++]) as T[];
+      at = 0;
+    }
+    return chunk[at++];
+  };
+}
+
+/** The keyed groups by index, made as the items first name them (keys come in that order). */
+function keyedGroups<V>(keys: readonly string[]) {
+  const groups: VersionGroup<V>[] = [];
+  const nextKey = entriesOf<string>(keys);
+  const at = (index: number): VersionGroup<V> => {
+    while (groups.length <= index) {
+      const key = nextKey();
+      if (key === undefined) throw new Error(INCOMPLETE_VERSIONS);
+      groups.push({ key, versions: [] });
+    }
+    return groups[index];
+  };
+  return { groups, at };
 }
 
 async function movieGroups(
@@ -45,16 +97,15 @@ async function movieGroups(
   packed: ParcelGroups,
   pause: Pause,
 ): Promise<MovieVersionGroups<Movie>> {
-  const keyed: VersionGroup<MovieVersion<Movie>>[] = (JSON.parse(packed.keys) as string[]).map(
-    (key) => ({ key, versions: [] }),
-  );
-  const titles = JSON.parse(packed.titles ?? "[]") as string[];
+  const keyed = keyedGroups<MovieVersion<Movie>>(packed.keys);
+  const nextTitle = entriesOf<string>(packed.titles);
   const years = packed.years ?? new Uint16Array(films.length);
   const result: MovieVersionGroups<Movie> = { version: new Map(), byId: new Map() };
+  const pace = pacer(pause);
   for (let i = 0; i < films.length; i++) {
     const at = packed.group[i];
     const group: VersionGroup<MovieVersion<Movie>> =
-      at >= 0 ? keyed[at] : { key: null, versions: [] };
+      at >= 0 ? keyed.at(at) : { key: null, versions: [] };
     const tags = tagsAt(packed, i);
     const movie = films[i];
     const version: MovieVersion<Movie> = {
@@ -63,15 +114,15 @@ async function movieGroups(
       score: versionScore(tags),
       group,
       index: i,
-      title: titles[i],
+      title: nextTitle()!,
       year: years[i] === 0 ? undefined : years[i],
     };
     group.versions.push(version);
     result.version.set(movie, version);
     if (!result.byId.has(movie.stream_id)) result.byId.set(movie.stream_id, group);
-    if ((i + 1) % SLICE_SIZE === 0) await pause();
+    if (pace.due()) await pace.rest();
   }
-  byScore(keyed);
+  await byScore(keyed.groups, pause);
   return result;
 }
 
@@ -80,14 +131,13 @@ async function seriesGroups(
   packed: ParcelGroups,
   pause: Pause,
 ): Promise<SeriesVersionGroups<Series>> {
-  const keyed: VersionGroup<SeriesVersion<Series>>[] = (JSON.parse(packed.keys) as string[]).map(
-    (key) => ({ key, versions: [] }),
-  );
+  const keyed = keyedGroups<SeriesVersion<Series>>(packed.keys);
   const result: SeriesVersionGroups<Series> = { byId: new Map() };
+  const pace = pacer(pause);
   for (let i = 0; i < list.length; i++) {
     const at = packed.group[i];
     const group: VersionGroup<SeriesVersion<Series>> =
-      at >= 0 ? keyed[at] : { key: null, versions: [] };
+      at >= 0 ? keyed.at(at) : { key: null, versions: [] };
     const tags = tagsAt(packed, i);
     const series = list[i];
     const version: SeriesVersion<Series> = {
@@ -99,9 +149,9 @@ async function seriesGroups(
     };
     group.versions.push(version);
     if (!result.byId.has(series.series_id)) result.byId.set(series.series_id, version);
-    if ((i + 1) % SLICE_SIZE === 0) await pause();
+    if (pace.due()) await pace.rest();
   }
-  byScore(keyed);
+  await byScore(keyed.groups, pause);
   return result;
 }
 

@@ -1,11 +1,18 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { performCatalogJob } from "./catalogJob";
 import { UNREADABLE_COPY } from "./constants";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import type { CatalogJob, CatalogWorkerMessage, DownloadJob } from "./types";
 import { answerCatalogJob } from "./workerHandler";
+import { fromWire } from "./wireText";
 
-const films = rawCatalogue({ movies: 6500 }).movies;
+// Small slices, so that a small catalogue still spans several of them.
+vi.mock("./constants", async (original) => ({
+  ...(await original<typeof import("./constants")>()),
+  SLICE_SIZE: 100,
+}));
+
+const films = rawCatalogue({ movies: 250 }).movies;
 const job = (extra: Partial<DownloadJob> = {}): DownloadJob => ({
   from: "download",
   kind: "movies",
@@ -16,27 +23,54 @@ const job = (extra: Partial<DownloadJob> = {}): DownloadJob => ({
   ...extra,
 });
 
-async function messages(j: CatalogJob): Promise<CatalogWorkerMessage[]> {
+async function messages(j: CatalogJob, moved: unknown[] = []): Promise<CatalogWorkerMessage[]> {
   const out: CatalogWorkerMessage[] = [];
-  await answerCatalogJob(j, (m) => out.push(m));
+  await answerCatalogJob(j, (m, transfer) => {
+    out.push(m);
+    moved.push(...(transfer ?? []));
+  });
   return out;
 }
+
+const ascii = (bytes: Uint8Array) => bytes.every((b) => b < 0x80);
+const parsedWire = (bytes: Uint8Array) => JSON.parse(fromWire(bytes)) as unknown;
 
 const shape = (m: CatalogWorkerMessage) => Object.keys(m).join("+");
 
 describe("the worker's answers", () => {
   it("sends each slice, then the raw text, then the result without them", async () => {
-    const sent = await messages(job());
+    const moved: unknown[] = [];
+    const sent = await messages(job(), moved);
     expect(sent.map(shape)).toEqual(["part", "part", "part", "raw", "ok+done"]);
     const end = sent[4] as Extract<CatalogWorkerMessage, { done: unknown }>;
     const inline = await performCatalogJob(job());
     if (!end.done.changed || !inline.changed) throw new Error("expected a change");
     expect(end.done.parcel.slices).toEqual([]);
     expect(end.done).not.toHaveProperty("raw");
-    expect(sent.slice(0, 3).map((m) => (m as { part: string }).part)).toEqual(inline.parcel.slices);
-    expect((sent[3] as { raw: string }).raw).toBe(inline.raw);
+    // The slices come as ASCII bytes in moved buffers, holding the same items.
+    const parts = sent.slice(0, 3).map((m) => (m as { part: Uint8Array }).part);
+    expect(parts.every(ascii)).toBe(true);
+    expect(parts.every((p) => moved.includes(p.buffer))).toBe(true);
+    expect(parts.map(parsedWire)).toEqual(inline.parcel.slices.map((t) => JSON.parse(t)));
+    // The text to save comes as a blob.
+    const blob = (sent[3] as { raw: Blob }).raw;
+    expect(blob).toBeInstanceOf(Blob);
+    expect(await blob.text()).toBe(inline.raw);
     expect(end.done.hash).toBe(inline.hash);
-    expect(end.done.parcel.groups).toEqual(inline.parcel.groups);
+    const { keys, titles, ...arrays } = end.done.parcel.groups!;
+    const expected = inline.parcel.groups!;
+    expect(arrays).toEqual({
+      group: expected.group,
+      quality: expected.quality,
+      hdr: expected.hdr,
+      language: expected.language,
+      years: expected.years,
+    });
+    expect(keys.map(parsedWire)).toEqual(expected.keys.map((t) => JSON.parse(t)));
+    expect(titles!.map(parsedWire)).toEqual(expected.titles!.map((t) => JSON.parse(t)));
+    // 250 films: their titles in three slices.
+    expect(titles).toHaveLength(3);
+    expect(moved).toContain(arrays.group.buffer);
   });
 
   it("sends no raw text when none is wanted, and the hash alone when nothing changed", async () => {

@@ -1,9 +1,17 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order.
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
-import type { CatalogWorkerMessage, WorkerJob } from "./types";
+import { TEXT_TYPE } from "./savedText";
+import type {
+  CatalogJobResult,
+  CatalogWorkerMessage,
+  WireGroups,
+  WireResult,
+  WorkerJob,
+} from "./types";
+import { toWire } from "./wireText";
 
-export type PostMessage = (message: CatalogWorkerMessage) => void;
+export type PostMessage = (message: CatalogWorkerMessage, transfer?: Transferable[]) => void;
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -23,12 +31,40 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
     const done = await performCatalogJob(job, {
       consume: true,
       deliver(slices, raw) {
-        for (const part of slices) post({ part });
-        if (raw !== undefined) post({ raw });
+        for (const slice of slices) {
+          const part = toWire(slice);
+          post({ part }, [part.buffer]);
+        }
+        // As a blob: the page's thread neither copies nor holds the huge text.
+        if (raw !== undefined) post({ raw: new Blob([raw], { type: TEXT_TYPE }) });
       },
     });
-    post({ ok: true, done });
+    const { message, transfer } = wireDone(done);
+    post(message, transfer);
   } catch (error) {
     post({ ok: false, error: messageOf(error) });
   }
+}
+
+/** The end with the groups' texts as bytes, and every buffer of the groups moved. */
+function wireDone(done: CatalogJobResult<string>): {
+  message: CatalogWorkerMessage;
+  transfer: Transferable[];
+} {
+  if (!done.changed) return { message: { ok: true, done }, transfer: [] };
+  // The text to save went apart as a blob.
+  const { parcel, hash, redacted } = done;
+  const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
+  if (redacted !== undefined) result.redacted = redacted;
+  const transfer: Transferable[] = [];
+  if (parcel.groups) {
+    const { keys, titles, ...arrays } = parcel.groups;
+    const groups: WireGroups = { ...arrays, keys: keys.map(toWire) };
+    if (titles !== undefined) groups.titles = titles.map(toWire);
+    for (const value of Object.values(groups) as (ArrayBufferView | ArrayBufferView[])[])
+      for (const array of Array.isArray(value) ? value : [value])
+        transfer.push(array.buffer as ArrayBuffer);
+    result.parcel.groups = groups;
+  } else delete result.parcel.groups;
+  return { message: { ok: true, done: result }, transfer };
 }

@@ -51,11 +51,24 @@ const canonical = (value: unknown) =>
     );
   });
 
+/** A JSON text as JSON.stringify writes it: from a worker its non-ASCII comes escaped. */
+const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
+
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { hash: result.hash };
+  // A worker sends the text to save as a blob, the page's own thread as a text.
+  if (result.raw instanceof Blob) result = { ...result, raw: await result.raw.text() };
   const { data, groups } = await unpackParcel(result.parcel);
+  const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
+  const packed = parcel.groups;
+  if (packed)
+    parcel.groups = {
+      ...packed,
+      keys: packed.keys.map(rewritten),
+      titles: packed.titles?.map(rewritten),
+    };
   return {
-    result: canonical(result),
+    result: canonical({ ...result, parcel }),
     groups: canonical(describeGroups(data.kind, data.items, groups)),
   };
 }

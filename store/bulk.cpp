@@ -1,0 +1,142 @@
+#include "store/bulk.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/app.h"
+#include "platform/core/body_routes.h"
+#include "store/args.h"
+#include "store/autosave.h"
+#include "store/change_event.h"
+#include "store/state.h"
+
+namespace zib::store {
+namespace {
+
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// A copy of the text, served a megabyte at a time.
+class TextSource final : public BodySource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  void next(std::function<void(Result<Bytes>)> deliver) override {
+    Bytes piece;
+    {
+      std::lock_guard lock(mutex_);
+      const std::size_t n = std::min(kPiece, text_.size() - at_);
+      piece.assign(text_.begin() + static_cast<std::ptrdiff_t>(at_), text_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+      at_ += n;
+      if (n == 0) std::string().swap(text_);
+    }
+    deliver(std::move(piece));
+  }
+  void cancel() override {
+    std::lock_guard lock(mutex_);
+    std::string().swap(text_);
+    at_ = 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+class TextSink final : public BodySink {
+ public:
+  TextSink(App& app, std::shared_ptr<Store> store, std::string key, std::string field, Json value)
+      : app_(app), store_(std::move(store)), key_(std::move(key)), field_(std::move(field)), value_(std::move(value)) {}
+
+  void receive(Bytes bytes, std::function<void(Status)> done) override {
+    std::string text(bytes.begin(), bytes.end());
+    Bytes().swap(bytes);
+    if (!is_utf8(text)) return done(err("The uploaded text is not valid UTF-8."));
+    auto state = app_.get_state<StoreState>();
+    if (!state) return done(err("state not managed for the store service"));
+    Store& store = *store_;
+    {
+      std::lock_guard lock(store.data().mutex);
+      Json& slot = store.data().cache[key_];
+      slot = std::move(value_);
+      slot[field_] = std::move(text);
+      store.data().in_sync = false;
+      (void)emit_store_change(app_, *state, store.data(), key_, &slot);
+    }
+    (void)schedule_autosave(store);
+    store_.reset();
+    done({});
+  }
+  void cancel() override { store_.reset(); }
+
+ private:
+  App& app_;
+  std::shared_ptr<Store> store_;
+  std::string key_;
+  std::string field_;
+  Json value_;
+};
+
+}  // namespace
+
+bool is_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) n = 3;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else return false;
+    if (static_cast<std::size_t>(end - p) < n || p[1] < lo || p[1] > hi) return false;
+    for (std::size_t i = 2; i < n; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    p += n;
+  }
+  return true;
+}
+
+Result<Json> get_bulk_value(App& app, Store& store, const std::string& key, const std::string& field) {
+  StoreData& data = store.data();
+  std::string text;
+  Json outline = Json::object();
+  {
+    std::lock_guard lock(data.mutex);
+    auto it = data.cache.find(key);
+    if (it == data.cache.end()) return Json();
+    auto routes = app.get_state<BodyRoutes>();
+    auto inner = it->is_object() ? it->find(field) : it->end();
+    if (!routes || !it->is_object() || inner == it->end() || !inner->is_string()) return Json{{"value", *it}};
+    for (auto m = it->begin(); m != it->end(); ++m)
+      if (m.key() != field) outline[m.key()] = *m;
+    text = inner->get_ref<const std::string&>();
+  }
+  auto routes = app.get_state<BodyRoutes>();
+  std::string url = routes->publish(std::make_shared<TextSource>(std::move(text)), "text/plain; charset=utf-8");
+  if (url.empty()) return err("The store cannot serve the text.");
+  return Json{{"value", std::move(outline)}, {"bodyUrl", std::move(url)}};
+}
+
+Result<Json> set_bulk_value(App& app, std::shared_ptr<Store> store, std::string key, std::string field, Json value) {
+  if (!value.is_object()) return err("invalid type: " + describe(value) + ", expected a map");
+  auto routes = app.get_state<BodyRoutes>();
+  if (!routes) return err("The store takes no uploads here.");
+  std::string url =
+      routes->accept(std::make_shared<TextSink>(app, std::move(store), std::move(key), std::move(field), std::move(value)),
+                     kMaxBulkText);
+  if (url.empty()) return err("The store takes no uploads here.");
+  return Json{{"uploadUrl", std::move(url)}};
+}
+
+}  // namespace zib::store

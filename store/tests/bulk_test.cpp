@@ -1,0 +1,157 @@
+// Large texts through raw bodies: served from a one-time address, taken from a one-time
+// upload, stored exactly as a plain set would store them.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+
+#include "platform/core/body_routes.h"
+#include "store/tests/fixture.h"
+
+namespace zib::store {
+namespace {
+
+using testing::StoreApp;
+using testing::TempDir;
+
+// Stands in for the page server: keeps what the store publishes and accepts.
+class FakeRoutes final : public BodyRoutes {
+ public:
+  std::string publish(std::shared_ptr<BodySource> source, std::string) override {
+    std::lock_guard lock(mutex_);
+    sources.push_back(std::move(source));
+    return "http://zibtv.localhost:1/__zib_body/" + std::to_string(sources.size());
+  }
+  std::string accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) override {
+    std::lock_guard lock(mutex_);
+    sinks.push_back(std::move(sink));
+    limit = max_bytes;
+    return "http://zibtv.localhost:1/__zib_upload/" + std::to_string(sinks.size());
+  }
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<BodySource>> sources;
+  std::vector<std::shared_ptr<BodySink>> sinks;
+  std::size_t limit = 0;
+};
+
+std::string pump(BodySource& source) {
+  std::string out;
+  for (int guard = 0; guard < 1000; ++guard) {
+    std::promise<Result<Bytes>> piece;
+    auto next = piece.get_future();
+    source.next([&piece](Result<Bytes> p) { piece.set_value(std::move(p)); });
+    auto got = next.get();
+    if (!got) return out + "<error>";
+    if (got->empty()) return out;
+    out.append(got->begin(), got->end());
+  }
+  return out + "<endless>";
+}
+
+Status upload(BodySink& sink, std::string_view text) {
+  std::promise<Status> done;
+  auto result = done.get_future();
+  sink.receive(Bytes(text.begin(), text.end()), [&done](Status s) { done.set_value(std::move(s)); });
+  return result.get();
+}
+
+struct Bulk {
+  TempDir tmp;
+  StoreApp s{tmp.path()};
+  std::shared_ptr<FakeRoutes> routes = std::make_shared<FakeRoutes>();
+  Rid rid = 0;
+  Bulk() {
+    s.app().state().manage(std::shared_ptr<BodyRoutes>(routes));
+    rid = s.load("catalog.json");
+  }
+};
+
+TEST(StoreBulk, AnUploadedTextIsStoredAndSavedAsAPlainSetWouldBe) {
+  // Multi-byte text, quotes and line feeds: escaped in the file exactly like any other text.
+  const std::string text = "{\"items\":[\"Cin\xc3\xa9ma \xe2\x98\x85\"],\n\"n\":1}";
+  Bulk b;
+  auto answer = b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"},
+                                      {"value", {{"version", 1}, {"owner", "o"}}}});
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value, Json({{"uploadUrl", "http://zibtv.localhost:1/__zib_upload/1"}}));
+  EXPECT_GE(b.routes->limit, std::size_t{100} << 20);
+  // Nothing is stored before the body arrives.
+  EXPECT_EQ(b.s.cmd("get", {{"rid", b.rid}, {"key", "catalog"}}).value, Json::array({nullptr, false}));
+  ASSERT_TRUE(upload(*b.routes->sinks.at(0), text));
+  Json record{{"version", 1}, {"owner", "o"}, {"data", text}};
+  EXPECT_EQ(b.s.cmd("get", {{"rid", b.rid}, {"key", "catalog"}}).value, Json::array({record, true}));
+  ASSERT_TRUE(b.s.cmd("save", {{"rid", b.rid}}).ok);
+
+  Rid plain = b.s.load("plain.json");
+  ASSERT_TRUE(b.s.cmd("set", {{"rid", plain}, {"key", "catalog"}, {"value", record}}).ok);
+  ASSERT_TRUE(b.s.cmd("save", {{"rid", plain}}).ok);
+  EXPECT_EQ(testing::read_text(b.s.file("catalog.json")), testing::read_text(b.s.file("plain.json")));
+}
+
+TEST(StoreBulk, ABrokenUploadStoresNothing) {
+  Bulk b;
+  ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "catalog"}, {"value", "old"}}).ok);
+  auto answer = b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}});
+  ASSERT_TRUE(answer.ok);
+  auto status = upload(*b.routes->sinks.at(0), "bad \xc3( text");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error(), "The uploaded text is not valid UTF-8.");
+  EXPECT_EQ(b.s.cmd("get", {{"rid", b.rid}, {"key", "catalog"}}).value, Json::array({"old", true}));
+}
+
+TEST(StoreBulk, RefusedSets) {
+  Bulk b;
+  auto list = b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "k"}, {"field", "data"}, {"value", Json::array()}});
+  EXPECT_FALSE(list.ok);
+  EXPECT_EQ(list.value, "invalid type: sequence, expected a map");
+  EXPECT_FALSE(b.s.cmd("set_bulk", {{"rid", 999}, {"key", "k"}, {"field", "data"}, {"value", Json::object()}}).ok);
+  EXPECT_FALSE(b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "k"}, {"value", Json::object()}}).ok);
+  EXPECT_TRUE(b.routes->sinks.empty());
+
+  TempDir tmp;
+  StoreApp bare(tmp.path());
+  Rid rid = bare.load("x.json");
+  auto without = bare.cmd("set_bulk", {{"rid", rid}, {"key", "k"}, {"field", "data"}, {"value", Json::object()}});
+  EXPECT_FALSE(without.ok);
+  EXPECT_EQ(without.value, "The store takes no uploads here.");
+}
+
+TEST(StoreBulk, ReadingServesTheTextApart) {
+  Bulk b;
+  const std::string big(3 * 1024 * 1024 + 17, 'x');  // more than one piece
+  ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "catalog"}, {"value", {{"version", 1}, {"data", big}}}}).ok);
+  ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "number"}, {"value", {{"data", 5}}}}).ok);
+  ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "text"}, {"value", "plain"}}).ok);
+
+  auto served = b.s.cmd("get_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}});
+  ASSERT_TRUE(served.ok) << served.value;
+  EXPECT_EQ(served.value, Json({{"value", {{"version", 1}}}, {"bodyUrl", "http://zibtv.localhost:1/__zib_body/1"}}));
+  EXPECT_EQ(pump(*b.routes->sources.at(0)), big);
+
+  struct Case {
+    std::string what, key;
+    Json answer;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"a missing key", "none", Json()},
+           {"a field that is no text", "number", Json{{"value", {{"data", 5}}}}},
+           {"a value that is no object", "text", Json{{"value", "plain"}}},
+       }) {
+    auto a = b.s.cmd("get_bulk", {{"rid", b.rid}, {"key", c.key}, {"field", "data"}});
+    EXPECT_TRUE(a.ok) << c.what;
+    EXPECT_EQ(a.value, c.answer) << c.what;
+  }
+  EXPECT_EQ(b.routes->sources.size(), 1u);
+}
+
+TEST(StoreBulk, WithoutAPageServerTheValueComesWhole) {
+  TempDir tmp;
+  StoreApp s(tmp.path());
+  Rid rid = s.load("x.json");
+  Json record{{"version", 1}, {"data", "text"}};
+  ASSERT_TRUE(s.cmd("set", {{"rid", rid}, {"key", "catalog"}, {"value", record}}).ok);
+  EXPECT_EQ(s.cmd("get_bulk", {{"rid", rid}, {"key", "catalog"}, {"field", "data"}}).value, Json({{"value", record}}));
+}
+
+}  // namespace
+}  // namespace zib::store
