@@ -79,7 +79,9 @@ afterEach(() => {
 async function loadAndSave() {
   for (const kind of ["live", "movies", "series"] as const) await loadCatalog(kind);
   await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
-  await vi.waitFor(() => expect(savedFile(page, SUB_A, "series")?.catalog).toBeDefined(), WAIT);
+  // All three: a write still under way would reach the next page's shell.
+  for (const kind of ["live", "movies", "series"] as const)
+    await vi.waitFor(() => expect(savedFile(page, SUB_A, kind)?.catalog).toBeDefined(), WAIT);
 }
 
 describe("freshness", () => {
