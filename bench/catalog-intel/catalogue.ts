@@ -7,46 +7,13 @@ import type {
   ChannelShape,
   MovieShape,
 } from "../../web/catalog/catalogShapes";
-
-function random(seed: number): () => number {
-  return () => {
-    seed = (seed + 0x6d2b79f5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { makeWords, random, TITLE_FORMS } from "../lib/generatedWords";
 
 const rnd = random(42);
 const pick = <T>(list: readonly T[]): T =>
   list[Math.floor(rnd() * list.length)];
 
-const SYLLABLES = [
-  "la",
-  "mo",
-  "ri",
-  "ven",
-  "tur",
-  "é",
-  "bel",
-  "cor",
-  "dan",
-  "sé",
-  "nu",
-  "ti",
-  "gra",
-  "pho",
-  "zen",
-  "qu",
-  "ar",
-  "lin",
-];
-const WORDS = Array.from({ length: 4000 }, () => {
-  const n = 1 + Math.floor(rnd() * 3);
-  let w = "";
-  for (let i = 0; i < n; i++) w += pick(SYLLABLES);
-  return w[0].toUpperCase() + w.slice(1);
-});
+const WORDS = makeWords(rnd, 4000);
 const SMALL = [
   "Le",
   "La",
@@ -59,19 +26,6 @@ const SMALL = [
   "2",
   "II",
   "3",
-];
-
-const VERSION_FORMS: ((t: string, y: number) => string)[] = [
-  (t, y) => `FR - ${t} (${y}) [4K HDR]`,
-  (t, y) => `${t} ${y} MULTI 1080p`,
-  (t) => `|NF| ${t}`,
-  (t, y) => `${t} (${y})`,
-  (t) => `${t} FULL HD VF`,
-  (t, y) => `[EN] ${t} (${y})`,
-  (t) => `${t} (VOSTFR)`,
-  (t, y) => `${t} - ${y}`,
-  (t) => `VF HD - ${t}`,
-  (t, y) => `${t} (${y}) WEB-DL HEVC`,
 ];
 
 const CATEGORY_NAMES = [
@@ -119,7 +73,7 @@ export function makeFilms(
     for (let v = 0; v < versions && films.length < count; v++) {
       const film: MovieShape = {
         stream_id: id++,
-        name: pick(VERSION_FORMS)(title, year),
+        name: pick(TITLE_FORMS)(title, year),
         category_id: pick(categories).category_id as string,
       };
       if (rnd() < 0.5) film.year = String(year);

@@ -3,25 +3,13 @@
 // in this Node process and in headless Chromium, side by side. Bundled with the
 // bundler that Vite ships (rolldown). `node bench/catalog-intel/run.mjs`.
 
-import { createRequire } from "node:module";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { bundle, writeBenchPage } from "../lib/pageBench.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const web = resolve(here, "../../web");
-const require = createRequire(join(web, "package.json"));
-
-async function bundle(input, platform) {
-  const { rolldown } = await import(
-    pathToFileURL(require.resolve("rolldown")).href
-  );
-  const built = await rolldown({ input, platform, logLevel: "warn" });
-  const { output } = await built.generate({ format: "esm" });
-  await built.close();
-  return output[0].code;
-}
 
 async function inNode(dir) {
   const file = join(dir, "bench.mjs");
@@ -32,15 +20,7 @@ async function inNode(dir) {
 
 async function inChromium(dir) {
   const page = join(dir, "page");
-  await mkdir(page);
-  await writeFile(
-    join(page, "bench.js"),
-    await bundle(join(here, "page.ts"), "browser"),
-  );
-  await writeFile(
-    join(page, "index.html"),
-    '<!doctype html><meta charset="utf-8"><script type="module" src="./bench.js"></script>',
-  );
+  await writeBenchPage(page, join(here, "page.ts"));
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(page);

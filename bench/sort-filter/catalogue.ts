@@ -2,61 +2,15 @@
 // the forms providers use, with years, dates, ratings and added times.
 
 import type { Movie } from "../../web/catalog/types";
+import { makeWords, random, TITLE_FORMS } from "../lib/generatedWords";
 
-function random(seed: number): () => number {
-  return () => {
-    seed = (seed + 0x6d2b79f5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-const SYLLABLES = [
-  "la",
-  "mo",
-  "ri",
-  "ven",
-  "tur",
-  "é",
-  "bel",
-  "cor",
-  "dan",
-  "sé",
-  "nu",
-  "ti",
-  "gra",
-  "pho",
-  "zen",
-  "qu",
-  "ar",
-  "lin",
-];
 const FOREIGN = ["Москва", "Ночь", "الرحلة", "千と千尋", "Οδύσσεια"];
-
-const FORMS: ((t: string, y: number) => string)[] = [
-  (t, y) => `FR - ${t} (${y}) [4K HDR]`,
-  (t, y) => `${t} ${y} MULTI 1080p`,
-  (t) => `|NF| ${t}`,
-  (t, y) => `${t} (${y})`,
-  (t) => `${t} FULL HD VF`,
-  (t, y) => `[EN] ${t} (${y})`,
-  (t) => `${t} (VOSTFR)`,
-  (t, y) => `${t} - ${y}`,
-  (t) => `VF HD - ${t}`,
-  (t, y) => `${t} (${y}) WEB-DL HEVC`,
-];
 
 export function makeFilms(count: number, seed = 42): Movie[] {
   const rnd = random(seed);
   const pick = <T>(list: readonly T[]): T =>
     list[Math.floor(rnd() * list.length)];
-  const words = Array.from({ length: 4000 }, () => {
-    let w = "";
-    for (let i = 0, n = 1 + Math.floor(rnd() * 3); i < n; i++)
-      w += pick(SYLLABLES);
-    return w[0].toUpperCase() + w.slice(1);
-  });
+  const words = makeWords(rnd, 4000);
   const now = Date.now() / 1000;
   const films: Movie[] = [];
   let id = 1;
@@ -75,7 +29,7 @@ export function makeFilms(count: number, seed = 42): Movie[] {
     ) {
       const film: Movie = {
         stream_id: id++,
-        name: pick(FORMS)(title, year),
+        name: pick(TITLE_FORMS)(title, year),
         category_id: String(1 + Math.floor(rnd() * 120)),
       };
       if (rnd() < 0.5) film.year = String(year);

@@ -3,9 +3,8 @@
 // a restart the copies are on screen while the provider answers nothing at all.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { readdir, readFile, rm, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { readFile, rm, writeFile } from "node:fs/promises";
+import { filesUnder, isolatedRun, withProgram } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -26,29 +25,12 @@ before(async () => {
     password: PASSWORD,
     expDate: 2_000_000_000,
   });
-  dirs = await makeXdgDirs();
-  // No Secret Service for this run: the key goes to the local folder, never to the user's keyring.
-  env = {
-    ...xdgEnv(dirs),
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
-  };
+  ({ dirs, env } = await isolatedRun());
 });
 after(async () => {
   await provider?.close();
   if (dirs) await rm(dirs.root, { recursive: true, force: true });
 });
-
-async function filesUnder(dir) {
-  const out = [];
-  for (const entry of await readdir(dir, {
-    withFileTypes: true,
-    recursive: true,
-  })) {
-    if (entry.isFile())
-      out.push(join(entry.parentPath ?? entry.path, entry.name));
-  }
-  return out;
-}
 
 const stateFile = async () =>
   (await filesUnder(dirs.config)).find((f) => f.endsWith("zibtv-state.bin"));
@@ -57,17 +39,7 @@ const cacheFile = async (kind) =>
     f.endsWith(`catalog-${ID}-${kind}.json`),
   );
 
-async function run(body) {
-  const program = await startProgram({ env, timeoutMs: 90000 });
-  try {
-    await program.waitFor(
-      () => document.querySelector('[data-testid="app-root"]') !== null,
-    );
-    return await body(program);
-  } finally {
-    await program.close();
-  }
-}
+const run = (body) => withProgram({ env, timeoutMs: 90000 }, body);
 
 /** The number of items the page's state selects for a view, read from its screen. */
 const KIND_VIEW = { live: 2, movies: 4, series: 5 };

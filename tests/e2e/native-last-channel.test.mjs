@@ -2,9 +2,12 @@
 // the channel watched last, as soon as the live list is there; a key pressed first wins.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, rm, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { rm } from "node:fs/promises";
+import {
+  isolatedRun,
+  withProgram,
+  writeSavedState,
+} from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -53,32 +56,17 @@ const view = () =>
   (document.querySelector("[data-home]") ? "home" : null);
 
 async function runWith(record, body) {
-  const dirs = await makeXdgDirs();
-  const env = {
-    ...xdgEnv(dirs),
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
-  };
-  const folder = join(dirs.config, "app.zibtv.player");
-  await mkdir(folder, { recursive: true });
-  const state = {
-    version: 1,
-    quickStartDone: true,
-    locale: "en",
-    startScreen: "lastChannel",
-    ...record,
-  };
-  await writeFile(
-    join(folder, "zibtv-state.bin"),
-    JSON.stringify({ state: JSON.stringify(state) }),
-  );
-  const program = await startProgram({ env, timeoutMs: TIMEOUT });
+  const { dirs, env } = await isolatedRun();
   try {
-    await program.waitFor(
-      () => document.querySelector('[data-testid="app-root"]') !== null,
-    );
-    return await body(program);
+    await writeSavedState(dirs.config, {
+      version: 1,
+      quickStartDone: true,
+      locale: "en",
+      startScreen: "lastChannel",
+      ...record,
+    });
+    return await withProgram({ env, timeoutMs: TIMEOUT }, body);
   } finally {
-    await program.close();
     await rm(dirs.root, { recursive: true, force: true });
   }
 }

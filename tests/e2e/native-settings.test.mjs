@@ -4,9 +4,13 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { mkdir, readdir, readFile, rm, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { readFile, rm, writeFile } from "node:fs/promises";
+import {
+  filesUnder,
+  isolatedRun,
+  withProgram,
+  writeSavedState,
+} from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 
 const list = (...names) =>
@@ -25,11 +29,7 @@ let listUrl;
 const agents = [];
 
 before(async () => {
-  dirs = await makeXdgDirs();
-  env = {
-    ...xdgEnv(dirs),
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
-  };
+  ({ dirs, env } = await isolatedRun());
   server = createServer((req, res) => {
     agents.push(req.headers["user-agent"]);
     if (req.url !== "/remote.m3u") return res.writeHead(404).end();
@@ -45,27 +45,12 @@ after(async () => {
   await rm(dirs.root, { recursive: true, force: true });
 });
 
-async function run(body) {
-  const program = await startProgram({ env });
-  try {
-    await program.waitFor(
-      () => document.querySelector('[data-testid="app-root"]') !== null,
-    );
-    return await body(program);
-  } finally {
-    await program.close();
-  }
-}
+const run = (body) => withProgram({ env }, body);
 
 async function stateFile() {
-  for (const entry of await readdir(dirs.config, {
-    withFileTypes: true,
-    recursive: true,
-  })) {
-    if (entry.isFile() && entry.name === "zibtv-state.bin")
-      return join(entry.parentPath ?? entry.path, entry.name);
-  }
-  return undefined;
+  return (await filesUnder(dirs.config)).find((file) =>
+    file.endsWith("/zibtv-state.bin"),
+  );
 }
 
 async function savedState() {
@@ -138,11 +123,10 @@ test("device settings, M3U imports and erasing, across restarts", async () => {
     program.invoke("plugin:app|identifier"),
   );
   assert.equal(identifier.ok, true);
-  await mkdir(join(dirs.config, identifier.value), { recursive: true });
-  const state = { version: 1, quickStartDone: true, locale: "en" };
-  await writeFile(
-    join(dirs.config, identifier.value, "zibtv-state.bin"),
-    JSON.stringify({ state: JSON.stringify(state) }),
+  await writeSavedState(
+    dirs.config,
+    { version: 1, quickStartDone: true, locale: "en" },
+    identifier.value,
   );
 
   await run(async (program) => {

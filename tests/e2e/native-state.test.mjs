@@ -2,9 +2,8 @@
 // carries one lies in the clear in the roaming folder.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { readFile, rm, stat, writeFile } from "node:fs/promises";
+import { filesUnder, isolatedRun, withProgram } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 
 const PASSWORD = "pa55 w0rd!";
@@ -31,28 +30,11 @@ let dirs;
 let env;
 
 before(async () => {
-  dirs = await makeXdgDirs();
-  // No Secret Service for this run: the key goes to the local folder, never to the user's keyring.
-  env = {
-    ...xdgEnv(dirs),
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
-  };
+  ({ dirs, env } = await isolatedRun());
 });
 after(async () => {
   await rm(dirs.root, { recursive: true, force: true });
 });
-
-async function filesUnder(dir) {
-  const out = [];
-  for (const entry of await readdir(dir, {
-    withFileTypes: true,
-    recursive: true,
-  })) {
-    if (entry.isFile())
-      out.push(join(entry.parentPath ?? entry.path, entry.name));
-  }
-  return out;
-}
 
 async function stateFile() {
   return (await filesUnder(dirs.config)).find((file) =>
@@ -66,17 +48,7 @@ async function savedState() {
   return JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
 }
 
-async function run(body) {
-  const program = await startProgram({ env });
-  try {
-    await program.waitFor(
-      () => document.querySelector('[data-testid="app-root"]') !== null,
-    );
-    return await body(program);
-  } finally {
-    await program.close();
-  }
-}
+const run = (body) => withProgram({ env }, body);
 
 const home = (program) =>
   program.evaluate(() => ({

@@ -1,0 +1,55 @@
+// What the tests of the real program share: a run's own folders without a keyring, one
+// program session from the page's first paint to its close, and the files it leaves.
+import { mkdir, readdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { makeXdgDirs, startProgram, xdgEnv } from "./program.mjs";
+
+/** This run's XDG folders and an environment without a Secret Service, so keys stay local. */
+export async function isolatedRun() {
+  const dirs = await makeXdgDirs();
+  const env = {
+    ...xdgEnv(dirs),
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(dirs.root, "no-bus")}`,
+  };
+  return { dirs, env };
+}
+
+/** Starts the program, waits for the application root, runs `body` and closes it again. */
+export async function withProgram(options, body) {
+  const program = await startProgram(options);
+  try {
+    await program.waitFor(
+      () => document.querySelector('[data-testid="app-root"]') !== null,
+    );
+    return await body(program);
+  } finally {
+    await program.close();
+  }
+}
+
+/** Every file below `dir`. */
+export async function filesUnder(dir) {
+  const out = [];
+  for (const entry of await readdir(dir, {
+    withFileTypes: true,
+    recursive: true,
+  })) {
+    if (entry.isFile())
+      out.push(join(entry.parentPath ?? entry.path, entry.name));
+  }
+  return out;
+}
+
+/** Writes a saved state the program reads at its next start, in its file's own wrapping. */
+export async function writeSavedState(
+  configDir,
+  state,
+  identifier = "app.zibtv.player",
+) {
+  const folder = join(configDir, identifier);
+  await mkdir(folder, { recursive: true });
+  await writeFile(
+    join(folder, "zibtv-state.bin"),
+    JSON.stringify({ state: JSON.stringify(state) }),
+  );
+}
