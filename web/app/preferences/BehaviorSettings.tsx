@@ -6,7 +6,7 @@ import type { StartScreen } from "../state/types";
 import { STILL_WATCHING_HOURS } from "../../player/playbackSettings";
 import { behaviorTexts } from "./behaviorTexts";
 import { BootStartSetting } from "./BootStartSetting";
-import { ChoiceRow } from "./ChoiceRow";
+import { Choices } from "../components/Choices";
 import { SettingPart } from "./SettingPart";
 
 const START_SCREENS: readonly StartScreen[] = ["usual", "lastChannel"];
@@ -23,11 +23,11 @@ export function BehaviorSettings() {
       <SettingPart title={t.stillTitle} help={t.stillHelp} data-setting="stillWatching">
         {(id) => (
           <>
-            <ChoiceRow
+            <Choices
               labelledBy={id}
               current={hours}
               onPick={setStillWatchingHours}
-              choices={STILL_WATCHING_HOURS.map((n) => ({
+              options={STILL_WATCHING_HOURS.map((n) => ({
                 value: n,
                 label: n === 0 ? t.stillOff : behaviorTexts.text(locale, "stillHours", { n }),
               }))}
@@ -38,11 +38,11 @@ export function BehaviorSettings() {
       </SettingPart>
       <SettingPart title={t.startTitle} help={t.startHelp} data-setting="startScreen">
         {(id) => (
-          <ChoiceRow
+          <Choices
             labelledBy={id}
             current={startScreen}
             onPick={setStartScreen}
-            choices={START_SCREENS.map((value) => ({
+            options={START_SCREENS.map((value) => ({
               value,
               label: value === "usual" ? t.startUsual : t.startLast,
             }))}
@@ -51,11 +51,11 @@ export function BehaviorSettings() {
       </SettingPart>
       <SettingPart title={t.qualitiesTitle} help={t.qualitiesHelp} data-setting="groupQualities">
         {(id) => (
-          <ChoiceRow
+          <Choices
             labelledBy={id}
             current={groupQualities}
             onPick={setGroupQualities}
-            choices={[
+            options={[
               { value: false, label: t.qualitiesOff },
               { value: true, label: t.qualitiesOn },
             ]}

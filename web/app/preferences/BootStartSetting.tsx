@@ -6,7 +6,7 @@ import { appStore } from "../state/store";
 import { nativePlayer, type BootStartState } from "../../player/nativePlayer";
 import { behaviorTexts } from "./behaviorTexts";
 import { needsPermission, readBootStart, readOpened } from "./bootStartState";
-import { ChoiceRow } from "./ChoiceRow";
+import { Choices } from "../components/Choices";
 import { SettingPart } from "./SettingPart";
 
 export function BootStartSetting() {
@@ -71,11 +71,11 @@ function BootStartControls() {
     <SettingPart title={t.bootTitle} help={t.bootHelp} data-setting="bootStart">
       {(id) => (
         <>
-          <ChoiceRow
+          <Choices
             labelledBy={id}
             current={state.on}
             onPick={choose}
-            choices={[
+            options={[
               { value: false, label: t.bootOff },
               { value: true, label: t.bootOn },
             ]}

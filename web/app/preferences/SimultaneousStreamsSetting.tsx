@@ -4,7 +4,7 @@ import { appStore } from "../state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { MAX_SIMULTANEOUS } from "../../player/playbackSettings";
 import { setSimultaneous, simultaneousCount, simultaneousTexts } from "../../player/simultaneous";
-import { ChoiceRow } from "./ChoiceRow";
+import { Choices } from "../components/Choices";
 import { SettingPart } from "./SettingPart";
 
 export const simultaneousChoices: readonly number[] = Array.from(
@@ -27,11 +27,11 @@ export function SimultaneousStreamsSetting() {
     >
       {(id) => (
         <>
-          <ChoiceRow
+          <Choices
             labelledBy={id}
             current={simultaneousCount(subscription, accountInfo)}
             onPick={(n) => setSimultaneous(subscription.id, n)}
-            choices={simultaneousChoices.map((n) => ({ value: n, label: String(n) }))}
+            options={simultaneousChoices.map((n) => ({ value: n, label: String(n) }))}
           />
           <p className="max-w-3xl text-sm text-ink-soft">{t.warning}</p>
         </>

@@ -32,6 +32,12 @@ beforeAll(async () => {
   });
 });
 afterAll(() => provider.close());
+
+/** The kinds load at the same time and end in any order. */
+async function allLoaded() {
+  for (const kind of KINDS)
+    await vi.waitFor(() => expect(loadState(kind).loadedAt).toBeDefined(), WAIT);
+}
 afterEach(() => {
   cleanup();
   page?.close();
@@ -48,7 +54,7 @@ describe("catalogue loading from the root", () => {
     await new Promise((r) => setTimeout(r, 50));
     expect(provider.requests.length).toBe(requests);
     rerender({ hydrated: true });
-    await vi.waitFor(() => expect(loadState("series").loadedAt).toBeDefined(), WAIT);
+    await allLoaded();
     expect(KINDS.map((k, i) => downloads(provider, k) - start[i])).toEqual([1, 1, 1]);
   });
 
@@ -56,7 +62,9 @@ describe("catalogue loading from the root", () => {
     page = openPage([subscriptionFor(provider)]);
     for (const kind of KINDS) await loadCatalog(kind);
     await new Promise((r) => setTimeout(r, SAVE_DELAY_MS + 100));
-    await vi.waitFor(() => expect(savedFile(page!, SUB_A, "series")?.catalog).toBeDefined(), WAIT);
+    // All three: a write still under way would reach the next page's shell.
+    for (const kind of KINDS)
+      await vi.waitFor(() => expect(savedFile(page!, SUB_A, kind)?.catalog).toBeDefined(), WAIT);
     page = reopenPage(page, [subscriptionFor(provider)]);
 
     const start = KINDS.map((k) => downloads(provider, k));
@@ -66,7 +74,7 @@ describe("catalogue loading from the root", () => {
         downloadsWhenShown.push(KINDS.map((k, i) => downloads(provider, k) - start[i]));
     });
     renderHook(() => useCatalogLoading(true));
-    await vi.waitFor(() => expect(loadState("series").loadedAt).toBeDefined(), WAIT);
+    await allLoaded();
     stop();
     expect(downloadsWhenShown).toEqual([[0, 0, 0]]);
     // Live channels are downloaded anyway; films and series saved today are not.

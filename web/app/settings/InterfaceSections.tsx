@@ -7,7 +7,7 @@ import { setDisplayDensity, setLocale } from "../state/actions";
 import { appStore } from "../state/store";
 import { UI_LOCALES } from "../../i18n/locale";
 import { mainTexts } from "../../i18n/main";
-import { Choices } from "./Choices";
+import { Choices } from "../components/Choices";
 import { SettingsSection } from "./SettingsSection";
 
 // The same in every language: whoever cannot read the current one still finds it.

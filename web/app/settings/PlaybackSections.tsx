@@ -6,7 +6,7 @@ import { appStore } from "../state/store";
 import type { BufferSize, PlaybackPreference } from "../state/types";
 import { mainText, mainTexts } from "../../i18n/main";
 import { BUFFER_PROFILES, BUFFER_SIZES } from "../../player/playbackSettings";
-import { Choices } from "./Choices";
+import { Choices } from "../components/Choices";
 import { SettingsSection } from "./SettingsSection";
 
 const BUFFER_LABELS = {

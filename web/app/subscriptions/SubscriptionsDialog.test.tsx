@@ -57,12 +57,16 @@ const back = (target: Element) =>
   );
 const expiryText = `Connected — expires on ${new Date(EXPIRY * 1000).toLocaleDateString("en")}`;
 
-/** Lets the account check's promises run (the timers are fake, so waitFor would stall). */
+/**
+ * Lets the account check run (the timers are fake, so waitFor would stall). Each turn yields
+ * to real I/O as well, and the limit is in wall time: a loaded machine needs more turns.
+ */
 async function until(check: () => unknown) {
-  for (let i = 0; i < 200; i++) {
+  const deadline = performance.now() + 20_000;
+  while (performance.now() < deadline) {
     if (check()) return;
     await act(async () => {
-      await new Promise<void>((ok) => queueMicrotask(ok));
+      await new Promise<void>((ok) => setImmediate(ok));
     });
   }
   throw new Error("never settled");

@@ -1,7 +1,7 @@
 // A group of buttons of which the current value's is pressed (filled); a click picks at once.
 import type { ReactNode } from "react";
-import { Button } from "../components/Button";
-import { cn } from "../components/cn";
+import { Button } from "./Button";
+import { cn } from "./cn";
 
 export interface ChoiceOption<T> {
   value: T;
@@ -10,14 +10,15 @@ export interface ChoiceOption<T> {
 
 export interface ChoicesProps<T> {
   options: readonly ChoiceOption<T>[];
-  current: T;
+  current: T | undefined;
   onPick: (value: T) => void;
-  labelledBy: string;
+  /** The id of the heading that names the group. */
+  labelledBy?: string;
   size?: "default" | "lg" | "xl";
   className?: string;
 }
 
-export function Choices<T extends string>(props: ChoicesProps<T>) {
+export function Choices<T extends string | number | boolean>(props: ChoicesProps<T>) {
   const { options, current, onPick, labelledBy, size, className } = props;
   return (
     <div
@@ -29,12 +30,12 @@ export function Choices<T extends string>(props: ChoicesProps<T>) {
         const pressed = option.value === current;
         return (
           <Button
-            key={option.value}
+            key={String(option.value)}
             type="button"
             size={size}
             variant={pressed ? "default" : "outline"}
             aria-pressed={pressed}
-            data-choice={option.value}
+            data-choice={String(option.value)}
             onClick={() => onPick(option.value)}
           >
             {option.label}
