@@ -3,8 +3,9 @@
 // time from the start of the load until each kind is in the central state, the longest task
 // on the interface thread, the peak JS heap of the page and the peak memory of the renderer
 // process (its workers included). First a load from the provider, then a restart that shows
-// the saved copies while the provider answers nothing. Prints figures; asserts nothing.
-//   node bench/catalog-load/run.mjs [small|large]
+// the saved copies while the provider answers nothing. Then the same in the real program, if
+// built (program.mjs). Prints figures; asserts nothing.
+//   node bench/catalog-load/run.mjs [small|large]     (BENCH_ONLY=program: the program only)
 import { request as httpRequest, createServer } from "node:http";
 import { createRequire } from "node:module";
 import {
@@ -20,6 +21,7 @@ import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startProvider } from "../../tools/provider/index.js";
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { benchProgram } from "./program.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "../..");
@@ -85,7 +87,8 @@ async function serve(folder, target) {
           console.error(`saved copy: ${bulk.get(token).length} bytes`);
         res.writeHead(204).end();
       } else if (bulk.has(token)) {
-        res.writeHead(200, { "content-type": "text/plain; charset=utf-8" });
+        // Not text: the inspector the bench drives would decode it on the page thread.
+        res.writeHead(200, { "content-type": "application/octet-stream" });
         res.end(bulk.get(token));
       } else res.writeHead(404).end();
       return;
@@ -189,9 +192,10 @@ async function resetPeaks(pids) {
     await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
 }
 
-const outDir = await buildPage();
+const inChromium = process.env.BENCH_ONLY !== "program";
+const outDir = inChromium ? await buildPage() : null;
 try {
-  for (const name of chosen) {
+  for (const name of inChromium ? chosen : []) {
     const sizes = SIZES[name];
     const provider = await startProvider({
       ...sizes,
@@ -233,7 +237,9 @@ try {
           process.env.BENCH_TRACE && chosenRun ? await page.context().newCDPSession(page) : null;
         const events = [];
         if (tracing) {
-          tracing.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+          tracing.on("Tracing.dataCollected", ({ value }) => {
+            for (const event of value) events.push(event);
+          });
           await tracing.send("Tracing.start", {
             categories: "devtools.timeline,disabled-by-default-devtools.timeline,v8,blink",
           });
@@ -266,5 +272,7 @@ try {
     }
   }
 } finally {
-  await rm(outDir, { recursive: true, force: true });
+  if (outDir) await rm(outDir, { recursive: true, force: true });
 }
+
+await benchProgram(chosen.map((name) => SIZES[name]));

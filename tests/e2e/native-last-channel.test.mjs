@@ -6,7 +6,7 @@ import { rm } from "node:fs/promises";
 import {
   isolatedRun,
   withProgram,
-  writeSavedState,
+  writeGuidedState,
 } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
@@ -58,10 +58,7 @@ const view = () =>
 async function runWith(record, body) {
   const { dirs, env } = await isolatedRun();
   try {
-    await writeSavedState(dirs.config, {
-      version: 1,
-      quickStartDone: true,
-      locale: "en",
+    await writeGuidedState(dirs.config, {
       startScreen: "lastChannel",
       ...record,
     });

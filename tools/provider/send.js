@@ -10,7 +10,15 @@ function gone(res) {
 }
 
 async function write(res, chunk) {
-  if (!res.write(chunk)) await Promise.race([once(res, "drain"), once(res, "close")]);
+  if (res.write(chunk)) return;
+  // The wait that loses the race takes its listeners away, or every pause would leave some.
+  const done = new AbortController();
+  const { signal } = done;
+  try {
+    await Promise.race([once(res, "drain", { signal }), once(res, "close", { signal })]);
+  } finally {
+    done.abort();
+  }
 }
 
 /**

@@ -46,6 +46,8 @@ export interface GroupingKind<T, V extends BaseVersion<V>> {
 export interface GroupingRun {
   /** Files up to `count` more items; true once every item is filed and the groups are final. */
   step(count: number): boolean;
+  /** Files up to `count` more of the items the list holds now, and nothing else: it may grow. */
+  file(count: number): void;
 }
 
 const AMBIGUOUS = "";
@@ -122,6 +124,9 @@ export function startGrouping<T, V extends BaseVersion<V>>(
   };
 
   return {
+    file(count) {
+      for (let budget = count; next < items.length && budget > 0; budget--) file(next++);
+    },
     step(count) {
       let budget = Math.max(1, count);
       for (; next < items.length && budget > 0; budget--) file(next++);

@@ -49,8 +49,11 @@ interface Cached<G> {
 const movieCache = new WeakMap<readonly MovieShape[], Cached<MovieVersionGroups<MovieShape>>>();
 const seriesCache = new WeakMap<readonly SeriesShape[], Cached<SeriesVersionGroups<SeriesShape>>>();
 
-/** A grouping that can run in steps; `result` once `step` answered true. */
-export type VersionGroupingRun<G> = SteppedRun<G>;
+/**
+ * A grouping that can run in steps; `result` once `step` answered true. `file` files items
+ * of a list that is still growing.
+ */
+export type VersionGroupingRun<G> = SteppedRun<G> & { file(count: number): void };
 
 export function movieVersionGrouping<M extends MovieShape>(
   films: readonly M[],
@@ -114,12 +117,13 @@ export function seriesVersionGrouping<S extends SeriesShape>(
 }
 
 function finishedRun<G>(
-  run: { step(count: number): boolean },
+  run: { step(count: number): boolean; file(count: number): void },
   finish: () => G,
 ): VersionGroupingRun<G> {
   let result: G | undefined;
   return {
     step: (count) => run.step(count),
+    file: (count) => run.file(count),
     result() {
       if (result === undefined) {
         if (!run.step(Infinity)) throw new Error("grouping not finished");

@@ -40,6 +40,16 @@ export async function filesUnder(dir) {
   return out;
 }
 
+/** A saved state past the first-run guide, in English, with `record` on top. */
+export function writeGuidedState(configDir, record) {
+  return writeSavedState(configDir, {
+    version: 1,
+    quickStartDone: true,
+    locale: "en",
+    ...record,
+  });
+}
+
 /** Writes a saved state the program reads at its next start, in its file's own wrapping. */
 export async function writeSavedState(
   configDir,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { catalogHash, savedCopyHash } from "./catalogHash";
+import { catalogHash, catalogHashOfBytes, savedCopyHash } from "./catalogHash";
 
 describe("catalogHash", () => {
   // cyrb53 values published with the algorithm, then written "<length>:<base 36>".
@@ -17,6 +17,17 @@ describe("catalogHash", () => {
     expect(catalogHash("🙂").startsWith("2:")).toBe(true);
     expect(catalogHash('{"name":"A"}')).not.toBe(catalogHash('{"name":"B"}'));
     expect(catalogHash("ab")).not.toBe(catalogHash("ba"));
+  });
+
+  it("gives an ASCII text's hash from its bytes in any parts", () => {
+    const text = '{"kind":"live","items":[{"name":"Caf\\u00e9"}]}';
+    const bytes = new TextEncoder().encode(text);
+    for (const cuts of [[], [0], [5, 9], [bytes.length]]) {
+      const parts = [0, ...cuts, bytes.length]
+        .slice(1)
+        .map((end, i, ends) => bytes.subarray(i === 0 ? 0 : ends[i - 1], end));
+      expect(catalogHashOfBytes(parts)).toBe(catalogHash(text));
+    }
   });
 
   it("never lets a marked copy pass for the download it came from", () => {

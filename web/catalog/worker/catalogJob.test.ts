@@ -162,9 +162,15 @@ describe("saved copies", () => {
     const downloaded = await performCatalogJob(download("series", list));
     if (!downloaded.changed) throw new Error("expected a change");
     const text = downloaded.raw!;
-    const server = createServer((req, res) => {
-      if (req.url === "/copy") res.writeHead(200).end(text);
-      else res.writeHead(410).end("Gone");
+    // In small pieces, so that slices and texts are cut across them.
+    const server = createServer(async (req, res) => {
+      if (req.url !== "/copy") return res.writeHead(410).end("Gone");
+      res.writeHead(200);
+      for (let at = 0; at < text.length; at += 997) {
+        res.write(text.slice(at, at + 997));
+        await new Promise((ok) => setImmediate(ok));
+      }
+      res.end();
     });
     await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
     try {
@@ -187,6 +193,27 @@ describe("saved copies", () => {
       server.closeAllConnections();
       await new Promise((ok) => server.close(ok));
     }
+  });
+
+  it.each([
+    [
+      "an older copy in plain UTF-8",
+      { stream_id: 1, name: "Amélie – l’été 🎬", category_id: "2" },
+      { stream_id: 1, name: "Amélie – l’été 🎬", category_id: "2" },
+    ],
+    [
+      "a copy whose items are not yet normal",
+      { stream_id: "12", name: 7, category_ids: [4], tmdb: 55 },
+      { stream_id: 12, name: "7", category_id: "4", category_ids: [4], tmdb: "55" },
+    ],
+  ])("%s gives slices written anew, in wire form", async (_, item, expected) => {
+    const text = JSON.stringify({ kind: "movies", categories: [], items: [item, { ...item }] });
+    const result = await performCatalogJob({ from: "saved", kind: "movies", raw: text });
+    if (!result.changed) throw new Error("expected a change");
+    expect(result.hash).toBe(catalogHash(text));
+    const [slice] = result.parcel.slices;
+    expect([...slice].every((c) => c.charCodeAt(0) < 0x80)).toBe(true);
+    expect(JSON.parse(slice)).toEqual([expected, expected]);
   });
 
   it("drops account details that do not look like ours", async () => {

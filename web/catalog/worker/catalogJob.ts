@@ -1,22 +1,15 @@
 // The catalogue job itself, the same code in the worker and on the interface thread:
 // parse, normalise, group the versions, write the credential-free text, hash, pack.
-import { catalogHash, savedCopyHash } from "../cache/catalogHash";
-import type { AccountInfo, Category, Movie, Series } from "../types";
-import {
-  groupMovieVersions,
-  groupMovieVersionsInSlices,
-  groupSeriesVersions,
-  groupSeriesVersionsInSlices,
-} from "../versionGroups";
-import { validTimeZone } from "../xtream/addresses";
+import { catalogHashOfBytes } from "../cache/catalogHash";
+import type { AccountInfo, Category, Movie } from "../types";
 import { decodeChunks } from "../xtream/body";
 import { UNEXPECTED_ANSWER } from "../xtream/errors";
-import { normalizeCategories, normalizeStreams, parseSeriesList } from "../xtream/lists";
-import { isObject } from "../xtream/values";
-import { UNREADABLE_COPY } from "./constants";
-import { credentialFreeText } from "./catalogText";
-import { savedTextOf } from "./savedText";
-import { packParcel, sliceItems, type CatalogVersionGroups } from "./packParcel";
+import { normalizeStreams, parseSeriesList } from "../xtream/lists";
+import { credentialFreeText, textOfParts } from "./catalogText";
+import { versionGroupsOf, type JobOptions } from "./jobOptions";
+import { packParcel, sliceItems } from "./packParcel";
+import { savedJob } from "./savedJob";
+import { fromWire, toWire } from "./wireText";
 import type {
   CatalogData,
   CatalogJobResult,
@@ -25,35 +18,7 @@ import type {
   SavedCopyJob,
 } from "./types";
 
-export interface JobOptions {
-  /** Group in slices with pauses between (on the interface thread). */
-  sliced?: boolean;
-  /** Stops a sliced grouping at its next pause. */
-  signal?: AbortSignal;
-  /**
-   * Takes the slices and the text to save as soon as they are final, before the grouping;
-   * the result then carries neither.
-   */
-  deliver?: (slices: string[], raw: string | undefined) => void;
-  /** The job is the caller's own copy: its body and text may be let go once read. */
-  consume?: boolean;
-}
-
-/** Films, and series with at least one item, have version groups. */
-export async function versionGroupsOf(
-  data: CatalogData,
-  options: JobOptions = {},
-): Promise<CatalogVersionGroups | undefined> {
-  if (data.kind === "movies")
-    return options.sliced
-      ? groupMovieVersionsInSlices(data.items, data.categories, { signal: options.signal })
-      : groupMovieVersions(data.items, data.categories);
-  if (data.kind === "series" && data.items.length > 0)
-    return options.sliced
-      ? groupSeriesVersionsInSlices(data.items, data.categories, { signal: options.signal })
-      : groupSeriesVersions(data.items, data.categories);
-  return undefined;
-}
+export type { JobOptions } from "./jobOptions";
 
 function catalogData(
   kind: CatalogKind,
@@ -66,73 +31,12 @@ function catalogData(
   return { kind, categories, items: parseSeriesList(items) };
 }
 
-/** The account details of a saved copy, or none when they do not look like ours. */
-function savedAccountInfo(value: unknown): AccountInfo | null {
-  if (!isObject(value) || typeof value.status !== "string") return null;
-  const info: AccountInfo = {
-    status: value.status,
-    exp_date: value.exp_date,
-    is_trial: value.is_trial,
-    active_cons: value.active_cons,
-    max_connections: value.max_connections,
-    allowed_output_formats: value.allowed_output_formats,
-  };
-  const zone = validTimeZone(value.timezone);
-  if (zone !== undefined) info.timezone = zone;
-  return info;
-}
-
-// Saved series were read by the series reader before they were saved; a damaged file
-// must still not put records without an id or a name into the catalogue.
-const isSavedSeries = (item: unknown): item is Series =>
-  isObject(item) && Number.isSafeInteger(item.series_id) && typeof item.name === "string";
-
-function savedData(job: SavedCopyJob, raw: string): CatalogData {
-  const value: unknown = JSON.parse(raw);
-  if (
-    !isObject(value) ||
-    value.kind !== job.kind ||
-    !Array.isArray(value.categories) ||
-    !Array.isArray(value.items)
-  )
-    throw new Error(UNREADABLE_COPY);
-  const categories = normalizeCategories(value.categories);
-  if (job.kind === "live")
-    return {
-      kind: "live",
-      accountInfo: savedAccountInfo(value.accountInfo),
-      categories,
-      items: normalizeStreams(value.items),
-    };
-  if (job.kind === "movies")
-    return { kind: "movies", categories, items: normalizeStreams<Movie>(value.items) };
-  if (!value.items.every(isSavedSeries)) throw new Error(UNREADABLE_COPY);
-  return { kind: "series", categories, items: value.items };
-}
-
 function downloadedItems(job: DownloadJob, consume: boolean): unknown[] {
   const text = decodeChunks(job.chunks);
   if (consume) job.chunks = [];
   const parsed: unknown = JSON.parse(text);
   if (!Array.isArray(parsed)) throw new Error(UNEXPECTED_ANSWER);
   return parsed;
-}
-
-function readSaved(job: SavedCopyJob, raw: string) {
-  return { data: savedData(job, raw), hash: savedCopyHash(raw, job.redacted === true) };
-}
-
-async function savedJob(job: SavedCopyJob, options: JobOptions): Promise<CatalogJobResult<string>> {
-  // The text is let go before the grouping: only the parsed items live on.
-  const { data, hash } = readSaved(job, await savedTextOf(job, options.signal));
-  if (options.consume) job.raw = undefined;
-  let slices = sliceItems(data.items);
-  if (options.deliver) {
-    options.deliver(slices, undefined);
-    slices = [];
-  }
-  const groups = await versionGroupsOf(data, options);
-  return { changed: true, parcel: packParcel(data, groups, slices), hash };
 }
 
 /**
@@ -147,9 +51,10 @@ function prepareDownload(job: DownloadJob, options: JobOptions) {
     job.categories,
     downloadedItems(job, options.consume === true),
   );
-  let slices = sliceItems(data.items);
-  const text = credentialFreeText(data, slices, job.owner);
-  const hash = catalogHash(text.raw);
+  const texts = sliceItems(data.items);
+  let slices = texts.map(toWire);
+  const text = credentialFreeText(data, texts, slices, job.owner);
+  const hash = catalogHashOfBytes(text.parts);
   if (hash === job.shown) return { unchanged: { changed: false, hash } as const };
   const result: CatalogJobResult<string> & { changed: true } = {
     changed: true,
@@ -158,9 +63,9 @@ function prepareDownload(job: DownloadJob, options: JobOptions) {
   };
   if (job.save) result.redacted = text.removed;
   if (options.deliver) {
-    options.deliver(slices, job.save ? text.raw : undefined);
+    options.deliver(slices, job.save ? text.parts : undefined);
     slices = [];
-  } else if (job.save) result.raw = text.raw;
+  } else if (job.save) result.raw = textOfParts(text.parts);
   return { result, data, slices };
 }
 
@@ -172,7 +77,7 @@ async function downloadJob(
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices } = prepared;
   const groups = await versionGroupsOf(data, options);
-  result.parcel = packParcel(data, groups, slices);
+  result.parcel = packParcel(data, groups, slices.map(fromWire));
   return result;
 }
 

@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { redactCopy, type CredentialOwner } from "../cache/redact";
 import { normalizeStreams, parseSeriesList } from "../xtream/lists";
-import { credentialFreeText, catalogText } from "./catalogText";
+import { catalogTextParts, credentialFreeText, textOfParts } from "./catalogText";
 import { sliceItems } from "./packParcel";
 import { rawCatalogue } from "./testing/catalogues";
+import { fromWire, toWire } from "./wireText";
 import type { CatalogData } from "./types";
 
 const raw = rawCatalogue({ live: 3500, movies: 6100, series: 40 }, 3);
@@ -44,9 +45,13 @@ const catalogues: [string, CatalogData][] = [
   ["no films", { kind: "movies", categories: [], items: [] }],
 ];
 
+/** The whole JSON text as the wire carries it. */
+const wireText = (value: unknown) => fromWire(toWire(JSON.stringify(value)));
+const wireSlices = (data: CatalogData) => sliceItems(data.items).map(toWire);
+
 describe("the catalogue text from slices", () => {
   it.each(catalogues)("equals the whole JSON text for %s", (_, data) => {
-    expect(catalogText(data, sliceItems(data.items))).toBe(JSON.stringify(data));
+    expect(textOfParts(catalogTextParts(data, wireSlices(data)))).toBe(wireText(data));
   });
 });
 
@@ -75,8 +80,8 @@ describe("the credential-free text", () => {
     ["the password only in a field name", film("A", { s3cret: 1 }), owner("jo", "s3cret"), false],
   ] as const)("%s", (_, data, who, removed) => {
     const expected = redactCopy(data, who);
-    const text = credentialFreeText(data, sliceItems(data.items), who);
-    expect(text).toEqual({ raw: JSON.stringify(expected.value), removed: expected.removed });
+    const text = credentialFreeText(data, sliceItems(data.items), wireSlices(data), who);
+    expect(textOfParts(text.parts)).toBe(wireText(expected.value));
     expect(text.removed).toBe(removed);
   });
 });

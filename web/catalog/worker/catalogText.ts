@@ -1,45 +1,69 @@
 // The credential-free JSON text of a downloaded catalogue, built from the parcel's slices:
 // the list is serialised once for both. Only when a credential may occur in it does the
-// text come from a redacted copy instead.
+// text come from a redacted copy instead. The text is kept as ASCII bytes in parts (see
+// wireText), which a worker hands over as a blob without ever joining them.
 import { credentialPatterns, redactCopy, type CredentialOwner } from "../cache/redact";
 import type { CatalogData } from "./types";
+import { fromWire, toWire } from "./wireText";
 
-/** `JSON.stringify(data)`, its items taken from slices of the same list. */
-export function catalogText(data: CatalogData, slices: readonly string[]): string {
-  const parts = [`{"kind":${JSON.stringify(data.kind)}`];
-  if (data.kind === "live") parts.push(`,"accountInfo":${JSON.stringify(data.accountInfo)}`);
-  parts.push(`,"categories":${JSON.stringify(data.categories)},"items":[`);
+const COMMA = toWire(",");
+const END = toWire("]}");
+
+/** Everything of `JSON.stringify(data)` before the first item. */
+function headOf(data: CatalogData): string {
+  const account = data.kind === "live" ? `,"accountInfo":${JSON.stringify(data.accountInfo)}` : "";
+  return `{"kind":${JSON.stringify(data.kind)}${account},"categories":${JSON.stringify(data.categories)},"items":[`;
+}
+
+/** `JSON.stringify(data)` in wire form, its items taken from wire slices of the same list. */
+export function catalogTextParts(
+  data: CatalogData,
+  slices: readonly Uint8Array[],
+): Uint8Array<ArrayBuffer>[] {
+  const parts = [toWire(headOf(data))];
   for (let i = 0; i < slices.length; i++) {
-    if (i > 0) parts.push(",");
-    parts.push(slices[i].slice(1, -1));
+    if (i > 0) parts.push(COMMA);
+    const slice = slices[i];
+    parts.push(slice.subarray(1, slice.length - 1) as Uint8Array<ArrayBuffer>);
   }
-  parts.push("]}");
-  return parts.join("");
+  parts.push(END);
+  return parts;
+}
+
+/** The parts as one text. */
+export function textOfParts(parts: readonly Uint8Array[]): string {
+  return parts.map(fromWire).join("");
 }
 
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
 /**
- * Whether a credential pattern may occur in the JSON text: a text value that holds a
- * pattern holds it in its escaped form. A pattern with a lone surrogate escapes
- * differently beside its neighbours, so it always counts as present.
+ * Whether a credential pattern may occur in the JSON texts: a text value that holds a
+ * pattern holds it in its escaped form, inside one item and so inside one text. A pattern
+ * with a lone surrogate escapes differently beside its neighbours, so it always counts as
+ * present.
  */
-function mayReveal(text: string, owner: CredentialOwner): boolean {
+function mayReveal(texts: readonly string[], owner: CredentialOwner): boolean {
   for (const pattern of credentialPatterns(owner)) {
     if (LONE_SURROGATE.test(pattern)) return true;
-    if (text.includes(JSON.stringify(pattern).slice(1, -1))) return true;
+    const escaped = JSON.stringify(pattern).slice(1, -1);
+    if (texts.some((text) => text.includes(escaped))) return true;
   }
   return false;
 }
 
-/** The text to save, and whether redaction left anything out of it. */
+/**
+ * The text to save in wire form, and whether redaction left anything out of it. `slices`
+ * are the JSON slices of the items, `wire` the same in wire form.
+ */
 export function credentialFreeText(
   data: CatalogData,
   slices: readonly string[],
+  wire: readonly Uint8Array[],
   owner: CredentialOwner,
-): { raw: string; removed: boolean } {
-  const text = catalogText(data, slices);
-  if (!mayReveal(text, owner)) return { raw: text, removed: false };
+): { parts: Uint8Array<ArrayBuffer>[]; removed: boolean } {
+  if (!mayReveal([headOf(data), ...slices], owner))
+    return { parts: catalogTextParts(data, wire), removed: false };
   const { value, removed } = redactCopy(data, owner);
-  return { raw: JSON.stringify(value), removed };
+  return { parts: [toWire(JSON.stringify(value))], removed };
 }

@@ -33,15 +33,18 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-/** A slice as JSON.stringify writes it: from a worker its non-ASCII comes escaped. */
-const canonical = (slice: string) => JSON.stringify(JSON.parse(slice));
+/** A text as JSON.stringify writes it: from a worker its non-ASCII comes escaped. */
+const canonical = (text: string) => JSON.stringify(JSON.parse(text));
 
-/** The text to save as a text (a worker sends a blob, which compares only once read), the slices canonical. */
+/**
+ * The text to save as a text (a worker sends a blob, which compares only once read), the
+ * group texts canonical. Slices and the text to save are the same texts on both paths.
+ */
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
   const raw = result.raw instanceof Blob ? await result.raw.text() : result.raw;
-  const { slices, groups } = result.parcel;
-  const parcel = { ...result.parcel, slices: slices.map(canonical) };
+  const { groups } = result.parcel;
+  const parcel = { ...result.parcel };
   if (groups) {
     const titles = groups.titles?.map(canonical);
     parcel.groups = { ...groups, keys: groups.keys.map(canonical), titles };
@@ -117,7 +120,7 @@ describe("the worker path and the inline path", () => {
     });
     if (!streamed.changed || !inline.changed) throw new Error("expected a change");
     expect(streamed.parcel.slices).toEqual([]);
-    expect(seen.map(canonical)).toEqual(inline.parcel.slices);
+    expect(seen).toEqual(inline.parcel.slices);
     const back = await reader.finish(streamed.parcel, () => Promise.resolve());
     const direct = await unpackParcel(inline.parcel, () => Promise.resolve());
     expect(back.data.items).toEqual(direct.data.items);

@@ -1,16 +1,42 @@
-// The text of a saved copy, however it came: as a text, as UTF-8 bytes or a blob, or streamed from
-// the program's one-time address (read where the job runs, so a worker's page never holds it).
+// The bytes of a saved copy, however it came: as a text, as UTF-8 bytes or a blob, or streamed
+// from the program's one-time address (read where the job runs, so a worker's page never holds
+// it), in the pieces they arrive in.
 import { UNREADABLE_COPY } from "./constants";
 import type { SavedCopyJob } from "./types";
 
 export const TEXT_TYPE = "text/plain; charset=utf-8";
 
-export async function savedTextOf(job: SavedCopyJob, signal?: AbortSignal): Promise<string> {
-  if (typeof job.raw === "string") return job.raw;
-  if (job.raw instanceof Uint8Array) return new TextDecoder().decode(job.raw);
-  if (job.raw instanceof Blob) return job.raw.text();
-  if (typeof job.bodyUrl !== "string") throw new Error(UNREADABLE_COPY);
-  const response = await fetch(job.bodyUrl, { cache: "no-store", signal });
-  if (!response.ok) throw new Error(UNREADABLE_COPY);
-  return response.text();
+async function* read(stream: ReadableStream<Uint8Array>): AsyncGenerator<Uint8Array> {
+  const reader = stream.getReader();
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      yield value;
+    }
+  } finally {
+    reader.releaseLock();
+  }
+}
+
+/** What the job holds is taken at once: the job may let it go before the first piece is read. */
+export function savedChunksOf(job: SavedCopyJob, signal?: AbortSignal): AsyncGenerator<Uint8Array> {
+  return chunks(job.raw, job.bodyUrl, signal);
+}
+
+async function* chunks(
+  raw: SavedCopyJob["raw"],
+  bodyUrl: string | undefined,
+  signal?: AbortSignal,
+): AsyncGenerator<Uint8Array> {
+  if (typeof raw === "string") yield new TextEncoder().encode(raw);
+  else if (raw instanceof Uint8Array) yield raw;
+  else if (raw instanceof Blob) yield* read(raw.stream());
+  else {
+    if (typeof bodyUrl !== "string") throw new Error(UNREADABLE_COPY);
+    const response = await fetch(bodyUrl, { cache: "no-store", signal });
+    if (!response.ok) throw new Error(UNREADABLE_COPY);
+    if (response.body) yield* read(response.body);
+    else yield new Uint8Array(await response.arrayBuffer());
+  }
 }

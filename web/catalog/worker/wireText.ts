@@ -1,20 +1,52 @@
 // Large texts cross from a worker to the page as ASCII bytes in a moved buffer: reading a
 // string out of a message costs the page's thread a copy per text, and parsing a two-byte
 // string is several times slower than parsing the same JSON with its non-ASCII escaped.
+// Saved copies are written in the same form, so that a restart can hand their bytes on as
+// they are.
 
-const NON_ASCII = /[\u0080-\uffff]/g;
-const escaped = (c: string) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`;
+const NON_ASCII = /[\u0080-\uffff]/;
+const HEX = "0123456789abcdef";
+const BACKSLASH = 0x5c;
+const U = 0x75;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 /** The JSON text with every non-ASCII code unit escaped (the same value), as bytes. */
 export function toWire(json: string): Uint8Array<ArrayBuffer> {
-  NON_ASCII.lastIndex = 0;
-  const ascii = NON_ASCII.test(json) ? json.replace(NON_ASCII, escaped) : json;
-  return encoder.encode(ascii);
+  if (!NON_ASCII.test(json)) return encoder.encode(json);
+  let wide = 0;
+  for (let i = 0; i < json.length; i++) if (json.charCodeAt(i) > 0x7f) wide++;
+  const out = new Uint8Array(json.length + 5 * wide);
+  let at = 0;
+  for (let i = 0; i < json.length; i++) {
+    const unit = json.charCodeAt(i);
+    if (unit < 0x80) {
+      out[at++] = unit;
+      continue;
+    }
+    out[at++] = BACKSLASH;
+    out[at++] = U;
+    out[at++] = HEX.charCodeAt(unit >>> 12);
+    out[at++] = HEX.charCodeAt((unit >>> 8) & 15);
+    out[at++] = HEX.charCodeAt((unit >>> 4) & 15);
+    out[at++] = HEX.charCodeAt(unit & 15);
+  }
+  return out;
 }
 
 /** Back to a JSON text (one byte a character, as the bytes are ASCII). */
 export function fromWire(bytes: Uint8Array): string {
   return decoder.decode(bytes);
+}
+
+/** Whether every byte is ASCII, so the bytes are already in wire form. */
+export function isAscii(bytes: Uint8Array): boolean {
+  // Four bytes at a time where the buffer allows it.
+  const head = bytes.byteOffset % 4 === 0 ? bytes.length >>> 2 : 0;
+  if (head > 0) {
+    const words = new Uint32Array(bytes.buffer, bytes.byteOffset, head);
+    for (let i = 0; i < words.length; i++) if ((words[i] & 0x80808080) !== 0) return false;
+  }
+  for (let i = head << 2; i < bytes.length; i++) if (bytes[i] > 0x7f) return false;
+  return true;
 }

@@ -31,12 +31,11 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
     const done = await performCatalogJob(job, {
       consume: true,
       deliver(slices, raw) {
-        for (const slice of slices) {
-          const part = toWire(slice);
-          post({ part }, [part.buffer]);
-        }
-        // As a blob: the page's thread neither copies nor holds the huge text.
-        if (raw !== undefined) post({ raw: new Blob([raw], { type: TEXT_TYPE }) });
+        // As a blob: the page's thread neither copies nor holds the huge text. It is made
+        // first, as its parts may lie in the slices' buffers, which move.
+        const blob = raw && new Blob(raw, { type: TEXT_TYPE });
+        for (const part of slices) post({ part }, [part.buffer]);
+        if (blob) post({ raw: blob });
       },
     });
     const { message, transfer } = wireDone(done);

@@ -31,33 +31,52 @@ function firstOf(value: unknown): unknown {
   return Array.isArray(value) && value.length > 0 ? value[0] : undefined;
 }
 
-function numberToText(entry: Json, field: string): void {
+/** Whether it had to change the field. */
+function numberToText(entry: Json, field: string): boolean {
   const value = entry[field];
-  if (typeof value !== "number") return;
+  if (typeof value !== "number") return false;
   if (Number.isFinite(value)) entry[field] = String(value);
   else delete entry[field];
+  return true;
 }
 
 /** Live channels and films, in place. */
 export function normalizeStreams<T extends LiveStream | Movie = LiveStream>(items: unknown[]): T[] {
+  normalizeStreamsInPlace(items);
+  return items as T[];
+}
+
+/** `normalizeStreams`, telling whether the list was already normal (nothing changed). */
+export function normalizeStreamsInPlace(items: unknown[]): boolean {
+  const length = items.length;
+  let changed = false;
   for (const entry of keepObjects(items)) {
     if (typeof entry.stream_id === "string") {
       const id = count(entry.stream_id);
-      if (id !== undefined) entry.stream_id = id;
+      if (id !== undefined) {
+        entry.stream_id = id;
+        changed = true;
+      }
     }
-    if (typeof entry.name !== "string") entry.name = finiteNumberText(entry.name) ?? "";
+    if (typeof entry.name !== "string") {
+      entry.name = finiteNumberText(entry.name) ?? "";
+      changed = true;
+    }
     if (typeof entry.category_id !== "string") {
       const first = firstOf(entry.category_ids);
       const id =
         finiteNumberText(entry.category_id) ??
         finiteNumberText(first) ??
         (typeof first === "string" ? first : undefined);
-      if (id !== undefined) entry.category_id = id;
+      if (id !== undefined) {
+        entry.category_id = id;
+        changed = true;
+      }
     }
-    numberToText(entry, "tmdb");
-    numberToText(entry, "tmdb_id");
+    if (numberToText(entry, "tmdb")) changed = true;
+    if (numberToText(entry, "tmdb_id")) changed = true;
   }
-  return items as T[];
+  return !changed && items.length === length;
 }
 
 /** Series categories: valid, trimmed, first of each id only. */

@@ -1,0 +1,39 @@
+// How a catalogue job runs, and the version groups it computes, for both kinds of job.
+import {
+  groupMovieVersions,
+  groupMovieVersionsInSlices,
+  groupSeriesVersions,
+  groupSeriesVersionsInSlices,
+} from "../versionGroups";
+import type { CatalogVersionGroups } from "./packParcel";
+import type { CatalogData } from "./types";
+
+export interface JobOptions {
+  /** Group in slices with pauses between (on the interface thread). */
+  sliced?: boolean;
+  /** Stops a sliced grouping at its next pause. */
+  signal?: AbortSignal;
+  /**
+   * Takes the slices and the text to save, in wire form (see wireText), as soon as they are
+   * final, before the grouping; the result then carries neither.
+   */
+  deliver?: (slices: Uint8Array<ArrayBuffer>[], raw: Uint8Array<ArrayBuffer>[] | undefined) => void;
+  /** The job is the caller's own copy: its body and text may be let go once read. */
+  consume?: boolean;
+}
+
+/** Films, and series with at least one item, have version groups. */
+export async function versionGroupsOf(
+  data: CatalogData,
+  options: JobOptions = {},
+): Promise<CatalogVersionGroups | undefined> {
+  if (data.kind === "movies")
+    return options.sliced
+      ? groupMovieVersionsInSlices(data.items, data.categories, { signal: options.signal })
+      : groupMovieVersions(data.items, data.categories);
+  if (data.kind === "series" && data.items.length > 0)
+    return options.sliced
+      ? groupSeriesVersionsInSlices(data.items, data.categories, { signal: options.signal })
+      : groupSeriesVersions(data.items, data.categories);
+  return undefined;
+}

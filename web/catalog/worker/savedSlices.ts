@@ -1,0 +1,220 @@
+// Cutting a saved copy into slices of items while its bytes still arrive: the items of the
+// top object's "items" list go out a slice at a time, and what surrounds the list (the
+// kind, the categories, the account details) is kept to be read at the end. Each piece is
+// parsed as JSON on its own; together they read as the whole text would. Anything this cut
+// cannot tell apart with certainty makes the copy unreadable.
+import { UNREADABLE_COPY } from "./constants";
+
+const QUOTE = 0x22;
+const BACKSLASH = 0x5c;
+const COMMA = 0x2c;
+const OPEN_OBJECT = 0x7b;
+const CLOSE_OBJECT = 0x7d;
+const OPEN_LIST = 0x5b;
+const CLOSE_LIST = 0x5d;
+const ITEMS = [0x22, 0x69, 0x74, 0x65, 0x6d, 0x73, 0x22]; // "items"
+
+const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09;
+
+const unreadable = () => new Error(UNREADABLE_COPY);
+
+/**
+ * The top object without its items: the text before the list, "[]", and the text after.
+ * Without any list, the whole text instead, for the JSON parser to judge.
+ */
+export type CopyFrame = { before: Uint8Array; after: Uint8Array } | { whole: Uint8Array };
+
+export interface ItemCutter {
+  /** Takes the next bytes; slices complete in them go to `onSlice` at once. */
+  push(chunk: Uint8Array): void;
+  /** At the end of the bytes: the frame around the list. */
+  end(): CopyFrame;
+}
+
+/** Copies `[from, to)` of the bytes held in `chunks` (which start at offset `base`). */
+function copyRange(chunks: readonly Uint8Array[], base: number, from: number, to: number) {
+  const out = new Uint8Array(to - from);
+  let at = base;
+  for (const chunk of chunks) {
+    const start = Math.max(from, at);
+    const stop = Math.min(to, at + chunk.length);
+    if (start < stop) out.set(chunk.subarray(start - at, stop - at), start - from);
+    at += chunk.length;
+  }
+  return out;
+}
+
+/**
+ * `onSlice` gets each run of up to `size` items as the bytes of a JSON array, in order, as
+ * soon as its last item is complete; `onList` the bytes before the list once it opens.
+ */
+export function itemCutter(
+  size: number,
+  onSlice: (slice: Uint8Array) => void,
+  onList?: (before: Uint8Array) => void,
+): ItemCutter {
+  // The bytes not yet given out, and where the first of them stands in the whole text.
+  let held: Uint8Array[] = [];
+  let base = 0;
+  let offset = 0;
+
+  let depth = 0;
+  let inString = false;
+  let slashes = 0;
+  let stringStart = 0;
+  let keyString = false;
+  let key = false;
+  let afterItemsKey = false;
+  let itemsKeys = 0;
+  let inItems = false;
+  let listStart = -1;
+  let listEnd = -1;
+  let before: Uint8Array | undefined;
+  let itemStart = -1;
+  let needItem = false;
+  let last = -1;
+  let sliceStart = -1;
+  let sliceEnd = -1;
+  let inSlice = 0;
+
+  const heldLength = () => held.reduce((n, c) => n + c.length, 0);
+
+  /** Lets go of the held bytes before `keep`. */
+  const release = (keep: number) => {
+    while (held.length > 0 && base + held[0].length <= keep) {
+      base += held[0].length;
+      held.shift();
+    }
+  };
+
+  const flush = () => {
+    if (inSlice === 0) return;
+    const bytes = new Uint8Array(sliceEnd - sliceStart + 2);
+    bytes[0] = OPEN_LIST;
+    bytes.set(copyRange(held, base, sliceStart, sliceEnd), 1);
+    bytes[bytes.length - 1] = CLOSE_LIST;
+    inSlice = 0;
+    onSlice(bytes);
+  };
+
+  const endItem = () => {
+    if (itemStart < 0) throw unreadable();
+    if (inSlice === 0) sliceStart = itemStart;
+    sliceEnd = last + 1;
+    itemStart = -1;
+    if (++inSlice === size) {
+      flush();
+      release(sliceEnd);
+    }
+  };
+
+  const endString = (end: number) => {
+    inString = false;
+    last = end;
+    if (!keyString) return;
+    keyString = false;
+    key = false;
+    const text = copyRange(held, base, stringStart, end + 1);
+    // An escaped key could name "items" without spelling it.
+    if (text.includes(BACKSLASH)) throw unreadable();
+    if (text.length === ITEMS.length && ITEMS.every((b, i) => text[i] === b)) {
+      itemsKeys++;
+      afterItemsKey = true;
+    }
+  };
+
+  function push(chunk: Uint8Array) {
+    held.push(chunk);
+    const at = offset;
+    offset += chunk.length;
+    let i = 0;
+    while (i < chunk.length) {
+      if (inString) {
+        const quote = chunk.indexOf(QUOTE, i);
+        if (quote < 0) {
+          let run = 0;
+          while (run < chunk.length - i && chunk[chunk.length - 1 - run] === BACKSLASH) run++;
+          slashes = run === chunk.length - i ? slashes + run : run;
+          break;
+        }
+        let run = 0;
+        while (quote - 1 - run >= i && chunk[quote - 1 - run] === BACKSLASH) run++;
+        if (quote - run === i) run += slashes;
+        slashes = 0;
+        i = quote + 1;
+        if (run % 2 === 0) endString(at + quote);
+        continue;
+      }
+      const b = chunk[i];
+      if (isSpace(b)) {
+        i++;
+        continue;
+      }
+      if (inItems && depth === 2 && itemStart < 0 && b !== CLOSE_LIST && b !== COMMA) {
+        itemStart = at + i;
+        needItem = false;
+      }
+      if (b === QUOTE) {
+        inString = true;
+        slashes = 0;
+        stringStart = at + i;
+        if (depth === 1) {
+          keyString = key;
+          afterItemsKey = false;
+        }
+      } else if (b === OPEN_OBJECT || b === OPEN_LIST) {
+        depth++;
+        if (depth === 1 && b !== OPEN_OBJECT) throw unreadable();
+        if (depth === 1) key = true;
+        if (depth === 2 && afterItemsKey && b === OPEN_LIST) {
+          if (listStart >= 0) throw unreadable();
+          inItems = true;
+          listStart = at + i;
+          before = copyRange(held, base, 0, listStart);
+          onList?.(before);
+        }
+        afterItemsKey = false;
+        last = at + i;
+      } else if (b === CLOSE_OBJECT || b === CLOSE_LIST) {
+        if (inItems && depth === 2) {
+          if (itemStart >= 0) endItem();
+          else if (needItem) throw unreadable();
+          flush();
+          inItems = false;
+          listEnd = at + i;
+          release(listEnd);
+        }
+        depth--;
+        if (depth < 0) throw unreadable();
+        last = at + i;
+      } else if (b === COMMA) {
+        if (depth === 1) key = true;
+        if (inItems && depth === 2) {
+          endItem();
+          needItem = true;
+        }
+      } else if (depth === 1 && b !== 0x3a) {
+        // A number, true, false or null as a value of the top object.
+        afterItemsKey = false;
+        last = at + i;
+      } else last = at + i;
+      i++;
+    }
+    // Outside the list nothing is given out: keep only what a slice or the frame still needs.
+    if (listStart < 0) return;
+    if (listEnd >= 0) return;
+    release(inSlice > 0 ? sliceStart : itemStart >= 0 ? itemStart : offset);
+  }
+
+  return {
+    push,
+    end() {
+      // Nothing was let go before a list: the text is still whole.
+      if (listStart < 0) return { whole: copyRange(held, base, 0, base + heldLength()) };
+      if (inString || depth !== 0 || itemsKeys !== 1 || listEnd < 0 || !before) throw unreadable();
+      const after = copyRange(held, base, listEnd + 1, base + heldLength());
+      held = [];
+      return { before, after };
+    },
+  };
+}
