@@ -1,8 +1,10 @@
-// A stand-in for the program's page bridge with only the store commands, costing what the
-// real bridge costs on the interface thread: the arguments are serialised as JSON on the
+// A stand-in for the program's page bridge with the store and HTTP commands, costing what
+// the real bridge costs on the interface thread: the arguments are serialised as JSON on the
 // way out, and answers are parsed from JSON on the way back. Large texts travel as the
 // program moves them: raw bodies posted to, and streamed from, addresses of the bench server
-// (which keeps them, as the program keeps them outside the web process).
+// (which keeps them, as the program keeps them outside the web process). HTTP requests are
+// made by the bench server, which hands their bodies out at one-time addresses, as the
+// program does.
 /** Each file's entries as JSON texts, as the program keeps them. */
 type Files = Map<string, Map<string, string>>;
 
@@ -16,6 +18,7 @@ export function installBenchShell(): { files: Files } {
     { path: string; entries: Map<string, string> }
   >();
   let nextRid = 1;
+  const requests = new Map<number, { url: string }>();
   const entriesOf = (rid: unknown) => loaded.get(Number(rid))!.entries;
   const handlers: Record<string, (args: Record<string, unknown>) => unknown> = {
     "plugin:store|load": ({ path }) => {
@@ -37,7 +40,10 @@ export function installBenchShell(): { files: Files } {
     },
     "plugin:store|set_bulk": ({ rid, key, value, field }) => {
       const token = `${nextRid++}-${Math.random().toString(36).slice(2)}`;
-      const record = { ...(value as object), [String(field)]: { [BULK]: token } };
+      const record = {
+        ...(value as object),
+        [String(field)]: { [BULK]: token },
+      };
       entriesOf(rid).set(String(key), JSON.stringify(record));
       return { uploadUrl: bulkUrl(token) };
     },
@@ -50,6 +56,33 @@ export function installBenchShell(): { files: Files } {
       delete value[String(field)];
       return { value, bodyUrl: bulkUrl(held[BULK]) };
     },
+    "plugin:http|fetch": ({ clientConfig }) => {
+      const rid = nextRid++;
+      requests.set(rid, { url: String((clientConfig as { url: string }).url) });
+      return rid;
+    },
+    "plugin:http|fetch_send": async ({ rid }) => {
+      const request = requests.get(Number(rid))!;
+      const answer = await fetch(`${location.origin}/__bench_http`, {
+        method: "POST",
+        body: request.url,
+      });
+      const sent = (await answer.json()) as {
+        status: number;
+        headers: [string, string][];
+        token: string;
+      };
+      return {
+        status: sent.status,
+        statusText: "",
+        url: request.url,
+        headers: sent.headers,
+        rid,
+        bodyUrl: bulkUrl(sent.token),
+      };
+    },
+    "plugin:http|fetch_cancel": () => null,
+    "plugin:http|fetch_cancel_body": () => null,
     "plugin:store|length": ({ rid }) => entriesOf(rid).size,
     "plugin:store|clear": ({ rid }) => {
       entriesOf(rid).clear();
@@ -69,7 +102,10 @@ export function installBenchShell(): { files: Files } {
       const handler = handlers[cmd];
       if (!handler) return Promise.reject(`Command ${cmd} not found`);
       return new Promise((resolve) =>
-        setTimeout(() => resolve(handler(args) ?? null), 0),
+        setTimeout(
+          () => resolve(Promise.resolve(handler(args)).then((v) => v ?? null)),
+          0,
+        ),
       );
     },
     transformCallback: () => 0,

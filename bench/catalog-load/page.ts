@@ -43,10 +43,8 @@ setInterval(() => {
 }, 20);
 
 const shell = installBenchShell();
-setCatalogClientOptions({
-  fetch: (input, init) => fetch(input, init),
-  limits: { long: 600_000 },
-});
+// The program's own HTTP path, through the shell above.
+setCatalogClientOptions({ limits: { long: 600_000 } });
 let stopWatching = watchCatalogSources();
 
 const lengthOf = (kind: Kind) => {
@@ -82,18 +80,16 @@ async function start(
   await new Promise((r) => setTimeout(r, 200));
 
   const id = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
-  appStore
-    .getState()
-    .setProfiles([
-      {
-        id,
-        name: "bench",
-        baseUrl: location.origin,
-        username: "bench",
-        password: "Xq7-bench-9",
-        createdAt: 1,
-      },
-    ]);
+  appStore.getState().setProfiles([
+    {
+      id,
+      name: "bench",
+      baseUrl: location.origin,
+      username: "bench",
+      password: "Xq7-bench-9",
+      createdAt: 1,
+    },
+  ]);
   const t0 = performance.now();
   runStart = t0;
   console.log(`${label} starts at ${Math.round(t0)}`);

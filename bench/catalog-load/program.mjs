@@ -13,6 +13,7 @@ import {
   writeGuidedState,
 } from "../../tests/e2e/lib/programRuns.mjs";
 import { until } from "../../tests/e2e/lib/until.mjs";
+import { warmProvider } from "../lib/warmProvider.mjs";
 
 const KINDS = ["live", "movies", "series"];
 // The menu buttons of the live, film and series views.
@@ -139,6 +140,7 @@ async function benchSize(sizes) {
     expDate: 2_000_000_000,
   });
   const { username, password, url: baseUrl } = provider;
+  await warmProvider(provider, username, password);
   const { dirs, env } = await isolatedRun();
   try {
     await writeGuidedState(dirs.config, {

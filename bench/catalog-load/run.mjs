@@ -21,6 +21,7 @@ import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startProvider } from "../../tools/provider/index.js";
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { warmProvider } from "../lib/warmProvider.mjs";
 import { benchProgram } from "./program.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -70,13 +71,45 @@ const TYPES = {
 };
 
 /**
- * The page and, on the same origin, the provider's API (so no cross-origin rules apply), and
- * the large texts of the stand-in store, posted and read back as raw bodies.
+ * The page and, on the same origin, the provider's API (so no cross-origin rules apply), the
+ * large texts of the stand-in store, posted and read back as raw bodies, and the stand-in's
+ * HTTP requests, made here, their bodies kept for one read at a one-time address.
  */
 async function serve(folder, target) {
   const bulk = new Map();
+  const once = new Map();
+  let nextToken = 1;
   const server = createServer(async (req, res) => {
     const path = new URL(req.url, "http://x").pathname;
+    if (path === "/__bench_http" && req.method === "POST") {
+      const parts = [];
+      for await (const part of req) parts.push(part);
+      const asked = new URL(Buffer.concat(parts).toString("utf8"));
+      const token = `http-${nextToken++}`;
+      let answer;
+      try {
+        answer = await fetch(`http://127.0.0.1:${target.port}${asked.pathname}${asked.search}`);
+        once.set(token, Buffer.from(await answer.arrayBuffer()));
+      } catch {
+        // A stalled provider is cut off when the bench ends.
+        return res.destroy();
+      }
+      res.writeHead(200, { "content-type": "application/json" });
+      res.end(JSON.stringify({ status: answer.status, headers: [...answer.headers], token }));
+      return;
+    }
+    if (path.startsWith("/__bench_bulk/http-")) {
+      const token = path.slice("/__bench_bulk/".length);
+      const body = once.get(token);
+      once.delete(token);
+      if (!body) return res.writeHead(410).end();
+      res.writeHead(200, {
+        "content-type": "application/octet-stream",
+        "content-length": body.length,
+      });
+      res.end(body);
+      return;
+    }
     if (path.startsWith("/__bench_bulk/")) {
       const token = path.slice("/__bench_bulk/".length);
       if (req.method === "POST") {
@@ -204,6 +237,7 @@ try {
       password: "Xq7-bench-9",
       expDate: 2_000_000_000,
     });
+    await warmProvider(provider, "bench", "Xq7-bench-9");
     const server = await serve(outDir, provider);
     const browser = await launchBrowser({
       args: ["--enable-precise-memory-info"],

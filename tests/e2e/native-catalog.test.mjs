@@ -115,6 +115,17 @@ test("loads every kind from the provider, then shows the saved copies before the
         .some((e) => /catalogWorker-[^/]*\.js$/.test(e.name)),
     );
     assert.equal(usedWorker, true, "the catalogue worker was loaded");
+    // The page read the small answers itself; the three lists went to the jobs by address.
+    const pageBodies = await program.evaluate(() =>
+      performance
+        .getEntriesByType("resource")
+        .filter((e) => e.name.includes("/__zib_body/"))
+        .map((e) => e.decodedBodySize),
+    );
+    assert.ok(
+      pageBodies.length > 0 && pageBodies.every((size) => size >= 0 && size < 100_000),
+      `bodies the page read itself: ${pageBodies.join(", ")} bytes`,
+    );
     for (const kind of ["live", "movies", "series"]) {
       await untilLong(async () => {
         const path = await cacheFile(kind);

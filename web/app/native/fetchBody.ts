@@ -65,6 +65,22 @@ function loopbackSource(bodyUrl: string): ChunkSource {
   };
 }
 
+/** Where a body can be read by someone else, and how to stop it on the program's side. */
+export interface BodyAddress {
+  url: string;
+  cancel(): void;
+}
+
+const addresses = new WeakMap<ReadableStream<Uint8Array>, () => BodyAddress | undefined>();
+
+/**
+ * The one-time address of a response body that has not been read yet, for a worker to read
+ * it instead of the page. Once taken, the body can no longer be read here.
+ */
+export function bodyAddressOf(response: Response): BodyAddress | undefined {
+  return response.body ? addresses.get(response.body)?.() : undefined;
+}
+
 export function nativeBodyStream(
   rid: number,
   bodyUrl: string | undefined,
@@ -94,7 +110,8 @@ export function nativeBodyStream(
     if (!finished) fail(cancelledError());
   }
 
-  return new ReadableStream<Uint8Array>(
+  let pulled = false;
+  const stream = new ReadableStream<Uint8Array>(
     {
       start(c) {
         controller = c;
@@ -102,6 +119,7 @@ export function nativeBodyStream(
         signal?.addEventListener("abort", onAbort, { once: true });
       },
       async pull(c) {
+        pulled = true;
         try {
           const chunk = await source.next();
           if (finished) return;
@@ -121,4 +139,13 @@ export function nativeBodyStream(
     },
     { highWaterMark: 0 },
   );
+  if (bodyUrl)
+    addresses.set(stream, () => {
+      if (pulled || finished) return undefined;
+      // Handed over: this stream ends empty, and an abort stops the program's transfer.
+      finish();
+      controller.close();
+      return { url: bodyUrl, cancel: cancelNative };
+    });
+  return stream;
 }

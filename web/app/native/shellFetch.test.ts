@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "./testing/fakeShell";
+import { bodyAddressOf } from "./fetchBody";
 import { shellFetch } from "./shellFetch";
 
 const URL_A = "http://provider.test:8080/player_api.php?username=u&password=p";
@@ -174,6 +175,34 @@ describe("shellFetch response", () => {
     await reader.cancel();
     await reader.cancel();
     expect(fake.callsTo("plugin:http|fetch_cancel_body").length).toBe(1);
+  });
+});
+
+describe("handing a body over by its address", () => {
+  it("gives the address once, before any read; the page's stream then ends empty", async () => {
+    const fake = setup();
+    fake.http.route("*", { via: "bodyUrl", chunks: ["[1]"] });
+    const response = await shellFetch(URL_A);
+    const address = bodyAddressOf(response);
+    expect(address?.url).toMatch(/^http:/);
+    expect(bodyAddressOf(response)).toBeUndefined();
+    expect(await response.text()).toBe("");
+    expect(fake.http.bodyFetches).toEqual([]);
+    address!.cancel();
+    expect(fake.callsTo("plugin:http|fetch_cancel_body").length).toBe(1);
+  });
+
+  it.each([
+    ["a body read over the bridge", "readBody", false],
+    ["a body the page began to read", "bodyUrl", true],
+  ] as const)("has no address for %s", async (_, via, read) => {
+    const fake = setup();
+    fake.http.route("*", { via, chunks: ["[1,", "2]"] });
+    const response = await shellFetch(URL_A);
+    const reader = response.body!.getReader();
+    if (read) await reader.read();
+    expect(bodyAddressOf(response)).toBeUndefined();
+    reader.releaseLock();
   });
 });
 

@@ -1,14 +1,43 @@
-// The requests of one kind, all at once; the first failure fails the whole.
+// The requests of one kind, all at once; the first failure fails the whole. In the program
+// the list's body is left where it is, for the catalogue job to read from its address: the
+// interface thread never holds the hundred megabytes of a large list.
+import { bodyAddressOf } from "../../app/native/fetchBody";
 import type { CatalogKind } from "../cache/catalogFiles";
 import type { AccountInfo, Category } from "../types";
-import type { ProgressCallback } from "../xtream/body";
-import type { XtreamClient } from "../xtream/client";
+import { expectedTotal, readWithProgress, type ProgressCallback } from "../xtream/body";
+import type { ListAction, XtreamClient } from "../xtream/client";
+import type { BodyReader } from "../xtream/request";
 
-export interface DownloadedCatalog {
+/** A list's body: its bytes, or the address the job reads it from. */
+export type ListBody =
+  { chunks: Uint8Array[] } | { bodyUrl: string; total?: number; timeoutMs: number; cancel(): void };
+
+export type DownloadedCatalog = ListBody & {
   categories: Category[];
-  chunks: Uint8Array[];
   /** Live only. */
   accountInfo?: AccountInfo;
+};
+
+function listBody(
+  client: XtreamClient,
+  action: ListAction,
+  signal: AbortSignal,
+  onProgress: ProgressCallback,
+): Promise<ListBody> {
+  const reader: BodyReader<ListBody> = async (response, inner) => {
+    const address = bodyAddressOf(response);
+    if (!address) return { chunks: await readWithProgress(response, onProgress, inner) };
+    // Stopping the load stops the program's transfer as well.
+    signal.addEventListener("abort", address.cancel, { once: true });
+    const total = expectedTotal(response);
+    onProgress(
+      total === undefined
+        ? { phase: "downloading", received: 0 }
+        : { phase: "downloading", received: 0, total },
+    );
+    return { bodyUrl: address.url, total, timeoutMs: client.limits.long, cancel: address.cancel };
+  };
+  return client.request(action, undefined, signal, true, reader);
 }
 
 export async function downloadCatalog(
@@ -18,16 +47,16 @@ export async function downloadCatalog(
   onProgress: ProgressCallback,
 ): Promise<DownloadedCatalog> {
   if (kind === "live") {
-    const [accountInfo, categories, chunks] = await Promise.all([
+    const [accountInfo, categories, body] = await Promise.all([
       client.getAccountInfo(signal),
       client.getLiveCategories(signal),
-      client.fetchBytes("get_live_streams", signal, onProgress),
+      listBody(client, "get_live_streams", signal, onProgress),
     ]);
-    return { accountInfo, categories, chunks };
+    return { accountInfo, categories, ...body };
   }
-  const [categories, chunks] = await Promise.all([
+  const [categories, body] = await Promise.all([
     kind === "movies" ? client.getMovieCategories(signal) : client.getSeriesCategories(signal),
-    client.fetchBytes(kind === "movies" ? "get_vod_streams" : "get_series", signal, onProgress),
+    listBody(client, kind === "movies" ? "get_vod_streams" : "get_series", signal, onProgress),
   ]);
-  return { categories, chunks };
+  return { categories, ...body };
 }

@@ -4,7 +4,7 @@ import { appStore } from "../../app/state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { canSaveCatalog } from "../cache/catalogFiles";
 import { touchSavedCatalog } from "../cache/savedCatalogs";
-import type { Subscription } from "../types";
+import type { Subscription, TransferProgress } from "../types";
 import { LOAD_FAILED } from "../worker/constants";
 import { runCatalogJob } from "../worker/runCatalogJob";
 import { parcelReader } from "../worker/unpackParcel";
@@ -94,15 +94,30 @@ async function runLoad(
     }
 
     patchLoadState(kind, { transfer: { phase: "connecting", received: 0 } });
-    const downloaded = await downloadCatalog(
-      kind,
-      catalogClient(subscription),
-      signal,
-      (transfer) => {
-        if (current()) patchLoadState(kind, { transfer });
-      },
-    );
+    const progress = (transfer: TransferProgress) => {
+      if (current()) patchLoadState(kind, { transfer });
+    };
+    const downloaded = await downloadCatalog(kind, catalogClient(subscription), signal, progress);
     if (!current()) return;
+    const body =
+      "chunks" in downloaded
+        ? { chunks: downloaded.chunks }
+        : {
+            chunks: [],
+            bodyUrl: downloaded.bodyUrl,
+            total: downloaded.total,
+            timeoutMs: downloaded.timeoutMs,
+          };
+    // A body the job reads itself reports its progress from there.
+    const { total } = downloaded as { total?: number };
+    const onReceived = (received: number, done: boolean) =>
+      progress(
+        done
+          ? { phase: "processing", received }
+          : total !== undefined && received <= total
+            ? { phase: "downloading", received, total }
+            : { phase: "downloading", received },
+      );
 
     // The items are parsed here as the worker sends them, while it groups the versions.
     const reader = parcelReader();
@@ -112,13 +127,14 @@ async function runLoad(
         kind,
         categories: downloaded.categories,
         accountInfo: downloaded.accountInfo,
-        chunks: downloaded.chunks,
+        ...body,
         owner: { username: subscription.username, password: subscription.password },
         shown: known?.hash,
         save: canSaveCatalog(subscription),
       },
       signal,
       reader.add,
+      onReceived,
     );
     if (!current()) return;
 

@@ -2,7 +2,7 @@ import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { describe, expect, it } from "vitest";
 import { catalogHash, savedCopyHash } from "../cache/catalogHash";
-import { UNEXPECTED_ANSWER } from "../xtream/errors";
+import { REQUEST_FAILED, UNEXPECTED_ANSWER } from "../xtream/errors";
 import { performCatalogJob } from "./catalogJob";
 import { UNREADABLE_COPY } from "./constants";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
@@ -22,6 +22,31 @@ const download = (kind: DownloadJob["kind"], body: unknown, extra: Partial<Downl
     save: true,
     ...extra,
   }) satisfies DownloadJob;
+
+/**
+ * Runs `body` with a server that sends `text` at "/text" in pieces of `piece` characters, so
+ * that slices and texts are cut across them, never ends what it sends at "/stall", and has
+ * nothing else.
+ */
+async function withTextServer(text: string, piece: number, body: (base: string) => Promise<void>) {
+  const server = createServer(async (req, res) => {
+    if (req.url === "/stall") return res.writeHead(200).write("[");
+    if (req.url !== "/text") return res.writeHead(410).end("Gone");
+    res.writeHead(200);
+    for (let at = 0; at < text.length; at += piece) {
+      res.write(text.slice(at, at + piece));
+      await new Promise((ok) => setImmediate(ok));
+    }
+    res.end();
+  });
+  await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+  try {
+    await body(`http://127.0.0.1:${(server.address() as AddressInfo).port}`);
+  } finally {
+    server.closeAllConnections();
+    await new Promise((ok) => server.close(ok));
+  }
+}
 
 async function failure(job: CatalogJob): Promise<string> {
   try {
@@ -137,6 +162,35 @@ describe("downloads", () => {
   });
 });
 
+describe("a body read from its address", () => {
+  const list = rawCatalogue({ movies: 40 }).movies;
+  const text = JSON.stringify(list);
+
+  it("gives what the same bytes give, reporting what has come", async () => {
+    await withTextServer(text, 4096, async (base) => {
+      const received: [number, boolean][] = [];
+      const job = { ...download("movies", []), chunks: [], bodyUrl: `${base}/text` };
+      const result = await performCatalogJob(job, {
+        received: (bytes, done) => received.push([bytes, done]),
+      });
+      expect(result).toEqual(await performCatalogJob(download("movies", list)));
+      const bytes = new TextEncoder().encode(text).length;
+      expect(received.at(-1)).toEqual([bytes, true]);
+      expect(received.slice(0, -1).every(([n, done]) => !done && n <= bytes)).toBe(true);
+    });
+  });
+
+  it.each([
+    ["a used-up address", "/gone", undefined],
+    ["a body that stops coming", "/stall", 100],
+  ])("fails like a failed request for %s", async (_, path, timeoutMs) => {
+    await withTextServer(text, 4096, async (base) => {
+      const job = { ...download("movies", []), chunks: [], bodyUrl: base + path, timeoutMs };
+      expect(await failure(job)).toBe(REQUEST_FAILED);
+    });
+  });
+});
+
 describe("saved copies", () => {
   it("reads back what a download saved, with the same hash unless the copy is marked", async () => {
     const list = rawCatalogue({ movies: 30 }).movies;
@@ -162,24 +216,12 @@ describe("saved copies", () => {
     const downloaded = await performCatalogJob(download("series", list));
     if (!downloaded.changed) throw new Error("expected a change");
     const text = downloaded.raw!;
-    // In small pieces, so that slices and texts are cut across them.
-    const server = createServer(async (req, res) => {
-      if (req.url !== "/copy") return res.writeHead(410).end("Gone");
-      res.writeHead(200);
-      for (let at = 0; at < text.length; at += 997) {
-        res.write(text.slice(at, at + 997));
-        await new Promise((ok) => setImmediate(ok));
-      }
-      res.end();
-    });
-    await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
-    try {
-      const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    await withTextServer(text, 997, async (base) => {
       const expected = await performCatalogJob({ from: "saved", kind: "series", raw: text });
       for (const job of [
         { raw: new TextEncoder().encode(text) },
         { raw: new Blob([text]) },
-        { bodyUrl: `${base}/copy` },
+        { bodyUrl: `${base}/text` },
       ])
         expect(await performCatalogJob({ from: "saved", kind: "series", ...job })).toEqual(
           expected,
@@ -189,10 +231,7 @@ describe("saved copies", () => {
         UNREADABLE_COPY,
       );
       expect(await failure({ from: "saved", kind: "series" })).toBe(UNREADABLE_COPY);
-    } finally {
-      server.closeAllConnections();
-      await new Promise((ok) => server.close(ok));
-    }
+    });
   });
 
   it.each([

@@ -7,6 +7,7 @@ import { UNEXPECTED_ANSWER } from "../xtream/errors";
 import { normalizeStreams, parseSeriesList } from "../xtream/lists";
 import { credentialFreeText, textOfParts } from "./catalogText";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
+import { listBodyChunks } from "./listBody";
 import { packParcel, sliceItems } from "./packParcel";
 import { savedJob } from "./savedJob";
 import { fromWire, toWire } from "./wireText";
@@ -73,6 +74,8 @@ async function downloadJob(
   job: DownloadJob,
   options: JobOptions,
 ): Promise<CatalogJobResult<string>> {
+  if (job.bodyUrl !== undefined)
+    job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options);
   const prepared = prepareDownload(job, options);
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices } = prepared;

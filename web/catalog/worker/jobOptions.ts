@@ -20,6 +20,8 @@ export interface JobOptions {
   deliver?: (slices: Uint8Array<ArrayBuffer>[], raw: Uint8Array<ArrayBuffer>[] | undefined) => void;
   /** The job is the caller's own copy: its body and text may be let go once read. */
   consume?: boolean;
+  /** How much of a body read from its address has come; `done` once all of it. */
+  received?: (bytes: number, done: boolean) => void;
 }
 
 /** Films, and series with at least one item, have version groups. */

@@ -18,10 +18,14 @@ import { fromWire } from "./wireText";
 export async function runCatalogJobInline(
   job: CatalogJob,
   signal?: AbortSignal,
+  onReceived?: ReceivedCallback,
 ): Promise<CatalogJobResult> {
   signal?.throwIfAborted();
-  return performCatalogJob(job, { sliced: true, signal });
+  return performCatalogJob(job, { sliced: true, signal, received: onReceived });
 }
+
+/** How much of a body read from its address has come; `done` once all of it. */
+export type ReceivedCallback = (bytes: number, done: boolean) => void;
 
 /** Workers running a job, so that leaving the page ends them. */
 const running = new Set<() => void>();
@@ -69,15 +73,19 @@ function pageParcel({ groups, ...rest }: WireParcel, slices: string[]): Parcel {
 /**
  * Runs the job. With `onPart`, each slice from a worker goes to it as it arrives and the
  * result's parcel holds none; a job run on the interface thread keeps its slices.
+ * `onReceived` follows the reading of a body the job reads from its address.
  */
 export function runCatalogJob(
   job: CatalogJob,
   signal?: AbortSignal,
   onPart?: (slice: string) => void,
+  onReceived?: ReceivedCallback,
 ): Promise<CatalogJobResult> {
   if (signal?.aborted) return Promise.reject(abortError());
   const worker = catalogWorker();
-  return worker ? exchange(worker, job, signal, onPart) : runCatalogJobInline(job, signal);
+  return worker
+    ? exchange(worker, job, signal, onPart, onReceived)
+    : runCatalogJobInline(job, signal, onReceived);
 }
 
 function exchange(
@@ -85,6 +93,7 @@ function exchange(
   job: CatalogJob,
   signal: AbortSignal | undefined,
   onPart: ((slice: string) => void) | undefined,
+  onReceived: ReceivedCallback | undefined,
 ): Promise<CatalogJobResult> {
   // Held only until it is posted (or run here after a worker that failed to load).
   let pending: CatalogJob | undefined = job;
@@ -121,6 +130,10 @@ function exchange(
         } catch {
           fail();
         }
+        return;
+      }
+      if ("received" in message) {
+        onReceived?.(message.received, message.complete);
         return;
       }
       if ("part" in message) {
@@ -168,7 +181,7 @@ function exchange(
       turnWorkersOff();
       const again = pending;
       pending = undefined;
-      if (again) runCatalogJobInline(again, signal).then(resolve, reject);
+      if (again) runCatalogJobInline(again, signal, onReceived).then(resolve, reject);
       else reject(new Error(LOAD_FAILED));
     }
 

@@ -35,6 +35,11 @@ export interface DownloadJob {
   accountInfo?: AccountInfo | null;
   /** The body's bytes; moved into the worker, unusable afterwards. */
   chunks: Uint8Array[];
+  /** Instead of `chunks`: the one-time address the job reads the body from. */
+  bodyUrl?: string;
+  /** The body's announced length, for the progress, and the time its reading may take. */
+  total?: number;
+  timeoutMs?: number;
   /** Only to remove its credentials from the text to save. */
   owner: CredentialOwner;
   /** The hash of the catalogue now on screen. */
@@ -108,9 +113,13 @@ export type WireResult =
       redacted?: boolean;
     };
 
-/** Worker to page, in this order: ready, the parts (a slice's ASCII JSON bytes), the raw text, the end. */
+/**
+ * Worker to page, in this order: ready, the bytes received of a body read from its address,
+ * the parts (a slice's ASCII JSON bytes), the raw text, the end.
+ */
 export type CatalogWorkerMessage =
   | { ready: true }
+  | { received: number; complete: boolean }
   | { part: Uint8Array }
   | { raw: Blob }
   | { ok: true; done: WireResult }

@@ -3,7 +3,7 @@ import { performCatalogJob } from "./catalogJob";
 import { UNREADABLE_COPY } from "./constants";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import type { CatalogJob, CatalogWorkerMessage, DownloadJob } from "./types";
-import { answerCatalogJob } from "./workerHandler";
+import { answerCatalogJob, blobInPieces } from "./workerHandler";
 import { fromWire } from "./wireText";
 
 // Small slices, so that a small catalogue still spans several of them.
@@ -90,5 +90,27 @@ describe("the worker's answers", () => {
     expect(await messages({ from: "saved", kind: "series", raw: "{}" })).toEqual([
       { ok: false, error: UNREADABLE_COPY },
     ]);
+  });
+});
+
+describe("the text to save as a blob", () => {
+  it("holds every part in order, however the parts fall into pieces", async () => {
+    const sizes: [number, number][] = [
+      [1_500_000, 97],
+      [10, 44],
+      [1_500_000, 98],
+      [3_000_000, 99],
+      [1, 93],
+    ];
+    const blob = blobInPieces(sizes.map(([size, fill]) => new Uint8Array(size).fill(fill)));
+    expect(blob.type).toBe("text/plain; charset=utf-8");
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const runs: [number, number][] = [];
+    for (const b of bytes) {
+      const last = runs.at(-1);
+      if (last && last[1] === b) last[0]++;
+      else runs.push([1, b]);
+    }
+    expect(runs).toEqual(sizes);
   });
 });

@@ -30,10 +30,11 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
     }
     const done = await performCatalogJob(job, {
       consume: true,
+      received: (bytes, finished) => post({ received: bytes, complete: finished }),
       deliver(slices, raw) {
         // As a blob: the page's thread neither copies nor holds the huge text. It is made
         // first, as its parts may lie in the slices' buffers, which move.
-        const blob = raw && new Blob(raw, { type: TEXT_TYPE });
+        const blob = raw && blobInPieces(raw);
         for (const part of slices) post({ part }, [part.buffer]);
         if (blob) post({ raw: blob });
       },
@@ -43,6 +44,31 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
   } catch (error) {
     post({ ok: false, error: messageOf(error) });
   }
+}
+
+/** Bytes a piece of the text to save holds, at most (unless one part is larger). */
+const PIECE_BYTES = 2 * 1024 * 1024;
+
+/**
+ * One blob of the parts, made of blobs of about 2 MB: some engines store a worker's blob
+ * data through the page's thread, which a single blob of 100 MB would hold for a second.
+ */
+export function blobInPieces(parts: readonly Uint8Array<ArrayBuffer>[]): Blob {
+  const pieces: Blob[] = [];
+  let run: Uint8Array<ArrayBuffer>[] = [];
+  let size = 0;
+  const close = () => {
+    if (run.length > 0) pieces.push(new Blob(run));
+    run = [];
+    size = 0;
+  };
+  for (const part of parts) {
+    if (size > 0 && size + part.length > PIECE_BYTES) close();
+    run.push(part);
+    size += part.length;
+  }
+  close();
+  return new Blob(pieces, { type: TEXT_TYPE });
 }
 
 /** The end with the groups' texts as bytes, and every buffer of the groups moved. */

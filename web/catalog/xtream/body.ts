@@ -6,7 +6,8 @@ export type ProgressCallback = (progress: TransferProgress) => void;
 
 const REPORT_EVERY_MS = 250;
 
-function expectedTotal(response: Response): number | undefined {
+/** The body's length as announced, when it is the length of what arrives. */
+export function expectedTotal(response: Response): number | undefined {
   const encoding = response.headers.get("content-encoding");
   if (encoding !== null && encoding.trim().toLowerCase() !== "identity") return undefined;
   const length = Number(response.headers.get("content-length") ?? "");

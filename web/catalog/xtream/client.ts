@@ -52,6 +52,11 @@ export class XtreamClient implements AccountAddress {
     this.#limits = { ...DEFAULT_LIMITS, ...options.limits };
   }
 
+  /** The time limits its requests run under. */
+  get limits(): RequestLimits {
+    return this.#limits;
+  }
+
   url(action?: string, params?: ApiParams): string {
     return apiUrl(this, action, params);
   }
