@@ -5,7 +5,7 @@
 // process (its workers included). First a load from the provider, then a restart that shows
 // the saved copies while the provider answers nothing. Then the same in the real program, if
 // built (program.mjs). Prints figures; asserts nothing.
-//   node bench/catalog-load/run.mjs [small|large]     (BENCH_ONLY=program: the program only)
+//   node bench/catalog-load/run.mjs [small|large]     (BENCH_ONLY=program or chromium: one half)
 import { request as httpRequest, createServer } from "node:http";
 import { createRequire } from "node:module";
 import {
@@ -309,4 +309,4 @@ try {
   if (outDir) await rm(outDir, { recursive: true, force: true });
 }
 
-await benchProgram(chosen.map((name) => SIZES[name]));
+if (process.env.BENCH_ONLY !== "chromium") await benchProgram(chosen.map((name) => SIZES[name]));

@@ -60,7 +60,8 @@ export function itemCutter(
 
   let depth = 0;
   let inString = false;
-  let slashes = 0;
+  // The chunk ended right after a backslash inside a text.
+  let escaped = false;
   let stringStart = 0;
   let keyString = false;
   let key = false;
@@ -130,19 +131,24 @@ export function itemCutter(
     let i = 0;
     while (i < chunk.length) {
       if (inString) {
-        const quote = chunk.indexOf(QUOTE, i);
-        if (quote < 0) {
-          let run = 0;
-          while (run < chunk.length - i && chunk[chunk.length - 1 - run] === BACKSLASH) run++;
-          slashes = run === chunk.length - i ? slashes + run : run;
-          break;
+        // Texts are short and plain: a byte loop beats a search per text.
+        const n = chunk.length;
+        let j = i;
+        if (escaped) {
+          escaped = false;
+          j++;
         }
-        let run = 0;
-        while (quote - 1 - run >= i && chunk[quote - 1 - run] === BACKSLASH) run++;
-        if (quote - run === i) run += slashes;
-        slashes = 0;
-        i = quote + 1;
-        if (run % 2 === 0) endString(at + quote);
+        while (j < n) {
+          const c = chunk[j];
+          if (c === QUOTE) break;
+          if (c === BACKSLASH) {
+            if (j + 1 === n) escaped = true;
+            j += 2;
+          } else j++;
+        }
+        if (j >= n) break;
+        i = j + 1;
+        endString(at + j);
         continue;
       }
       const b = chunk[i];
@@ -156,7 +162,7 @@ export function itemCutter(
       }
       if (b === QUOTE) {
         inString = true;
-        slashes = 0;
+        escaped = false;
         stringStart = at + i;
         if (depth === 1) {
           keyString = key;
