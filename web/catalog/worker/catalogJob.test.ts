@@ -255,6 +255,33 @@ describe("saved copies", () => {
     expect(JSON.parse(slice)).toEqual([expected, expected]);
   });
 
+  it("stops reading a copy from its address once it is found unreadable", async () => {
+    const PIECES = 1000;
+    let sent = 0;
+    let served: () => void = () => {};
+    const over = new Promise<void>((ok) => (served = ok));
+    const server = createServer(async (_, res) => {
+      res.writeHead(200);
+      res.write("[");
+      for (; sent < PIECES && !res.destroyed; sent++) {
+        res.write(`{"n":${sent}},`);
+        await new Promise((ok) => setTimeout(ok, 1));
+      }
+      res.end("{}]");
+      served();
+    });
+    await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+    try {
+      const bodyUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
+      expect(await failure({ from: "saved", kind: "live", bodyUrl })).toBe(UNREADABLE_COPY);
+      await over;
+      expect(sent).toBeLessThan(PIECES);
+    } finally {
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
+  });
+
   it("drops account details that do not look like ours", async () => {
     const raw = JSON.stringify({ kind: "live", accountInfo: "admin", categories: [], items: [] });
     const result = await performCatalogJob({ from: "saved", kind: "live", raw });

@@ -8,14 +8,20 @@ export const TEXT_TYPE = "text/plain; charset=utf-8";
 
 async function* read(stream: ReadableStream<Uint8Array>): AsyncGenerator<Uint8Array> {
   const reader = stream.getReader();
+  let ended = false;
   try {
     for (;;) {
       const { done, value } = await reader.read();
-      if (done) return;
+      if (done) {
+        ended = true;
+        return;
+      }
       yield value;
     }
   } finally {
-    reader.releaseLock();
+    // A copy found unreadable part-way is not read to its end.
+    if (!ended) reader.cancel().catch(() => {});
+    else reader.releaseLock();
   }
 }
 
