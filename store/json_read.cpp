@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/utf8.h"
+
 namespace zib::store {
 namespace {
 
@@ -153,26 +155,6 @@ class Reader {
     }
   }
 
-  // Length of the well-formed UTF-8 sequence at `p` (lead byte >= 0x80), or 0.
-  std::size_t utf8_sequence(const unsigned char* p) const {
-    const unsigned char c = p[0];
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) n = 3;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else return 0;
-    if (static_cast<std::size_t>(end_ - p) < n || p[1] < lo || p[1] > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-      if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-    return n;
-  }
-
   // From the opening quote; the text is reserved once (an upper bound: escapes only shrink it)
   // and plain runs are appended whole.
   std::string string() {
@@ -194,7 +176,7 @@ class Reader {
         continue;
       }
       if (c >= 0x80) {
-        std::size_t n = utf8_sequence(p_);
+        std::size_t n = utf8_sequence(p_, end_);
         if (n == 0) throw Bail{};
         p_ += n;
         continue;

@@ -13,6 +13,7 @@ import {
   writeGuidedState,
 } from "../../tests/e2e/lib/programRuns.mjs";
 import { until } from "../../tests/e2e/lib/until.mjs";
+import { peakMB } from "../lib/peakMemory.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 
 const KINDS = ["live", "movies", "series"];
@@ -84,15 +85,6 @@ async function webkitChildren(parents) {
   return found;
 }
 
-/** The highest VmHWM of the processes, in MB (a new process for each run: no reset needed). */
-async function peakMB(pids) {
-  let peak = 0;
-  for (const pid of pids) {
-    const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => "");
-    peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0));
-  }
-  return pids.length ? Math.round(peak / 1024) : "?";
-}
 
 /** One start of the program until every kind is in state (and, if asked, its copy saved). */
 async function measure(env, config, label, sizes, waitForCopies) {

@@ -21,6 +21,7 @@ import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startProvider } from "../../tools/provider/index.js";
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { peakMB } from "../lib/peakMemory.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 import { benchProgram } from "./program.mjs";
 
@@ -209,16 +210,6 @@ async function renderers() {
     .map(([pid]) => pid);
 }
 
-async function peakRssMB(pids) {
-  let peak = 0;
-  for (const pid of pids) {
-    const status = await readFile(`/proc/${pid}/status`, "utf8").catch(
-      () => "",
-    );
-    peak = Math.max(peak, Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0));
-  }
-  return Math.round(peak / 1024);
-}
 
 async function resetPeaks(pids) {
   for (const pid of pids)
@@ -292,7 +283,7 @@ try {
           const { profile } = await cdp.send("Profiler.stop");
           await writeFile(process.env.BENCH_PROFILE, JSON.stringify(profile));
         }
-        rows.push({ ...figures, rendererPeakMB: await peakRssMB(pids) });
+        rows.push({ ...figures, rendererPeakMB: await peakMB(pids) });
       }
       console.log(
         `\nHeadless Chromium, ${sizes.live} live / ${sizes.movies} films / ${sizes.series} series` +

@@ -4,7 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
-import { filesUnder, isolatedRun, withProgram } from "./lib/programRuns.mjs";
+import { filesUnder, finishGuide, isolatedRun, withProgram } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -70,15 +70,7 @@ const allShown = (program) => async () => {
 test("loads every kind from the provider, then shows the saved copies before the provider answers", async () => {
   // First run: the first-run guide is finished, which the page saves.
   await run(async (program) => {
-    await program.evaluate(() =>
-      document.querySelector("[data-quick-primary]").click(),
-    );
-    await program.waitFor(
-      () => document.querySelector("[data-quick-later]") !== null,
-    );
-    await program.evaluate(() =>
-      document.querySelector("[data-quick-later]").click(),
-    );
+    await finishGuide(program);
     await untilLong(async () => {
       const file = await stateFile();
       return (

@@ -51,6 +51,17 @@ function playerRecord() {
   return null;
 }
 
+/** The player record once a channel has started in it. */
+const startedChannel = (program) =>
+  until(
+    async () => {
+      const r = await program.evaluate(playerRecord);
+      return r?.url ? r : undefined;
+    },
+    "the channel started",
+    TIMEOUT,
+  );
+
 const view = () =>
   document.querySelector("[data-catalogue]")?.getAttribute("data-catalogue") ??
   (document.querySelector("[data-home]") ? "home" : null);
@@ -107,14 +118,7 @@ test(
     await runWith(
       { source: "m3u", playlist: { streams, categories }, history: [2, 1] },
       async (program) => {
-        const record = await until(
-          async () => {
-            const r = await program.evaluate(playerRecord);
-            return r?.url ? r : undefined;
-          },
-          "the channel started",
-          TIMEOUT,
-        );
+        const record = await startedChannel(program);
         assert.equal(record.url, address(2));
         assert.equal(await program.evaluate(view), "live");
       },
@@ -130,14 +134,7 @@ test(
     try {
       await runWith(subscriptionState(4), async (program) => {
         const { stream_id: id } = channel(4);
-        const record = await until(
-          async () => {
-            const r = await program.evaluate(playerRecord);
-            return r?.url ? r : undefined;
-          },
-          "the channel started",
-          TIMEOUT,
-        );
+        const record = await startedChannel(program);
         assert.match(
           record.url,
           new RegExp(

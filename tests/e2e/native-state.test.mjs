@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, stat, writeFile } from "node:fs/promises";
-import { filesUnder, isolatedRun, withProgram } from "./lib/programRuns.mjs";
+import { filesUnder, finishGuide, isolatedRun, withProgram } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 
 const PASSWORD = "pa55 w0rd!";
@@ -62,15 +62,7 @@ test("a setting and a subscription survive restarts, protected at rest", async (
   // First run: the first-run guide is finished, which the page saves.
   await run(async (program) => {
     assert.equal((await home(program)).guide, true);
-    await program.evaluate(() =>
-      document.querySelector("[data-quick-primary]").click(),
-    );
-    await program.waitFor(
-      () => document.querySelector("[data-quick-later]") !== null,
-    );
-    await program.evaluate(() =>
-      document.querySelector("[data-quick-later]").click(),
-    );
+    await finishGuide(program);
     await until(
       async () => (await savedState())?.quickStartDone === true,
       "the first save",

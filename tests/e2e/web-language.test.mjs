@@ -7,15 +7,6 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 
-const MENU = [
-  "search",
-  "home",
-  "live",
-  "replay",
-  "movies",
-  "series",
-  "settings",
-];
 const WAIT = { timeout: 60000 };
 
 // Browser language → the interface language, and the page's `lang` (left as the page has
@@ -29,10 +20,13 @@ const CASES = [
 
 let server;
 let i18n;
+/** The menu's views in order, as the interface lists them. */
+let MENU;
 
 before(async () => {
   server = await serveFolder(webDist);
   i18n = await importWebModule("i18n/index.ts");
+  ({ MENU_VIEWS: MENU } = await importWebModule("app/chrome/views.ts"));
 });
 after(async () => {
   await server?.close();

@@ -6,21 +6,17 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { launchBrowser } from "./lib/browser.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { tap, tvKey } from "./fixtures/nav/session.mjs";
+import { importWebModule } from "./lib/web-module.mjs";
 
-const VIEWS = [
-  "search",
-  "home",
-  "live",
-  "replay",
-  "movies",
-  "series",
-  "settings",
-];
+/** The menu's views in order, as the interface lists them. */
+let VIEWS;
+
 let server;
 let browser;
 let page;
 
 before(async () => {
+  ({ MENU_VIEWS: VIEWS } = await importWebModule("app/chrome/views.ts"));
   server = await serveFolder(webDist);
   browser = await launchBrowser({ locale: "en-GB" });
   page = await browser.newPage();

@@ -27,6 +27,13 @@ export async function withProgram(options, body) {
   }
 }
 
+/** Ends the first-run guide on screen with its first choice and "Later". */
+export async function finishGuide(program) {
+  await program.evaluate(() => document.querySelector("[data-quick-primary]").click());
+  await program.waitFor(() => document.querySelector("[data-quick-later]") !== null);
+  await program.evaluate(() => document.querySelector("[data-quick-later]").click());
+}
+
 /** Every file below `dir`. */
 export async function filesUnder(dir) {
   const out = [];

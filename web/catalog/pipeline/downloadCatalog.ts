@@ -4,13 +4,18 @@
 import { bodyAddressOf } from "../../app/native/fetchBody";
 import type { CatalogKind } from "../cache/catalogFiles";
 import type { AccountInfo, Category } from "../types";
-import { expectedTotal, readWithProgress, type ProgressCallback } from "../xtream/body";
+import {
+  downloadProgress,
+  expectedTotal,
+  readWithProgress,
+  type ProgressCallback,
+} from "../xtream/body";
 import type { ListAction, XtreamClient } from "../xtream/client";
 import type { BodyReader } from "../xtream/request";
+import type { DownloadJob } from "../worker/types";
 
-/** A list's body: its bytes, or the address the job reads it from. */
-export type ListBody =
-  { chunks: Uint8Array[] } | { bodyUrl: string; total?: number; timeoutMs: number; cancel(): void };
+/** A list's body, as the download job takes it: its bytes, or the address the job reads it from. */
+export type ListBody = Pick<DownloadJob, "chunks" | "bodyUrl" | "total" | "timeoutMs">;
 
 export type DownloadedCatalog = ListBody & {
   categories: Category[];
@@ -30,12 +35,8 @@ function listBody(
     // Stopping the load stops the program's transfer as well.
     signal.addEventListener("abort", address.cancel, { once: true });
     const total = expectedTotal(response);
-    onProgress(
-      total === undefined
-        ? { phase: "downloading", received: 0 }
-        : { phase: "downloading", received: 0, total },
-    );
-    return { bodyUrl: address.url, total, timeoutMs: client.limits.long, cancel: address.cancel };
+    onProgress(downloadProgress(0, total));
+    return { chunks: [], bodyUrl: address.url, total, timeoutMs: client.limits.long };
   };
   return client.request(action, undefined, signal, true, reader);
 }

@@ -7,6 +7,7 @@ import { touchSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription, TransferProgress } from "../types";
 import { LOAD_FAILED } from "../worker/constants";
 import { runCatalogJob } from "../worker/runCatalogJob";
+import { downloadProgress } from "../xtream/body";
 import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
 import { loadStateOf, patchLoadState } from "./catalogLoadStore";
@@ -99,24 +100,10 @@ async function runLoad(
     };
     const downloaded = await downloadCatalog(kind, catalogClient(subscription), signal, progress);
     if (!current()) return;
-    const body =
-      "chunks" in downloaded
-        ? { chunks: downloaded.chunks }
-        : {
-            chunks: [],
-            bodyUrl: downloaded.bodyUrl,
-            total: downloaded.total,
-            timeoutMs: downloaded.timeoutMs,
-          };
     // A body the job reads itself reports its progress from there.
-    const { total } = downloaded as { total?: number };
     const onReceived = (received: number, done: boolean) =>
       progress(
-        done
-          ? { phase: "processing", received }
-          : total !== undefined && received <= total
-            ? { phase: "downloading", received, total }
-            : { phase: "downloading", received },
+        done ? { phase: "processing", received } : downloadProgress(received, downloaded.total),
       );
 
     // The items are parsed here as the worker sends them, while it groups the versions.
@@ -127,7 +114,10 @@ async function runLoad(
         kind,
         categories: downloaded.categories,
         accountInfo: downloaded.accountInfo,
-        ...body,
+        chunks: downloaded.chunks,
+        bodyUrl: downloaded.bodyUrl,
+        total: downloaded.total,
+        timeoutMs: downloaded.timeoutMs,
         owner: { username: subscription.username, password: subscription.password },
         shown: known?.hash,
         save: canSaveCatalog(subscription),

@@ -14,6 +14,13 @@ export function expectedTotal(response: Response): number | undefined {
   return Number.isFinite(length) && length > 0 ? length : undefined;
 }
 
+/** The progress of a download: the total only while it is known and not exceeded. */
+export function downloadProgress(received: number, total: number | undefined): TransferProgress {
+  return total !== undefined && received <= total
+    ? { phase: "downloading", received, total }
+    : { phase: "downloading", received };
+}
+
 /** Reads the body as byte chunks, reporting at most every 250 ms. */
 export async function readWithProgress(
   response: Response,
@@ -28,11 +35,7 @@ export async function readWithProgress(
     report({ phase: "processing", received: whole.byteLength });
     return [whole];
   }
-  report(
-    total === undefined
-      ? { phase: "downloading", received: 0 }
-      : { phase: "downloading", received: 0, total },
-  );
+  report(downloadProgress(0, total));
   const reader = response.body.getReader();
   const onAbort = () => {
     reader.cancel().catch(() => {});
@@ -51,11 +54,7 @@ export async function readWithProgress(
       const now = Date.now();
       if (now - lastReport >= REPORT_EVERY_MS) {
         lastReport = now;
-        report(
-          total !== undefined && received <= total
-            ? { phase: "downloading", received, total }
-            : { phase: "downloading", received },
-        );
+        report(downloadProgress(received, total));
       }
     }
     if (signal.aborted) throw abortError();
