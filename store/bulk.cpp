@@ -1,6 +1,7 @@
 #include "store/bulk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "store/args.h"
 #include "store/autosave.h"
 #include "store/change_event.h"
+#include "store/huge_pages.h"
 #include "store/state.h"
 #include "store/utf8.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-// A copy of the text, served a megabyte at a time.
+// A copy of the text, served a megabyte at a time. A copy, so that nothing done to the store
+// meanwhile (a change, a delete, a reload, its close) can reach what is being served.
 class TextSource final : public BodySource {
  public:
   explicit TextSource(std::string text) : text_(std::move(text)) {}
@@ -26,7 +29,9 @@ class TextSource final : public BodySource {
     {
       std::lock_guard lock(mutex_);
       const std::size_t n = std::min(kPiece, text_.size() - at_);
-      piece.assign(text_.begin() + static_cast<std::ptrdiff_t>(at_), text_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+      // From bytes of the piece's own type, so the copy is one block move.
+      const auto* from = reinterpret_cast<const std::uint8_t*>(text_.data()) + at_;
+      piece.assign(from, from + n);
       at_ += n;
       if (n == 0) std::string().swap(text_);
     }
@@ -108,7 +113,10 @@ Result<Json> get_bulk_value(App& app, Store& store, const std::string& key, cons
     if (!routes || !it->is_object() || inner == it->end() || !inner->is_string()) return Json{{"value", *it}};
     for (auto m = it->begin(); m != it->end(); ++m)
       if (m.key() != field) outline[m.key()] = *m;
-    text = inner->get_ref<const std::string&>();
+    const auto& whole = inner->get_ref<const std::string&>();
+    text.reserve(whole.size());
+    advise_huge_pages(text.data(), text.capacity());  // fresh memory, written once
+    text.append(whole);
   }
   auto routes = app.get_state<BodyRoutes>();
   std::string url = routes->publish(std::make_shared<TextSource>(std::move(text)), "text/plain; charset=utf-8");

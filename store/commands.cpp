@@ -248,6 +248,7 @@ Result<Json> reload(Call& c) {
   auto bytes = read_whole_file(data.path);
   if (!bytes) return err(bytes.error().message);
   auto map = data.deserializer(*bytes);
+  *bytes = FileBytes();  // the file's bytes are not needed while the cache takes the result
   if (!map) return err("Failed to deserialize store. " + map.error());
   if (!map->is_object()) return err("Failed to deserialize store. invalid type: " + describe(*map) + ", expected a map");
   if (ignore->value_or(false)) {

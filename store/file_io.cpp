@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -42,30 +43,32 @@ std::atomic<unsigned long> g_temp_counter{0};
 
 }  // namespace
 
-Result<std::string, IoError> read_whole_file(const fs::path& path) {
+Result<FileBytes, IoError> read_whole_file(const fs::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return fail(errno);
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-  std::string bytes;
-  bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-  std::size_t used = 0;
+  FileBytes bytes;
+  bytes.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   char probe[4096];
   for (;;) {
     // Once the expected size is in, a small probe finds the end without growing the buffer.
-    const bool full = used == bytes.size();
-    char* into = full ? probe : bytes.data() + used;
-    ssize_t n = ::read(fd.get(), into, full ? sizeof probe : bytes.size() - used);
+    const bool full = bytes.spare_size() == 0;
+    char* into = full ? probe : bytes.spare();
+    ssize_t n = ::read(fd.get(), into, full ? sizeof probe : bytes.spare_size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(errno);
     }
-    if (n == 0) break;
-    if (full) bytes.append(probe, static_cast<std::size_t>(n));  // the file grew meanwhile
-    used += static_cast<std::size_t>(n);
+    if (n == 0) break;  // a file that shrank meanwhile ends early
+    const auto got = static_cast<std::size_t>(n);
+    if (full) {  // the file grew meanwhile: room for the rest, read straight in from now on
+      bytes.reserve(bytes.size() + std::max(bytes.size() / 2, got + sizeof probe));
+      std::memcpy(bytes.spare(), probe, got);
+    }
+    bytes.grow_size(got);
   }
-  bytes.resize(used);
   return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/result.h"
+#include "store/file_bytes.h"
 
 namespace zib::store {
 
@@ -13,7 +14,9 @@ struct IoError {
   std::string message;    // the system's text, "No such file or directory (os error 2)"
 };
 
-Result<std::string, IoError> read_whole_file(const std::filesystem::path& path);
+// The bytes as they are at the end of the read: a file that grows or shrinks meanwhile is read
+// to its new end.
+Result<FileBytes, IoError> read_whole_file(const std::filesystem::path& path);
 
 // Creates the missing folders from `root` down to `dir`, each 0700; `root` itself is made private.
 Result<void, IoError> make_store_dirs(const std::filesystem::path& root, const std::filesystem::path& dir);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/huge_pages.h"
+#include "store/json_scan.h"
 #include "store/utf8.h"
 
 namespace zib::store {
@@ -137,67 +139,62 @@ class Reader {
     return v;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t cp) {
+  static void append_utf8(StagedText& out, std::uint32_t cp) {
     if (cp < 0x80) {
-      out += static_cast<char>(cp);
+      out.put(static_cast<char>(cp));
     } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      out.put(static_cast<char>(0xC0 | (cp >> 6)));
+      out.put(static_cast<char>(0x80 | (cp & 0x3F)));
     } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      out.put(static_cast<char>(0xE0 | (cp >> 12)));
+      out.put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.put(static_cast<char>(0x80 | (cp & 0x3F)));
     } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      out.put(static_cast<char>(0xF0 | (cp >> 18)));
+      out.put(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.put(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
 
-  // From the opening quote; the text is reserved once (an upper bound: escapes only shrink it)
-  // and plain runs are appended whole.
+  // From the opening quote. The closing one is found first, so the result is reserved once (an
+  // upper bound: escapes only shrink it) and its memory is written once.
   std::string string() {
     ++p_;
-    const unsigned char* scan = p_;
-    while (scan < end_ && *scan != '"') {
-      if (*scan == '\\' && end_ - scan < 2) throw Bail{};
-      scan += *scan == '\\' ? 2 : 1;
-    }
-    if (scan >= end_) throw Bail{};
+    const unsigned char* close = find_closing_quote(p_, end_);
+    if (!close) throw Bail{};
     std::string out;
-    out.reserve(static_cast<std::size_t>(scan - p_));
-    const unsigned char* run = p_;
+    out.reserve(static_cast<std::size_t>(close - p_));
+    advise_huge_pages(out.data(), out.capacity());
+    StagedText text(out);
     for (;;) {
+      p_ = text.copy_plain(p_, close);
       if (p_ >= end_) throw Bail{};
       const unsigned char c = *p_;
-      if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      if (c == '"') {
         ++p_;
-        continue;
+        text.flush();
+        return out;
       }
       if (c >= 0x80) {
         std::size_t n = utf8_sequence(p_, end_);
         if (n == 0) throw Bail{};
+        text.put(p_, n);
         p_ += n;
         continue;
-      }
-      out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
-      if (c == '"') {
-        ++p_;
-        return out;
       }
       if (c < 0x20) throw Bail{};  // a raw control character
       ++p_;                        // the backslash
       if (p_ >= end_) throw Bail{};
       switch (*p_++) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"': text.put('"'); break;
+        case '\\': text.put('\\'); break;
+        case '/': text.put('/'); break;
+        case 'b': text.put('\b'); break;
+        case 'f': text.put('\f'); break;
+        case 'n': text.put('\n'); break;
+        case 'r': text.put('\r'); break;
+        case 't': text.put('\t'); break;
         case 'u': {
           std::uint32_t cp = four_hex();
           if (cp >= 0xDC00 && cp <= 0xDFFF) throw Bail{};
@@ -208,12 +205,11 @@ class Reader {
             if (low < 0xDC00 || low > 0xDFFF) throw Bail{};
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
-          append_utf8(out, cp);
+          append_utf8(text, cp);
           break;
         }
         default: throw Bail{};
       }
-      run = p_;
     }
   }
 

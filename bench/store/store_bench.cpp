@@ -1,6 +1,7 @@
 // Save and load time and peak memory of one store holding a large JSON-text value (a
-// catalogue copy). Each measurement runs in a child process of its own so its peak memory is
-// its own. Usage: store_bench [sizes in MB...]  (default 1 10 100)
+// catalogue copy), and the start-up path of a saved catalogue: load, then "get_bulk" served to
+// its end. Each measurement runs in a child process of its own so its peak memory is its own.
+// Usage: store_bench [sizes in MB...]  (default 1 10 100)
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,11 +11,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/core/app.h"
+#include "platform/core/body_routes.h"
 #include "store/store.h"
 
 namespace {
@@ -71,6 +74,30 @@ std::string catalogue_text(std::size_t bytes) {
   return out;
 }
 
+// Stands in for the page server: keeps the one body "get_bulk" publishes.
+class OneBody final : public zib::BodyRoutes {
+ public:
+  std::string publish(std::shared_ptr<zib::BodySource> source, std::string) override {
+    source_ = std::move(source);
+    return "http://bench.localhost/__zib_body/1";
+  }
+  std::shared_ptr<zib::BodySource> source_;
+};
+
+// Reads the published body to its end as the page server would; its length, or -1.
+long drain(zib::BodySource& source) {
+  long total = 0;
+  for (;;) {
+    std::promise<zib::Result<zib::Bytes>> piece;
+    auto next = piece.get_future();
+    source.next([&piece](zib::Result<zib::Bytes> p) { piece.set_value(std::move(p)); });
+    auto got = next.get();
+    if (!got) return -1;
+    if (got->empty()) return total;
+    total += static_cast<long>(got->size());
+  }
+}
+
 std::unique_ptr<zib::App> make_app() {
   zib::AppBuilder builder("0123456789abcdefghij");
   builder.service(zib::store::make_service());
@@ -85,7 +112,28 @@ double ms_since(Clock::time_point start) {
 int child(const std::string& what, std::size_t mb) {
   auto app = make_app();
   const std::string path = "catalog-bench-" + std::to_string(mb) + ".json";
-  if (what == "save") {
+  const std::string saved = "catalog-saved-" + std::to_string(mb) + ".json";
+  if (what == "save-saved") {
+    // The page's saved catalogue: {"catalog": {"data": <text>, ...}}.
+    auto rid = call(*app, "load", zib::Json{{"path", saved}, {"options", {{"autoSave", false}, {"createNew", true}}}});
+    zib::Json args = zib::Json::object();
+    args["rid"] = rid;
+    args["key"] = "catalog";
+    args["value"] = zib::Json{{"version", 1}, {"savedAt", 1700000000000}};
+    args["value"]["data"] = catalogue_text(mb << 20);
+    call(*app, "set", std::move(args));
+    call(*app, "save", zib::Json{{"rid", rid}});
+    std::printf("0\n");
+  } else if (what == "bulk" || what == "bulk-only") {
+    auto routes = std::make_shared<OneBody>();
+    app->state().manage(std::shared_ptr<zib::BodyRoutes>(routes));
+    auto start = Clock::now();
+    auto rid = call(*app, "load", zib::Json{{"path", saved}, {"options", {{"autoSave", false}}}});
+    if (what == "bulk-only") start = Clock::now();
+    auto answer = call(*app, "get_bulk", zib::Json{{"rid", rid}, {"key", "catalog"}, {"field", "data"}});
+    if (!answer.contains("bodyUrl") || !routes->source_ || drain(*routes->source_) <= 0) return 1;
+    std::printf("%.1f\n", ms_since(start));
+  } else if (what == "save") {
     auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
     zib::Json args = zib::Json::object();  // built in place: a brace list would copy the value twice
     args["rid"] = rid;
@@ -148,11 +196,21 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(home_template)) return 1;
   ::setenv("XDG_CONFIG_HOME", home_template, 1);
 
-  std::printf("%-8s %12s %14s %12s %14s\n", "value", "save ms", "save peak MB", "load ms", "load peak MB");
+  std::printf("%-8s %12s %14s %12s %14s %12s %14s %12s\n", "value", "save ms", "save peak MB", "load ms",
+              "load peak MB", "start ms", "start peak MB", "get_bulk ms");
   for (std::size_t mb : sizes) {
     Measure save = run_child(argv[0], "save", mb);
     Measure load = run_child(argv[0], "load", mb);
-    std::printf("%4zu MB  %12.1f %14ld %12.1f %14ld\n", mb, save.ms, save.peak_mb, load.ms, load.peak_mb);
+    // start: load of a saved catalogue plus "get_bulk" served to its end; get_bulk: that
+    // command and the serving alone.
+    Measure start{};
+    Measure bulk{};
+    if (run_child(argv[0], "save-saved", mb).ms == 0) {
+      start = run_child(argv[0], "bulk", mb);
+      bulk = run_child(argv[0], "bulk-only", mb);
+    }
+    std::printf("%4zu MB  %12.1f %14ld %12.1f %14ld %12.1f %14ld %12.1f\n", mb, save.ms, save.peak_mb, load.ms,
+                load.peak_mb, start.ms, start.peak_mb, bulk.ms);
     std::fflush(stdout);
   }
   std::error_code ec;

@@ -2,6 +2,8 @@
 // upload, stored exactly as a plain set would store them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -142,6 +144,51 @@ TEST(StoreBulk, ReadingServesTheTextApart) {
     EXPECT_EQ(a.value, c.answer) << c.what;
   }
   EXPECT_EQ(b.routes->sources.size(), 1u);
+}
+
+// Whatever happens to the store between two pieces, the rest of the body is the rest of the
+// text that was asked for: never a piece of the new value, never freed memory.
+TEST(StoreBulk, AServedTextStaysTheOneAskedFor) {
+  std::string old_text(3 * 1024 * 1024 + 17, 'o');
+  for (std::size_t i = 0; i < old_text.size(); i += 4099) old_text[i] = static_cast<char>('a' + i % 26);
+  const std::string new_text(old_text.size(), 'n');
+  struct Case {
+    std::string what;
+    std::function<void(Bulk&)> meanwhile;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"set", [&](Bulk& b) {
+              ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "catalog"}, {"value", {{"data", new_text}}}}).ok);
+            }},
+           {"delete", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("delete", {{"rid", b.rid}, {"key", "catalog"}}).ok); }},
+           {"clear", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("clear", {{"rid", b.rid}}).ok); }},
+           {"reset", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("reset", {{"rid", b.rid}}).ok); }},
+           {"reload", [&](Bulk& b) {
+              testing::write_text(b.s.file("catalog.json"), Json{{"catalog", {{"data", new_text}}}}.dump());
+              auto a = b.s.cmd("reload", {{"rid", b.rid}, {"ignoreDefaults", true}});
+              ASSERT_TRUE(a.ok) << a.value;
+            }},
+           {"an upload", [&](Bulk& b) {
+              Json args{{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}};
+              ASSERT_TRUE(b.s.cmd("set_bulk", std::move(args)).ok);
+              ASSERT_TRUE(upload(*b.routes->sinks.at(0), new_text));
+            }},
+           {"close", [](Bulk& b) { ASSERT_TRUE(b.s.close(b.rid).ok); }},
+       }) {
+    Bulk b;
+    ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "catalog"}, {"value", {{"data", old_text}}}}).ok);
+    ASSERT_TRUE(b.s.cmd("get_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}}).ok);
+    BodySource& source = *b.routes->sources.at(0);
+    std::promise<Result<Bytes>> first;
+    source.next([&first](Result<Bytes> p) { first.set_value(std::move(p)); });
+    auto piece = first.get_future().get();
+    ASSERT_TRUE(piece) << c.what;
+    c.meanwhile(b);
+    std::string served(piece->begin(), piece->end());
+    served += pump(source);
+    EXPECT_TRUE(served == old_text) << c.what << ": " << served.size() << " bytes, "
+                                    << std::count(served.begin(), served.end(), 'n') << " of the new text";
+  }
 }
 
 TEST(StoreBulk, WithoutAPageServerTheValueComesWhole) {

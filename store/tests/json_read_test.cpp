@@ -106,5 +106,70 @@ TEST(StoreFastRead, RandomDocumentsAndDamage) {
   }
 }
 
+// Long texts are scanned in blocks and collected in a buffer of some kilobytes: an escape, a
+// multi-byte character or a fault at any place around the edges of either reads as the
+// library reads it.
+TEST(StoreFastRead, LongTextsAcrossBlockEdges) {
+  struct Mark {
+    std::string text;  // as written inside the string
+    bool fast;
+  };
+  const std::vector<Mark> marks = {
+      {R"(\")", true},       {R"(\\)", true},     {R"(\\\")", true}, {R"(\u00e9)", true},
+      {R"(\ud83d\ude00)", true}, {"\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true}, {R"(\n)", true},
+      {R"(\\")", false},     {"\x01", false},     {"\xc3(", false},   {"\xed\xa0\x80", false},
+      {R"(\x)", false},      {R"(\u12x)", false},
+  };
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = 0; at < 40; ++at) offsets.push_back(at);
+  for (std::size_t at = 4070; at < 4110; ++at) offsets.push_back(at);
+  for (const auto& m : marks) {
+    for (std::size_t at : offsets) {
+      const std::string text = "{\"k\": \"" + std::string(at, 'a') + m.text + std::string(at % 23, 'b') + "\"}";
+      EXPECT_EQ(read_json_fast(text).has_value(), m.fast) << at << " " << m.text;
+      same_as_library(text);
+      // The same text cut short, its closing mark missing: refused by both.
+      const std::string cut = text.substr(0, text.size() - 2);
+      EXPECT_FALSE(read_json_fast(cut).has_value()) << at << " " << m.text;
+    }
+  }
+}
+
+// A document ending in a backslash at every place of a block, inside an open string.
+TEST(StoreFastRead, ABackslashAtTheEndOfAnyBlock) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    EXPECT_FALSE(read_json_fast("{\"k\": \"" + std::string(at, 'a') + "\\").has_value()) << at;
+    EXPECT_FALSE(read_json_fast("{\"k\": \"" + std::string(at, 'a') + "\\\"").has_value()) << at;
+  }
+}
+
+// Random long texts, damaged: never a different reading.
+TEST(StoreFastRead, LongRandomTextsAndDamage) {
+  std::mt19937 random(20250101);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  // Pieces of a string as written in the file.
+  const std::vector<std::string> pieces = {"Film ", R"(\")", R"(\\)", R"(\u00e9)", R"(\ud83d\ude00)", "é", "中",
+                                           R"(\n)", "{", ",", "0123456789abcdef"};
+  const std::string noise = "\"\\u\x01\x80\xff\xc3" "a";
+  for (int round = 0; round < 60; ++round) {
+    std::string body;
+    while (body.size() < 5000 + pick(5000)) body += pieces[pick(pieces.size())];
+    const std::string text = "{\"catalog\": {\"data\": \"" + body + "\", \"v\": 1}}";
+    auto fast = read_json_fast(text);
+    ASSERT_TRUE(fast) << round;
+    ASSERT_EQ(*fast, Json::parse(text)) << round;
+    for (int d = 0; d < 20; ++d) {
+      std::string damaged = text;
+      const std::size_t at = 24 + pick(body.size());
+      switch (pick(3)) {
+        case 0: damaged[at] = noise[pick(noise.size())]; break;
+        case 1: damaged.erase(at, 1); break;
+        default: damaged.insert(at, 1, noise[pick(noise.size())]);
+      }
+      same_as_library(damaged);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zib::store

@@ -46,7 +46,8 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
     language: new Uint8Array(n),
     keys: [],
   };
-  const keyIndex = new Map<string, number>();
+  // Each key has one group: looked up by the group, no key text is hashed.
+  const keyIndex = new Map<object, number>();
   const keys: string[] = [];
   const film = data.kind === "movies";
   const titles: string[] = [];
@@ -58,14 +59,15 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
   for (let i = 0; i < n; i++) {
     const version = byItem.get(data.items[i]);
     if (!version) throw new Error(INCOMPLETE_VERSIONS);
-    const key = version.group.key;
+    const group = version.group;
+    const key = group.key;
     if (key === null) packed.group[i] = -1;
     else {
-      let index = keyIndex.get(key);
+      let index = keyIndex.get(group);
       if (index === undefined) {
         index = keys.length;
         keys.push(key);
-        keyIndex.set(key, index);
+        keyIndex.set(group, index);
       }
       packed.group[i] = index;
     }

@@ -124,12 +124,59 @@ export function itemCutter(
     }
   };
 
+  /**
+   * Inside an item, below the list's own level and outside a text, only brackets and texts
+   * count: a tight loop over them, back at the item's end or at the end of the chunk. Nearly
+   * all of a copy's bytes go through here.
+   */
+  const skipInItem = (chunk: Uint8Array, i: number, at: number): number => {
+    const n = chunk.length;
+    let d = depth;
+    let j = i;
+    while (j < n) {
+      const c = chunk[j++];
+      if (c === QUOTE) {
+        for (;;) {
+          if (j >= n) {
+            inString = true;
+            escaped = false;
+            depth = d;
+            return n;
+          }
+          const t = chunk[j];
+          if (t === QUOTE) break;
+          if (t === BACKSLASH) {
+            if (j + 1 === n) {
+              inString = true;
+              escaped = true;
+              depth = d;
+              return n;
+            }
+            j += 2;
+          } else j++;
+        }
+        j++;
+      } else if (c === OPEN_OBJECT || c === OPEN_LIST) d++;
+      else if ((c === CLOSE_OBJECT || c === CLOSE_LIST) && --d === 2) {
+        depth = d;
+        last = at + j - 1;
+        return j;
+      }
+    }
+    depth = d;
+    return n;
+  };
+
   function push(chunk: Uint8Array) {
     held.push(chunk);
     const at = offset;
     offset += chunk.length;
     let i = 0;
     while (i < chunk.length) {
+      if (!inString && inItems && depth > 2) {
+        i = skipInItem(chunk, i, at);
+        continue;
+      }
       if (inString) {
         // Texts are short and plain: a byte loop beats a search per text.
         const n = chunk.length;

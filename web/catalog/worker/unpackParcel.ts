@@ -34,8 +34,11 @@ function tagsAt(packed: ParcelGroups, i: number) {
   );
 }
 
-/** Work between two pauses, in ms: well below a long task, with room for a collector pause. */
-const PACE_MS = 10;
+/**
+ * Work between two pauses, in ms: well below a long task, with room for a collector pause. A
+ * pause costs WebKit's page 5 to 10 ms, so much shorter runs would spend as much time paused.
+ */
+const PACE_MS = 20;
 
 /** Tells a loop when its slice of time is up; checks the clock every 256 steps. */
 function pacer(pause: Pause) {

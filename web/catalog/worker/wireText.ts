@@ -11,12 +11,28 @@ const U = 0x75;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+/** Texts up to this many code units are written in one pass into a kept buffer. */
+const ONE_PASS_UNITS = 4 * 1024 * 1024;
+let scratch = new Uint8Array(0);
+
 /** The JSON text with every non-ASCII code unit escaped (the same value), as bytes. */
 export function toWire(json: string): Uint8Array<ArrayBuffer> {
   if (!NON_ASCII.test(json)) return encoder.encode(json);
+  // A slice in one pass, into room for the worst case, then copied out at its size: a
+  // second pass over the text to count its wide units costs more than the copy.
+  if (json.length <= ONE_PASS_UNITS) {
+    if (scratch.length < json.length * 6) scratch = new Uint8Array(json.length * 6);
+    return scratch.slice(0, writeWire(json, scratch));
+  }
   let wide = 0;
   for (let i = 0; i < json.length; i++) if (json.charCodeAt(i) > 0x7f) wide++;
   const out = new Uint8Array(json.length + 5 * wide);
+  writeWire(json, out);
+  return out;
+}
+
+/** Writes the escaped text into `out`, which has room for it; the bytes written. */
+function writeWire(json: string, out: Uint8Array): number {
   let at = 0;
   for (let i = 0; i < json.length; i++) {
     const unit = json.charCodeAt(i);
@@ -31,7 +47,7 @@ export function toWire(json: string): Uint8Array<ArrayBuffer> {
     out[at++] = HEX.charCodeAt((unit >>> 4) & 15);
     out[at++] = HEX.charCodeAt(unit & 15);
   }
-  return out;
+  return at;
 }
 
 /** Back to a JSON text (one byte a character, as the bytes are ASCII). */
