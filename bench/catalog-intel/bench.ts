@@ -1,7 +1,8 @@
 // Times title parsing, version grouping and channel variant grouping over
-// generated catalogues. Goal: 150,000 films grouped in under 1.5 s on one
-// core, and the grouping runnable in slices of at most ~50 ms. The same code
-// runs in Node and in a page; the caller gives the engine's way to yield.
+// generated catalogues, and the worker's filing of a saved copy's films. Goal:
+// 150,000 films grouped in under 1.5 s on one core, and the grouping runnable in
+// slices of at most ~50 ms. The same code runs in Node and in a page; the
+// caller gives the engine's way to yield.
 
 import { groupChannelRows } from "../../web/catalog/channelRows";
 import {
@@ -20,6 +21,7 @@ import {
   makeChannels,
   makeFilms,
 } from "./catalogue";
+import { fileLikeTheWorker, savedFilms } from "./savedFiling";
 
 export interface Figure {
   what: string;
@@ -142,10 +144,24 @@ async function channelBench(count: number, yieldTurn: Pause, out: Figure[]) {
   });
 }
 
+/** First, while the grouping code is still cold, as in a worker reading a saved copy at start. */
+function savedFilingBench(count: number, out: Figure[]) {
+  const filing = fileLikeTheWorker(savedFilms(count));
+  out.push({
+    what: "saved films filed as the worker does",
+    count,
+    ms: filing.ms,
+    detail:
+      `${n(filing.works)} works, longest slice ${filing.longestSlice.toFixed(0)} ms, ` +
+      `finish ${filing.finish.toFixed(0)} ms`,
+  });
+}
+
 export async function runCatalogIntelBench(
   yieldTurn: Pause,
 ): Promise<BenchResult> {
   const figures: Figure[] = [];
+  savedFilingBench(150_000, figures);
   await filmBench(50_000, yieldTurn, figures);
   const bigGrouping = await filmBench(150_000, yieldTurn, figures);
   await channelBench(60_000, yieldTurn, figures);

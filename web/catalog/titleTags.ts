@@ -1,18 +1,22 @@
-// Reads a provider title into its title key, written year and tags. The
-// catalogue worker runs this same code, so both threads group identically.
+// Provider titles read into their title key, written year and tags, with the
+// word list where a caller keeps it; search keys; the tags of a category and of
+// an item. The catalogue worker runs this same code, so both threads group
+// identically.
 
 import { boundedSet } from "./boundedCache";
 import { categoryLanguage } from "./categoryLanguages";
+import { foldWord } from "./titleFold";
+import { readTitle, type FoundTags } from "./titleParse";
 import {
-  addTitleTags,
   applyTitleTag,
   emptyTitleTags,
   type TitleTags,
   type VersionLanguage,
   type VersionTags,
 } from "./titleTagWords";
-import { isTitleWordChar, tokenizeTitle, type TitleToken } from "./titleTokens";
-import { isYearToken } from "./titleYears";
+import { isTitleWordChar, scanTokens, tokenizeTitle, type TitleToken } from "./titleTokens";
+
+export { foldWord } from "./titleFold";
 
 export interface ParsedTitle {
   key: string;
@@ -28,172 +32,37 @@ export interface ParsedTitleFull extends ParsedTitle {
   text: string;
 }
 
-const FOLD_CACHE_LIMIT = 20_001; // emptied once it holds more than 20,000
-const foldCache = new Map<string, string>();
-const COMBINING_MARKS = /[\u0300-\u036f]/g;
-
-/** Lower case; a word with a character above 127 also loses its accents. */
-export function foldWord(word: string): string {
-  const hit = foldCache.get(word);
-  if (hit !== undefined) return hit;
-  let folded = word.toLowerCase();
-  for (let i = 0; i < folded.length; i++) {
-    if (folded.charCodeAt(i) > 127) {
-      folded = folded.normalize("NFD").replace(COMBINING_MARKS, "");
-      break;
-    }
-  }
-  return boundedSet(foldCache, FOLD_CACHE_LIMIT, word, folded);
-}
-
-type Gap = "separator" | "spaces" | "other";
-
-function gapKind(text: string, from: number, to: number): Gap {
-  let spaces = true;
-  for (let p = from; p < to; p++) {
-    const c = text.charCodeAt(p);
-    if (c === 124 || c === 58) return "separator"; // | :
-    if ((c === 45 || c === 0x2013) && (p + 1 >= text.length || text.charCodeAt(p + 1) === 32)) {
-      return "separator";
-    }
-    if (c !== 32) spaces = false;
-  }
-  return spaces ? "spaces" : "other";
-}
-
-/** Whether the text before a trailing year ends in "-", "–", "|" or ":" (then white space). */
-function endsWithYearSeparator(text: string, from: number, to: number): boolean {
-  let p = to - 1;
-  while (p >= from && /\s/.test(text[p])) p--;
-  if (p < from) return false;
-  const c = text.charCodeAt(p);
-  return c === 45 || c === 0x2013 || c === 124 || c === 58;
-}
-
-function bracketPass(
-  words: TitleToken[],
-  brackets: ReturnType<typeof tokenizeTitle>["brackets"],
-  found: TitleTags,
-) {
-  let year: number | undefined;
-  for (const group of brackets) {
-    const size = group.end - group.first;
-    if (!group.closed || size === 0 || size > 4) continue;
-    let leading = true;
-    for (let i = 0; i < group.first; i++) {
-      if (!words[i].used) {
-        leading = false;
-        break;
-      }
-    }
-    const scratch = emptyTitleTags();
-    let groupYear: number | undefined;
-    let all = true;
-    for (let i = group.first; i < group.end; i++) {
-      const w = words[i];
-      if (isYearToken(w.text)) {
-        if (groupYear === undefined) groupYear = Number(w.text);
-      } else if (!applyTitleTag(w.text, w.upper, scratch, leading ? "weak" : "strong")) {
-        all = false;
-        break;
-      }
-    }
-    if (!all) continue;
-    addTitleTags(found, scratch);
-    if (year === undefined) year = groupYear;
-    for (let i = group.first; i < group.end; i++) words[i].used = true;
-  }
-  return year;
-}
-
-function prefixPass(text: string, words: TitleToken[], found: TitleTags): void {
-  let f = 0;
-  while (f < words.length && words[f].used) f++;
-  for (let b = f; b <= f + 2 && b + 1 < words.length; b++) {
-    const gap = gapKind(text, words[b].end, words[b + 1].start);
-    if (gap !== "separator") {
-      if (gap === "other" || words[b + 1].used) return;
-      continue;
-    }
-    const scratch = emptyTitleTags();
-    for (let i = f; i <= b; i++) {
-      if (!applyTitleTag(words[i].text, words[i].upper, scratch, "weak")) return;
-    }
-    addTitleTags(found, scratch);
-    for (let i = f; i <= b; i++) words[i].used = true;
-    return;
-  }
-}
-
-function trailingPass(
-  text: string,
-  words: TitleToken[],
-  found: TitleTags,
-  reference: number | undefined,
-) {
-  let year: number | undefined;
-  let left = 0;
-  for (const w of words) if (!w.used) left++;
-  for (let i = words.length - 1; i >= 0 && left > 1; i--) {
-    const w = words[i];
-    if (w.used) continue;
-    if (isYearToken(w.text)) {
-      const value = Number(w.text);
-      const from = i > 0 ? words[i - 1].end : 0;
-      if (value !== reference && !endsWithYearSeparator(text, from, w.start)) break;
-      if (year === undefined) year = value;
-    } else if (!applyTitleTag(w.text, w.upper, found, "strong")) {
-      break;
-    }
-    w.used = true;
-    left--;
-  }
-  return year;
-}
-
-function parse(title: unknown, knownYear: number | undefined, withKey: boolean): ParsedTitleFull {
-  const text =
-    typeof title === "string" ? title : title === null || title === undefined ? "" : String(title);
-  const { words, brackets } = tokenizeTitle(text);
-  const found = emptyTitleTags();
-  const bracketYear = bracketPass(words, brackets, found);
-  prefixPass(text, words, found);
-  let lead = 0;
-  while (lead < words.length && words[lead].used) lead++;
-  const trailingYear = trailingPass(text, words, found, knownYear ?? bracketYear);
-  return {
-    key: withKey ? keyOf(words, found) : "",
-    year: bracketYear ?? trailingYear,
-    found,
-    words,
-    lead,
-    text,
-  };
-}
-
-/** The unconsumed words, folded; quality, HDR and audio words among them are recorded and left out. */
-function keyOf(words: readonly TitleToken[], found: TitleTags): string {
-  let key = "";
-  for (const w of words) {
-    if (w.used || applyTitleTag(w.text, w.upper, found, "title")) continue;
-    const folded = foldWord(w.text);
-    key = key ? key + " " + folded : folded;
-  }
-  return key;
+/** The found tags as a `TitleTags` of its own, with its fields in the order they were found. */
+function titleTagsOf(found: FoundTags): TitleTags {
+  const tags: TitleTags = { quality: found.quality, strong: found.strong.slice() };
+  if (found.hdrFirst && found.hdr) tags.hdr = found.hdr;
+  if (found.weak !== undefined) tags.weak = found.weak;
+  if (!found.hdrFirst && found.hdr) tags.hdr = found.hdr;
+  return tags;
 }
 
 export function parseTitleFull(title: unknown, knownYear?: number): ParsedTitleFull {
-  return parse(title, knownYear, true);
+  const r = readTitle(title, knownYear);
+  return {
+    key: r.key,
+    year: r.year,
+    found: titleTagsOf(r.found),
+    words: scanTokens(r.scan),
+    lead: r.lead,
+    text: r.scan.text,
+  };
 }
 
 /** The word list after the tag passes, without the key: all a display span needs. */
 export function parseTitleWords(title: unknown): Pick<ParsedTitleFull, "words" | "lead"> {
-  return parse(title, undefined, false);
+  const r = readTitle(title, undefined, false);
+  return { words: scanTokens(r.scan), lead: r.lead };
 }
 
 export function parseTitle(title: unknown, knownYear?: number): ParsedTitle {
-  const { key, year, found } = parse(title, knownYear, true);
-  return year === undefined ? { key, found } : { key, year, found };
+  const r = readTitle(title, knownYear);
+  const found = titleTagsOf(r.found);
+  return r.year === undefined ? { key: r.key, found } : { key: r.key, year: r.year, found };
 }
 
 /** Every word of a free text, lower-case and without accents; no tag removed. */
@@ -262,8 +131,28 @@ const TAG_TABLE: readonly VersionTags[] = (() => {
 /** The shared tags object of these values. */
 export function versionTagsOf(quality: number, hdr?: string, language?: string): VersionTags {
   const h = hdr === "HDR" ? 1 : hdr === "DV" ? 2 : 0;
-  const l = language ? LANGUAGES.indexOf(language as VersionLanguage) : 0;
-  return TAG_TABLE[(quality * HDR_KINDS.length + h) * LANGUAGES.length + (l < 0 ? 0 : l)];
+  return TAG_TABLE[(quality * HDR_KINDS.length + h) * LANGUAGES.length + languageIndex(language)];
+}
+
+/** The position in LANGUAGES (kept in its order); 0, none, for anything else. */
+function languageIndex(language: string | undefined): number {
+  switch (language) {
+    case "fr":
+      return 1;
+    case "vostfr":
+      return 2;
+    case "multi":
+      return 3;
+    case "vo":
+      return 4;
+    case "de":
+      return 5;
+    case "it":
+      return 6;
+    case "en":
+      return 7;
+  }
+  return 0;
 }
 
 export function mergeTitleTags(title: TitleTags, category: TitleTags): VersionTags {

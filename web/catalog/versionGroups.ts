@@ -4,7 +4,8 @@
 
 import type { CategoryShape, MovieShape, SeriesShape } from "./catalogShapes";
 import type { VersionTags } from "./titleTagWords";
-import { movieTmdbId, movieYear, seriesTmdbId, seriesYear } from "./versionIds";
+import { movieTmdbNumber, movieYear, seriesTmdbNumber, seriesYear } from "./versionIds";
+import { firstIdTest } from "./firstIds";
 import { runInSlices, type SliceOptions, type SteppedRun } from "./slices";
 import { startGrouping, type VersionGroup } from "./versionGrouping";
 
@@ -60,9 +61,10 @@ export function movieVersionGrouping<M extends MovieShape>(
   categories: readonly CategoryShape[],
 ): VersionGroupingRun<MovieVersionGroups<M>> {
   const groups: MovieVersionGroups<M> = { version: new Map(), byId: new Map() };
+  const firstId = firstIdTest(groups.byId);
   const run = startGrouping<M, MovieVersion<M>>(films, categories, {
     year: movieYear,
-    tmdbId: movieTmdbId,
+    tmdbId: movieTmdbNumber,
     name: (m) => m.name,
     category: (m) => m.category_id,
     version: (movie, tags, score, group, index, title, year) => ({
@@ -76,7 +78,7 @@ export function movieVersionGrouping<M extends MovieShape>(
     }),
     filed(v) {
       groups.version.set(v.movie, v);
-      if (!groups.byId.has(v.movie.stream_id)) groups.byId.set(v.movie.stream_id, v.group);
+      if (firstId(v.movie.stream_id)) groups.byId.set(v.movie.stream_id, v.group);
     },
     moved(v, from) {
       if (groups.byId.get(v.movie.stream_id) === from) groups.byId.set(v.movie.stream_id, v.group);
@@ -96,14 +98,15 @@ export function seriesVersionGrouping<S extends SeriesShape>(
   categories: readonly CategoryShape[],
 ): VersionGroupingRun<SeriesVersionGroups<S>> {
   const groups: SeriesVersionGroups<S> = { byId: new Map() };
+  const firstId = firstIdTest(groups.byId);
   const run = startGrouping<S, SeriesVersion<S>>(list, categories, {
     year: seriesYear,
-    tmdbId: seriesTmdbId,
+    tmdbId: seriesTmdbNumber,
     name: (s) => s.name,
     category: (s) => s.category_id,
     version: (series, tags, score, group, index) => ({ series, tags, score, group, index }),
     filed(v) {
-      if (!groups.byId.has(v.series.series_id)) groups.byId.set(v.series.series_id, v);
+      if (firstId(v.series.series_id)) groups.byId.set(v.series.series_id, v);
     },
     moved() {},
   });
