@@ -12,7 +12,7 @@
 #include "store/change_event.h"
 #include "store/huge_pages.h"
 #include "store/state.h"
-#include "store/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zib::store {
 namespace {

@@ -17,7 +17,6 @@ class FileBytes {
   FileBytes& operator=(const FileBytes&) = delete;
 
   std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
   // What is left past the bytes in use; written by a read, then counted by `grow_size`.
   char* spare() { return data_ + size_; }
   std::size_t spare_size() const { return capacity_ - size_; }

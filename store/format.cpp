@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "store/json_read.h"
-#include "store/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zib::store {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "store/huge_pages.h"
 #include "store/json_scan.h"
-#include "store/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zib::store {
 namespace {

@@ -1,6 +1,7 @@
 #include "manifest/assets/asset_resolver.h"
 
 #include "manifest/assets/content_type.h"
+#include "platform/core/utf8.h"
 #include "platform/services/log.h"
 
 namespace zib::manifest {
@@ -15,27 +16,8 @@ int hex_value(char c) {
 
 // Length of the valid UTF-8 sequence at `s[i]`, or 0 when it is not one.
 std::size_t valid_sequence(std::string_view s, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) len = 2;
-  else if (c == 0xE0) len = 3, lo = 0xA0;
-  else if (c >= 0xE1 && c <= 0xEC) len = 3;
-  else if (c == 0xED) len = 3, hi = 0x9F;  // no surrogates
-  else if (c >= 0xEE && c <= 0xEF) len = 3;
-  else if (c == 0xF0) len = 4, lo = 0x90;
-  else if (c >= 0xF1 && c <= 0xF3) len = 4;
-  else if (c == 0xF4) len = 4, hi = 0x8F;
-  else return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if (i + k >= s.size()) return 0;
-    unsigned char x = b(i + k);
-    unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
-    if (x < min || x > max) return 0;
-  }
-  return len;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  return p[i] < 0x80 ? 1 : utf8_sequence(p + i, p + s.size());
 }
 
 // How many bytes of a broken sequence at `s[i]` one replacement character stands for.

@@ -1,8 +1,8 @@
-// UTF-8 well-formedness, shared by the store file's writer and reader and the bulk uploads.
+// UTF-8 well-formedness: the store's file writer, reader and bulk uploads, and asset paths.
 #pragma once
 #include <cstddef>
 
-namespace zib::store {
+namespace zib {
 
 // Length of the well-formed UTF-8 sequence at `p` (lead byte >= 0x80, before `end`), or 0.
 inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
@@ -25,4 +25,4 @@ inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* en
   return n;
 }
 
-}  // namespace zib::store
+}  // namespace zib
