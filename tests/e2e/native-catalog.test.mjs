@@ -118,10 +118,12 @@ test("loads every kind from the provider, then shows the saved copies before the
       pageBodies.length > 0 && pageBodies.every((size) => size >= 0 && size < 100_000),
       `bodies the page read itself: ${pageBodies.join(", ")} bytes`,
     );
+    // Films and series keep their version groups beside the copy.
     for (const kind of ["live", "movies", "series"]) {
       await untilLong(async () => {
         const path = await cacheFile(kind);
-        return path && JSON.parse(await readFile(path, "utf8")).catalog?.data;
+        const saved = path && JSON.parse(await readFile(path, "utf8"));
+        return saved?.catalog?.data && (kind === "live" || saved.groups?.data);
       }, `the saved copy of ${kind}`);
     }
     // The copies went to the program as raw bodies, not as JSON through the bridge.
@@ -131,7 +133,7 @@ test("loads every kind from the provider, then shows the saved copies before the
           .getEntriesByType("resource")
           .filter((e) => e.name.includes("/__zib_upload/")).length,
     );
-    assert.equal(uploads, 3, "one upload per saved copy");
+    assert.equal(uploads, 5, "one upload per saved copy, and one for the film and series groups");
   });
   for (const kind of ["live", "movies", "series"]) {
     const text = await readFile(await cacheFile(kind), "utf8");

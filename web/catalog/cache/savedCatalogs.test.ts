@@ -96,6 +96,41 @@ describe("saved catalogue copies", () => {
     expect(await readSavedCatalog(sub(), "live")).toBeUndefined();
   });
 
+  it("keeps the version groups written with the copy, and only those", async () => {
+    shell = installFakeShell();
+    vi.useFakeTimers({ toFake: ["Date"], now: 1_000 });
+    const layout = { head: 20, slices: [3, 4] };
+    const groupsOf = (text: string) => ({ text, layout });
+    await writeSavedCatalog(sub(), "movies", '{"kind":"movies"}', false, groupsOf('{"copy":"1"}'));
+    expect((await readSavedCatalog(sub(), "movies"))?.groups).toEqual({
+      raw: '{"copy":"1"}',
+      layout,
+    });
+    // Groups of an earlier write do not go with a later copy.
+    const file = () => shell!.store.saved.get(catalogFileName(ID, "movies"))!;
+    const earlier = file().groups;
+    vi.setSystemTime(2_000);
+    await writeSavedCatalog(sub(), "movies", '{"kind":"movies"}', false, groupsOf('{"copy":"2"}'));
+    const later = file().groups as Record<string, unknown>;
+    file().groups = earlier;
+    expect((await readSavedCatalog(sub(), "movies"))?.groups).toBeUndefined();
+    // Nor do groups without a layout that can be followed.
+    for (const wrong of [undefined, { head: 0, slices: [] }, { head: 20, slices: [3, -1] }]) {
+      file().groups = { ...later, layout: wrong };
+      expect((await readSavedCatalog(sub(), "movies"))?.groups).toBeUndefined();
+    }
+    // A copy written without groups, or redacted, drops the ones it had.
+    for (const [redacted, groups] of [
+      [false, undefined],
+      [true, groupsOf('{"copy":"3"}')],
+    ] as const) {
+      await writeSavedCatalog(sub(), "movies", '{"kind":"movies"}', false, groupsOf("{}"));
+      await writeSavedCatalog(sub(), "movies", '{"kind":"movies"}', redacted, groups);
+      expect(Object.keys(file())).toEqual(["catalog", "checked"]);
+      expect((await readSavedCatalog(sub(), "movies"))?.groups).toBeUndefined();
+    }
+  });
+
   it("a touch renews the date of the copy of the same owner only", async () => {
     shell = installFakeShell();
     vi.useFakeTimers({ toFake: ["Date"], now: 1_000 });

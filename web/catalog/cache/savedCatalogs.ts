@@ -8,15 +8,26 @@ import {
   catalogOwner,
   type CatalogKind,
 } from "./catalogFiles";
+import { isTextLayout, type TextLayout } from "../worker/catalogText";
 import { withStoreFile } from "./storeFile";
 
 const CATALOG_KEY = "catalog";
 const CHECKED_KEY = "checked";
 const VERSION = 1;
 const DATA_FIELD = "data";
+// The version groups of the copy, written with it (same `savedAt`). The version changes
+// whenever the grouping does, so that groups of an older grouping are not taken.
+const GROUPS_KEY = "groups";
+const GROUPS_VERSION = 1;
 
 /** A catalogue's JSON text, its UTF-8 bytes, or a blob of them. */
 export type CatalogText = string | Uint8Array | Blob;
+
+/** The version groups to keep beside a copy: their text, and where the copy's slices lie. */
+export interface CatalogGroups {
+  text: CatalogText;
+  layout: TextLayout;
+}
 
 export interface SavedCatalog {
   /**
@@ -29,6 +40,8 @@ export interface SavedCatalog {
   savedAt: number;
   /** Redaction left texts out of this copy: it must not stand for a download. */
   redacted: boolean;
+  /** The version groups written with the copy: their text inline or an address serving it. */
+  groups?: { raw?: string; bodyUrl?: string; layout: TextLayout };
 }
 
 type Owned = Pick<Subscription, "id" | "baseUrl" | "username">;
@@ -47,9 +60,15 @@ export async function readSavedCatalog(
   if (!canSaveCatalog(subscription)) return undefined;
   try {
     const owner = await catalogOwner(subscription);
-    const [entry, checked] = await withStoreFile(
+    const [entry, checked, groups] = await withStoreFile(
       catalogFileName(subscription.id, kind),
-      async (store) => [await store.getBulk(CATALOG_KEY, DATA_FIELD), await store.get(CHECKED_KEY)],
+      // At once: each answer waits for the interface thread, which may be busy.
+      (store) =>
+        Promise.all([
+          store.getBulk(CATALOG_KEY, DATA_FIELD),
+          store.get(CHECKED_KEY),
+          kind === "live" ? undefined : store.getBulk(GROUPS_KEY, DATA_FIELD),
+        ]),
     );
     const catalog = entry?.value;
     if (!catalog || catalog.version !== VERSION) return undefined;
@@ -64,18 +83,31 @@ export async function readSavedCatalog(
     };
     if (inline !== undefined) saved.raw = inline;
     else saved.bodyUrl = entry.bodyUrl;
+    const madeWith =
+      groups?.value.version === GROUPS_VERSION &&
+      groups.value.savedAt === catalog.savedAt &&
+      !saved.redacted;
+    const layout = groups?.value.layout;
+    if (madeWith && isTextLayout(layout)) {
+      if (typeof groups.value.data === "string") saved.groups = { raw: groups.value.data, layout };
+      else if (groups.bodyUrl !== undefined) saved.groups = { bodyUrl: groups.bodyUrl, layout };
+    }
     return saved;
   } catch {
     return undefined;
   }
 }
 
-/** Writes a new copy; `redacted` marks a copy from which redaction left texts out. */
+/**
+ * Writes a new copy; `redacted` marks a copy from which redaction left texts out, `groups`
+ * are its version groups (films and series).
+ */
 export async function writeSavedCatalog(
   subscription: Owned,
   kind: CatalogKind,
   raw: CatalogText,
   redacted = false,
+  groups?: CatalogGroups,
 ): Promise<void> {
   if (!canSaveCatalog(subscription)) return;
   try {
@@ -85,6 +117,10 @@ export async function writeSavedCatalog(
     if (redacted) record.redacted = true;
     await withStoreFile(catalogFileName(subscription.id, kind), async (store) => {
       await store.setBulk(CATALOG_KEY, record, DATA_FIELD, raw);
+      if (groups !== undefined && !redacted) {
+        const value = { version: GROUPS_VERSION, savedAt: now, layout: groups.layout };
+        await store.setBulk(GROUPS_KEY, value, DATA_FIELD, groups.text);
+      } else if (kind !== "live") await store.delete(GROUPS_KEY);
       await store.set(CHECKED_KEY, { owner, savedAt: now });
       await store.save();
     });

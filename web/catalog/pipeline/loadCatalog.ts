@@ -134,7 +134,15 @@ async function runLoad(
       pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
       applyCatalog(unpacked);
       if (result.raw !== undefined)
-        scheduleSavedCatalogWrite(subscription, kind, result.raw, result.redacted === true);
+        scheduleSavedCatalogWrite(
+          subscription,
+          kind,
+          result.raw,
+          result.redacted === true,
+          result.rawGroups !== undefined && result.layout !== undefined
+            ? { text: result.rawGroups, layout: result.layout }
+            : undefined,
+        );
     } else {
       pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
       void touchSavedCatalog(subscription, kind);

@@ -23,7 +23,14 @@ export async function readSavedParcel(
   const { savedAt } = saved;
   try {
     const result = await runCatalogJob(
-      { from: "saved", kind, raw: saved.raw, bodyUrl: saved.bodyUrl, redacted: saved.redacted },
+      {
+        from: "saved",
+        kind,
+        raw: saved.raw,
+        bodyUrl: saved.bodyUrl,
+        redacted: saved.redacted,
+        groups: saved.groups,
+      },
       signal,
       onPart,
     );

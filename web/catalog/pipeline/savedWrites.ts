@@ -2,7 +2,7 @@
 // the list has its pending writes cancelled, so that a late write cannot bring back the
 // files its removal just emptied.
 import type { CatalogKind } from "../cache/catalogFiles";
-import { writeSavedCatalog, type CatalogText } from "../cache/savedCatalogs";
+import { writeSavedCatalog, type CatalogGroups, type CatalogText } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 
 export const SAVE_DELAY_MS = 1500;
@@ -14,6 +14,7 @@ export function scheduleSavedCatalogWrite(
   kind: CatalogKind,
   raw: CatalogText,
   redacted: boolean,
+  groups?: CatalogGroups,
 ): void {
   const key = `${subscription.id}|${kind}`;
   // A newer copy of the same file replaces the one still waiting.
@@ -21,7 +22,7 @@ export function scheduleSavedCatalogWrite(
   if (waiting) clearTimeout(waiting.timer);
   const timer = setTimeout(() => {
     pending.delete(key);
-    void writeSavedCatalog(subscription, kind, raw, redacted);
+    void writeSavedCatalog(subscription, kind, raw, redacted, groups);
   }, SAVE_DELAY_MS);
   pending.set(key, { id: subscription.id, timer });
 }

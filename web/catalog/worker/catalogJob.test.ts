@@ -288,3 +288,119 @@ describe("saved copies", () => {
     expect(result.changed && result.parcel.accountInfo).toBeNull();
   });
 });
+
+describe("version groups saved beside a copy", () => {
+  const films = rawCatalogue({ movies: 40 }).movies;
+  async function savedDownload(kind: "movies" | "series", list: unknown[]) {
+    const downloaded = await performCatalogJob(download(kind, list));
+    if (!downloaded.changed || downloaded.rawGroups === undefined)
+      throw new Error("expected groups to save");
+    return {
+      raw: downloaded.raw!,
+      groups: downloaded.rawGroups,
+      layout: downloaded.layout!,
+      downloaded,
+    };
+  }
+
+  it.each(["movies", "series"] as const)(
+    "stand for the grouping of the %s they were made for",
+    async (kind) => {
+      const list = kind === "movies" ? films : rawCatalogue({ series: 30 }).series;
+      const { raw, groups, layout, downloaded } = await savedDownload(kind, list);
+      const full = await performCatalogJob({ from: "saved", kind, raw });
+      const trusted = await performCatalogJob({
+        from: "saved",
+        kind,
+        raw,
+        groups: { raw: groups, layout },
+      });
+      expect(trusted).toEqual(full);
+      if (!trusted.changed || !downloaded.changed) throw new Error("expected a change");
+      expect(trusted.parcel.groups).toEqual(downloaded.parcel.groups);
+      // However the bytes fall into pieces.
+      for (const piece of [7, 997])
+        await withTextServer(raw, piece, async (base) => {
+          const job = { from: "saved", kind, bodyUrl: `${base}/text` } as const;
+          expect(await performCatalogJob({ ...job, groups: { raw: groups, layout } })).toEqual(
+            full,
+          );
+        });
+    },
+  );
+
+  const edit = (text: string, change: (value: Record<string, unknown>) => void) => {
+    const value = JSON.parse(text) as Record<string, unknown>;
+    change(value);
+    return JSON.stringify(value);
+  };
+
+  type Saved = Awaited<ReturnType<typeof savedDownload>>;
+  const withLayout = (change: (l: Saved["layout"]) => void) => (s: Saved) => {
+    const layout = structuredClone(s.layout);
+    change(layout);
+    return { ...s, layout };
+  };
+  const withGroups = (damage: (g: string) => string | Promise<string>) => async (s: Saved) => ({
+    ...s,
+    groups: await damage(s.groups),
+  });
+  it.each([
+    [
+      "made for another copy",
+      withGroups(async () => (await savedDownload("movies", films.slice(1))).groups),
+    ],
+    ["cut short", withGroups((g) => g.slice(0, g.length - 40))],
+    [
+      "with a quality out of range",
+      withGroups((g) => edit(g, (v) => ((v.quality as number[])[3] = 9))),
+    ],
+    [
+      "naming a group that has no key",
+      withGroups((g) => edit(g, (v) => ((v.group as number[])[0] = 1e6))),
+    ],
+    ["one title short", withGroups((g) => edit(g, (v) => (v.titles as string[][])[0].pop()))],
+    ["without years", withGroups((g) => edit(g, (v) => delete v.years))],
+    ["with a layout one byte off", withLayout((l) => (l.slices[0] -= 1))],
+    ["with a layout of one slice too many", withLayout((l) => l.slices.push(5))],
+    ["with a head one byte off", withLayout((l) => (l.head += 1))],
+    [
+      "beside a copy changed since",
+      async (s: Saved) => ({ ...s, raw: s.raw.replace('"name":"', '"name":"x') }),
+    ],
+  ])("make the copy unreadable when %s", async (_, damage) => {
+    const { raw, groups, layout } = await damage(await savedDownload("movies", films));
+    const job: CatalogJob = { from: "saved", kind: "movies", raw, groups: { raw: groups, layout } };
+    expect(await failure(job)).toBe(UNREADABLE_COPY);
+    const gone = { bodyUrl: "http://127.0.0.1:9/gone", layout };
+    expect(await failure({ ...job, groups: gone })).toBe(UNREADABLE_COPY);
+  });
+
+  it("are left aside without a layout, for a redacted copy and for live channels", async () => {
+    const { raw, groups } = await savedDownload("movies", films);
+    const full = await performCatalogJob({ from: "saved", kind: "movies", raw });
+    const noLayout = { raw: groups, layout: { head: -1, slices: [] } };
+    expect(
+      await performCatalogJob({ from: "saved", kind: "movies", raw, groups: noLayout }),
+    ).toEqual(full);
+    const marked = { from: "saved", kind: "movies", raw, redacted: true } as const;
+    const damaged = { raw: groups.slice(0, 10), layout: { head: 1, slices: [] } };
+    expect(await performCatalogJob({ ...marked, groups: damaged })).toEqual(
+      await performCatalogJob(marked),
+    );
+    const live = await performCatalogJob(download("live", rawCatalogue({ live: 10 }).live));
+    if (!live.changed) throw new Error("expected a change");
+    expect(live.rawGroups).toBeUndefined();
+    const liveCopy = { from: "saved", kind: "live", raw: live.raw! } as const;
+    expect(await performCatalogJob({ ...liveCopy, groups: damaged })).toEqual(
+      await performCatalogJob(liveCopy),
+    );
+  });
+
+  it("are not written for a copy from which redaction removed texts", async () => {
+    const named = films.map((f, i) => (i === 2 ? { ...f, name: "s3cret cut" } : f));
+    const downloaded = await performCatalogJob(download("movies", named));
+    expect(downloaded.changed && downloaded.redacted).toBe(true);
+    expect(downloaded.changed && downloaded.rawGroups).toBeUndefined();
+  });
+});

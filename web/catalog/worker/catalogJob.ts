@@ -9,6 +9,7 @@ import { credentialFreeText, textOfParts } from "./catalogText";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
 import { listBodyChunks } from "./listBody";
 import { packParcel, sliceItems } from "./packParcel";
+import { savedGroupsText } from "./savedGroups";
 import { savedJob } from "./savedJob";
 import { fromWire, toWire } from "./wireText";
 import type {
@@ -63,11 +64,12 @@ function prepareDownload(job: DownloadJob, options: JobOptions) {
     hash,
   };
   if (job.save) result.redacted = text.removed;
+  const layout = job.save ? text.layout : undefined;
   if (options.deliver) {
     options.deliver(slices, job.save ? text.parts : undefined);
     slices = [];
   } else if (job.save) result.raw = textOfParts(text.parts);
-  return { result, data, slices };
+  return { result, data, slices, layout };
 }
 
 async function downloadJob(
@@ -78,9 +80,17 @@ async function downloadJob(
     job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options);
   const prepared = prepareDownload(job, options);
   if (prepared.unchanged) return prepared.unchanged;
-  const { result, data, slices } = prepared;
+  const { result, data, slices, layout } = prepared;
   const groups = await versionGroupsOf(data, options);
   result.parcel = packParcel(data, groups, slices.map(fromWire));
+  // Groups kept beside a copy must describe its very items, in a text laid out from its
+  // slices: none when redaction went through the text.
+  if (layout && result.parcel.groups) {
+    const text = savedGroupsText(result.parcel.groups, result.hash, data.items.length);
+    if (options.deliverGroups) options.deliverGroups(text);
+    else result.rawGroups = fromWire(text);
+    result.layout = layout;
+  }
   return result;
 }
 

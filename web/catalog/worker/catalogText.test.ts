@@ -50,9 +50,26 @@ const wireText = (value: unknown) => fromWire(toWire(JSON.stringify(value)));
 const wireSlices = (data: CatalogData) => sliceItems(data.items).map(toWire);
 
 describe("the catalogue text from slices", () => {
-  it.each(catalogues)("equals the whole JSON text for %s", (_, data) => {
-    expect(textOfParts(catalogTextParts(data, wireSlices(data)))).toBe(wireText(data));
-  });
+  it.each(catalogues)(
+    "equals the whole JSON text for %s, with the slices where its layout says",
+    (_, data) => {
+      expect(textOfParts(catalogTextParts(data, wireSlices(data)))).toBe(wireText(data));
+      const text = credentialFreeText(data, sliceItems(data.items), wireSlices(data), {
+        username: "nobody-here",
+        password: "nothing-like-it",
+      });
+      const whole = textOfParts(text.parts);
+      let at = text.layout!.head;
+      expect(whole[at - 1]).toBe("[");
+      const found = text.layout!.slices.map((length, i) => {
+        if (i > 0) expect(whole[at++]).toBe(",");
+        at += length;
+        return `[${whole.slice(at - length, at)}]`;
+      });
+      expect(whole.slice(at)).toBe("]}");
+      expect(found).toEqual(wireSlices(data).map(fromWire));
+    },
+  );
 });
 
 describe("the credential-free text", () => {

@@ -53,17 +53,49 @@ function mayReveal(texts: readonly string[], owner: CredentialOwner): boolean {
 }
 
 /**
- * The text to save in wire form, and whether redaction left anything out of it. `slices`
- * are the JSON slices of the items, `wire` the same in wire form.
+ * Where the slices lie in a text made by `catalogTextParts`: its items start at byte `head`,
+ * and slice i fills the next `slices[i]` bytes (its items without the brackets), one comma
+ * between two slices.
+ */
+export interface TextLayout {
+  head: number;
+  slices: number[];
+}
+
+/** Whether a value read back is a layout: a head, and slices that each hold something. */
+export function isTextLayout(value: unknown): value is TextLayout {
+  if (typeof value !== "object" || value === null) return false;
+  const { head, slices } = value as Record<string, unknown>;
+  return (
+    Number.isSafeInteger(head) &&
+    (head as number) > 0 &&
+    Array.isArray(slices) &&
+    slices.every((n) => Number.isSafeInteger(n) && n > 0)
+  );
+}
+
+function layoutOf(parts: readonly Uint8Array[]): TextLayout {
+  const slices: number[] = [];
+  // The head, then the slices with a comma between, then the end.
+  for (let i = 1; i < parts.length - 1; i += 2) slices.push(parts[i].length);
+  return { head: parts[0].length, slices };
+}
+
+/**
+ * The text to save in wire form, and whether redaction left anything out of it; its layout
+ * when it was written from the slices. `slices` are the JSON slices of the items, `wire` the
+ * same in wire form.
  */
 export function credentialFreeText(
   data: CatalogData,
   slices: readonly string[],
   wire: readonly Uint8Array[],
   owner: CredentialOwner,
-): { parts: Uint8Array<ArrayBuffer>[]; removed: boolean } {
-  if (!mayReveal([headOf(data), ...slices], owner))
-    return { parts: catalogTextParts(data, wire), removed: false };
+): { parts: Uint8Array<ArrayBuffer>[]; removed: boolean; layout?: TextLayout } {
+  if (!mayReveal([headOf(data), ...slices], owner)) {
+    const parts = catalogTextParts(data, wire);
+    return { parts, removed: false, layout: layoutOf(parts) };
+  }
   const { value, removed } = redactCopy(data, owner);
   return { parts: [toWire(JSON.stringify(value))], removed };
 }

@@ -18,6 +18,8 @@ export interface JobOptions {
    * final, before the grouping; the result then carries neither.
    */
   deliver?: (slices: Uint8Array<ArrayBuffer>[], raw: Uint8Array<ArrayBuffer>[] | undefined) => void;
+  /** Takes the text of the version groups to save (see savedGroups); the result then has none. */
+  deliverGroups?: (text: Uint8Array<ArrayBuffer>) => void;
   /** The job is the caller's own copy: its body and text may be let go once read. */
   consume?: boolean;
   /** How much of a body read from its address has come; `done` once all of it. */

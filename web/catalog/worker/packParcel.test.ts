@@ -106,6 +106,17 @@ describe("version groups through the parcel", () => {
     await expect(unpackParcel(parcel, noPause)).rejects.toThrow(INCOMPLETE_VERSIONS);
   });
 
+  it("refuses groups for more or fewer items than the slices hold", async () => {
+    const parcel = packParcel(
+      { kind: "movies", categories, items: small },
+      groupMovieVersions(small, categories),
+    );
+    for (const slices of [[JSON.stringify(small.slice(1))], [...parcel.slices, "[{}]"]])
+      await expect(unpackParcel({ ...parcel, slices }, noPause)).rejects.toThrow(
+        INCOMPLETE_VERSIONS,
+      );
+  });
+
   it.each([
     ["films", 2500],
     ["series", 900],

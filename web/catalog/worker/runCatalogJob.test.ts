@@ -43,13 +43,15 @@ const canonical = (text: string) => JSON.stringify(JSON.parse(text));
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
   const raw = result.raw instanceof Blob ? await result.raw.text() : result.raw;
+  const rawGroups =
+    result.rawGroups instanceof Blob ? await result.rawGroups.text() : result.rawGroups;
   const { groups } = result.parcel;
   const parcel = { ...result.parcel };
   if (groups) {
     const titles = groups.titles?.map(canonical);
     parcel.groups = { ...groups, keys: groups.keys.map(canonical), titles };
   }
-  return { ...result, raw, parcel };
+  return { ...result, raw, rawGroups, parcel };
 }
 
 const raw = rawCatalogue({ live: 300, movies: 250, series: 400 }, 11);
@@ -99,12 +101,17 @@ describe("the worker path and the inline path", () => {
       expect(groups).toEqual(await groupsOf(inline));
       // The catalogue has groups of several versions to compare.
       if (kind !== "live") expect(JSON.stringify(groups)).toMatch(/"order":\[\d+,\d+/);
-      // A saved copy of that text reads back the same on both paths too.
+      // A saved copy of that text reads back the same on both paths too, and so it does
+      // with the groups saved beside it.
       if (!inline.changed) throw new Error("expected a change");
+      expect(inline.rawGroups === undefined).toBe(kind === "live");
       const saved: CatalogJob = { from: "saved", kind, raw: inline.raw! };
-      expect(await comparable(await m.runCatalogJob(saved))).toEqual(
-        await comparable(await m.runCatalogJobInline(saved)),
-      );
+      const back = await comparable(await m.runCatalogJobInline(saved));
+      expect(await comparable(await m.runCatalogJob(saved))).toEqual(back);
+      const layout = inline.layout!;
+      const withGroups: CatalogJob = { ...saved, groups: { raw: inline.rawGroups, layout } };
+      expect(await comparable(await m.runCatalogJob(withGroups))).toEqual(back);
+      expect(await comparable(await m.runCatalogJobInline(withGroups))).toEqual(back);
     },
   );
 

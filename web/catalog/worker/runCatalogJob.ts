@@ -101,6 +101,7 @@ function exchange(
     let ready = false;
     const parts: string[] = [];
     let raw: Blob | undefined;
+    let rawGroups: Blob | undefined;
 
     const stopListening = () => {
       worker.removeEventListener("message", onMessage);
@@ -154,6 +155,10 @@ function exchange(
         raw = message.raw;
         return;
       }
+      if ("rawGroups" in message) {
+        rawGroups = message.rawGroups;
+        return;
+      }
       stopListening();
       if (!message.ok || !("done" in message) || !message.done) {
         reject(new Error((!message.ok && message.error) || LOAD_FAILED));
@@ -167,6 +172,7 @@ function exchange(
       // The worker sends the text to save on its own, as bytes; its result holds none.
       const result: CatalogJobResult = { ...done, parcel: pageParcel(done.parcel, parts) };
       if (raw !== undefined) result.raw = raw;
+      if (rawGroups !== undefined) result.rawGroups = rawGroups;
       resolve(result);
     }
 

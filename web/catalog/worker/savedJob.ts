@@ -2,7 +2,8 @@
 // on while the rest is still on its way, and in a worker the films and series are filed into
 // their version groups slice by slice. A copy written by this program is in wire form and
 // already normal, so its slices go on as the very bytes that came; any other slice is
-// written anew.
+// written anew. A copy saved with its version groups is not parsed here at all: its slices
+// are cut where its layout says, and its hash decides whether the groups belong to it.
 import { catalogHasher, markedHash } from "../cache/catalogHash";
 import type { Category, Movie, Series } from "../types";
 import {
@@ -16,10 +17,12 @@ import { isObject } from "../xtream/values";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
 import { SLICE_SIZE, UNREADABLE_COPY } from "./constants";
 import { packParcel, type CatalogVersionGroups } from "./packParcel";
-import { itemCutter, type CopyFrame } from "./savedSlices";
-import { savedChunksOf } from "./savedText";
+import { isTextLayout } from "./catalogText";
+import { itemCutter, layoutCutter, type CopyFrame, type ItemCutter } from "./savedSlices";
+import { readSavedGroups } from "./savedGroups";
+import { savedChunksOf, textChunks } from "./savedText";
 import type { AccountInfo } from "../types";
-import type { CatalogData, CatalogJobResult, SavedCopyJob } from "./types";
+import type { CatalogData, CatalogJobResult, Parcel, SavedCopyJob } from "./types";
 import { fromWire, isAscii, toWire } from "./wireText";
 
 const asciiDecoder = new TextDecoder("latin1");
@@ -78,6 +81,19 @@ function copyHash() {
   };
 }
 
+/** Every byte of the copy through the cutter, as it comes: the frame and the hash. */
+async function cutThrough(job: SavedCopyJob, options: JobOptions, cutter: ItemCutter) {
+  const hash = copyHash();
+  const chunks = savedChunksOf(job, options.signal);
+  if (options.consume) job.raw = undefined;
+  for await (const chunk of chunks) {
+    hash.add(chunk);
+    cutter.push(chunk);
+  }
+  const frame: CopyFrame = cutter.end();
+  return { frame, hash: hash.digest() };
+}
+
 type Run = VersionGroupingRun<CatalogVersionGroups>;
 
 /** The version grouping started as soon as the categories are known (worker only). */
@@ -111,10 +127,42 @@ function earlyGrouping(job: SavedCopyJob, items: unknown[], options: JobOptions)
   };
 }
 
+type SavedGroups = NonNullable<SavedCopyJob["groups"]>;
+
+/** The groups saved with the copy, when they can stand for its grouping. */
+function trustedGroups(job: SavedCopyJob): SavedGroups | undefined {
+  const { groups } = job;
+  if (!groups || job.redacted === true || job.kind === "live") return undefined;
+  return isTextLayout(groups.layout) ? groups : undefined;
+}
+
+/** The text of the saved groups, or none when it cannot be read. */
+async function savedGroupsTextOf(groups: SavedGroups, signal?: AbortSignal) {
+  const pieces: Uint8Array[] = [];
+  try {
+    for await (const piece of textChunks(groups.raw, groups.bodyUrl, signal)) pieces.push(piece);
+  } catch {
+    return undefined;
+  }
+  return decode(pieces.length === 1 ? pieces[0] : joined(pieces));
+}
+
+function joined(pieces: readonly Uint8Array[]) {
+  const out = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const piece of pieces) {
+    out.set(piece, at);
+    at += piece.length;
+  }
+  return out;
+}
+
 export async function savedJob(
   job: SavedCopyJob,
   options: JobOptions,
 ): Promise<CatalogJobResult<string>> {
+  const saved = trustedGroups(job);
+  if (saved) return trustedJob(job, options, saved);
   const items: unknown[] = [];
   const kept: Uint8Array<ArrayBuffer>[] = [];
   const early = earlyGrouping(job, items, options);
@@ -134,15 +182,11 @@ export async function savedJob(
     early.filed(parsed.length);
   };
 
-  const cutter = itemCutter(SLICE_SIZE, onSlice, early.listStarts);
-  const hash = copyHash();
-  const chunks = savedChunksOf(job, options.signal);
-  if (options.consume) job.raw = undefined;
-  for await (const chunk of chunks) {
-    hash.add(chunk);
-    cutter.push(chunk);
-  }
-  const frame: CopyFrame = cutter.end();
+  const { frame, hash } = await cutThrough(
+    job,
+    options,
+    itemCutter(SLICE_SIZE, onSlice, early.listStarts),
+  );
   // A text without a list fails with the parser's message, or as no copy of this kind.
   const text =
     "whole" in frame ? decode(frame.whole) : decode(frame.before) + "[]" + decode(frame.after);
@@ -152,8 +196,42 @@ export async function savedJob(
   return {
     changed: true,
     parcel: packParcel(data, groups, kept.map(fromWire)),
-    hash: markedHash(hash.digest(), job.redacted === true),
+    hash: markedHash(hash, job.redacted === true),
   };
+}
+
+/**
+ * A copy with its groups saved beside it: the slices are cut where the layout puts them and go
+ * on unparsed, and the saved groups stand for the grouping. This holds only for the very text
+ * the groups were made for, a copy this program wrote from normal items: a copy whose hash is
+ * another, or whose groups cannot be read, fails. (The page checks that the groups cover
+ * exactly the items it parsed.)
+ */
+async function trustedJob(
+  job: SavedCopyJob,
+  options: JobOptions,
+  saved: SavedGroups,
+): Promise<CatalogJobResult<string>> {
+  // Read meanwhile: they are needed only at the end.
+  const groupsText = savedGroupsTextOf(saved, options.signal);
+  const kept: Uint8Array<ArrayBuffer>[] = [];
+  const onSlice = (bytes: Uint8Array) => {
+    // Only texts hold other bytes than ASCII: escaping them leaves the same JSON.
+    const part = isAscii(bytes) ? (bytes as Uint8Array<ArrayBuffer>) : toWire(utf8.decode(bytes));
+    if (options.deliver) options.deliver([part], undefined);
+    else kept.push(part);
+  };
+  const cut = await cutThrough(job, options, layoutCutter(saved.layout, onSlice));
+  const frame = cut.frame as Extract<CopyFrame, { before: Uint8Array }>;
+  const { categories } = frameOf(job, decode(frame.before) + "[]" + decode(frame.after));
+  const digest = cut.hash;
+  const kind = job.kind === "movies" ? "movies" : "series";
+  const text = await groupsText;
+  if (text === undefined) throw new Error(UNREADABLE_COPY);
+  const groups = readSavedGroups(text, kind, digest);
+  const parcel: Parcel = { kind, categories, slices: kept.map(fromWire) };
+  if (groups) parcel.groups = groups;
+  return { changed: true, parcel, hash: digest };
 }
 
 function dataOf(

@@ -3,6 +3,7 @@
 // kind, the categories, the account details) is kept to be read at the end. Each piece is
 // parsed as JSON on its own; together they read as the whole text would. Anything this cut
 // cannot tell apart with certainty makes the copy unreadable.
+import type { TextLayout } from "./catalogText";
 import { UNREADABLE_COPY } from "./constants";
 
 const QUOTE = 0x22;
@@ -45,12 +46,13 @@ function copyRange(chunks: readonly Uint8Array[], base: number, from: number, to
 }
 
 /**
- * `onSlice` gets each run of up to `size` items as the bytes of a JSON array, in order, as
- * soon as its last item is complete; `onList` the bytes before the list once it opens.
+ * `onSlice` gets each run of up to `size` items as the bytes of a JSON array, with the number
+ * of its items, in order, as soon as its last item is complete; `onList` the bytes before the
+ * list once it opens.
  */
 export function itemCutter(
   size: number,
-  onSlice: (slice: Uint8Array) => void,
+  onSlice: (slice: Uint8Array, count: number) => void,
   onList?: (before: Uint8Array) => void,
 ): ItemCutter {
   // The bytes not yet given out, and where the first of them stands in the whole text.
@@ -94,8 +96,9 @@ export function itemCutter(
     bytes[0] = OPEN_LIST;
     bytes.set(copyRange(held, base, sliceStart, sliceEnd), 1);
     bytes[bytes.length - 1] = CLOSE_LIST;
+    const count = inSlice;
     inSlice = 0;
-    onSlice(bytes);
+    onSlice(bytes, count);
   };
 
   const endItem = () => {
@@ -266,6 +269,69 @@ export function itemCutter(
       if (listStart < 0) return { whole: copyRange(held, base, 0, base + heldLength()) };
       if (inString || depth !== 0 || itemsKeys !== 1 || listEnd < 0 || !before) throw unreadable();
       const after = copyRange(held, base, listEnd + 1, base + heldLength());
+      held = [];
+      return { before, after };
+    },
+  };
+}
+
+/**
+ * Cuts a text this program wrote, whose layout it kept: each slice is copied out from where
+ * the layout puts it, once the byte after it (a comma, or the list's end) has come too. Only
+ * the brackets and commas around the slices are checked here; the text's hash vouches for
+ * the rest.
+ */
+export function layoutCutter(layout: TextLayout, onSlice: (slice: Uint8Array) => void): ItemCutter {
+  const { head, slices } = layout;
+  let held: Uint8Array[] = [];
+  let base = 0;
+  let offset = 0;
+  let next = 0;
+  let start = head;
+  let before: Uint8Array | undefined;
+
+  const byteAt = (at: number) => {
+    let from = base;
+    for (const chunk of held) {
+      if (at < from + chunk.length) return chunk[at - from];
+      from += chunk.length;
+    }
+    return -1;
+  };
+  const release = (keep: number) => {
+    while (held.length > 0 && base + held[0].length <= keep) {
+      base += held[0].length;
+      held.shift();
+    }
+  };
+
+  return {
+    push(chunk) {
+      held.push(chunk);
+      offset += chunk.length;
+      if (!before) {
+        if (offset < head) return;
+        if (byteAt(head - 1) !== OPEN_LIST) throw unreadable();
+        before = copyRange(held, base, 0, head - 1);
+      }
+      while (next < slices.length && offset > start + slices[next]) {
+        const end = start + slices[next];
+        if (byteAt(end) !== (next === slices.length - 1 ? CLOSE_LIST : COMMA)) throw unreadable();
+        const bytes = new Uint8Array(end - start + 2);
+        bytes[0] = OPEN_LIST;
+        bytes.set(copyRange(held, base, start, end), 1);
+        bytes[bytes.length - 1] = CLOSE_LIST;
+        next++;
+        // The list's end stays held for the frame.
+        start = next === slices.length ? end : end + 1;
+        release(start);
+        onSlice(bytes);
+      }
+    },
+    end() {
+      // `start` is now where the list ends.
+      if (!before || next < slices.length || byteAt(start) !== CLOSE_LIST) throw unreadable();
+      const after = copyRange(held, base, start + 1, offset);
       held = [];
       return { before, after };
     },

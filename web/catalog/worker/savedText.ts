@@ -27,10 +27,11 @@ async function* read(stream: ReadableStream<Uint8Array>): AsyncGenerator<Uint8Ar
 
 /** What the job holds is taken at once: the job may let it go before the first piece is read. */
 export function savedChunksOf(job: SavedCopyJob, signal?: AbortSignal): AsyncGenerator<Uint8Array> {
-  return chunks(job.raw, job.bodyUrl, signal);
+  return textChunks(job.raw, job.bodyUrl, signal);
 }
 
-async function* chunks(
+/** The bytes of a text given, or served at a one-time address. */
+export async function* textChunks(
   raw: SavedCopyJob["raw"],
   bodyUrl: string | undefined,
   signal?: AbortSignal,

@@ -4,6 +4,9 @@ import type { CatalogKind } from "../cache/catalogFiles";
 import type { CredentialOwner } from "../cache/redact";
 import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types";
 import type { ActorJob } from "./actorSearch";
+import type { TextLayout } from "./catalogText";
+
+export type { TextLayout } from "./catalogText";
 
 export type { CatalogKind } from "../cache/catalogFiles";
 
@@ -24,6 +27,11 @@ export interface SavedCopyJob {
   bodyUrl?: string;
   /** The copy lacks texts that redaction removed: its hash must never match a download. */
   redacted?: boolean;
+  /**
+   * The version groups saved with the copy (see savedGroups): their text or its address, and
+   * where the copy's slices lie in it.
+   */
+  groups?: { raw?: SavedText; bodyUrl?: string; layout: TextLayout };
 }
 
 /** A downloaded list to parse. */
@@ -67,6 +75,10 @@ export type CatalogJobResult<Text extends SavedText = Blob | string> =
       raw?: Text;
       /** Redaction left texts out of `raw`. */
       redacted?: boolean;
+      /** The version groups to keep beside `raw`, when it has any and redaction removed nothing. */
+      rawGroups?: Text;
+      /** With `rawGroups`: where the slices lie in `raw`. */
+      layout?: TextLayout;
     };
 
 /** The version groups of a list, one entry per item in each array. */
@@ -111,17 +123,19 @@ export type WireResult =
       parcel: Omit<Parcel, "groups"> & { groups?: WireGroups };
       hash: string;
       redacted?: boolean;
+      layout?: TextLayout;
     };
 
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
- * the parts (a slice's ASCII JSON bytes), the raw text, the end.
+ * the parts (a slice's ASCII JSON bytes), the raw text, the groups to keep beside it, the end.
  */
 export type CatalogWorkerMessage =
   | { ready: true }
   | { received: number; complete: boolean }
   | { part: Uint8Array }
   | { raw: Blob }
+  | { rawGroups: Blob }
   | { ok: true; done: WireResult }
   | { ok: true; actor: string[] }
   | { ok: false; error: string };

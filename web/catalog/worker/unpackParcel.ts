@@ -190,6 +190,9 @@ export function unpackParcel(parcel: Parcel, pause: Pause = zeroDelay): Promise<
 
 async function unpacked(parcel: Parcel, items: unknown[], pause: Pause): Promise<UnpackedCatalog> {
   const categories = parcel.categories;
+  // Every item needs its entry in the groups' arrays, and every entry its item.
+  if (parcel.groups && parcel.groups.group.length !== items.length)
+    throw new Error(INCOMPLETE_VERSIONS);
   if (parcel.kind === "live") {
     const data: CatalogData = {
       kind: "live",

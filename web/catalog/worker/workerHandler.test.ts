@@ -41,8 +41,8 @@ describe("the worker's answers", () => {
   it("sends each slice, then the raw text, then the result without them", async () => {
     const moved: unknown[] = [];
     const sent = await messages(job(), moved);
-    expect(sent.map(shape)).toEqual(["part", "part", "part", "raw", "ok+done"]);
-    const end = sent[4] as Extract<CatalogWorkerMessage, { done: unknown }>;
+    expect(sent.map(shape)).toEqual(["part", "part", "part", "raw", "rawGroups", "ok+done"]);
+    const end = sent[5] as Extract<CatalogWorkerMessage, { done: unknown }>;
     const inline = await performCatalogJob(job());
     if (!end.done.changed || !inline.changed) throw new Error("expected a change");
     expect(end.done.parcel.slices).toEqual([]);
@@ -56,6 +56,9 @@ describe("the worker's answers", () => {
     const blob = (sent[3] as { raw: Blob }).raw;
     expect(blob).toBeInstanceOf(Blob);
     expect(await blob.text()).toBe(inline.raw);
+    // And so do the groups to save beside it.
+    const groups = (sent[4] as { rawGroups: Blob }).rawGroups;
+    expect(await groups.text()).toBe(inline.rawGroups);
     expect(end.done.hash).toBe(inline.hash);
     const { keys, titles, ...arrays } = end.done.parcel.groups!;
     const expected = inline.parcel.groups!;

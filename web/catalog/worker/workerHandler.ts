@@ -38,6 +38,7 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
         for (const part of slices) post({ part }, [part.buffer]);
         if (blob) post({ raw: blob });
       },
+      deliverGroups: (text) => post({ rawGroups: blobInPieces(piecesOf(text)) }),
     });
     const { message, transfer } = wireDone(done);
     post(message, transfer);
@@ -71,6 +72,14 @@ export function blobInPieces(parts: readonly Uint8Array<ArrayBuffer>[]): Blob {
   return new Blob(pieces, { type: TEXT_TYPE });
 }
 
+/** Views of the bytes, each of at most PIECE_BYTES. */
+function piecesOf(bytes: Uint8Array<ArrayBuffer>): Uint8Array<ArrayBuffer>[] {
+  const pieces: Uint8Array<ArrayBuffer>[] = [];
+  for (let at = 0; at < bytes.length; at += PIECE_BYTES)
+    pieces.push(bytes.subarray(at, at + PIECE_BYTES));
+  return pieces;
+}
+
 /** The end with the groups' texts as bytes, and every buffer of the groups moved. */
 function wireDone(done: CatalogJobResult<string>): {
   message: CatalogWorkerMessage;
@@ -78,9 +87,10 @@ function wireDone(done: CatalogJobResult<string>): {
 } {
   if (!done.changed) return { message: { ok: true, done }, transfer: [] };
   // The text to save went apart as a blob.
-  const { parcel, hash, redacted } = done;
+  const { parcel, hash, redacted, layout } = done;
   const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
   if (redacted !== undefined) result.redacted = redacted;
+  if (layout !== undefined) result.layout = layout;
   const transfer: Transferable[] = [];
   if (parcel.groups) {
     const { keys, titles, ...arrays } = parcel.groups;

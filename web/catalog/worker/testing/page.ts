@@ -56,8 +56,10 @@ const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
 
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { hash: result.hash };
-  // A worker sends the text to save as a blob, the page's own thread as a text.
+  // A worker sends the texts to save as blobs, the page's own thread as texts.
   if (result.raw instanceof Blob) result = { ...result, raw: await result.raw.text() };
+  if (result.rawGroups instanceof Blob)
+    result = { ...result, rawGroups: await result.rawGroups.text() };
   const { data, groups } = await unpackParcel(result.parcel);
   const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
   const packed = parcel.groups;
