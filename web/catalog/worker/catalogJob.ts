@@ -11,6 +11,7 @@ import { listBodyChunks } from "./listBody";
 import { packParcel, sliceItems } from "./packParcel";
 import { savedGroupsText } from "./savedGroups";
 import { savedJob } from "./savedJob";
+import { listStreamer, type StreamedList } from "./streamedList";
 import { fromWire, toWire } from "./wireText";
 import type {
   CatalogData,
@@ -41,12 +42,19 @@ function downloadedItems(job: DownloadJob, consume: boolean): unknown[] {
   return parsed;
 }
 
-/**
- * Everything up to the grouping, in one synchronous step: the body, its text and the text to
- * save are let go before the grouping starts, when only the items are needed.
- */
-function prepareDownload(job: DownloadJob, options: JobOptions) {
+/** The items read, and their slices: from a list read as it came, or from the whole body. */
+function downloadedList(job: DownloadJob, options: JobOptions, streamed?: StreamedList) {
   const accountInfo = job.kind === "live" ? (job.accountInfo ?? null) : null;
+  if (streamed) {
+    if (options.consume) job.chunks = [];
+    const { items } = streamed;
+    const data = (
+      job.kind === "live"
+        ? { kind: "live", accountInfo, categories: job.categories, items }
+        : { kind: job.kind, categories: job.categories, items }
+    ) as CatalogData;
+    return { data, texts: streamed.texts, slices: streamed.wire };
+  }
   const data = catalogData(
     job.kind,
     accountInfo,
@@ -54,9 +62,21 @@ function prepareDownload(job: DownloadJob, options: JobOptions) {
     downloadedItems(job, options.consume === true),
   );
   const texts = sliceItems(data.items);
-  let slices = texts.map(toWire);
-  const text = credentialFreeText(data, texts, slices, job.owner);
-  const hash = catalogHashOfBytes(text.parts);
+  return { data, texts, slices: texts.map(toWire) };
+}
+
+/**
+ * Everything up to the grouping, in one synchronous step: the body, its text and the text to
+ * save are let go before the grouping starts, when only the items are needed.
+ */
+function prepareDownload(job: DownloadJob, options: JobOptions, streamed?: StreamedList) {
+  const list = downloadedList(job, options, streamed);
+  const { data, texts } = list;
+  let slices = list.slices;
+  // A list read as it came was checked and hashed along the way.
+  const cleanHash = streamed?.cleanHash;
+  const text = credentialFreeText(data, texts, slices, job.owner, cleanHash !== undefined);
+  const hash = cleanHash ?? catalogHashOfBytes(text.parts);
   if (hash === job.shown) return { unchanged: { changed: false, hash } as const };
   const result: CatalogJobResult<string> & { changed: true } = {
     changed: true,
@@ -76,12 +96,18 @@ async function downloadJob(
   job: DownloadJob,
   options: JobOptions,
 ): Promise<CatalogJobResult<string>> {
-  if (job.bodyUrl !== undefined)
-    job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options);
-  const prepared = prepareDownload(job, options);
+  let streamed: StreamedList | undefined;
+  if (job.bodyUrl !== undefined) {
+    // Read as it comes where nothing else waits for this thread; on the interface thread the
+    // pieces would hold it up while the body streams in.
+    const streamer = options.sliced ? undefined : listStreamer(job);
+    job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options, streamer?.push);
+    streamed = streamer?.end();
+  }
+  const prepared = prepareDownload(job, options, streamed);
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices, layout } = prepared;
-  const groups = await versionGroupsOf(data, options);
+  const groups = streamed ? streamed.groups() : await versionGroupsOf(data, options);
   result.parcel = packParcel(data, groups, slices.map(fromWire));
   // Groups kept beside a copy must describe its very items, in a text laid out from its
   // slices: none when redaction went through the text.

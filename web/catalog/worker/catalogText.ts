@@ -2,6 +2,7 @@
 // the list is serialised once for both. Only when a credential may occur in it does the
 // text come from a redacted copy instead. The text is kept as ASCII bytes in parts (see
 // wireText), which a worker hands over as a blob without ever joining them.
+import { catalogHasher } from "../cache/catalogHash";
 import { credentialPatterns, redactCopy, type CredentialOwner } from "../cache/redact";
 import type { CatalogData } from "./types";
 import { fromWire, toWire } from "./wireText";
@@ -44,12 +45,48 @@ const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[
  * present.
  */
 function mayReveal(texts: readonly string[], owner: CredentialOwner): boolean {
+  const patterns = escapedPatterns(owner);
+  return patterns === undefined || texts.some((text) => patterns.some((p) => text.includes(p)));
+}
+
+/** The patterns as JSON escapes them; none when one must always count as present. */
+function escapedPatterns(owner: CredentialOwner): string[] | undefined {
+  const escaped: string[] = [];
   for (const pattern of credentialPatterns(owner)) {
-    if (LONE_SURROGATE.test(pattern)) return true;
-    const escaped = JSON.stringify(pattern).slice(1, -1);
-    if (texts.some((text) => text.includes(escaped))) return true;
+    if (LONE_SURROGATE.test(pattern)) return undefined;
+    escaped.push(JSON.stringify(pattern).slice(1, -1));
   }
-  return false;
+  return escaped;
+}
+
+/**
+ * The text to save followed while its slices are made, in order: once they are all in, the
+ * hash of the text they make, as long as neither they nor the head may reveal a credential
+ * (`credentialFreeText` then writes them as they are).
+ */
+export function cleanTextHasher(frame: Omit<CatalogData, "items">, owner: CredentialOwner) {
+  const patterns = escapedPatterns(owner);
+  const reveals = (text: string) =>
+    patterns === undefined || patterns.some((p) => text.includes(p));
+  const head = headOf({ ...frame, items: [] } as CatalogData);
+  let clean = !reveals(head);
+  const hash = catalogHasher();
+  hash.addBytes(toWire(head));
+  let first = true;
+  return {
+    add(text: string, wire: Uint8Array) {
+      if (clean && reveals(text)) clean = false;
+      if (!first) hash.addBytes(COMMA);
+      first = false;
+      hash.addBytes(wire.subarray(1, wire.length - 1));
+    },
+    /** The hash of the whole text, or none when it may reveal a credential. */
+    end(): string | undefined {
+      if (!clean) return undefined;
+      hash.addBytes(END);
+      return hash.digest();
+    },
+  };
 }
 
 /**
@@ -91,8 +128,9 @@ export function credentialFreeText(
   slices: readonly string[],
   wire: readonly Uint8Array[],
   owner: CredentialOwner,
+  knownClean = false,
 ): { parts: Uint8Array<ArrayBuffer>[]; removed: boolean; layout?: TextLayout } {
-  if (!mayReveal([headOf(data), ...slices], owner)) {
+  if (knownClean || !mayReveal([headOf(data), ...slices], owner)) {
     const parts = catalogTextParts(data, wire);
     return { parts, removed: false, layout: layoutOf(parts) };
   }

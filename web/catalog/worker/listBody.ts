@@ -6,9 +6,11 @@ import { LONG_LIMIT_MS } from "../xtream/request";
 import type { JobOptions } from "./jobOptions";
 import type { DownloadJob } from "./types";
 
+/** `onChunk` sees each piece of the body as it comes. */
 export async function listBodyChunks(
   job: DownloadJob & { bodyUrl: string },
   options: JobOptions,
+  onChunk?: (chunk: Uint8Array) => void,
 ): Promise<Uint8Array[]> {
   const controller = new AbortController();
   const stop = () => controller.abort();
@@ -21,6 +23,7 @@ export async function listBodyChunks(
       response,
       (progress) => options.received?.(progress.received, progress.phase === "processing"),
       controller.signal,
+      onChunk,
     );
   } catch {
     if (options.signal?.aborted) throw abortError();

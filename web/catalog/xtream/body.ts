@@ -22,16 +22,19 @@ export function downloadProgress(received: number, total: number | undefined): T
 }
 
 /** Reads the body as byte chunks, reporting at most every 250 ms. */
+/** `onChunk` sees each piece of the body as it comes. */
 export async function readWithProgress(
   response: Response,
   onProgress: ProgressCallback | undefined,
   signal: AbortSignal,
+  onChunk?: (chunk: Uint8Array) => void,
 ): Promise<Uint8Array[]> {
   const report = onProgress ?? (() => {});
   const total = expectedTotal(response);
   if (!response.body) {
     const whole = new Uint8Array(await response.arrayBuffer());
     if (signal.aborted) throw abortError();
+    onChunk?.(whole);
     report({ phase: "processing", received: whole.byteLength });
     return [whole];
   }
@@ -51,6 +54,7 @@ export async function readWithProgress(
       if (done) break;
       received += value.byteLength;
       chunks.push(value);
+      onChunk?.(value);
       const now = Date.now();
       if (now - lastReport >= REPORT_EVERY_MS) {
         lastReport = now;

@@ -119,28 +119,40 @@ function set<K extends keyof Series>(series: Series, field: K, value: Series[K] 
 /** The series list as new records; `num` keeps the server's positions. */
 export function parseSeriesList(list: unknown[]): Series[] {
   const out: Series[] = [];
-  const seen = new Set<number>();
-  for (let p = 0; p < list.length; p++) {
-    const entry = list[p];
-    if (!isObject(entry)) continue;
-    const id = count(entry.series_id);
-    const name = numberOrText(entry.name)?.trim();
-    if (id === undefined || !name || seen.has(id)) continue;
-    seen.add(id);
-    const series: Series = { num: p + 1, series_id: id, name };
-    set(series, "cover", text(entry.cover));
-    set(series, "plot", text(entry.plot));
-    set(series, "cast", text(entry.cast));
-    set(series, "director", text(entry.director));
-    set(series, "genre", text(entry.genre));
-    set(series, "releaseDate", text(entry.releaseDate) ?? text(entry.release_date));
-    set(series, "tmdb", idText(entry.tmdb) ?? idText(entry.tmdb_id));
-    set(series, "year", idText(entry.year));
-    set(series, "last_modified", numberOrText(entry.last_modified));
-    set(series, "rating", primitiveText(entry.rating));
-    const category = entry.category_id != null ? entry.category_id : firstOf(entry.category_ids);
-    set(series, "category_id", primitiveText(category));
-    out.push(series);
-  }
+  seriesListReader()(list, out);
   return out;
+}
+
+/**
+ * `parseSeriesList` over a list that comes in pieces: each call reads the next piece into
+ * `out`, positions and the ids already seen carried over.
+ */
+export function seriesListReader(): (piece: readonly unknown[], out: Series[]) => void {
+  const seen = new Set<number>();
+  let position = 0;
+  return (piece, out) => {
+    for (let i = 0; i < piece.length; i++) {
+      const p = position++;
+      const entry = piece[i];
+      if (!isObject(entry)) continue;
+      const id = count(entry.series_id);
+      const name = numberOrText(entry.name)?.trim();
+      if (id === undefined || !name || seen.has(id)) continue;
+      seen.add(id);
+      const series: Series = { num: p + 1, series_id: id, name };
+      set(series, "cover", text(entry.cover));
+      set(series, "plot", text(entry.plot));
+      set(series, "cast", text(entry.cast));
+      set(series, "director", text(entry.director));
+      set(series, "genre", text(entry.genre));
+      set(series, "releaseDate", text(entry.releaseDate) ?? text(entry.release_date));
+      set(series, "tmdb", idText(entry.tmdb) ?? idText(entry.tmdb_id));
+      set(series, "year", idText(entry.year));
+      set(series, "last_modified", numberOrText(entry.last_modified));
+      set(series, "rating", primitiveText(entry.rating));
+      const category = entry.category_id != null ? entry.category_id : firstOf(entry.category_ids);
+      set(series, "category_id", primitiveText(category));
+      out.push(series);
+    }
+  };
 }

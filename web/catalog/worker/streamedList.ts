@@ -1,0 +1,141 @@
+// Reading a downloaded list while its body still arrives: its items are cut into pieces at the
+// list's own commas, each piece parsed and normalised, cut again into the parcel's slices and
+// filed into the version groups, so that little is left to do when the last byte comes. The
+// result is what reading the whole body at once gives; a body this cannot follow with
+// certainty (not a plain list, or a piece that does not parse) is left to that reading.
+import type { Movie, Series } from "../types";
+import {
+  movieVersionGrouping,
+  seriesVersionGrouping,
+  type VersionGroupingRun,
+} from "../versionGroups";
+import { normalizeStreamsInPlace, seriesListReader } from "../xtream/lists";
+import { SLICE_SIZE } from "./constants";
+import type { CatalogVersionGroups } from "./packParcel";
+import { itemCutter } from "./savedSlices";
+import { cleanTextHasher } from "./catalogText";
+import type { CatalogData, DownloadJob } from "./types";
+import { isAscii, toWire } from "./wireText";
+
+const latin1 = new TextDecoder("latin1");
+const utf8 = new TextDecoder();
+const encoder = new TextEncoder();
+
+// The list inside an object of our own, as the cutter reads its slices out of the "items" list.
+const OPEN = encoder.encode('{"items":');
+const CLOSE = encoder.encode("}");
+const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09;
+const onlySpace = (bytes: Uint8Array, from: number, to: number) => {
+  for (let i = from; i < to; i++) if (!isSpace(bytes[i])) return false;
+  return true;
+};
+
+export interface StreamedList {
+  items: unknown[];
+  /** The hash of the text to save when no credential may occur in it (see cleanTextHasher). */
+  cleanHash: string | undefined;
+  /** JSON array texts of SLICE_SIZE items, and the same in wire form. */
+  texts: string[];
+  wire: Uint8Array<ArrayBuffer>[];
+  /** Ends the grouping filed along the way; none for live and an empty series list. */
+  groups(): CatalogVersionGroups | undefined;
+}
+
+export interface ListStreamer {
+  /** The body's next bytes, in order. */
+  push(chunk: Uint8Array): void;
+  /** At the body's end: the list read, or none when it must be read whole. */
+  end(): StreamedList | undefined;
+}
+
+export function listStreamer(job: DownloadJob): ListStreamer {
+  const { kind, categories } = job;
+  const accountInfo = kind === "live" ? (job.accountInfo ?? null) : undefined;
+  const frame = { kind, categories, accountInfo } as Omit<CatalogData, "items">;
+  const text = cleanTextHasher(frame, job.owner);
+  let items: unknown[] = [];
+  let texts: string[] = [];
+  let wire: Uint8Array<ArrayBuffer>[] = [];
+  let sliced = 0;
+  let given = false;
+  let doubt = false;
+  const readSeries = kind === "series" ? seriesListReader() : undefined;
+  let run: VersionGroupingRun<CatalogVersionGroups> | undefined;
+
+  const grouping = () =>
+    (run ??= (
+      kind === "movies"
+        ? movieVersionGrouping(items as Movie[], categories)
+        : seriesVersionGrouping(items as Series[], categories)
+    ) as VersionGroupingRun<CatalogVersionGroups>);
+
+  const slice = (to: number) => {
+    const json = JSON.stringify(items.slice(sliced, to));
+    const bytes = toWire(json);
+    texts.push(json);
+    wire.push(bytes);
+    text.add(json, bytes);
+    sliced = to;
+  };
+
+  const onPiece = (bytes: Uint8Array) => {
+    if (doubt) return;
+    const piece = JSON.parse(
+      isAscii(bytes) ? latin1.decode(bytes) : utf8.decode(bytes),
+    ) as unknown[];
+    const before = items.length;
+    if (readSeries) readSeries(piece, items as Series[]);
+    else {
+      normalizeStreamsInPlace(piece);
+      for (let i = 0; i < piece.length; i++) items.push(piece[i]);
+    }
+    if (kind !== "live" && items.length > before) grouping().file(items.length - before);
+    while (items.length - sliced >= SLICE_SIZE) slice(sliced + SLICE_SIZE);
+  };
+
+  const cutter = itemCutter(SLICE_SIZE, onPiece);
+  const guard = (step: () => void) => {
+    if (doubt) return;
+    try {
+      step();
+    } catch {
+      // Left to the whole reading, which fails with its own message if it fails.
+      doubt = true;
+      items = [];
+      texts = [];
+      wire = [];
+      run = undefined;
+    }
+  };
+  guard(() => cutter.push(OPEN));
+
+  return {
+    push: (chunk) => guard(() => cutter.push(chunk)),
+    end() {
+      guard(() => {
+        cutter.push(CLOSE);
+        const frame = cutter.end();
+        // Nothing but the list itself between our own brackets.
+        if (
+          "whole" in frame ||
+          !onlySpace(frame.before, OPEN.length, frame.before.length) ||
+          !onlySpace(frame.after, 0, frame.after.length - CLOSE.length)
+        )
+          throw new Error("not a plain list");
+        if (items.length > sliced) slice(items.length);
+      });
+      if (doubt || given) return undefined;
+      given = true;
+      const list = { items, texts, wire, cleanHash: text.end() };
+      return {
+        ...list,
+        groups() {
+          if (kind === "live" || (kind === "series" && items.length === 0)) return undefined;
+          const finished = grouping();
+          finished.step(Infinity);
+          return finished.result();
+        },
+      };
+    },
+  };
+}
