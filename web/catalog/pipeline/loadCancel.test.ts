@@ -90,6 +90,9 @@ describe("a change of credentials", () => {
   });
 });
 
+/** The workers that got a job (a worker made early for a copy there is none of gets none). */
+const jobWorkers = () => FakeWorker.created.filter((w) => w.jobs.length > 0);
+
 describe("another subscription", () => {
   it("stops the old job: its answer, when it comes, changes nothing", async () => {
     provider.setFaults({ delay: 300, actions: ["get_vod_streams"] });
@@ -105,23 +108,25 @@ describe("another subscription", () => {
   it("terminates a worker whose job was abandoned, and starts a new one for the new load", async () => {
     FakeWorker.answer = () => {};
     const old = loadCatalog("series");
-    await vi.waitFor(() => expect(FakeWorker.created[0]?.jobs).toHaveLength(1), WAIT);
+    await vi.waitFor(() => expect(jobWorkers()).toHaveLength(1), WAIT);
+    const [abandoned] = jobWorkers();
     appStore.getState().setActiveProfile(SUB_B);
     await old;
-    expect(FakeWorker.created[0].terminated).toBe(true);
+    expect(abandoned.terminated).toBe(true);
     FakeWorker.answer = undefined;
     await loadCatalog("series");
-    expect(FakeWorker.created).toHaveLength(2);
+    expect(jobWorkers()).toHaveLength(2);
     expect(listLength("series")).toBe(30);
   });
 
   it("a forced reload replaces the running job and terminates its worker", async () => {
     FakeWorker.answer = () => {};
     void loadCatalog("live");
-    await vi.waitFor(() => expect(FakeWorker.created[0]?.jobs).toHaveLength(1), WAIT);
+    await vi.waitFor(() => expect(jobWorkers()).toHaveLength(1), WAIT);
+    const [replaced] = jobWorkers();
     FakeWorker.answer = undefined;
     await loadCatalog("live", true);
-    expect(FakeWorker.created[0].terminated).toBe(true);
+    expect(replaced.terminated).toBe(true);
     expect(loadState("live")).toMatchObject({ loading: false, error: undefined });
     expect(listLength("live")).toBe(80);
   });

@@ -6,7 +6,7 @@ import { canSaveCatalog } from "../cache/catalogFiles";
 import { touchSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription, TransferProgress } from "../types";
 import { LOAD_FAILED } from "../worker/constants";
-import { runCatalogJob } from "../worker/runCatalogJob";
+import { earlyCatalogWorker } from "../worker/runCatalogJob";
 import { downloadProgress } from "../xtream/body";
 import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
@@ -98,8 +98,16 @@ async function runLoad(
     const progress = (transfer: TransferProgress) => {
       if (current()) patchLoadState(kind, { transfer });
     };
-    const downloaded = await downloadCatalog(kind, catalogClient(subscription), signal, progress);
-    if (!current()) return;
+    // The job's worker loads while the list is asked for.
+    const worker = earlyCatalogWorker();
+    let downloaded: Awaited<ReturnType<typeof downloadCatalog>>;
+    try {
+      downloaded = await downloadCatalog(kind, catalogClient(subscription), signal, progress);
+    } catch (error) {
+      worker.drop();
+      throw error;
+    }
+    if (!current()) return worker.drop();
     // A body the job reads itself reports its progress from there.
     const onReceived = (received: number, done: boolean) =>
       progress(
@@ -108,7 +116,7 @@ async function runLoad(
 
     // The items are parsed here as the worker sends them, while it groups the versions.
     const reader = parcelReader();
-    const result = await runCatalogJob(
+    const result = await worker.run(
       {
         from: "download",
         kind,

@@ -2,7 +2,7 @@
 import type { CatalogKind } from "../cache/catalogFiles";
 import { readSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
-import { runCatalogJob } from "../worker/runCatalogJob";
+import { earlyCatalogWorker } from "../worker/runCatalogJob";
 import type { Parcel } from "../worker/types";
 
 export interface SavedParcel {
@@ -18,11 +18,16 @@ export async function readSavedParcel(
   signal?: AbortSignal,
   onPart?: (slice: string) => void,
 ): Promise<SavedParcel | undefined> {
+  // The job's worker loads while the store reads the copy.
+  const worker = earlyCatalogWorker();
   const saved = await readSavedCatalog(subscription, kind);
-  if (!saved) return undefined;
+  if (!saved) {
+    worker.drop();
+    return undefined;
+  }
   const { savedAt } = saved;
   try {
-    const result = await runCatalogJob(
+    const result = await worker.run(
       {
         from: "saved",
         kind,

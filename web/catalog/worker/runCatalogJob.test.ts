@@ -190,6 +190,49 @@ describe("falling back to the interface thread", () => {
   });
 });
 
+describe("a worker made before its job", () => {
+  const tick = () => new Promise((ok) => setTimeout(ok, 5));
+
+  it.each([
+    ["once it is ready", true],
+    ["before it is ready", false],
+  ])("runs the job %s, with the result a new worker gives", async (_, wait) => {
+    const m = await freshModules();
+    const expected = await comparable(await m.runCatalogJob(downloadJob("movies")));
+    const early = m.earlyCatalogWorker();
+    if (wait) await tick();
+    expect(await comparable(await early.run(downloadJob("movies")))).toEqual(expected);
+    expect(FakeWorker.created).toHaveLength(2);
+    expect(FakeWorker.created[1].jobs).toHaveLength(1);
+  });
+
+  it("that fails to load leaves its job to the page, and workers stay off", async () => {
+    const m = await freshModules();
+    const expected = await comparable(await m.runCatalogJobInline(downloadJob("series")));
+    FakeWorker.mode = "fails to load";
+    const early = m.earlyCatalogWorker();
+    await tick();
+    expect(FakeWorker.created[0].errorEvent?.defaultPrevented).toBe(true);
+    expect(await comparable(await early.run(downloadJob("series")))).toEqual(expected);
+    expect(FakeWorker.created[0].terminated).toBe(true);
+    expect(m.workersAreOff()).toBe(true);
+  });
+
+  it("goes when it gets no job, or one abandoned before it began", async () => {
+    const m = await freshModules();
+    m.earlyCatalogWorker().drop();
+    expect(FakeWorker.created[0].terminated).toBe(true);
+    const controller = new AbortController();
+    controller.abort();
+    const early = m.earlyCatalogWorker();
+    await expect(early.run(downloadJob("live"), controller.signal)).rejects.toMatchObject({
+      name: "AbortError",
+    });
+    expect(FakeWorker.created[1].terminated).toBe(true);
+    expect(FakeWorker.created[1].jobs).toHaveLength(0);
+  });
+});
+
 describe("failures after the worker is ready", () => {
   it.each([
     ["crashes", undefined, LOAD_FAILED],

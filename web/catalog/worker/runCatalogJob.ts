@@ -88,12 +88,71 @@ export function runCatalogJob(
     : runCatalogJobInline(job, signal, onReceived);
 }
 
+/** A job's worker made before the job is known, so that it loads meanwhile. */
+export interface EarlyCatalogWorker {
+  /** `runCatalogJob` in the worker made early. */
+  run(
+    job: CatalogJob,
+    signal?: AbortSignal,
+    onPart?: (slice: string) => void,
+    onReceived?: ReceivedCallback,
+  ): Promise<CatalogJobResult>;
+  /** No job after all: the worker goes. */
+  drop(): void;
+}
+
+export function earlyCatalogWorker(): EarlyCatalogWorker {
+  let worker = catalogWorker();
+  let ready = false;
+  let failed = false;
+  const onMessage = (event: MessageEvent<CatalogWorkerMessage>) => {
+    if ("ready" in event.data) ready = true;
+  };
+  const onError = (event: ErrorEvent) => {
+    event.preventDefault();
+    failed = true;
+  };
+  const take = () => {
+    const taken = worker;
+    worker = undefined;
+    taken?.removeEventListener("message", onMessage);
+    taken?.removeEventListener("error", onError);
+    if (taken) running.delete(drop);
+    return taken;
+  };
+  const drop = () => take()?.terminate();
+  if (worker) {
+    worker.addEventListener("message", onMessage);
+    worker.addEventListener("error", onError);
+    running.add(drop);
+  }
+  return {
+    run(job, signal, onPart, onReceived) {
+      const taken = take();
+      if (!taken) return runCatalogJob(job, signal, onPart, onReceived);
+      if (signal?.aborted) {
+        taken.terminate();
+        return Promise.reject(abortError());
+      }
+      if (failed) {
+        // As a worker that fails before it is ready.
+        taken.terminate();
+        turnWorkersOff();
+        return runCatalogJobInline(job, signal, onReceived);
+      }
+      return exchange(taken, job, signal, onPart, onReceived, ready);
+    },
+    drop,
+  };
+}
+
 function exchange(
   worker: Worker,
   job: CatalogJob,
   signal: AbortSignal | undefined,
   onPart: ((slice: string) => void) | undefined,
   onReceived: ReceivedCallback | undefined,
+  alreadyReady = false,
 ): Promise<CatalogJobResult> {
   // Held only until it is posted (or run here after a worker that failed to load).
   let pending: CatalogJob | undefined = job;
@@ -200,5 +259,6 @@ function exchange(
     worker.addEventListener("messageerror", onBrokenMessage);
     signal?.addEventListener("abort", abandon);
     running.add(abandon);
+    if (alreadyReady) onMessage(new MessageEvent("message", { data: { ready: true } }));
   });
 }
