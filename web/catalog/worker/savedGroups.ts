@@ -3,6 +3,7 @@
 // are taken only when the copy read back has that hash and their arrays fit its items.
 import { SLICE_SIZE, UNREADABLE_COPY, VERSION_LANGUAGES } from "./constants";
 import type { CatalogKind, ParcelGroups } from "./types";
+import { isObject } from "../xtream/values";
 import { toWire } from "./wireText";
 
 const unreadable = () => new Error(UNREADABLE_COPY);
@@ -26,9 +27,6 @@ export function savedGroupsText(
   if (groups.titles) text += `,"titles":[${groups.titles.join(",")}]`;
   return toWire(text + "}");
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** A list of `count` whole numbers from `min` to `max`, as the typed array given. */
 function numbersOf<T extends Int32Array | Uint8Array | Uint16Array>(
@@ -80,7 +78,7 @@ export function readSavedGroups(
   } catch {
     throw unreadable();
   }
-  if (!isRecord(value) || value.copy !== copyHash) throw unreadable();
+  if (!isObject(value) || value.copy !== copyHash) throw unreadable();
   const count = value.count;
   if (typeof count !== "number" || !Number.isSafeInteger(count) || count < 0) throw unreadable();
   if (kind === "series" && count === 0) return undefined;

@@ -23,12 +23,12 @@ import { readSavedGroups } from "./savedGroups";
 import { savedChunksOf, textChunks } from "./savedText";
 import type { AccountInfo } from "../types";
 import type { CatalogData, CatalogJobResult, Parcel, SavedCopyJob } from "./types";
-import { fromWire, isAscii, toWire } from "./wireText";
+import { decodeBytes, fromWire, isAscii, toWire } from "./wireText";
+import { decodeChunks } from "../xtream/body";
 
 const asciiDecoder = new TextDecoder("latin1");
 const utf8 = new TextDecoder();
-const decode = (bytes: Uint8Array) =>
-  isAscii(bytes) ? asciiDecoder.decode(bytes) : utf8.decode(bytes);
+const decode = decodeBytes;
 
 /** The account details of a saved copy, or none when they do not look like ours. */
 function savedAccountInfo(value: unknown): AccountInfo | null {
@@ -144,17 +144,7 @@ async function savedGroupsTextOf(groups: SavedGroups, signal?: AbortSignal) {
   } catch {
     return undefined;
   }
-  return decode(pieces.length === 1 ? pieces[0] : joined(pieces));
-}
-
-function joined(pieces: readonly Uint8Array[]) {
-  const out = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const piece of pieces) {
-    out.set(piece, at);
-    at += piece.length;
-  }
-  return out;
+  return decodeChunks(pieces);
 }
 
 export async function savedJob(

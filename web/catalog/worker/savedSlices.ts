@@ -15,7 +15,7 @@ const OPEN_LIST = 0x5b;
 const CLOSE_LIST = 0x5d;
 const ITEMS = [0x22, 0x69, 0x74, 0x65, 0x6d, 0x73, 0x22]; // "items"
 
-const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09;
+export const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09;
 
 const unreadable = () => new Error(UNREADABLE_COPY);
 

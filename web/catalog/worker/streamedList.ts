@@ -12,19 +12,16 @@ import {
 import { normalizeStreamsInPlace, seriesListReader } from "../xtream/lists";
 import { SLICE_SIZE } from "./constants";
 import type { CatalogVersionGroups } from "./packParcel";
-import { itemCutter } from "./savedSlices";
+import { isSpace, itemCutter } from "./savedSlices";
 import { cleanTextHasher } from "./catalogText";
 import type { CatalogData, DownloadJob } from "./types";
-import { isAscii, toWire } from "./wireText";
+import { decodeBytes, toWire } from "./wireText";
 
-const latin1 = new TextDecoder("latin1");
-const utf8 = new TextDecoder();
 const encoder = new TextEncoder();
 
 // The list inside an object of our own, as the cutter reads its slices out of the "items" list.
 const OPEN = encoder.encode('{"items":');
 const CLOSE = encoder.encode("}");
-const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09;
 const onlySpace = (bytes: Uint8Array, from: number, to: number) => {
   for (let i = from; i < to; i++) if (!isSpace(bytes[i])) return false;
   return true;
@@ -57,7 +54,6 @@ export function listStreamer(job: DownloadJob): ListStreamer {
   let texts: string[] = [];
   let wire: Uint8Array<ArrayBuffer>[] = [];
   let sliced = 0;
-  let given = false;
   let doubt = false;
   const readSeries = kind === "series" ? seriesListReader() : undefined;
   let run: VersionGroupingRun<CatalogVersionGroups> | undefined;
@@ -80,9 +76,7 @@ export function listStreamer(job: DownloadJob): ListStreamer {
 
   const onPiece = (bytes: Uint8Array) => {
     if (doubt) return;
-    const piece = JSON.parse(
-      isAscii(bytes) ? latin1.decode(bytes) : utf8.decode(bytes),
-    ) as unknown[];
+    const piece = JSON.parse(decodeBytes(bytes)) as unknown[];
     const before = items.length;
     if (readSeries) readSeries(piece, items as Series[]);
     else {
@@ -124,8 +118,7 @@ export function listStreamer(job: DownloadJob): ListStreamer {
           throw new Error("not a plain list");
         if (items.length > sliced) slice(items.length);
       });
-      if (doubt || given) return undefined;
-      given = true;
+      if (doubt) return undefined;
       const list = { items, texts, wire, cleanHash: text.end() };
       return {
         ...list,

@@ -10,6 +10,7 @@ const BACKSLASH = 0x5c;
 const U = 0x75;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
+const latin1 = new TextDecoder("latin1");
 
 /** Texts up to this many code units are written in one pass into a kept buffer. */
 const ONE_PASS_UNITS = 4 * 1024 * 1024;
@@ -53,6 +54,11 @@ function writeWire(json: string, out: Uint8Array): number {
 /** Back to a JSON text (one byte a character, as the bytes are ASCII). */
 export function fromWire(bytes: Uint8Array): string {
   return decoder.decode(bytes);
+}
+
+/** UTF-8 bytes as text, the common ASCII case through the cheaper one-byte decoder. */
+export function decodeBytes(bytes: Uint8Array): string {
+  return isAscii(bytes) ? latin1.decode(bytes) : decoder.decode(bytes);
 }
 
 /** Whether every byte is ASCII, so the bytes are already in wire form. */
