@@ -53,7 +53,7 @@ function downloadedList(job: DownloadJob, options: JobOptions, streamed?: Stream
         ? { kind: "live", accountInfo, categories: job.categories, items }
         : { kind: job.kind, categories: job.categories, items }
     ) as CatalogData;
-    return { data, texts: streamed.texts, slices: streamed.wire };
+    return { data, texts: [], slices: streamed.wire };
   }
   const data = catalogData(
     job.kind,
@@ -69,13 +69,26 @@ function downloadedList(job: DownloadJob, options: JobOptions, streamed?: Stream
  * Everything up to the grouping, in one synchronous step: the body, its text and the text to
  * save are let go before the grouping starts, when only the items are needed.
  */
-function prepareDownload(job: DownloadJob, options: JobOptions, streamed?: StreamedList) {
+function prepareDownload(
+  job: DownloadJob,
+  options: JobOptions,
+  streamed: StreamedList | undefined,
+  slicesSent: boolean,
+) {
   const list = downloadedList(job, options, streamed);
+  // The page has the slices of a reading given up: the whole reading cannot stand beside them.
+  if (slicesSent && !streamed) throw new Error(UNEXPECTED_ANSWER);
   const { data, texts } = list;
   let slices = list.slices;
   // A list read as it came was checked and hashed along the way.
   const cleanHash = streamed?.cleanHash;
-  const text = credentialFreeText(data, texts, slices, job.owner, cleanHash !== undefined);
+  const text = credentialFreeText(
+    data,
+    texts,
+    slices,
+    job.owner,
+    streamed ? cleanHash !== undefined : undefined,
+  );
   const hash = cleanHash ?? catalogHashOfBytes(text.parts);
   if (hash === job.shown) return { unchanged: { changed: false, hash } as const };
   const result: CatalogJobResult<string> & { changed: true } = {
@@ -86,7 +99,7 @@ function prepareDownload(job: DownloadJob, options: JobOptions, streamed?: Strea
   if (job.save) result.redacted = text.removed;
   const layout = job.save ? text.layout : undefined;
   if (options.deliver) {
-    options.deliver(slices, job.save ? text.parts : undefined);
+    options.deliver(slicesSent ? [] : slices, job.save ? text.parts : undefined);
     slices = [];
   } else if (job.save) result.raw = textOfParts(text.parts);
   return { result, data, slices, layout };
@@ -97,14 +110,26 @@ async function downloadJob(
   options: JobOptions,
 ): Promise<CatalogJobResult<string>> {
   let streamed: StreamedList | undefined;
+  let slicesSent = false;
   if (job.bodyUrl !== undefined) {
+    // With nothing on screen that the list could turn out to equal, each slice goes out as soon
+    // as it is made, for the page to parse while the rest of the body comes (a copy: the text
+    // to save is made of the same bytes).
+    const { deliver } = options;
+    const onSlice =
+      deliver && job.shown === undefined
+        ? (wire: Uint8Array<ArrayBuffer>) => {
+            slicesSent = true;
+            deliver([wire.slice()], undefined);
+          }
+        : undefined;
     // Read as it comes where nothing else waits for this thread; on the interface thread the
     // pieces would hold it up while the body streams in.
-    const streamer = options.sliced ? undefined : listStreamer(job);
+    const streamer = options.sliced ? undefined : listStreamer(job, onSlice);
     job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options, streamer?.push);
     streamed = streamer?.end();
   }
-  const prepared = prepareDownload(job, options, streamed);
+  const prepared = prepareDownload(job, options, streamed, slicesSent);
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices, layout } = prepared;
   const groups = streamed ? streamed.groups() : await versionGroupsOf(data, options);

@@ -121,16 +121,17 @@ function layoutOf(parts: readonly Uint8Array[]): TextLayout {
 /**
  * The text to save in wire form, and whether redaction left anything out of it; its layout
  * when it was written from the slices. `slices` are the JSON slices of the items, `wire` the
- * same in wire form.
+ * same in wire form. `clean` is what the slices were found to be on the way (see
+ * cleanTextHasher), when they were: they are then not searched again.
  */
 export function credentialFreeText(
   data: CatalogData,
   slices: readonly string[],
   wire: readonly Uint8Array[],
   owner: CredentialOwner,
-  knownClean = false,
+  clean?: boolean,
 ): { parts: Uint8Array<ArrayBuffer>[]; removed: boolean; layout?: TextLayout } {
-  if (knownClean || !mayReveal([headOf(data), ...slices], owner)) {
+  if (clean ?? !mayReveal([headOf(data), ...slices], owner)) {
     const parts = catalogTextParts(data, wire);
     return { parts, removed: false, layout: layoutOf(parts) };
   }

@@ -15,7 +15,8 @@ export interface JobOptions {
   signal?: AbortSignal;
   /**
    * Takes the slices and the text to save, in wire form (see wireText), as soon as they are
-   * final, before the grouping; the result then carries neither.
+   * final, before the grouping; the result then carries neither. It may be called once a slice,
+   * the text to save coming last.
    */
   deliver?: (slices: Uint8Array<ArrayBuffer>[], raw: Uint8Array<ArrayBuffer>[] | undefined) => void;
   /** Takes the text of the version groups to save (see savedGroups); the result then has none. */

@@ -31,8 +31,7 @@ export interface StreamedList {
   items: unknown[];
   /** The hash of the text to save when no credential may occur in it (see cleanTextHasher). */
   cleanHash: string | undefined;
-  /** JSON array texts of SLICE_SIZE items, and the same in wire form. */
-  texts: string[];
+  /** The slices of SLICE_SIZE items in wire form (their texts were searched on the way). */
   wire: Uint8Array<ArrayBuffer>[];
   /** Ends the grouping filed along the way; none for live and an empty series list. */
   groups(): CatalogVersionGroups | undefined;
@@ -45,13 +44,16 @@ export interface ListStreamer {
   end(): StreamedList | undefined;
 }
 
-export function listStreamer(job: DownloadJob): ListStreamer {
+/** `onSlice` gets each slice in wire form as soon as it is made. */
+export function listStreamer(
+  job: DownloadJob,
+  onSlice?: (wire: Uint8Array<ArrayBuffer>) => void,
+): ListStreamer {
   const { kind, categories } = job;
   const accountInfo = kind === "live" ? (job.accountInfo ?? null) : undefined;
   const frame = { kind, categories, accountInfo } as Omit<CatalogData, "items">;
   const text = cleanTextHasher(frame, job.owner);
   let items: unknown[] = [];
-  let texts: string[] = [];
   let wire: Uint8Array<ArrayBuffer>[] = [];
   let sliced = 0;
   let doubt = false;
@@ -68,10 +70,10 @@ export function listStreamer(job: DownloadJob): ListStreamer {
   const slice = (to: number) => {
     const json = JSON.stringify(items.slice(sliced, to));
     const bytes = toWire(json);
-    texts.push(json);
     wire.push(bytes);
     text.add(json, bytes);
     sliced = to;
+    onSlice?.(bytes);
   };
 
   const onPiece = (bytes: Uint8Array) => {
@@ -96,7 +98,6 @@ export function listStreamer(job: DownloadJob): ListStreamer {
       // Left to the whole reading, which fails with its own message if it fails.
       doubt = true;
       items = [];
-      texts = [];
       wire = [];
       run = undefined;
     }
@@ -119,7 +120,7 @@ export function listStreamer(job: DownloadJob): ListStreamer {
         if (items.length > sliced) slice(items.length);
       });
       if (doubt) return undefined;
-      const list = { items, texts, wire, cleanHash: text.end() };
+      const list = { items, wire, cleanHash: text.end() };
       return {
         ...list,
         groups() {
