@@ -10,6 +10,10 @@ type Files = Map<string, Map<string, string>>;
 
 const BULK = "__bench_bulk";
 const bulkUrl = (token: string) => `${location.origin}/__bench_bulk/${token}`;
+// Where the bench server makes HTTP requests: another origin than the page's (see run.mjs).
+const requestsUrl = String(
+  new URLSearchParams(location.search).get("requests"),
+);
 
 export function installBenchShell(): { files: Files } {
   const files: Files = new Map();
@@ -63,7 +67,7 @@ export function installBenchShell(): { files: Files } {
     },
     "plugin:http|fetch_send": async ({ rid }) => {
       const request = requests.get(Number(rid))!;
-      const answer = await fetch(`${location.origin}/__bench_http`, {
+      const answer = await fetch(requestsUrl, {
         method: "POST",
         body: request.url,
       });

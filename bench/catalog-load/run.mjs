@@ -73,32 +73,38 @@ const TYPES = {
 
 /**
  * The page and, on the same origin, the provider's API (so no cross-origin rules apply), the
- * large texts of the stand-in store, posted and read back as raw bodies, and the stand-in's
- * HTTP requests, made here, their bodies kept for one read at a one-time address.
+ * large texts of the stand-in store, posted and read back as raw bodies, and the bodies of the
+ * stand-in's HTTP requests, kept for one read at a one-time address. The requests themselves
+ * are made through a second origin: a request the provider leaves hanging then holds none of
+ * the page origin's few connections, as the program's requests hold none of its page's.
  */
 async function serve(folder, target) {
   const bulk = new Map();
   const once = new Map();
   let nextToken = 1;
+  const requests = createServer(async (req, res) => {
+    const path = new URL(req.url, "http://x").pathname;
+    if (path !== "/__bench_http" || req.method !== "POST") return res.writeHead(404).end();
+    const parts = [];
+    for await (const part of req) parts.push(part);
+    const asked = new URL(Buffer.concat(parts).toString("utf8"));
+    const token = `http-${nextToken++}`;
+    let answer;
+    try {
+      answer = await fetch(`http://127.0.0.1:${target.port}${asked.pathname}${asked.search}`);
+      once.set(token, Buffer.from(await answer.arrayBuffer()));
+    } catch {
+      // A stalled provider is cut off when the bench ends.
+      return res.destroy();
+    }
+    res.writeHead(200, {
+      "content-type": "application/json",
+      "access-control-allow-origin": "*",
+    });
+    res.end(JSON.stringify({ status: answer.status, headers: [...answer.headers], token }));
+  });
   const server = createServer(async (req, res) => {
     const path = new URL(req.url, "http://x").pathname;
-    if (path === "/__bench_http" && req.method === "POST") {
-      const parts = [];
-      for await (const part of req) parts.push(part);
-      const asked = new URL(Buffer.concat(parts).toString("utf8"));
-      const token = `http-${nextToken++}`;
-      let answer;
-      try {
-        answer = await fetch(`http://127.0.0.1:${target.port}${asked.pathname}${asked.search}`);
-        once.set(token, Buffer.from(await answer.arrayBuffer()));
-      } catch {
-        // A stalled provider is cut off when the bench ends.
-        return res.destroy();
-      }
-      res.writeHead(200, { "content-type": "application/json" });
-      res.end(JSON.stringify({ status: answer.status, headers: [...answer.headers], token }));
-      return;
-    }
     if (path.startsWith("/__bench_bulk/http-")) {
       const token = path.slice("/__bench_bulk/".length);
       const body = once.get(token);
@@ -166,13 +172,18 @@ async function serve(folder, target) {
     });
     res.end(await readFile(file));
   });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  const closed = [];
+  for (const one of [server, requests]) {
+    await new Promise((ok) => one.listen(0, "127.0.0.1", ok));
+    closed.push(() => {
+      one.closeAllConnections();
+      return new Promise((ok) => one.close(ok));
+    });
+  }
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => {
-      server.closeAllConnections();
-      return new Promise((ok) => server.close(ok));
-    },
+    requestsUrl: `http://127.0.0.1:${requests.address().port}/__bench_http`,
+    close: () => Promise.all(closed.map((close) => close())),
   };
 }
 
@@ -241,7 +252,7 @@ try {
       );
       if (process.env.BENCH_VERBOSE)
         page.on("console", (m) => console.error("page:", m.text()));
-      await page.goto(`${server.url}${PAGE}`);
+      await page.goto(`${server.url}${PAGE}?requests=${encodeURIComponent(server.requestsUrl)}`);
       await page.waitForSelector("body[data-ready]", { state: "attached" });
       const pids = await renderers();
       const rows = [];
