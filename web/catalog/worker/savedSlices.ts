@@ -32,17 +32,35 @@ export interface ItemCutter {
   end(): CopyFrame;
 }
 
-/** Copies `[from, to)` of the bytes held in `chunks` (which start at offset `base`). */
-function copyRange(chunks: readonly Uint8Array[], base: number, from: number, to: number) {
-  const out = new Uint8Array(to - from);
+/**
+ * Copies `[from, to)` of the bytes held in `chunks` (which start at offset `base`), into `out`
+ * from `into` on when given.
+ */
+function copyRange(
+  chunks: readonly Uint8Array[],
+  base: number,
+  from: number,
+  to: number,
+  out = new Uint8Array(to - from),
+  into = 0,
+) {
   let at = base;
   for (const chunk of chunks) {
     const start = Math.max(from, at);
     const stop = Math.min(to, at + chunk.length);
-    if (start < stop) out.set(chunk.subarray(start - at, stop - at), start - from);
+    if (start < stop) out.set(chunk.subarray(start - at, stop - at), into + start - from);
     at += chunk.length;
   }
   return out;
+}
+
+/** The same range between brackets, as the bytes of a JSON array: one array, one copy. */
+function bracketed(chunks: readonly Uint8Array[], base: number, from: number, to: number) {
+  const bytes = new Uint8Array(to - from + 2);
+  bytes[0] = OPEN_LIST;
+  copyRange(chunks, base, from, to, bytes, 1);
+  bytes[bytes.length - 1] = CLOSE_LIST;
+  return bytes;
 }
 
 /**
@@ -92,10 +110,7 @@ export function itemCutter(
 
   const flush = () => {
     if (inSlice === 0) return;
-    const bytes = new Uint8Array(sliceEnd - sliceStart + 2);
-    bytes[0] = OPEN_LIST;
-    bytes.set(copyRange(held, base, sliceStart, sliceEnd), 1);
-    bytes[bytes.length - 1] = CLOSE_LIST;
+    const bytes = bracketed(held, base, sliceStart, sliceEnd);
     const count = inSlice;
     inSlice = 0;
     onSlice(bytes, count);
@@ -317,10 +332,7 @@ export function layoutCutter(layout: TextLayout, onSlice: (slice: Uint8Array) =>
       while (next < slices.length && offset > start + slices[next]) {
         const end = start + slices[next];
         if (byteAt(end) !== (next === slices.length - 1 ? CLOSE_LIST : COMMA)) throw unreadable();
-        const bytes = new Uint8Array(end - start + 2);
-        bytes[0] = OPEN_LIST;
-        bytes.set(copyRange(held, base, start, end), 1);
-        bytes[bytes.length - 1] = CLOSE_LIST;
+        const bytes = bracketed(held, base, start, end);
         next++;
         // The list's end stays held for the frame.
         start = next === slices.length ? end : end + 1;

@@ -21,8 +21,10 @@ export function downloadProgress(received: number, total: number | undefined): T
     : { phase: "downloading", received };
 }
 
-/** Reads the body as byte chunks, reporting at most every 250 ms. */
-/** `onChunk` sees each piece of the body as it comes. */
+/**
+ * Reads the body as byte chunks, reporting at most every 250 ms; `onChunk` sees each chunk as
+ * it comes.
+ */
 export async function readWithProgress(
   response: Response,
   onProgress: ProgressCallback | undefined,
