@@ -13,6 +13,7 @@ import {
   writeGuidedState,
 } from "../../tests/e2e/lib/programRuns.mjs";
 import { until } from "../../tests/e2e/lib/until.mjs";
+import { clientCores, coresLabel } from "../lib/cores.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 
@@ -88,7 +89,7 @@ async function webkitChildren(parents) {
 
 /** One start of the program until every kind is in state (and, if asked, its copy saved). */
 async function measure(env, config, label, sizes, waitForCopies) {
-  return withProgram({ env, timeoutMs: TIMEOUT_MS }, async (program) => {
+  return withProgram({ env, timeoutMs: TIMEOUT_MS, cores: clientCores() }, async (program) => {
     await program.evaluate(installRecorder, sizes, KIND_VIEW, SWEEP_MS);
     await program.evaluate(() => window.__zibLoadBench.done);
     if (waitForCopies)
@@ -145,7 +146,7 @@ async function benchSize(sizes) {
     const restart = await measure(env, dirs.config, "restart (program)", sizes, false);
     console.log(
       `\nThe program (WebKitGTK under Xvfb), ${sizes.live} live / ${sizes.movies} films / ` +
-        `${sizes.series} series (ms from the page's time origin, its navigation start, ` +
+        `${sizes.series} series, ${coresLabel()} (ms from the page's time origin, its navigation start, ` +
         "until the kind is in state)",
     );
     console.table([first.row, restart.row]);

@@ -6,6 +6,7 @@
 // the saved copies while the provider answers nothing. Then the same in the real program, if
 // built (program.mjs). Prints figures; asserts nothing.
 //   node bench/catalog-load/run.mjs [small|large]     (BENCH_ONLY=program or chromium: one half)
+// On two cores unless BENCH_CORES says otherwise (see bench/lib/cores.mjs).
 import { request as httpRequest, createServer } from "node:http";
 import { createRequire } from "node:module";
 import {
@@ -21,6 +22,7 @@ import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { startProvider } from "../../tools/provider/index.js";
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { clientCores, coresLabel } from "../lib/cores.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 import { benchProgram } from "./program.mjs";
@@ -243,6 +245,7 @@ try {
     const server = await serve(outDir, provider);
     const browser = await launchBrowser({
       args: ["--enable-precise-memory-info"],
+      cores: clientCores(),
     });
     try {
       const page = await browser.newPage();
@@ -298,7 +301,7 @@ try {
       }
       console.log(
         `\nHeadless Chromium, ${sizes.live} live / ${sizes.movies} films / ${sizes.series} series` +
-          " (ms from the start of the load until the kind is in state)",
+          `, ${coresLabel()} (ms from the start of the load until the kind is in state)`,
       );
       console.table(rows);
     } finally {

@@ -1,5 +1,5 @@
 // Debian's Chromium, headless, through playwright-core; a fresh profile each launch.
-import { mkdtemp, rm } from "node:fs/promises";
+import { chmod, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
@@ -7,10 +7,20 @@ import { createRequire } from "node:module";
 const require = createRequire(new URL("../../../web/package.json", import.meta.url));
 const { chromium } = require("playwright-core");
 
-export async function launchBrowser({ locale = "fr-FR", args = [] } = {}) {
+const CHROMIUM = "/usr/bin/chromium";
+
+/** `cores`: a taskset list of cores the browser and all its processes are pinned to. */
+export async function launchBrowser({ locale = "fr-FR", args = [], cores } = {}) {
   const profile = await mkdtemp(join(tmpdir(), "zib-chromium-"));
+  let executablePath = CHROMIUM;
+  if (cores !== undefined) {
+    // Beside the profile folder, which Chromium keeps for itself.
+    executablePath = `${profile}-pinned`;
+    await writeFile(executablePath, `#!/bin/sh\nexec taskset -c ${cores} ${CHROMIUM} "$@"\n`);
+    await chmod(executablePath, 0o755);
+  }
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
+    executablePath,
     headless: true,
     locale,
     viewport: { width: 1400, height: 900 },
@@ -35,6 +45,7 @@ export async function launchBrowser({ locale = "fr-FR", args = [] } = {}) {
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });
+      if (executablePath !== CHROMIUM) await rm(executablePath, { force: true });
     },
   };
 }

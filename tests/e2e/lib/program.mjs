@@ -184,6 +184,7 @@ export async function startProgram({
   timeoutMs = 60000,
   waitForPage = true,
   windowManager = false,
+  cores,
 } = {}) {
   const own = await makeXdgDirs();
   const port = await freePort();
@@ -200,9 +201,12 @@ export async function startProgram({
   const driverCommand = windowManager
     ? ["sh", "-c", 'openbox & exec WebKitWebDriver --port="$0"', String(port)]
     : ["WebKitWebDriver", `--port=${port}`];
+  const display = ["xvfb-run", "-a", "-s", `-screen 0 ${screen}`, ...driverCommand];
+  // Pinned to a taskset list of cores: the display, the driver, the program and its processes.
+  const command = cores === undefined ? display : ["taskset", "-c", cores, ...display];
   const driver = spawn(
-    "xvfb-run",
-    ["-a", "-s", `-screen 0 ${screen}`, ...driverCommand],
+    command[0],
+    command.slice(1),
     {
       env: driverEnv,
       detached: true,
