@@ -126,14 +126,15 @@ test("loads every kind from the provider, then shows the saved copies before the
         return saved?.catalog?.data && (kind === "live" || saved.groups?.data);
       }, `the saved copy of ${kind}`);
     }
-    // The copies went to the program as raw bodies, not as JSON through the bridge.
+    // The copies went to the program as raw bodies from the workers that made them: the page
+    // uploaded none itself.
     const uploads = await program.evaluate(
       () =>
         performance
           .getEntriesByType("resource")
           .filter((e) => e.name.includes("/__zib_upload/")).length,
     );
-    assert.equal(uploads, 5, "one upload per saved copy, and one for the film and series groups");
+    assert.equal(uploads, 0, "uploads made by the page");
   });
   for (const kind of ["live", "movies", "series"]) {
     const text = await readFile(await cacheFile(kind), "utf8");

@@ -1,6 +1,6 @@
 // The page's client of the program's key-value store: one loaded store file per client.
 import { invokeCommand } from "./invoke";
-import { isMissingCommand, uploadBody } from "./storeBulk";
+import { isMissingCommand, uploadBody, uploadsItself, type BulkText } from "./storeBulk";
 
 export interface StoreOptions {
   autoSave?: boolean | number;
@@ -79,7 +79,7 @@ export class StoreClient {
     key: string,
     value: Record<string, unknown>,
     field: string,
-    text: string | Uint8Array | Blob,
+    text: BulkText,
   ): Promise<void> {
     let answer: unknown;
     try {
@@ -89,7 +89,7 @@ export class StoreClient {
       const inline =
         typeof text === "string"
           ? text
-          : text instanceof Blob
+          : text instanceof Blob || uploadsItself(text)
             ? await text.text()
             : new TextDecoder().decode(text);
       return this.set(key, { ...value, [field]: inline });

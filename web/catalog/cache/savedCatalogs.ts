@@ -10,6 +10,7 @@ import {
 } from "./catalogFiles";
 import { isTextLayout, type TextLayout } from "../worker/catalogText";
 import { withStoreFile } from "./storeFile";
+import { uploadsItself, type BulkText } from "../../app/native/storeBulk";
 
 const CATALOG_KEY = "catalog";
 const CHECKED_KEY = "checked";
@@ -20,8 +21,13 @@ const DATA_FIELD = "data";
 const GROUPS_KEY = "groups";
 const GROUPS_VERSION = 1;
 
-/** A catalogue's JSON text, its UTF-8 bytes, or a blob of them. */
-export type CatalogText = string | Uint8Array | Blob;
+/** A catalogue's JSON text, its UTF-8 bytes, a blob of them, or a text that uploads itself. */
+export type CatalogText = BulkText;
+
+/** A text that uploads itself and is not going to be used: its holder may let it go. */
+export function releaseCatalogText(text: CatalogText | undefined): void {
+  if (uploadsItself(text)) text.release();
+}
 
 /** The version groups to keep beside a copy: their text, and where the copy's slices lie. */
 export interface CatalogGroups {
@@ -109,8 +115,8 @@ export async function writeSavedCatalog(
   redacted = false,
   groups?: CatalogGroups,
 ): Promise<void> {
-  if (!canSaveCatalog(subscription)) return;
   try {
+    if (!canSaveCatalog(subscription)) return;
     const owner = await catalogOwner(subscription);
     const now = Date.now();
     const record: Record<string, unknown> = { version: VERSION, owner, savedAt: now };
@@ -126,6 +132,9 @@ export async function writeSavedCatalog(
     });
   } catch {
     // The old copy (or none) stays; the next download writes again.
+  } finally {
+    releaseCatalogText(raw);
+    releaseCatalogText(groups?.text);
   }
 }
 

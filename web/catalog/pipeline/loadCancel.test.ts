@@ -15,6 +15,7 @@ import {
   listLength,
   loadState,
   openPage,
+  savedFile,
   subscriptionFor,
   type Page,
 } from "./testing/harness";
@@ -129,6 +130,24 @@ describe("another subscription", () => {
     expect(replaced.terminated).toBe(true);
     expect(loadState("live")).toMatchObject({ loading: false, error: undefined });
     expect(listLength("live")).toBe(80);
+  });
+});
+
+describe("the texts to save a worker keeps", () => {
+  it("go into the copy when it is written, and the worker with them", async () => {
+    await loadCatalog("movies");
+    const [worker] = jobWorkers();
+    expect(worker.terminated).toBe(false);
+    await vi.waitFor(() => expect(savedFile(page, sub.id, "movies")?.groups).toBeDefined(), WAIT);
+    await vi.waitFor(() => expect(worker.terminated).toBe(true), WAIT);
+  });
+
+  it("are let go unused when their write is cancelled, and the worker ends", async () => {
+    await loadCatalog("series");
+    const [worker] = jobWorkers();
+    appStore.getState().removeProfile(sub.id);
+    expect(worker.terminated).toBe(true);
+    expect(worker.requests.every((r) => "release" in r)).toBe(true);
   });
 });
 

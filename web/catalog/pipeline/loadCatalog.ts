@@ -3,7 +3,7 @@
 import { appStore } from "../../app/state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { canSaveCatalog } from "../cache/catalogFiles";
-import { touchSavedCatalog } from "../cache/savedCatalogs";
+import { releaseCatalogText, touchSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription, TransferProgress } from "../types";
 import { LOAD_FAILED } from "../worker/constants";
 import { earlyCatalogWorker } from "../worker/runCatalogJob";
@@ -134,24 +134,29 @@ async function runLoad(
       reader.add,
       onReceived,
     );
-    if (!current()) return;
 
     if (result.changed) {
-      const unpacked = await reader.finish(result.parcel);
-      if (!current()) return;
-      pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
-      applyCatalog(unpacked);
-      if (result.raw !== undefined)
-        scheduleSavedCatalogWrite(
-          subscription,
-          kind,
-          result.raw,
-          result.redacted === true,
-          result.rawGroups !== undefined && result.layout !== undefined
-            ? { text: result.rawGroups, layout: result.layout }
-            : undefined,
-        );
+      // A worker keeps the texts to save until a write takes them or they are let go.
+      const { raw, rawGroups, layout } = result;
+      const groups =
+        rawGroups !== undefined && layout !== undefined ? { text: rawGroups, layout } : undefined;
+      let written = false;
+      try {
+        if (!current()) return;
+        const unpacked = await reader.finish(result.parcel);
+        if (!current()) return;
+        pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
+        applyCatalog(unpacked);
+        if (raw !== undefined) {
+          scheduleSavedCatalogWrite(subscription, kind, raw, result.redacted === true, groups);
+          written = true;
+        }
+      } finally {
+        if (!written) releaseCatalogText(raw);
+        if (!written || !groups) releaseCatalogText(rawGroups);
+      }
     } else {
+      if (!current()) return;
       pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
       void touchSavedCatalog(subscription, kind);
     }

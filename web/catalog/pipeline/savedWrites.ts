@@ -2,12 +2,29 @@
 // the list has its pending writes cancelled, so that a late write cannot bring back the
 // files its removal just emptied.
 import type { CatalogKind } from "../cache/catalogFiles";
-import { writeSavedCatalog, type CatalogGroups, type CatalogText } from "../cache/savedCatalogs";
+import {
+  releaseCatalogText,
+  writeSavedCatalog,
+  type CatalogGroups,
+  type CatalogText,
+} from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 
 export const SAVE_DELAY_MS = 1500;
 
-const pending = new Map<string, { id: string; timer: ReturnType<typeof setTimeout> }>();
+interface PendingWrite {
+  id: string;
+  timer: ReturnType<typeof setTimeout>;
+  texts: (CatalogText | undefined)[];
+}
+
+const pending = new Map<string, PendingWrite>();
+
+/** A write that will not happen: its texts are let go. */
+function drop(entry: PendingWrite) {
+  clearTimeout(entry.timer);
+  for (const text of entry.texts) releaseCatalogText(text);
+}
 
 export function scheduleSavedCatalogWrite(
   subscription: Subscription,
@@ -19,18 +36,18 @@ export function scheduleSavedCatalogWrite(
   const key = `${subscription.id}|${kind}`;
   // A newer copy of the same file replaces the one still waiting.
   const waiting = pending.get(key);
-  if (waiting) clearTimeout(waiting.timer);
+  if (waiting) drop(waiting);
   const timer = setTimeout(() => {
     pending.delete(key);
     void writeSavedCatalog(subscription, kind, raw, redacted, groups);
   }, SAVE_DELAY_MS);
-  pending.set(key, { id: subscription.id, timer });
+  pending.set(key, { id: subscription.id, timer, texts: [raw, groups?.text] });
 }
 
 export function cancelSavedCatalogWrites(subscriptionId: string): void {
   for (const [key, entry] of pending) {
     if (entry.id !== subscriptionId) continue;
-    clearTimeout(entry.timer);
+    drop(entry);
     pending.delete(key);
   }
 }

@@ -1,7 +1,7 @@
 // The credential-free JSON text of a downloaded catalogue, built from the parcel's slices:
 // the list is serialised once for both. Only when a credential may occur in it does the
 // text come from a redacted copy instead. The text is kept as ASCII bytes in parts (see
-// wireText), which a worker hands over as a blob without ever joining them.
+// wireText), which a worker keeps as a blob without ever joining them.
 import { catalogHasher } from "../cache/catalogHash";
 import { credentialPatterns, redactCopy, type CredentialOwner } from "../cache/redact";
 import type { CatalogData } from "./types";

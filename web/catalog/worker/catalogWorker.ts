@@ -1,17 +1,16 @@
-// The "catalog" worker: says it is ready, runs the one job it is sent, answers and closes.
+// The "catalog" worker: says it is ready, runs the one job it is sent, answers, hands over the
+// texts to save it kept, and closes.
 /// <reference lib="webworker" />
-import { answerCatalogJob } from "./workerHandler";
-import type { WorkerJob } from "./types";
+import { catalogWorkerScope } from "./workerHandler";
+import type { HeldTextRequest, WorkerJob } from "./types";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
-scope.addEventListener(
-  "message",
-  (event: MessageEvent<WorkerJob>) => {
-    void answerCatalogJob(event.data, (message, transfer) =>
-      scope.postMessage(message, transfer ?? []),
-    ).finally(() => scope.close());
-  },
-  { once: true },
+const answer = catalogWorkerScope(
+  (message, transfer) => scope.postMessage(message, transfer ?? []),
+  () => scope.close(),
+);
+scope.addEventListener("message", (event: MessageEvent<WorkerJob | HeldTextRequest>) =>
+  answer(event.data),
 );
 scope.postMessage({ ready: true });

@@ -2,6 +2,7 @@
 // what happens to a worker whose job is abandoned. Node has no Worker: FakeWorker runs the
 // worker's real handler here, cloning every message as a worker would.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { uploadsItself } from "../../app/native/storeBulk";
 import { LOAD_FAILED } from "./constants";
 import { describeGroups } from "./testing/describeGroups";
 import { FakeWorker } from "./testing/fakeWorker";
@@ -37,14 +38,15 @@ afterEach(() => {
 const canonical = (text: string) => JSON.stringify(JSON.parse(text));
 
 /**
- * The text to save as a text (a worker sends a blob, which compares only once read), the
- * group texts canonical. Slices and the text to save are the same texts on both paths.
+ * The text to save as a text (a worker keeps it, and sends it when asked), the group texts
+ * canonical. Slices and the text to save are the same texts on both paths.
  */
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
-  const raw = result.raw instanceof Blob ? await result.raw.text() : result.raw;
-  const rawGroups =
-    result.rawGroups instanceof Blob ? await result.rawGroups.text() : result.rawGroups;
+  const raw = uploadsItself(result.raw) ? await result.raw.text() : result.raw;
+  const rawGroups = uploadsItself(result.rawGroups)
+    ? await result.rawGroups.text()
+    : result.rawGroups;
   const { groups } = result.parcel;
   const parcel = { ...result.parcel };
   if (groups) {
@@ -94,8 +96,11 @@ describe("the worker path and the inline path", () => {
       expect(FakeWorker.created[0].options).toEqual({ type: "module", name: "catalog" });
       // The body's buffers moved into the worker: the page's copies are empty now.
       expect(job.chunks.every((c) => c.byteLength === 0)).toBe(true);
-      expect(viaWorker.changed && viaWorker.raw).toBeInstanceOf(Blob);
+      expect(uploadsItself(viaWorker.changed && viaWorker.raw)).toBe(true);
+      expect(FakeWorker.created[0].terminated).toBe(false);
       expect(await comparable(viaWorker)).toEqual(await comparable(inline));
+      // Both texts used: the worker has nothing left to keep.
+      expect(FakeWorker.created[0].terminated).toBe(true);
       if (kind === "movies" && viaWorker.changed) expect(viaWorker.parcel.slices).toHaveLength(3);
       const groups = await groupsOf(viaWorker);
       expect(groups).toEqual(await groupsOf(inline));
@@ -105,11 +110,12 @@ describe("the worker path and the inline path", () => {
       // with the groups saved beside it.
       if (!inline.changed) throw new Error("expected a change");
       expect(inline.rawGroups === undefined).toBe(kind === "live");
-      const saved: CatalogJob = { from: "saved", kind, raw: inline.raw! };
+      const saved: CatalogJob = { from: "saved", kind, raw: inline.raw as string };
       const back = await comparable(await m.runCatalogJobInline(saved));
       expect(await comparable(await m.runCatalogJob(saved))).toEqual(back);
       const layout = inline.layout!;
-      const withGroups: CatalogJob = { ...saved, groups: { raw: inline.rawGroups, layout } };
+      const rawGroups = inline.rawGroups as string | undefined;
+      const withGroups: CatalogJob = { ...saved, groups: { raw: rawGroups, layout } };
       expect(await comparable(await m.runCatalogJob(withGroups))).toEqual(back);
       expect(await comparable(await m.runCatalogJobInline(withGroups))).toEqual(back);
     },

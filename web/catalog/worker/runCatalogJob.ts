@@ -5,6 +5,7 @@ import { abortError } from "../xtream/errors";
 import { performCatalogJob } from "./catalogJob";
 import { LOAD_FAILED } from "./constants";
 import { catalogWorker, turnWorkersOff } from "./createWorker";
+import { heldTexts } from "./heldText";
 import type {
   CatalogJob,
   CatalogJobResult,
@@ -159,8 +160,8 @@ function exchange(
   return new Promise<CatalogJobResult>((resolve, reject) => {
     let ready = false;
     const parts: string[] = [];
-    let raw: Blob | undefined;
-    let rawGroups: Blob | undefined;
+    let held: ReturnType<typeof heldTexts> | undefined;
+    const texts: Pick<CatalogJobResult & { changed: true }, "raw" | "rawGroups"> = {};
 
     const stopListening = () => {
       worker.removeEventListener("message", onMessage);
@@ -210,14 +211,12 @@ function exchange(
         }
         return;
       }
-      if ("raw" in message) {
-        raw = message.raw;
+      if ("held" in message) {
+        held ??= heldTexts(worker);
+        texts[message.held] = held.text(message.held);
         return;
       }
-      if ("rawGroups" in message) {
-        rawGroups = message.rawGroups;
-        return;
-      }
+      if (!("ok" in message)) return;
       stopListening();
       if (!message.ok || !("done" in message) || !message.done) {
         reject(new Error((!message.ok && message.error) || LOAD_FAILED));
@@ -228,11 +227,8 @@ function exchange(
         resolve(done);
         return;
       }
-      // The worker sends the text to save on its own, as bytes; its result holds none.
-      const result: CatalogJobResult = { ...done, parcel: pageParcel(done.parcel, parts) };
-      if (raw !== undefined) result.raw = raw;
-      if (rawGroups !== undefined) result.rawGroups = rawGroups;
-      resolve(result);
+      // The texts to save stay in the worker; its result holds none.
+      resolve({ ...done, parcel: pageParcel(done.parcel, parts), ...texts });
     }
 
     function onError(event: ErrorEvent) {

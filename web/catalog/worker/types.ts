@@ -4,6 +4,7 @@ import type { CatalogKind } from "../cache/catalogFiles";
 import type { CredentialOwner } from "../cache/redact";
 import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types";
 import type { ActorJob } from "./actorSearch";
+import type { SelfUploadingText } from "../../app/native/storeBulk";
 import type { TextLayout } from "./catalogText";
 
 export type { TextLayout } from "./catalogText";
@@ -62,15 +63,15 @@ export type CatalogJob = SavedCopyJob | DownloadJob;
 export type WorkerJob = CatalogJob | ActorJob;
 
 /** `Text` is how the text to save comes: a job's own text, or bytes from `runCatalogJob`. */
-export type CatalogJobResult<Text extends SavedText = Blob | string> =
+export type CatalogJobResult<Text = SelfUploadingText | string> =
   | { changed: false; hash: string }
   | {
       changed: true;
       parcel: Parcel;
       hash: string;
       /**
-       * The credential-free text, for a download with `save`; from a worker as a blob (made
-       * off the interface thread, held outside its heap, uploaded as it is).
+       * The credential-free text, for a download with `save`; from a worker as a text that
+       * stays there and uploads itself (see heldText).
        */
       raw?: Text;
       /** Redaction left texts out of `raw`. */
@@ -126,18 +127,28 @@ export type WireResult =
       layout?: TextLayout;
     };
 
+/** The texts to save that a worker keeps after its job, by the result's field (see heldText). */
+export type HeldName = "raw" | "rawGroups";
+
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
- * the parts (a slice's ASCII JSON bytes), the raw text, the groups to keep beside it, the end.
+ * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end; then the answers
+ * to the page's requests for those texts, or word that it let them go unasked.
  */
 export type CatalogWorkerMessage =
   | { ready: true }
   | { received: number; complete: boolean }
   | { part: Uint8Array }
-  | { raw: Blob }
-  | { rawGroups: Blob }
+  | { held: HeldName }
   | { ok: true; done: WireResult }
   | { ok: true; actor: string[] }
-  | { ok: false; error: string };
+  | { ok: false; error: string }
+  | { uploaded: HeldName; error?: string }
+  | { sent: HeldName; blob?: Blob }
+  | { expired: true };
+
+/** Page to worker after the end: each held text is uploaded, sent or let go, once. */
+export type HeldTextRequest =
+  { upload: HeldName; url: string } | { send: HeldName } | { release: HeldName };
 
 export type CatalogItems = LiveStream[] | Movie[] | Series[];

@@ -1,9 +1,11 @@
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { describe, expect, it, vi } from "vitest";
 import { performCatalogJob } from "./catalogJob";
 import { UNREADABLE_COPY } from "./constants";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
-import type { CatalogJob, CatalogWorkerMessage, DownloadJob } from "./types";
-import { answerCatalogJob, blobInPieces } from "./workerHandler";
+import type { CatalogJob, CatalogWorkerMessage, DownloadJob, HeldName } from "./types";
+import { answerCatalogJob, blobInPieces, catalogWorkerScope } from "./workerHandler";
 import { fromWire } from "./wireText";
 
 // Small slices, so that a small catalogue still spans several of them.
@@ -11,6 +13,8 @@ vi.mock("./constants", async (original) => ({
   ...(await original<typeof import("./constants")>()),
   SLICE_SIZE: 100,
 }));
+
+const WAIT = { timeout: 15_000 };
 
 const films = rawCatalogue({ movies: 250 }).movies;
 const job = (extra: Partial<DownloadJob> = {}): DownloadJob => ({
@@ -23,12 +27,20 @@ const job = (extra: Partial<DownloadJob> = {}): DownloadJob => ({
   ...extra,
 });
 
-async function messages(j: CatalogJob, moved: unknown[] = []): Promise<CatalogWorkerMessage[]> {
+async function messages(
+  j: CatalogJob,
+  moved: unknown[] = [],
+  held = new Map<HeldName, Blob>(),
+): Promise<CatalogWorkerMessage[]> {
   const out: CatalogWorkerMessage[] = [];
-  await answerCatalogJob(j, (m, transfer) => {
-    out.push(m);
-    moved.push(...(transfer ?? []));
-  });
+  await answerCatalogJob(
+    j,
+    (m, transfer) => {
+      out.push(m);
+      moved.push(...(transfer ?? []));
+    },
+    held,
+  );
   return out;
 }
 
@@ -38,10 +50,12 @@ const parsedWire = (bytes: Uint8Array) => JSON.parse(fromWire(bytes)) as unknown
 const shape = (m: CatalogWorkerMessage) => Object.keys(m).join("+");
 
 describe("the worker's answers", () => {
-  it("sends each slice, then the raw text, then the result without them", async () => {
+  it("sends each slice, keeps the texts to save, then sends the result without them", async () => {
     const moved: unknown[] = [];
-    const sent = await messages(job(), moved);
-    expect(sent.map(shape)).toEqual(["part", "part", "part", "raw", "rawGroups", "ok+done"]);
+    const held = new Map<HeldName, Blob>();
+    const sent = await messages(job(), moved, held);
+    expect(sent.map(shape)).toEqual(["part", "part", "part", "held", "held", "ok+done"]);
+    expect(sent.slice(3, 5)).toEqual([{ held: "raw" }, { held: "rawGroups" }]);
     const end = sent[5] as Extract<CatalogWorkerMessage, { done: unknown }>;
     const inline = await performCatalogJob(job());
     if (!end.done.changed || !inline.changed) throw new Error("expected a change");
@@ -52,13 +66,9 @@ describe("the worker's answers", () => {
     expect(parts.every(ascii)).toBe(true);
     expect(parts.every((p) => moved.includes(p.buffer))).toBe(true);
     expect(parts.map(parsedWire)).toEqual(inline.parcel.slices.map((t) => JSON.parse(t)));
-    // The text to save comes as a blob.
-    const blob = (sent[3] as { raw: Blob }).raw;
-    expect(blob).toBeInstanceOf(Blob);
-    expect(await blob.text()).toBe(inline.raw);
-    // And so do the groups to save beside it.
-    const groups = (sent[4] as { rawGroups: Blob }).rawGroups;
-    expect(await groups.text()).toBe(inline.rawGroups);
+    // The text to save stays here as a blob, and so do the groups to save beside it.
+    expect(await held.get("raw")!.text()).toBe(inline.raw);
+    expect(await held.get("rawGroups")!.text()).toBe(inline.rawGroups);
     expect(end.done.hash).toBe(inline.hash);
     const { keys, titles, ...arrays } = end.done.parcel.groups!;
     const expected = inline.parcel.groups!;
@@ -93,6 +103,99 @@ describe("the worker's answers", () => {
     expect(await messages({ from: "saved", kind: "series", raw: "{}" })).toEqual([
       { ok: false, error: UNREADABLE_COPY },
     ]);
+  });
+});
+
+describe("a worker after its job", () => {
+  /** A worker's whole side, run here: what it posted, and whether it closed. */
+  function scope(heldMs = 60_000) {
+    const out: CatalogWorkerMessage[] = [];
+    const state = { closed: false };
+    const answer = catalogWorkerScope(
+      (m) => out.push(m),
+      () => (state.closed = true),
+      heldMs,
+    );
+    const next = async (shape: string) => {
+      await vi.waitFor(() => expect(out.some((m) => shape in m)).toBe(true), WAIT);
+      return out.splice(0).find((m) => shape in m)!;
+    };
+    return { answer, state, next };
+  }
+
+  /** A server that keeps what is posted to it, or refuses with `refusal`. */
+  async function withUploads(
+    body: (url: string, got: string[]) => Promise<void>,
+    refusal?: string,
+  ) {
+    const got: string[] = [];
+    const server = createServer((req, res) => {
+      let text = "";
+      req.setEncoding("utf8");
+      req.on("data", (c: string) => (text += c));
+      req.on("end", () => {
+        if (refusal) return res.writeHead(507).end(refusal);
+        got.push(text);
+        res.writeHead(204).end();
+      });
+    });
+    await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+    try {
+      await body(`http://127.0.0.1:${(server.address() as AddressInfo).port}/up`, got);
+    } finally {
+      await new Promise((ok) => server.close(ok));
+    }
+  }
+
+  it("uploads a text where asked, sends one, and closes once none is left", async () => {
+    const inline = await performCatalogJob(job());
+    if (!inline.changed) throw new Error("expected a change");
+    const { answer, state, next } = scope();
+    answer(job());
+    await next("done");
+    await withUploads(async (url, got) => {
+      answer({ upload: "raw", url });
+      expect(await next("uploaded")).toEqual({ uploaded: "raw" });
+      expect(got).toEqual([inline.raw]);
+    });
+    expect(state.closed).toBe(false);
+    answer({ send: "rawGroups" });
+    const sent = (await next("sent")) as { blob: Blob };
+    expect(await sent.blob.text()).toBe(inline.rawGroups);
+    expect(state.closed).toBe(true);
+  });
+
+  it("reports a refused upload, and has nothing for a text asked twice", async () => {
+    const { answer, state, next } = scope();
+    answer(job());
+    await next("done");
+    await withUploads(async (url) => {
+      answer({ upload: "raw", url });
+      expect(await next("uploaded")).toEqual({ uploaded: "raw", error: "disk full" });
+    }, "disk full");
+    answer({ send: "raw" });
+    expect(await next("sent")).toEqual({ sent: "raw" });
+    answer({ release: "rawGroups" });
+    await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
+  });
+
+  it("lets texts nobody asked for go in time, and says so", async () => {
+    const { answer, state, next } = scope(50);
+    answer(job());
+    await next("done");
+    expect(state.closed).toBe(false);
+    expect(await next("expired")).toEqual({ expired: true });
+    expect(state.closed).toBe(true);
+  });
+
+  it.each([
+    ["keeps nothing", job({ save: false })],
+    ["fails", { from: "saved", kind: "series", raw: "{}" } as CatalogJob],
+  ])("closes as soon as it answered a job that %s", async (_, j) => {
+    const { answer, state, next } = scope();
+    answer(j);
+    await next("ok");
+    await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
   });
 });
 

@@ -1,10 +1,14 @@
-// The worker's side of the exchange: one job in, its messages out, in the agreed order.
+// The worker's side of the exchange: one job in, its messages out, in the agreed order; then
+// the texts to save it kept, uploaded, sent or let go as the page asks.
+import { uploadBody } from "../../app/native/storeBulk";
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
 import { TEXT_TYPE } from "./savedText";
 import type {
   CatalogJobResult,
   CatalogWorkerMessage,
+  HeldName,
+  HeldTextRequest,
   WireGroups,
   WireResult,
   WorkerJob,
@@ -19,10 +23,16 @@ function messageOf(error: unknown): string {
 }
 
 /**
- * Runs the job and posts its parts and its raw text as soon as they are final (the page
- * parses them while the versions are grouped here), then its end; a failure becomes the end.
+ * Runs the job and posts its parts as soon as they are final (the page parses them while the
+ * versions are grouped here), then its end; a failure becomes the end. The texts to save go
+ * into `held` as blobs (made off the page's thread, outside this heap), and the page is told:
+ * a blob handed to the page costs WebKit's page thread about 10 ms a megabyte to take in.
  */
-export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promise<void> {
+export async function answerCatalogJob(
+  job: WorkerJob,
+  post: PostMessage,
+  held: Map<HeldName, Blob> = new Map(),
+): Promise<void> {
   try {
     if (job.from === "actor") {
       post({ ok: true, actor: matchActor(job) });
@@ -32,19 +42,82 @@ export async function answerCatalogJob(job: WorkerJob, post: PostMessage): Promi
       consume: true,
       received: (bytes, finished) => post({ received: bytes, complete: finished }),
       deliver(slices, raw) {
-        // As a blob: the page's thread neither copies nor holds the huge text. It is made
-        // first, as its parts may lie in the slices' buffers, which move.
+        // Made first, as its parts may lie in the slices' buffers, which move.
         const blob = raw && blobInPieces(raw);
         for (const part of slices) post({ part }, [part.buffer]);
-        if (blob) post({ raw: blob });
+        if (blob) hold("raw", blob);
       },
-      deliverGroups: (text) => post({ rawGroups: blobInPieces(piecesOf(text)) }),
+      deliverGroups: (text) => hold("rawGroups", blobInPieces(piecesOf(text))),
     });
     const { message, transfer } = wireDone(done);
     post(message, transfer);
   } catch (error) {
+    held.clear();
     post({ ok: false, error: messageOf(error) });
   }
+
+  function hold(name: HeldName, blob: Blob) {
+    held.set(name, blob);
+    post({ held: name });
+  }
+}
+
+/** How long texts to save wait for the page after the job's end: only a page that forgot them. */
+export const HELD_TEXT_MS = 120_000;
+
+/**
+ * The whole of a worker's side: the first message is its job, the next ones ask for the texts
+ * it kept. `close` once none is left and no request runs, or when the page has not asked for
+ * them in time.
+ */
+export function catalogWorkerScope(post: PostMessage, close: () => void, heldMs = HELD_TEXT_MS) {
+  const held = new Map<HeldName, Blob>();
+  let first = true;
+  let running = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const settle = () => {
+    if (held.size > 0 || running > 0) return;
+    clearTimeout(timer);
+    close();
+  };
+  const expire = () => {
+    held.clear();
+    post({ expired: true });
+    close();
+  };
+  return (message: WorkerJob | HeldTextRequest): void => {
+    running++;
+    const answer = first
+      ? answerCatalogJob(message as WorkerJob, post, held).then(() => {
+          if (held.size > 0) timer = setTimeout(expire, heldMs);
+        })
+      : answerHeldText(message as HeldTextRequest, held, post);
+    first = false;
+    void answer.finally(() => {
+      running--;
+      settle();
+    });
+  };
+}
+
+async function answerHeldText(
+  request: HeldTextRequest,
+  held: Map<HeldName, Blob>,
+  post: PostMessage,
+): Promise<void> {
+  const name =
+    "upload" in request ? request.upload : "send" in request ? request.send : request.release;
+  const blob = held.get(name);
+  held.delete(name);
+  if ("upload" in request) {
+    try {
+      if (!blob) throw new Error("Upload failed (no text)");
+      await uploadBody(request.url, blob);
+      post({ uploaded: name });
+    } catch (error) {
+      post({ uploaded: name, error: messageOf(error) || "Upload failed" });
+    }
+  } else if ("send" in request) post(blob ? { sent: name, blob } : { sent: name });
 }
 
 /** Bytes a piece of the text to save holds, at most (unless one part is larger). */
@@ -86,7 +159,7 @@ function wireDone(done: CatalogJobResult<string>): {
   transfer: Transferable[];
 } {
   if (!done.changed) return { message: { ok: true, done }, transfer: [] };
-  // The text to save went apart as a blob.
+  // The texts to save stay in the worker.
   const { parcel, hash, redacted, layout } = done;
   const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
   if (redacted !== undefined) result.redacted = redacted;

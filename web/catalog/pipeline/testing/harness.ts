@@ -79,7 +79,12 @@ export const downloads = (provider: Provider, kind: CatalogKind) =>
 
 export const savedFile = (page: Page, id: string, kind: CatalogKind) =>
   page.shell.store.saved.get(catalogFileName(id, kind)) as
-    { catalog?: { savedAt: number; data: string }; checked?: { savedAt: number } } | undefined;
+    | {
+        catalog?: { savedAt: number; data: string };
+        groups?: { savedAt: number; data: string };
+        checked?: { savedAt: number };
+      }
+    | undefined;
 
 export const listLength = (kind: CatalogKind) => {
   const s = appStore.getState();

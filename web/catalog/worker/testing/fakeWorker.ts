@@ -1,7 +1,7 @@
 // A stand-in for the page's Worker in Node: it runs the worker's real message handler in
 // this thread, with every message cloned (and the transfer list moved) as a worker would.
-import { answerCatalogJob } from "../workerHandler";
-import type { CatalogWorkerMessage, WorkerJob } from "../types";
+import { catalogWorkerScope } from "../workerHandler";
+import type { CatalogWorkerMessage, HeldTextRequest, WorkerJob } from "../types";
 
 export type FakeWorkerMode =
   /** Ready, then the real handler. */
@@ -18,13 +18,21 @@ export type FakeWorkerMode =
 export class FakeWorker extends EventTarget {
   static mode: FakeWorkerMode = "works";
   static created: FakeWorker[] = [];
-  /** Replaces the handler's answer, message by message. */
+  /** Replaces the handler's answer to the job, message by message. */
   static answer: ((job: WorkerJob, post: (m: CatalogWorkerMessage) => void) => void) | undefined;
 
   readonly url: string;
   readonly options: WorkerOptions | undefined;
   terminated = false;
+  /** Closed itself, as the worker does once nothing is left to answer. */
+  closed = false;
   jobs: WorkerJob[] = [];
+  /** What the page asked after the job, for the texts to save the worker kept. */
+  requests: HeldTextRequest[] = [];
+  private readonly answerAll = catalogWorkerScope(
+    (message) => this.deliver(message),
+    () => (this.closed = true),
+  );
   transferred = 0;
   errorEvent: Event | undefined;
 
@@ -46,17 +54,20 @@ export class FakeWorker extends EventTarget {
     FakeWorker.answer = undefined;
   }
 
-  postMessage(job: WorkerJob, transfer?: Transferable[]): void {
+  postMessage(message: WorkerJob | HeldTextRequest, transfer?: Transferable[]): void {
     if (transfer?.length && FakeWorker.mode === "no transfers")
       throw new DOMException("no", "DataCloneError");
-    const copy = structuredClone(job, { transfer: transfer ?? [] });
+    const copy = structuredClone(message, { transfer: transfer ?? [] });
     this.transferred += transfer?.length ?? 0;
-    this.jobs.push(copy);
+    const first = this.jobs.length === 0;
+    if (first) this.jobs.push(copy as WorkerJob);
+    else this.requests.push(copy as HeldTextRequest);
     setTimeout(() => {
-      if (FakeWorker.mode === "crashes") return this.fail();
-      const post = (message: CatalogWorkerMessage) => this.deliver(message);
-      if (FakeWorker.answer) FakeWorker.answer(copy, post);
-      else void answerCatalogJob(copy, post);
+      if (this.closed || this.terminated) return;
+      if (first && FakeWorker.mode === "crashes") return this.fail();
+      const post = (answer: CatalogWorkerMessage) => this.deliver(answer);
+      if (first && FakeWorker.answer) FakeWorker.answer(copy as WorkerJob, post);
+      else this.answerAll(copy);
     }, 0);
   }
 

@@ -1,5 +1,6 @@
 // A test page for the catalogue worker in a real browser: runs a job through the worker
 // and on the page's own thread, and reports whether both gave the same result.
+import { uploadsItself } from "../../../app/native/storeBulk";
 import { workersAreOff } from "../createWorker";
 import { runCatalogJob, runCatalogJobInline } from "../runCatalogJob";
 import type { CatalogJob, CatalogJobResult, CatalogKind } from "../types";
@@ -56,9 +57,9 @@ const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
 
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { hash: result.hash };
-  // A worker sends the texts to save as blobs, the page's own thread as texts.
-  if (result.raw instanceof Blob) result = { ...result, raw: await result.raw.text() };
-  if (result.rawGroups instanceof Blob)
+  // A worker keeps the texts to save and sends them when asked; the page's own thread has texts.
+  if (uploadsItself(result.raw)) result = { ...result, raw: await result.raw.text() };
+  if (uploadsItself(result.rawGroups))
     result = { ...result, rawGroups: await result.rawGroups.text() };
   const { data, groups } = await unpackParcel(result.parcel);
   const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
