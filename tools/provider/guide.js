@@ -67,8 +67,26 @@ function titleOf(catalogue, rng, odd) {
   return { title: `${show}${rng.pick(TAGS)}`, description: `${show} — en direct` };
 }
 
+// Days already made, per catalogue: a day never changes, and panels are asked for the same
+// channels again and again.
+const madeDays = new WeakMap();
+const MADE_DAYS_MAX = 20_000;
+
 /** The programmes of one local day of the zone: [{ id, start, stop, title, description }]. */
 function daySchedule(catalogue, stream, index, dayText, zone) {
+  let made = madeDays.get(catalogue);
+  if (!made) madeDays.set(catalogue, (made = new Map()));
+  const key = `${zone}|${index}|${dayText}`;
+  let day = made.get(key);
+  if (!day) {
+    if (made.size >= MADE_DAYS_MAX) made.clear();
+    day = makeDay(catalogue, stream, index, dayText, zone);
+    made.set(key, day);
+  }
+  return day;
+}
+
+function makeDay(catalogue, stream, index, dayText, zone) {
   const [y, m, d] = dayText.split("-").map(Number);
   const begin = zonedTime(y, m, d, 0, 0, zone);
   const end = zonedTime(y, m, d + 1, 0, 0, zone);
@@ -169,7 +187,10 @@ export function shortEpg(catalogue, streamId, limit, now, zone, guide = {}) {
   if (index < 0 || guideStyle(index).none) return guide.noListings ? {} : { epg_listings: [] };
   const stream = catalogue.liveStream(index);
   const count = Math.max(0, Math.min(50, Number.isFinite(limit) ? limit : 4));
-  const coming = schedule(catalogue, index, now, now + GUIDE_AHEAD_DAYS * DAY, zone).slice(0, count);
+  // A few hours usually hold `count` programmes; the whole two days only when they do not.
+  let coming = schedule(catalogue, index, now, now + 6 * 3600, zone);
+  if (coming.length < count) coming = schedule(catalogue, index, now, now + GUIDE_AHEAD_DAYS * DAY, zone);
+  coming = coming.slice(0, count);
   return answer(catalogue, index, stream, coming, now, zone, false, guide);
 }
 
