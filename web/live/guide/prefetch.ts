@@ -7,7 +7,7 @@ import type { Subscription } from "../../catalog/types";
 
 export const GUIDE_REFRESH_MS = 600_000;
 export const GUIDE_WORKERS = 3;
-const PREFETCH_DELAY_MS = 500;
+export const PREFETCH_DELAY_MS = 500;
 const GUIDE_LIMIT = 10;
 
 /**
