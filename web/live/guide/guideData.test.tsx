@@ -154,6 +154,16 @@ describe("useEpgForChannels", () => {
     expect([guideAsks(1), guideAsks(2)]).toEqual([2, 2]);
   });
 
+  it("asks again at once when the active subscription's address changes", async () => {
+    renderHook(() => useEpgForChannels([1, 2]));
+    await act(() => vi.waitFor(() => expect(Object.keys(epg())).toHaveLength(2), WAIT));
+    const moved = { ...subscriptionFor(provider, SUB_A), baseUrl: `${provider.url}/` };
+    act(() => appStore.getState().updateProfile(moved));
+    expect(epg()).toEqual({});
+    await act(() => vi.waitFor(() => expect(Object.keys(epg())).toHaveLength(2), WAIT));
+    expect([guideAsks(1), guideAsks(2)]).toEqual([2, 2]);
+  });
+
   it("asks nothing for an imported list or an empty key", async () => {
     renderHook(() => useEpgForChannels([]));
     act(() => appStore.getState().importPlaylist([], []));

@@ -19,6 +19,23 @@ export const guideFetchedAt = new Map<string, number>();
 
 const fetchKey = (subscriptionId: string, channelId: string) => `${subscriptionId}:${channelId}`;
 
+function isEmpty(map: object): boolean {
+  for (const _ in map) return false;
+  return true;
+}
+
+let watchingResets = false;
+
+/** Forgets the fetch times whenever the guides are emptied (a new source, subscription or
+ * changed credentials): what was asked before is not on screen any more. */
+function watchResets(): void {
+  if (watchingResets) return;
+  watchingResets = true;
+  appStore.subscribe((s, previous) => {
+    if (s.epgData !== previous.epgData && isEmpty(s.epgData)) guideFetchedAt.clear();
+  });
+}
+
 /** One pass over the channels not asked within 10 minutes, three requests at a time. */
 export async function prefetchGuides(
   subscription: Subscription,
@@ -56,8 +73,14 @@ export async function prefetchGuides(
 export function useEpgForChannels(channelIds: readonly (string | number)[]): void {
   const key = channelIds.join(",");
   const source = appStore((s) => s.source);
-  const subscriptionId = appStore((s) => s.activeProfileId);
+  const subscription = appStore(activeXtreamSubscription);
+  const subscriptionId = subscription?.id;
+  // A change of address or credentials starts again, as a change of subscription does.
+  const account = subscription
+    ? `${subscription.baseUrl}\n${subscription.username}\n${subscription.password}`
+    : "";
   useEffect(() => {
+    watchResets();
     if (source !== "xtream" || !subscriptionId || key === "") return;
     const controller = new AbortController();
     const timer = setTimeout(() => {
@@ -69,5 +92,5 @@ export function useEpgForChannels(channelIds: readonly (string | number)[]): voi
       clearTimeout(timer);
       controller.abort();
     };
-  }, [key, source, subscriptionId]);
+  }, [key, source, subscriptionId, account]);
 }
