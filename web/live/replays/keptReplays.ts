@@ -88,7 +88,8 @@ export function pruneKeptReplays(map: KeptReplays, nowS: number = Date.now() / 1
   return out;
 }
 
-/** Incoming entries win unless the current one is at least as recent; then pruned. */
+/** No caller yet: incoming entries win unless the current one is at least as recent; then
+ * pruned. */
 export function mergeKeptReplays(
   current: KeptReplays,
   incoming: KeptReplays,
@@ -104,7 +105,7 @@ export function mergeKeptReplays(
   return pruneKeptReplays(out ?? current, nowS);
 }
 
-/** What the household receives of an entry. */
+/** No caller yet: what the household receives of an entry. */
 export function keptReplaySyncForm(
   entry: KeptReplay,
 ): { at: number; removed: true } | { title: string; stop: number; until: number; at: number } {
