@@ -4,3 +4,14 @@ export { tmdbGet, tmdbImage, tmdbLanguage, TMDB_LANGUAGES, TMDB_TIMEOUT_MS } fro
 export { latestSeasonAirDate, pickTmdbLogo } from "./tmdbAnswers";
 export { tmdbDetails, tmdbPerson, tmdbLatestSeason } from "./tmdbLookups";
 export type * from "./tmdbTypes";
+export { artMemo, rememberArt, rememberedBackdrop, rememberedCasts, ART_MEMO_MAX } from "./artMemo";
+export {
+  cachedSeriesInfo,
+  storeSeriesInfo,
+  fetchSeriesInfo,
+  cachedVodInfo,
+  vodBackdrop,
+} from "./providerDetails";
+export { useSeriesInfo, useVodInfo } from "./useProviderDetails";
+export { useTmdbDetails } from "./useTmdbDetails";
+export { useCataloguesReady } from "./useCataloguesReady";
