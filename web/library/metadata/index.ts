@@ -15,3 +15,16 @@ export {
 export { useSeriesInfo, useVodInfo } from "./useProviderDetails";
 export { useTmdbDetails } from "./useTmdbDetails";
 export { useCataloguesReady } from "./useCataloguesReady";
+export {
+  seasonDatesStore,
+  seasonDateKey,
+  isSeasonCandidate,
+  seasonDateFor,
+  pickSeasonCandidates,
+  sanitiseSeasonDates,
+  loadSeasonDates,
+  saveSeasonDates,
+  runSeasonDatePass,
+  type SeasonDate,
+  type SeasonDates,
+} from "./seasonDates";
