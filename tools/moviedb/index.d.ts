@@ -25,8 +25,16 @@ export interface MovieDbWorld {
   counts: { movie: number; tv: number };
   idOf(base: number): number;
   names: readonly string[];
-  search(kind: "movie" | "tv", query: string, year?: string | null): { results: Record<string, unknown>[] };
-  details(kind: "movie" | "tv", id: string, query: URLSearchParams): Record<string, unknown> | null;
+  search(
+    kind: "movie" | "tv",
+    query: string,
+    year?: string | null,
+  ): { results: Record<string, unknown>[] };
+  details(
+    kind: "movie" | "tv",
+    id: string,
+    query: URLSearchParams,
+  ): Record<string, unknown> | null;
 }
 
 export interface MovieDb {
@@ -46,6 +54,10 @@ export interface MovieDb {
 }
 
 export function startMovieDb(options?: MovieDbOptions): Promise<MovieDb>;
-export function createWorld(options?: { seed?: number; movies?: number; series?: number }): MovieDbWorld;
+export function createWorld(options?: {
+  seed?: number;
+  movies?: number;
+  series?: number;
+}): MovieDbWorld;
 export const TEST_TOKEN: string;
 export const TEST_API_KEY: string;

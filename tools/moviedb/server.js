@@ -21,17 +21,31 @@ const SIZES = {
 };
 
 const ERRORS = {
-  401: { status_code: 7, status_message: "Invalid API key: You must be granted a valid key.", success: false },
-  404: { status_code: 34, status_message: "The resource you requested could not be found.", success: false },
+  401: {
+    status_code: 7,
+    status_message: "Invalid API key: You must be granted a valid key.",
+    success: false,
+  },
+  404: {
+    status_code: 34,
+    status_message: "The resource you requested could not be found.",
+    success: false,
+  },
 };
 
 const CORS = {
   "access-control-allow-origin": "*",
-  "access-control-expose-headers": "etag, x-memc, x-memc-key, x-memc-age, x-memc-expires",
+  "access-control-expose-headers":
+    "etag, x-memc, x-memc-key, x-memc-age, x-memc-expires",
 };
 
 function json(value, status = 200) {
-  return { status, type: "application/json;charset=utf-8", body: [Buffer.from(JSON.stringify(value), "utf8")], headers: CORS };
+  return {
+    status,
+    type: "application/json;charset=utf-8",
+    body: [Buffer.from(JSON.stringify(value), "utf8")],
+    headers: CORS,
+  };
 }
 
 const ROUTES = [
@@ -43,20 +57,37 @@ const ROUTES = [
 
 function credentialOf(req, url) {
   const header = req.headers.authorization;
-  if (typeof header === "string" && header.startsWith("Bearer ")) return { form: "bearer", value: header.slice(7) };
-  if (url.searchParams.has("api_key")) return { form: "api_key", value: url.searchParams.get("api_key") };
+  if (typeof header === "string" && header.startsWith("Bearer "))
+    return { form: "bearer", value: header.slice(7) };
+  if (url.searchParams.has("api_key"))
+    return { form: "api_key", value: url.searchParams.get("api_key") };
   return { form: "none", value: "" };
 }
 
 /** Starts the stand-in; resolves once it listens. */
 export async function startMovieDb(options = {}) {
-  const o = { port: 0, seed: 1, movies: 500, series: 100, token: TEST_TOKEN, apiKey: TEST_API_KEY, ...options };
+  const o = {
+    port: 0,
+    seed: 1,
+    movies: 500,
+    series: 100,
+    token: TEST_TOKEN,
+    apiKey: TEST_API_KEY,
+    ...options,
+  };
   const world = createWorld(o);
   const pictures = new Map(
-    Object.entries(SIZES).map(([size, [w, h]], n) => [size, solidPng(w, h, [40 + n * 30, 90, 160 - n * 15])]),
+    Object.entries(SIZES).map(([size, [w, h]], n) => [
+      size,
+      solidPng(w, h, [40 + n * 30, 90, 160 - n * 15]),
+    ]),
   );
   const state = {
-    faults: o.faults ? (typeof o.faults === "string" ? parseFaults(o.faults) : o.faults) : null,
+    faults: o.faults
+      ? typeof o.faults === "string"
+        ? parseFaults(o.faults)
+        : o.faults
+      : null,
     answers: new Map(),
     requests: [],
   };
@@ -75,7 +106,12 @@ export async function startMovieDb(options = {}) {
       if (given) return { route, answer: json(given.value, given.status) };
       const q = url.searchParams;
       let value = null;
-      if (route === "search") value = world.search(m[1], q.get("query"), q.get(m[1] === "movie" ? "year" : "first_air_date_year"));
+      if (route === "search")
+        value = world.search(
+          m[1],
+          q.get("query"),
+          q.get(m[1] === "movie" ? "year" : "first_air_date_year"),
+        );
       else if (route === "details") value = world.details(m[1], m[2], q);
       else if (route === "season") value = world.season(m[1], m[2]);
       else value = world.person(m[1], q);
@@ -86,10 +122,25 @@ export async function startMovieDb(options = {}) {
 
   function answerFor(req, url) {
     if (url.pathname.startsWith("/t/p/")) {
-      const [, size, file] = /^\/t\/p\/([a-z0-9]+)(\/[A-Za-z0-9_.-]+\.(?:png|jpg|svg))$/.exec(url.pathname) ?? [];
+      const [, size, file] =
+        /^\/t\/p\/([a-z0-9]+)(\/[A-Za-z0-9_.-]+\.(?:png|jpg|svg))$/.exec(
+          url.pathname,
+        ) ?? [];
       const picture = file && pictures.get(size);
-      if (!picture) return { route: "image", answer: { status: 404, type: "text/plain", body: [Buffer.from("not found\n")], headers: CORS } };
-      return { route: "image", answer: { type: "image/png", body: [picture], headers: CORS } };
+      if (!picture)
+        return {
+          route: "image",
+          answer: {
+            status: 404,
+            type: "text/plain",
+            body: [Buffer.from("not found\n")],
+            headers: CORS,
+          },
+        };
+      return {
+        route: "image",
+        answer: { type: "image/png", body: [picture], headers: CORS },
+      };
     }
     return apiAnswer(req, url);
   }
@@ -109,21 +160,40 @@ export async function startMovieDb(options = {}) {
       if (req.method === "OPTIONS") {
         res.writeHead(204, {
           ...CORS,
-          "access-control-allow-methods": "GET, HEAD, POST, PUT, DELETE, OPTIONS",
-          "access-control-allow-headers": req.headers["access-control-request-headers"] ?? "authorization, content-type",
+          "access-control-allow-methods":
+            "GET, HEAD, POST, PUT, DELETE, OPTIONS",
+          "access-control-allow-headers":
+            req.headers["access-control-request-headers"] ??
+            "authorization, content-type",
           "access-control-max-age": "86400",
         });
         res.end();
         return;
       }
       if (req.method !== "GET" && req.method !== "HEAD") {
-        await send(req, res, json({ success: false, status_code: 3, status_message: "Method not allowed" }, 405));
+        await send(
+          req,
+          res,
+          json(
+            {
+              success: false,
+              status_code: 3,
+              status_message: "Method not allowed",
+            },
+            405,
+          ),
+        );
         return;
       }
       const { route, answer } = answerFor(req, url);
       await send(req, res, answer, effectiveFaults([state.faults], route));
     } catch (error) {
-      if (!res.headersSent) await send(req, res, json({ success: false, status_message: String(error.message) }, 500));
+      if (!res.headersSent)
+        await send(
+          req,
+          res,
+          json({ success: false, status_message: String(error.message) }, 500),
+        );
       else res.destroy();
     }
   });
@@ -146,14 +216,20 @@ export async function startMovieDb(options = {}) {
     requests: state.requests,
     /** API requests only (no preflights, no pictures). */
     apiRequests() {
-      return state.requests.filter((r) => r.method === "GET" && r.path.startsWith("/3/"));
+      return state.requests.filter(
+        (r) => r.method === "GET" && r.path.startsWith("/3/"),
+      );
     },
     /**
      * Faults for later requests: a record or a spec text, null clears. "action=<route>" scopes
      * them to "search", "details", "season", "person" or "image".
      */
     setFaults(faults) {
-      state.faults = faults ? (typeof faults === "string" ? parseFaults(faults) : faults) : null;
+      state.faults = faults
+        ? typeof faults === "string"
+          ? parseFaults(faults)
+          : faults
+        : null;
     },
     /** Answers one API path (without "/3", e.g. "/movie/1007") with this JSON; undefined restores it. */
     setAnswer(path, value, status = 200) {

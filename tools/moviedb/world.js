@@ -30,9 +30,9 @@ const LAST_NAMES = PEOPLE.map((name) => name.split(" ").slice(1).join(" "));
 /** The catalogue's own names first, then their mixes. */
 const NAMES = [
   ...PEOPLE,
-  ...FIRST_NAMES.flatMap((first) => LAST_NAMES.map((last) => `${first} ${last}`)).filter(
-    (name) => !PEOPLE.includes(name),
-  ),
+  ...FIRST_NAMES.flatMap((first) =>
+    LAST_NAMES.map((last) => `${first} ${last}`),
+  ).filter((name) => !PEOPLE.includes(name)),
 ];
 
 const pad = (n) => String(n).padStart(2, "0");
@@ -95,31 +95,52 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
       overview: fr ? `${t.title} : une histoire.` : `${t.title}: a story.`,
       popularity: Math.round(rng.next() * 1000) / 10,
       poster_path: `/${kind}-${idOf(base)}-poster.png`,
-      backdrop_path: rng.chance(0.9) ? `/${kind}-${idOf(base)}-backdrop.png` : null,
+      backdrop_path: rng.chance(0.9)
+        ? `/${kind}-${idOf(base)}-backdrop.png`
+        : null,
       vote_average: rng.chance(0.1) ? 0 : Math.round(rng.next() * 90 + 10) / 10,
       vote_count: rng.int(0, 5000),
       genre_ids: [rng.pick(GENRES[kind])[0]],
     };
     return kind === "movie"
-      ? { ...common, title: t.title, original_title: t.title, release_date: date }
-      : { ...common, name: t.title, original_name: t.title, first_air_date: date };
+      ? {
+          ...common,
+          title: t.title,
+          original_title: t.title,
+          release_date: date,
+        }
+      : {
+          ...common,
+          name: t.title,
+          original_name: t.title,
+          first_air_date: date,
+        };
   }
 
   function search(kind, query, year) {
-    const wanted = String(query ?? "").trim().toLowerCase();
+    const wanted = String(query ?? "")
+      .trim()
+      .toLowerCase();
     const results = [];
     if (wanted) {
       const exact = titleIndex(kind).get(wanted) ?? [];
       const bases = exact.length
         ? exact
-        : [...titleIndex(kind)].filter(([key]) => key.includes(wanted)).flatMap(([, list]) => list);
+        : [...titleIndex(kind)]
+            .filter(([key]) => key.includes(wanted))
+            .flatMap(([, list]) => list);
       for (const base of bases) {
         if (year && entry(kind, base).year !== Number(year)) continue;
         results.push(summary(kind, base, "en-US"));
         if (results.length === 20) break;
       }
     }
-    return { page: 1, results, total_pages: results.length ? 1 : 0, total_results: results.length };
+    return {
+      page: 1,
+      results,
+      total_pages: results.length ? 1 : 0,
+      total_results: results.length,
+    };
   }
 
   function cast(kind, base) {
@@ -141,7 +162,14 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
 
   function seasons(base, t, rng) {
     const count = rng.int(1, 6);
-    const list = [{ season_number: 0, name: "Specials", air_date: `${t.year}-12-24`, episode_count: 2 }];
+    const list = [
+      {
+        season_number: 0,
+        name: "Specials",
+        air_date: `${t.year}-12-24`,
+        episode_count: 2,
+      },
+    ];
     for (let n = 1; n <= count; n++) {
       const dated = rng.chance(0.9);
       list.push({
@@ -160,14 +188,17 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
     const rng = itemRng(seed, `moviedb-extra-${kind}`, base);
     const id = idOf(base);
     const out = {};
-    if (parts.has("credits")) out.credits = { id, cast: cast(kind, base), crew: [] };
+    if (parts.has("credits"))
+      out.credits = { id, cast: cast(kind, base), crew: [] };
     if (parts.has("images")) {
-      const logos = ["de", "en", entry(kind, base).region.lang, null].map((lang, n) => ({
-        file_path: `/${kind}-${id}-logo-${lang ?? "xx"}${n}.png`,
-        iso_639_1: lang,
-        width: 500,
-        height: 200,
-      }));
+      const logos = ["de", "en", entry(kind, base).region.lang, null].map(
+        (lang, n) => ({
+          file_path: `/${kind}-${id}-logo-${lang ?? "xx"}${n}.png`,
+          iso_639_1: lang,
+          width: 500,
+          height: 200,
+        }),
+      );
       const backdrops = Array.from({ length: rng.int(3, 14) }, (_, n) => ({
         file_path: `/${kind}-${id}-still${n}.png`,
         iso_639_1: null,
@@ -181,10 +212,34 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
       out.videos = {
         id,
         results: [
-          { iso_639_1: "en", site: "YouTube", key: `T${String(id).padStart(10, "0")}`, type: "Trailer", name: "Trailer" },
-          { iso_639_1: lang, site: "YouTube", key: `S${String(id).padStart(10, "1")}`, type: "Teaser", name: "Teaser" },
-          { iso_639_1: lang, site: "Vimeo", key: `V${String(id).padStart(10, "2")}`, type: "Trailer", name: "Vimeo" },
-          { iso_639_1: lang, site: "YouTube", key: `F${String(id).padStart(10, "3")}`, type: "Featurette", name: "Making of" },
+          {
+            iso_639_1: "en",
+            site: "YouTube",
+            key: `T${String(id).padStart(10, "0")}`,
+            type: "Trailer",
+            name: "Trailer",
+          },
+          {
+            iso_639_1: lang,
+            site: "YouTube",
+            key: `S${String(id).padStart(10, "1")}`,
+            type: "Teaser",
+            name: "Teaser",
+          },
+          {
+            iso_639_1: lang,
+            site: "Vimeo",
+            key: `V${String(id).padStart(10, "2")}`,
+            type: "Trailer",
+            name: "Vimeo",
+          },
+          {
+            iso_639_1: lang,
+            site: "YouTube",
+            key: `F${String(id).padStart(10, "3")}`,
+            type: "Featurette",
+            name: "Making of",
+          },
         ],
       };
     }
@@ -199,9 +254,10 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
     const rng = itemRng(seed, `moviedb-detail-${kind}`, base);
     const { genre_ids: _ids, ...head } = summary(kind, base, language);
     const genreCount = rng.int(0, 3);
-    const genres = Array.from({ length: genreCount }, (_, n) => GENRES[kind][(base + n) % GENRES[kind].length]).map(
-      ([gid, name]) => ({ id: gid, name }),
-    );
+    const genres = Array.from(
+      { length: genreCount },
+      (_, n) => GENRES[kind][(base + n) % GENRES[kind].length],
+    ).map(([gid, name]) => ({ id: gid, name }));
     const extra =
       kind === "movie"
         ? { runtime: rng.chance(0.1) ? 0 : rng.int(80, 170) }
@@ -213,9 +269,20 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
               seasons: list,
             };
           })();
-    const parts = new Set(String(query.get("append_to_response") ?? "").split(",").filter(Boolean));
-    const languages = String(query.get("include_video_language") ?? "").split(",");
-    return { ...head, genres, ...extra, ...appended(kind, base, parts, languages) };
+    const parts = new Set(
+      String(query.get("append_to_response") ?? "")
+        .split(",")
+        .filter(Boolean),
+    );
+    const languages = String(query.get("include_video_language") ?? "").split(
+      ",",
+    );
+    return {
+      ...head,
+      genres,
+      ...extra,
+      ...appended(kind, base, parts, languages),
+    };
   }
 
   function season(id, number) {
@@ -245,11 +312,20 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
       profile_path: rng.chance(0.8) ? `/person-${id}.png` : null,
       known_for_department: "Acting",
     };
-    if (String(query.get("append_to_response") ?? "").split(",").includes("combined_credits")) {
+    if (
+      String(query.get("append_to_response") ?? "")
+        .split(",")
+        .includes("combined_credits")
+    ) {
       const credits = Array.from({ length: rng.int(2, 8) }, (_, n) => {
         const kind = n % 2 === 0 ? "movie" : "tv";
         const item = summary(kind, rng.int(0, counts[kind] - 1), "en-US");
-        return { ...item, media_type: kind, character: `Role ${n + 1}`, credit_id: `c${id}-${n}` };
+        return {
+          ...item,
+          media_type: kind,
+          character: `Role ${n + 1}`,
+          credit_id: `c${id}-${n}`,
+        };
       });
       out.combined_credits = { cast: credits, crew: [] };
     }
