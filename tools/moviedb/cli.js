@@ -49,9 +49,7 @@ console.log(`  image base ${server.imageBase}`);
 console.log(
   `  build with VITE_TMDB_API_BASE=${server.apiBase} VITE_TMDB_IMAGE_BASE=${server.imageBase}`,
 );
-console.log(
-  `  and VITE_TMDB_API_KEY set to the test token or API key (tools/moviedb/server.js)`,
-);
+console.log(`  and VITE_TMDB_API_KEY set to the test token or API key (tools/moviedb/server.js)`);
 const stop = () => server.close().then(() => process.exit(0));
 process.on("SIGINT", stop);
 process.on("SIGTERM", stop);

@@ -30,11 +30,7 @@ export interface MovieDbWorld {
     query: string,
     year?: string | null,
   ): { results: Record<string, unknown>[] };
-  details(
-    kind: "movie" | "tv",
-    id: string,
-    query: URLSearchParams,
-  ): Record<string, unknown> | null;
+  details(kind: "movie" | "tv", id: string, query: URLSearchParams): Record<string, unknown> | null;
 }
 
 export interface MovieDb {

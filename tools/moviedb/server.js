@@ -35,8 +35,7 @@ const ERRORS = {
 
 const CORS = {
   "access-control-allow-origin": "*",
-  "access-control-expose-headers":
-    "etag, x-memc, x-memc-key, x-memc-age, x-memc-expires",
+  "access-control-expose-headers": "etag, x-memc, x-memc-key, x-memc-age, x-memc-expires",
 };
 
 function json(value, status = 200) {
@@ -83,11 +82,7 @@ export async function startMovieDb(options = {}) {
     ]),
   );
   const state = {
-    faults: o.faults
-      ? typeof o.faults === "string"
-        ? parseFaults(o.faults)
-        : o.faults
-      : null,
+    faults: o.faults ? (typeof o.faults === "string" ? parseFaults(o.faults) : o.faults) : null,
     answers: new Map(),
     requests: [],
   };
@@ -123,9 +118,7 @@ export async function startMovieDb(options = {}) {
   function answerFor(req, url) {
     if (url.pathname.startsWith("/t/p/")) {
       const [, size, file] =
-        /^\/t\/p\/([a-z0-9]+)(\/[A-Za-z0-9_.-]+\.(?:png|jpg|svg))$/.exec(
-          url.pathname,
-        ) ?? [];
+        /^\/t\/p\/([a-z0-9]+)(\/[A-Za-z0-9_.-]+\.(?:png|jpg|svg))$/.exec(url.pathname) ?? [];
       const picture = file && pictures.get(size);
       if (!picture)
         return {
@@ -160,11 +153,9 @@ export async function startMovieDb(options = {}) {
       if (req.method === "OPTIONS") {
         res.writeHead(204, {
           ...CORS,
-          "access-control-allow-methods":
-            "GET, HEAD, POST, PUT, DELETE, OPTIONS",
+          "access-control-allow-methods": "GET, HEAD, POST, PUT, DELETE, OPTIONS",
           "access-control-allow-headers":
-            req.headers["access-control-request-headers"] ??
-            "authorization, content-type",
+            req.headers["access-control-request-headers"] ?? "authorization, content-type",
           "access-control-max-age": "86400",
         });
         res.end();
@@ -189,11 +180,7 @@ export async function startMovieDb(options = {}) {
       await send(req, res, answer, effectiveFaults([state.faults], route));
     } catch (error) {
       if (!res.headersSent)
-        await send(
-          req,
-          res,
-          json({ success: false, status_message: String(error.message) }, 500),
-        );
+        await send(req, res, json({ success: false, status_message: String(error.message) }, 500));
       else res.destroy();
     }
   });
@@ -216,20 +203,14 @@ export async function startMovieDb(options = {}) {
     requests: state.requests,
     /** API requests only (no preflights, no pictures). */
     apiRequests() {
-      return state.requests.filter(
-        (r) => r.method === "GET" && r.path.startsWith("/3/"),
-      );
+      return state.requests.filter((r) => r.method === "GET" && r.path.startsWith("/3/"));
     },
     /**
      * Faults for later requests: a record or a spec text, null clears. "action=<route>" scopes
      * them to "search", "details", "season", "person" or "image".
      */
     setFaults(faults) {
-      state.faults = faults
-        ? typeof faults === "string"
-          ? parseFaults(faults)
-          : faults
-        : null;
+      state.faults = faults ? (typeof faults === "string" ? parseFaults(faults) : faults) : null;
     },
     /** Answers one API path (without "/3", e.g. "/movie/1007") with this JSON; undefined restores it. */
     setAnswer(path, value, status = 200) {

@@ -30,10 +30,18 @@ const LAST_NAMES = PEOPLE.map((name) => name.split(" ").slice(1).join(" "));
 /** The catalogue's own names first, then their mixes. */
 const NAMES = [
   ...PEOPLE,
-  ...FIRST_NAMES.flatMap((first) =>
-    LAST_NAMES.map((last) => `${first} ${last}`),
-  ).filter((name) => !PEOPLE.includes(name)),
+  ...FIRST_NAMES.flatMap((first) => LAST_NAMES.map((last) => `${first} ${last}`)).filter(
+    (name) => !PEOPLE.includes(name),
+  ),
 ];
+
+const PERSON_COUNT = 1000;
+
+/** The catalogue's names, their mixes, then numbered mixes. */
+function nameOf(index) {
+  if (index < NAMES.length) return NAMES[index];
+  return `${FIRST_NAMES[index % FIRST_NAMES.length]} ${LAST_NAMES[Math.floor(index / FIRST_NAMES.length) % LAST_NAMES.length]} ${index}`;
+}
 
 const pad = (n) => String(n).padStart(2, "0");
 
@@ -95,9 +103,7 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
       overview: fr ? `${t.title} : une histoire.` : `${t.title}: a story.`,
       popularity: Math.round(rng.next() * 1000) / 10,
       poster_path: `/${kind}-${idOf(base)}-poster.png`,
-      backdrop_path: rng.chance(0.9)
-        ? `/${kind}-${idOf(base)}-backdrop.png`
-        : null,
+      backdrop_path: rng.chance(0.9) ? `/${kind}-${idOf(base)}-backdrop.png` : null,
       vote_average: rng.chance(0.1) ? 0 : Math.round(rng.next() * 90 + 10) / 10,
       vote_count: rng.int(0, 5000),
       genre_ids: [rng.pick(GENRES[kind])[0]],
@@ -126,9 +132,7 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
       const exact = titleIndex(kind).get(wanted) ?? [];
       const bases = exact.length
         ? exact
-        : [...titleIndex(kind)]
-            .filter(([key]) => key.includes(wanted))
-            .flatMap(([, list]) => list);
+        : [...titleIndex(kind)].filter(([key]) => key.includes(wanted)).flatMap(([, list]) => list);
       for (const base of bases) {
         if (year && entry(kind, base).year !== Number(year)) continue;
         results.push(summary(kind, base, "en-US"));
@@ -188,17 +192,14 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
     const rng = itemRng(seed, `moviedb-extra-${kind}`, base);
     const id = idOf(base);
     const out = {};
-    if (parts.has("credits"))
-      out.credits = { id, cast: cast(kind, base), crew: [] };
+    if (parts.has("credits")) out.credits = { id, cast: cast(kind, base), crew: [] };
     if (parts.has("images")) {
-      const logos = ["de", "en", entry(kind, base).region.lang, null].map(
-        (lang, n) => ({
-          file_path: `/${kind}-${id}-logo-${lang ?? "xx"}${n}.png`,
-          iso_639_1: lang,
-          width: 500,
-          height: 200,
-        }),
-      );
+      const logos = ["de", "en", entry(kind, base).region.lang, null].map((lang, n) => ({
+        file_path: `/${kind}-${id}-logo-${lang ?? "xx"}${n}.png`,
+        iso_639_1: lang,
+        width: 500,
+        height: 200,
+      }));
       const backdrops = Array.from({ length: rng.int(3, 14) }, (_, n) => ({
         file_path: `/${kind}-${id}-still${n}.png`,
         iso_639_1: null,
@@ -274,9 +275,7 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
         .split(",")
         .filter(Boolean),
     );
-    const languages = String(query.get("include_video_language") ?? "").split(
-      ",",
-    );
+    const languages = String(query.get("include_video_language") ?? "").split(",");
     return {
       ...head,
       genres,
@@ -303,11 +302,11 @@ export function createWorld({ seed = 1, movies = 500, series = 100 } = {}) {
   function person(id, query) {
     if (!/^[0-9]{1,9}$/.test(id)) return null;
     const index = Number(id) - PERSON_FIRST;
-    if (index < 0 || index >= NAMES.length) return null;
+    if (index < 0 || index >= PERSON_COUNT) return null;
     const rng = itemRng(seed, "moviedb-person", index);
     const out = {
       id: Number(id),
-      name: NAMES[index],
+      name: nameOf(index),
       biography: "",
       profile_path: rng.chance(0.8) ? `/person-${id}.png` : null,
       known_for_department: "Acting",

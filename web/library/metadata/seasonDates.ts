@@ -78,21 +78,40 @@ export function seasonDateFor(
   return entry && entry.at !== null ? entry : undefined;
 }
 
-export function pickSeasonCandidates<T extends SeriesItem>(
+// A pass's planning pauses once a slice of work has taken this long (looked at every 8 series).
+const SLICE_MS = 8;
+const CHECK_EVERY = 8;
+
+/** True when the slice begun at `since[0]` is used up; then a new one begins. */
+function sliceOver(i: number, since: [number]): boolean {
+  if (i % CHECK_EVERY !== CHECK_EVERY - 1 || performance.now() - since[0] < SLICE_MS) return false;
+  since[0] = performance.now();
+  return true;
+}
+
+/** The choice of candidates, pausing (a yield) after each slice of work. */
+function* chooseCandidates<T extends SeriesItem>(
   list: readonly T[],
   allowed: (series: T) => boolean,
   dates: SeasonDates,
   now: number,
-): T[] {
+  out: T[],
+): Generator<void> {
+  const since: [number] = [performance.now()];
   const candidates: { series: T; added: number }[] = [];
-  for (const series of list) {
+  for (let i = 0; i < list.length; i++) {
+    if (sliceOver(i, since)) yield;
+    const series = list[i];
     if (!isSeasonCandidate(series, now) || !allowed(series)) continue;
     candidates.push({ series, added: addedTime(series) ?? 0 });
   }
   candidates.sort((a, b) => b.added - a.added);
+  yield;
+  since[0] = performance.now();
   const taken = new Set<string>();
-  const out: T[] = [];
-  for (const { series } of candidates) {
+  for (let i = 0; i < candidates.length && out.length < SEASON_LOOKUPS_PER_PASS; i++) {
+    if (sliceOver(i, since)) yield;
+    const { series } = candidates[i];
     const key = seasonDateKey(series);
     if (key === undefined || taken.has(key)) continue;
     const entry = Object.hasOwn(dates, key) ? dates[key] : undefined;
@@ -102,7 +121,43 @@ export function pickSeasonCandidates<T extends SeriesItem>(
     }
     taken.add(key);
     out.push(series);
-    if (out.length === SEASON_LOOKUPS_PER_PASS) break;
+  }
+}
+
+/** Up to 40 series to look up: allowed candidates, newest first, one per key, not checked lately. */
+export function pickSeasonCandidates<T extends SeriesItem>(
+  list: readonly T[],
+  allowed: (series: T) => boolean,
+  dates: SeasonDates,
+  now: number,
+): T[] {
+  const out: T[] = [];
+  const steps = chooseCandidates(list, allowed, dates, now, out);
+  while (!steps.next().done);
+  return out;
+}
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * The same choice in short tasks, so that a large list never holds the page's thread;
+ * nothing once `stopped` answers true. `pause` waits for the next task (a benchmark times them).
+ */
+export async function pickSeasonCandidatesInSlices<T extends SeriesItem>(
+  list: readonly T[],
+  allowed: (series: T) => boolean,
+  dates: SeasonDates,
+  now: number,
+  {
+    stopped = () => false,
+    pause = nextTask,
+  }: { stopped?: () => boolean; pause?: () => Promise<void> } = {},
+): Promise<T[]> {
+  const out: T[] = [];
+  const steps = chooseCandidates(list, allowed, dates, now, out);
+  while (!steps.next().done) {
+    await pause();
+    if (stopped()) return [];
   }
   return out;
 }
@@ -206,7 +261,10 @@ export function runSeasonDatePass<T extends SeriesItem>(
     await loadSeasonDates();
     if (cancelled) return;
     const now = Date.now();
-    const picked = pickSeasonCandidates(list, allowed, seasonDatesStore.getState().dates, now);
+    const dates = seasonDatesStore.getState().dates;
+    const picked = await pickSeasonCandidatesInSlices(list, allowed, dates, now, {
+      stopped: () => cancelled,
+    });
     let batch = emptyDates();
     let lookups = 0;
     for (const series of picked) {
