@@ -29,9 +29,7 @@ async function buildPage() {
     VITE_TMDB_API_BASE: moviedb.apiBase,
     VITE_TMDB_IMAGE_BASE: moviedb.imageBase,
   };
-  const saved = Object.fromEntries(
-    Object.keys(settings).map((k) => [k, process.env[k]]),
-  );
+  const saved = Object.fromEntries(Object.keys(settings).map((k) => [k, process.env[k]]));
   Object.assign(process.env, settings);
   try {
     await build({
@@ -85,10 +83,7 @@ test("a page of another origin reaches the stand-in with a token and shows a w78
     (r) => r.method === "OPTIONS" && r.path === "/3/movie/1007",
   );
   assert.ok(preflight, "no preflight");
-  assert.match(
-    String(preflight.headers["access-control-request-headers"]),
-    /authorization/i,
-  );
+  assert.match(String(preflight.headers["access-control-request-headers"]), /authorization/i);
   const [get] = moviedb.apiRequests();
   assert.equal(get.credential, "bearer");
   assert.doesNotMatch(get.query, /api_key/);

@@ -252,6 +252,12 @@ describe("failures", () => {
     },
   );
 
+  it("an answer over 8 MB is refused, not parsed", async () => {
+    env.server.setAnswer("/movie/42", { id: 42, overview: "x".repeat(8 * 1024 * 1024) });
+    expect(await tmdbDetails("movie", { id: 42, title: "x" }, "fr")).toBeNull();
+    expect(tmdbDetailsCache.size).toBe(0);
+  });
+
   it("an answer that is not an object is a failure", async () => {
     env.server.setAnswer("/movie/42", [1, 2]);
     expect(await tmdbDetails("movie", { id: 42, title: "x" }, "fr")).toBeNull();
