@@ -252,6 +252,12 @@ describe("failures", () => {
     },
   );
 
+  it("a fault on one route leaves the others answering", async () => {
+    env.server.setFaults("status=503,action=person");
+    expect(await tmdbPerson(501, "fr")).toBeNull();
+    expect(await tmdbDetails("movie", { id: "1007", title: "x" }, "fr")).not.toBeNull();
+  });
+
   it("an answer over 8 MB is refused, not parsed", async () => {
     env.server.setAnswer("/movie/42", { id: 42, overview: "x".repeat(8 * 1024 * 1024) });
     expect(await tmdbDetails("movie", { id: 42, title: "x" }, "fr")).toBeNull();
