@@ -123,6 +123,13 @@ export function m3uPieces(
 ): Generator<string>;
 export function seriesInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
 export function vodInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
+/** The title pool entry `base` of a kind ("movie" or "series"): what the lists and a title database agree on. */
+export function baseTitle(
+  seed: number,
+  kind: "movie" | "series",
+  base: number,
+): { title: string; region: { tag: string; lang: string }; year: number; tmdb?: number };
+export const PEOPLE: readonly string[];
 export const MOVIE_ID_BASE: number;
 export const EPISODE_ID_BASE: number;
 export function guideStyle(index: number): {
