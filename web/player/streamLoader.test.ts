@@ -144,7 +144,7 @@ describe("shell-ts-loader", () => {
     expect(errors).toEqual([mpegts.LoaderErrors.EARLY_EOF]);
   });
 
-  it.each([
+  it.each<[string, () => Promise<string>, "HTTP_STATUS_CODE_INVALID" | "EXCEPTION", number]>([
     [
       "a missing stream",
       async () => `${provider.url}/live/user/pass/999999.ts`,
@@ -166,7 +166,7 @@ describe("shell-ts-loader", () => {
     ["a reset mid-body", async () => provider.stream("ts", "/fault/reset=1000"), "EXCEPTION", -1],
     ["an address that is not http", async () => "file:///dev/zero", "EXCEPTION", -1],
     ["a javascript: address", async () => "javascript:alert(1)", "EXCEPTION", -1],
-  ] as const)("fails %s with %s", async (_, address, type, code) => {
+  ])("fails %s with %s", async (_, address, type, code) => {
     const { errors, ended, loader } = open(await address());
     await ended;
     expect(errors).toEqual([
