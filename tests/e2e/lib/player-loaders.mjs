@@ -1,6 +1,6 @@
 // The integrated player's two media loaders as the web build has them, bundled into one
 // script for the real program's page, with the page-side runners the test and the
-// benchmark share. In the page: window.__zibLoaders = { MediaLoader, StreamLoader, mpegts }.
+// benchmark share. In the page: window.__zibLoaders = { MediaLoader, StreamLoader, mpegts, shellFetch }.
 import { bundlePageScript, webModule, webRequire } from "./page-script.mjs";
 
 export function bundleLoaders() {
@@ -9,7 +9,8 @@ export function bundleLoaders() {
       `import mpegts from ${JSON.stringify(webRequire.resolve("mpegts.js"))};`,
       `import { MediaLoader } from ${webModule("player/mediaLoader.ts")};`,
       `import { createStreamLoader } from ${webModule("player/streamLoader.ts")};`,
-      "(globalThis as any).__zibLoaders = { MediaLoader, StreamLoader: createStreamLoader(mpegts), mpegts };",
+      `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};`,
+      "(globalThis as any).__zibLoaders = { MediaLoader, StreamLoader: createStreamLoader(mpegts), mpegts, shellFetch };",
     ].join("\n"),
   );
 }
