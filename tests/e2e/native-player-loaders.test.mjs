@@ -106,8 +106,8 @@ test("shell-ts-loader streams a paced body chunk by chunk before it ends", async
 // The fetch bridge answers no request for a while after a body that came in small timed
 // pieces (seen here: nothing in 20 s). Kept as a reminder until the bridge is mended.
 test("a request right after a paced body gets its answer", { todo: "the fetch bridge stalls after a paced body" }, async () => {
-  await program.evaluate(pageStreamTs, address("ts", `/fault/trickle=20,trickle-bytes=${PACKET * 20}`));
-  const held = address("ts", `/fault/stall=${PACKET * 40}`);
-  const run = await program.evaluate(pageStreamTs, held, { stopAt: PACKET * 40, quietMs: 50, maxMs: 3000 });
-  assert.equal(run.received, PACKET * 40);
+  const paced = address("ts", `/fault/trickle=20,trickle-bytes=${PACKET * 20}`);
+  const received = [];
+  for (let i = 0; i < 3; i++) received.push((await program.evaluate(pageStreamTs, paced, { maxMs: 2500 })).received);
+  assert.deepEqual(received, [PACKET * 100, PACKET * 100, PACKET * 100]);
 });
