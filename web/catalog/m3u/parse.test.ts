@@ -218,6 +218,57 @@ const cases: [string, string, Expected][] = [
     { streams: [], categories: ["G"] },
   ],
   ["an empty text", "", { streams: [], categories: [] }],
+  ["only the header", "#EXTM3U", { streams: [], categories: [] }],
+  [
+    "attribute names in any case; the first of each name wins whatever its case",
+    lines(
+      '#EXTINF:-1 TVG-ID="up.id" tvg-ID="second" Tvg-Name="Named" TVG-LOGO="http://l/u.png" Group-Title="Mixed" group-title="Later",Title',
+      "http://s/m.ts",
+    ),
+    {
+      streams: [
+        {
+          num: 1,
+          stream_id: 1,
+          name: "Named",
+          stream_type: "live",
+          stream_icon: "http://l/u.png",
+          epg_channel_id: "up.id",
+          category_id: "m3u:Mixed",
+          direct_source: "http://s/m.ts",
+        },
+      ],
+      categories: ["Mixed"],
+    },
+  ],
+  [
+    "longer names that end like an attribute are other attributes",
+    lines('#EXTINF:-1 X-TVG-ID="no" XTVG-LOGO="no" TVG-IDS="no",T', "http://s/x.ts"),
+    {
+      streams: [
+        { num: 1, stream_id: 1, name: "T", stream_type: "live", direct_source: "http://s/x.ts" },
+      ],
+      categories: [],
+    },
+  ],
+  [
+    "lone carriage returns end lines",
+    '#EXTM3U\r#EXTINF:-1 group-title="G",One\rhttp://s/1.ts\r\r#EXTINF:-1,Two\rhttp://s/2.ts',
+    {
+      streams: [
+        {
+          num: 1,
+          stream_id: 1,
+          name: "One",
+          stream_type: "live",
+          category_id: "m3u:G",
+          direct_source: "http://s/1.ts",
+        },
+        { num: 2, stream_id: 2, name: "Two", stream_type: "live", direct_source: "http://s/2.ts" },
+      ],
+      categories: ["G"],
+    },
+  ],
 ];
 
 describe("parseM3u", () => {
