@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { HLS_MEDIA_PLAYLIST, importM3u } from "./import";
-import { parseM3u } from "./parse";
+import { entryAddress, parseM3u } from "./parse";
 
 const lines = (...l: string[]) => l.join("\n");
 
@@ -308,6 +308,37 @@ describe("parseM3u", () => {
     });
     expect(categories).toHaveLength(500);
   }, 120_000);
+});
+
+const BASE = "http://lists.test:8080/lists/fr/all.m3u?username=u&password=p";
+
+describe("entry addresses against the list's address", () => {
+  it.each([
+    ["relative", "stream/index.m3u8", "http://lists.test:8080/lists/fr/stream/index.m3u8"],
+    ["relative with a query", "1.ts?token=a b", "http://lists.test:8080/lists/fr/1.ts?token=a%20b"],
+    ["root-relative", "/live/1.ts", "http://lists.test:8080/live/1.ts"],
+    ["parent-relative", "../a.ts", "http://lists.test:8080/lists/a.ts"],
+    ["climbing above the root", "../../../../a.ts", "http://lists.test:8080/a.ts"],
+    ["scheme-relative", "//cdn.test/x.ts", "http://cdn.test/x.ts"],
+    ["a query alone", "?channel=2", "http://lists.test:8080/lists/fr/all.m3u?channel=2"],
+    // Absolute addresses are kept byte for byte, never re-serialised.
+    ["absolute, odd case and spaces", "HTTP://S.Test:80/a b.ts", "HTTP://S.Test:80/a b.ts"],
+    ["another scheme", "rtmp://s.test/live/x", "rtmp://s.test/live/x"],
+    ["udp with an at sign", "udp://@239.0.0.1:1234", "udp://@239.0.0.1:1234"],
+  ])("%s", (_name, address, expected) => {
+    expect(entryAddress(address, BASE)).toBe(expected);
+    const list = lines("#EXTM3U", "#EXTINF:-1,C", address);
+    expect(parseM3u(list, { base: BASE }).streams[0].direct_source).toBe(expected);
+  });
+
+  it.each([
+    ["no base (a file)", "stream/index.m3u8", undefined, "stream/index.m3u8"],
+    ["a base that is no address", "x.ts", "not an address", "x.ts"],
+    ["an address the URL rules refuse", "http://[bad/x.ts", BASE, "http://[bad/x.ts"],
+    ["a relative address the URL rules refuse", "//[bad/x.ts", BASE, "//[bad/x.ts"],
+  ])("%s stays as written", (_name, address, base, expected) => {
+    expect(entryAddress(address, base)).toBe(expected);
+  });
 });
 
 describe("importM3u", () => {

@@ -107,8 +107,30 @@ function isAsciiSpace(c: number): boolean {
   return c === 32 || c === 9 || c === 13 || c === 11 || c === 12;
 }
 
+// A scheme ("http:", "rtmp:", "udp:" …) makes an address absolute.
+const HAS_SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
+
+/**
+ * An entry's address as a browser resolves a link: a relative one against the list's own
+ * address; an absolute one, or one the URL rules cannot resolve, exactly as written.
+ */
+export function entryAddress(address: string, base: string | undefined): string {
+  if (base === undefined || HAS_SCHEME.test(address)) return address;
+  try {
+    return new URL(address, base).href;
+  } catch {
+    return address;
+  }
+}
+
+export interface ParseOptions {
+  /** The address the list came from; without it relative addresses stay as written. */
+  base?: string;
+}
+
 /** Lines end at a line feed, a carriage return and line feed, or a lone carriage return. */
-export function parseM3u(text: string): M3uPlaylist {
+export function parseM3u(text: string, options: ParseOptions = {}): M3uPlaylist {
+  const base = options.base;
   const streams: LiveStream[] = [];
   const categories: string[] = [];
   const seenGroups = new Set<string>();
@@ -164,7 +186,7 @@ export function parseM3u(text: string): M3uPlaylist {
     if (pending.logo !== undefined) stream.stream_icon = pending.logo;
     if (pending.tvgId !== undefined) stream.epg_channel_id = pending.tvgId;
     if (pending.group !== undefined) stream.category_id = `m3u:${pending.group}`;
-    stream.direct_source = (line ?? text.slice(first, end)).trim();
+    stream.direct_source = entryAddress((line ?? text.slice(first, end)).trim(), base);
     streams.push(stream);
     pending = null;
   }
