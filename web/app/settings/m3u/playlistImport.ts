@@ -1,14 +1,14 @@
 // The M3U import of the settings: a list from a file or an address, or a subscription link
 // added as a full subscription. Only the newest import counts: starting one aborts the one
 // still running, so a slow earlier download never replaces a newer list.
-import { importM3u } from "../../../catalog/m3u/import";
+import { importM3uBytes } from "../../../catalog/m3u/import";
 import { addTestedSubscription, type SubscriptionLink } from "../../../catalog/subscriptions";
 import type { Category, LiveStream } from "../../../catalog/types";
 import { fillText, mainText, type Locale } from "../../../i18n";
 import { randomUuid } from "../../native/uuid";
 import { appStore } from "../../state/store";
 import { subscriptionLinkTexts } from "../../subscriptions/subscriptionLinkTexts";
-import { downloadPlaylist, type PlaylistFetch } from "./downloadPlaylist";
+import { downloadPlaylist, type DownloadedPlaylist, type PlaylistFetch } from "./downloadPlaylist";
 import { addressHost, shownError } from "./playlistAddress";
 
 /** Where a run writes its messages; the page drops them once it is gone. */
@@ -52,8 +52,9 @@ function failed(error: unknown, fallback: boolean, report: ImportReport): void {
   report(prefixed(fallback, "noAnswer", text));
 }
 
-function importText(
-  text: string,
+function importBytes(
+  bytes: Uint8Array,
+  base: string | undefined,
   name: string,
   fallback: boolean,
   report: ImportReport,
@@ -61,7 +62,7 @@ function importText(
 ): void {
   let source;
   try {
-    source = importM3u(text);
+    source = importM3uBytes(bytes, base);
   } catch (error) {
     failed(error, fallback, report);
     return;
@@ -81,14 +82,15 @@ export async function importPlaylistFile(
   deps: ImportDeps = {},
 ): Promise<void> {
   const signal = begin();
-  let text: string;
+  let bytes: Uint8Array;
   try {
-    text = await file.text();
+    bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
     if (!signal.aborted) failed(error, false, report);
     return;
   }
-  if (!signal.aborted) importText(text, file.name, false, report, deps);
+  // A file has no address: its relative addresses stay as written.
+  if (!signal.aborted) importBytes(bytes, undefined, file.name, false, report, deps);
 }
 
 export async function importPlaylistAddress(
@@ -99,14 +101,15 @@ export async function importPlaylistAddress(
 ): Promise<void> {
   const signal = begin();
   report(fallback ? linkText("trying") : mainText(locale(), "m3uLoading"));
-  let text: string;
+  let list: DownloadedPlaylist;
   try {
-    text = await downloadPlaylist(address, signal, deps.fetch);
+    list = await downloadPlaylist(address, signal, deps.fetch);
   } catch (error) {
     if (!signal.aborted) failed(error, fallback, report);
     return;
   }
-  if (!signal.aborted) importText(text, addressHost(address), fallback, report, deps);
+  if (!signal.aborted)
+    importBytes(list.bytes, list.url, addressHost(address), fallback, report, deps);
 }
 
 function addToState(link: SubscriptionLink, signal: AbortSignal): Promise<string | null> {
