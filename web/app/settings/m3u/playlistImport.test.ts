@@ -249,6 +249,58 @@ describe("a subscription link", () => {
       expect(h.messages[1]).toBe("The subscription did not answer: trying the list alone…");
   });
 
+  // [locale, server message, player_api link's text, get.php fallback's final text]
+  it.each([
+    [
+      "en",
+      "Line expired",
+      "The subscription refused this account. Server message: “Line expired”.",
+      "The subscription refused this account: only the list is imported. Server message: “Line expired”. 2 channels imported from p.test.",
+    ],
+    [
+      "fr",
+      undefined,
+      "L’abonnement a refusé ce compte.",
+      "L’abonnement a refusé ce compte : seule la liste est importée. 2 chaînes importées depuis p.test.",
+    ],
+    [
+      "de",
+      "Konto gesperrt",
+      "Das Abonnement hat dieses Konto abgelehnt. Meldung des Servers: „Konto gesperrt“.",
+      "Das Abonnement hat dieses Konto abgelehnt: Nur die Liste wird importiert. Meldung des Servers: „Konto gesperrt“. 2 Sender aus p.test importiert.",
+    ],
+    [
+      "it",
+      "Scaduto",
+      "L’abbonamento ha rifiutato questo account. Messaggio del server: «Scaduto».",
+      "L’abbonamento ha rifiutato questo account: viene importata solo la lista. Messaggio del server: «Scaduto». 2 canali importati da p.test.",
+    ],
+  ] as const)("a refused account in %s, message %s", async (loc, message, alone, withList) => {
+    appStore.setState({ locale: loc });
+    const refusal =
+      message === undefined ? { refused: true as const } : { refused: true as const, message };
+    for (const [playlist, last] of [
+      [false, alone],
+      [true, withList],
+    ] as const) {
+      const h = harness(answer(LIST), { addSubscription: async () => refusal });
+      expect(await addSubscriptionLink({ link, address, playlist }, h.report, h.deps)).toBe(false);
+      expect(h.messages.at(-1)).toBe(last);
+      if (playlist) expect(h.messages[1]).toMatch(/…$/);
+    }
+  });
+
+  it("says a refused account's list could not be read after the refusal", async () => {
+    const h = harness(answer("", 404), {
+      addSubscription: async () => ({ refused: true, message: "<b>No</b>" }),
+    });
+    await addSubscriptionLink({ link, address, playlist: true }, h.report, h.deps);
+    expect(h.messages.slice(1)).toEqual([
+      "The subscription refused this account: trying the list alone…",
+      "The subscription refused this account. Server message: “<b>No</b>”. The playlist could not be downloaded (HTTP 404).",
+    ]);
+  });
+
   it("writes nothing once a newer import took over", async () => {
     const test = deferred<string | null>();
     let signal: AbortSignal | undefined;

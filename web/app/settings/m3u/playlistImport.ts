@@ -2,7 +2,12 @@
 // added as a full subscription. Only the newest import counts: starting one aborts the one
 // still running, so a slow earlier download never replaces a newer list.
 import { importM3uBytes } from "../../../catalog/m3u/import";
-import { addTestedSubscription, type SubscriptionLink } from "../../../catalog/subscriptions";
+import {
+  addTestedSubscription,
+  isRefusal,
+  type AccountRefusal,
+  type SubscriptionLink,
+} from "../../../catalog/subscriptions";
 import type { Category, LiveStream } from "../../../catalog/types";
 import { fillText, mainText, type Locale } from "../../../i18n";
 import { randomUuid } from "../../native/uuid";
@@ -16,8 +21,11 @@ export type ImportReport = (message: string) => void;
 
 export interface ImportDeps {
   fetch?: PlaylistFetch;
-  /** Adds the tested subscription; its name, or null when the account did not answer. */
-  addSubscription?: (link: SubscriptionLink, signal: AbortSignal) => Promise<string | null>;
+  /** Adds the tested subscription: its name, the server's refusal, or null for no answer. */
+  addSubscription?: (
+    link: SubscriptionLink,
+    signal: AbortSignal,
+  ) => Promise<string | AccountRefusal | null>;
   importPlaylist?: (streams: LiveStream[], categories: Category[]) => void;
 }
 
@@ -37,26 +45,55 @@ export function cancelPlaylistImport(): void {
 
 const locale = (): Locale => appStore.getState().locale;
 
-type LinkTextKey = "testing" | "added" | "trying" | "fallback" | "noAnswer";
+type LinkTextKey =
+  | "testing"
+  | "added"
+  | "trying"
+  | "fallback"
+  | "noAnswer"
+  | "refused"
+  | "refusedTrying"
+  | "refusedFallback"
+  | "serverSaid";
 
-function linkText(key: LinkTextKey, values?: { name: string }): string {
+function linkText(key: LinkTextKey, values?: { name: string } | { message: string }): string {
   const text = subscriptionLinkTexts(locale())[key];
   return values ? fillText(text, values) : text;
 }
 
-const prefixed = (fallback: boolean, key: "fallback" | "noAnswer", text: string) =>
-  fallback ? `${linkText(key)} ${text}` : text;
+/**
+ * Why a subscription link's list is imported alone: its account did not answer, or its
+ * server refused the account. False for a list imported for itself.
+ */
+export type Fallback = false | "noAnswer" | AccountRefusal;
 
-function failed(error: unknown, fallback: boolean, report: ImportReport): void {
+/** The refusal sentence, then the server's own words when it gave some. */
+function refusalText(key: "refused" | "refusedFallback", refusal: AccountRefusal): string {
+  const said = refusal.message;
+  return said === undefined
+    ? linkText(key)
+    : `${linkText(key)} ${linkText("serverSaid", { message: said })}`;
+}
+
+/** `text` after what the fallback says: for a list that was imported, or for one that was not. */
+function prefixed(fallback: Fallback, imported: boolean, text: string): string {
+  if (fallback === false) return text;
+  const head = isRefusal(fallback)
+    ? refusalText(imported ? "refusedFallback" : "refused", fallback)
+    : linkText(imported ? "fallback" : "noAnswer");
+  return `${head} ${text}`;
+}
+
+function failed(error: unknown, fallback: Fallback, report: ImportReport): void {
   const text = mainText(locale(), "m3uFailed", { error: shownError(error) });
-  report(prefixed(fallback, "noAnswer", text));
+  report(prefixed(fallback, false, text));
 }
 
 function importBytes(
   bytes: Uint8Array,
   base: string | undefined,
   name: string,
-  fallback: boolean,
+  fallback: Fallback,
   report: ImportReport,
   deps: ImportDeps,
 ): void {
@@ -68,12 +105,12 @@ function importBytes(
     return;
   }
   if (source.streams.length === 0) {
-    report(prefixed(fallback, "noAnswer", mainText(locale(), "m3uEmpty")));
+    report(prefixed(fallback, false, mainText(locale(), "m3uEmpty")));
     return;
   }
   (deps.importPlaylist ?? appStore.getState().importPlaylist)(source.streams, source.categories);
   const n = new Intl.NumberFormat(locale()).format(source.streams.length);
-  report(prefixed(fallback, "fallback", mainText(locale(), "m3uImported", { n, name })));
+  report(prefixed(fallback, true, mainText(locale(), "m3uImported", { n, name })));
 }
 
 export async function importPlaylistFile(
@@ -95,12 +132,16 @@ export async function importPlaylistFile(
 
 export async function importPlaylistAddress(
   address: string,
-  fallback: boolean,
+  fallback: Fallback,
   report: ImportReport,
   deps: ImportDeps = {},
 ): Promise<void> {
   const signal = begin();
-  report(fallback ? linkText("trying") : mainText(locale(), "m3uLoading"));
+  report(
+    fallback === false
+      ? mainText(locale(), "m3uLoading")
+      : linkText(isRefusal(fallback) ? "refusedTrying" : "trying"),
+  );
   let list: DownloadedPlaylist;
   try {
     list = await downloadPlaylist(address, signal, deps.fetch);
@@ -112,7 +153,10 @@ export async function importPlaylistAddress(
     importBytes(list.bytes, list.url, addressHost(address), fallback, report, deps);
 }
 
-function addToState(link: SubscriptionLink, signal: AbortSignal): Promise<string | null> {
+function addToState(
+  link: SubscriptionLink,
+  signal: AbortSignal,
+): Promise<string | AccountRefusal | null> {
   const s = () => appStore.getState();
   // Nothing is written once a newer import has taken over.
   const guarded =
@@ -136,7 +180,7 @@ function addToState(link: SubscriptionLink, signal: AbortSignal): Promise<string
 export interface LinkRun {
   link: SubscriptionLink;
   address: string;
-  /** A get.php link: its channel list is the way out when the account does not answer. */
+  /** A get.php link: its channel list is the way out when the account is not added. */
   playlist: boolean;
 }
 
@@ -148,13 +192,14 @@ export async function addSubscriptionLink(
 ): Promise<boolean> {
   const signal = begin();
   report(linkText("testing"));
-  const name = await (deps.addSubscription ?? addToState)(run.link, signal);
+  const outcome = await (deps.addSubscription ?? addToState)(run.link, signal);
   if (signal.aborted) return false;
-  if (name !== null) {
-    report(linkText("added", { name }));
+  if (typeof outcome === "string") {
+    report(linkText("added", { name: outcome }));
     return true;
   }
-  if (run.playlist) await importPlaylistAddress(run.address, true, report, deps);
-  else report(linkText("noAnswer"));
+  const fallback: Fallback = outcome ?? "noAnswer";
+  if (run.playlist) await importPlaylistAddress(run.address, fallback, report, deps);
+  else report(isRefusal(fallback) ? refusalText("refused", fallback) : linkText("noAnswer"));
   return false;
 }
