@@ -6,6 +6,8 @@
 // Spec text: comma-separated items, e.g. "status=503", "stall", "stall=4096",
 // "reset", "reset=100", "truncate", "invalid-json", "trickle=20",
 // "trickle-bytes=64", "no-length", "delay=500", "action=get_live_streams".
+// "refuse" answers player_api.php as a server that refuses the account (auth 0);
+// "refuse=Expired" (or Disabled, Banned, …) with auth 1 and that status.
 
 const NUMERIC = new Set(["status", "stall", "reset", "trickle", "trickle-bytes", "delay"]);
 const FLAGS = new Set(["stall", "reset", "truncate", "invalid-json", "no-length"]);
@@ -27,7 +29,10 @@ export function parseFaults(spec) {
     const name = eq < 0 ? item : item.slice(0, eq);
     const value = eq < 0 ? undefined : item.slice(eq + 1);
     const key = CAMEL[name] ?? name;
-    if (name === "action") {
+    if (name === "refuse") {
+      if (value !== undefined && !/^[A-Za-z]+$/.test(value)) throw new Error(`unknown fault "${item}"`);
+      faults.refuse = value ?? true;
+    } else if (name === "action") {
       faults.actions = [...(faults.actions ?? []), ...value.split("|")];
     } else if (value === undefined && FLAGS.has(name)) {
       faults[key] = true;

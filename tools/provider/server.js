@@ -1,12 +1,12 @@
 // The loopback Xtream Codes provider: player_api.php, get.php, the stream,
 // series and catch-up addresses, and placeholder images. 127.0.0.1 only.
 import { createServer } from "node:http";
-import { actionBody } from "./api.js";
-import { jsonBuffers } from "./body.js";
+import { actionBody, refusedAnswer } from "./api.js";
+import { buffered, jsonBuffers } from "./body.js";
 import { createCatalogue } from "./catalogue.js";
 import { findEpisode } from "./details.js";
 import { effectiveFaults, parseFaults } from "./faults.js";
-import { m3uBody } from "./m3u.js";
+import { m3uBody, relativeM3uPieces } from "./m3u.js";
 import { placeholderImage, placeholderMedia } from "./media.js";
 import { send } from "./send.js";
 
@@ -15,6 +15,8 @@ const STREAM = /^\/(live|movie|series)\/([^/]+)\/([^/]+)\/([0-9]+)\.([A-Za-z0-9]
 const TIMESHIFT = /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-[0-9]{2}:[0-9]{2}-[0-9]{2})\/([0-9]+)\.([A-Za-z0-9]+)$/;
 const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
+// A list kept in nested folders (/lists/<folder>/…/<name>.m3u) with relative entries.
+const NESTED_LIST = /^\/lists\/((?:[A-Za-z0-9_-]+\/)+)[A-Za-z0-9_-]+\.m3u8?$/;
 
 const DEFAULTS = {
   port: 0,
@@ -85,7 +87,14 @@ export async function startProvider(options = {}) {
       const body = m3uBody(provider.catalogue, provider.url, o.username, o.password, { plus, output });
       return { key: "get.php", answer: { type: "audio/x-mpegurl; charset=utf-8", body } };
     }
-    let m = STREAM.exec(path);
+    let m = NESTED_LIST.exec(path);
+    if (m) {
+      if (!credentialsOk(params.get("username"), params.get("password"))) return { key: "lists", answer: text(401, "unauthorized") };
+      const depth = 1 + m[1].split("/").length - 1;
+      const pieces = relativeM3uPieces(provider.catalogue, depth, o.username, o.password);
+      return { key: "lists", answer: { type: "audio/x-mpegurl; charset=utf-8", body: buffered(pieces) } };
+    }
+    m = STREAM.exec(path);
     if (m) return { key: m[1], answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path) };
     m = TIMESHIFT.exec(path);
     if (m) return { key: "timeshift", answer: timeshiftAnswer(m, path) };
@@ -139,7 +148,9 @@ export async function startProvider(options = {}) {
         return;
       }
       const { key, answer } = route(path, url);
-      await send(req, res, answer, effectiveFaults(records, key));
+      const { refuse, ...faults } = effectiveFaults(records, key);
+      if (refuse && path === "/player_api.php") answer.body = jsonBuffers(refusedAnswer(provider, refuse));
+      await send(req, res, answer, faults);
     } catch (error) {
       if (!res.headersSent) await send(req, res, text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message));
       else res.destroy();
