@@ -1,6 +1,6 @@
 // An M3U list as a live source: its channels and its "m3u:<group>" categories.
 import type { Category, LiveStream } from "../types";
-import { parseM3u } from "./parse";
+import { M3uReader, parseM3u, type M3uPlaylist } from "./parse";
 import { decodePlaylist } from "./decode";
 
 export const HLS_MEDIA_PLAYLIST =
@@ -25,7 +25,10 @@ export function playlistCategories(groups: readonly string[]): Category[] {
  * the list came from, which its relative addresses are resolved against.
  */
 export function importM3u(text: string, base?: string): LiveSource {
-  const playlist = parseM3u(text, { base });
+  return liveSource(parseM3u(text, { base }));
+}
+
+function liveSource(playlist: M3uPlaylist): LiveSource {
   if (playlist.hlsMedia) throw new Error(HLS_MEDIA_PLAYLIST);
   return { streams: playlist.streams, categories: playlistCategories(playlist.categories) };
 }
@@ -33,4 +36,27 @@ export function importM3u(text: string, base?: string): LiveSource {
 /** `importM3u` of a list's bytes, in whatever encoding it was saved. */
 export function importM3uBytes(bytes: Uint8Array, base?: string): LiveSource {
   return importM3u(decodePlaylist(bytes), base);
+}
+
+/** Time a slice of reading may take before the page gets its turn again. */
+export const READ_SLICE_MS = 40;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * `importM3uBytes` in slices of READ_SLICE_MS with the page's other tasks between them, so a
+ * list of hundreds of thousands of entries never holds the page for long. Stops with null
+ * when `signal` aborts between slices.
+ */
+export async function importM3uInSlices(
+  bytes: Uint8Array,
+  base: string | undefined,
+  signal: AbortSignal,
+): Promise<LiveSource | null> {
+  const reader = new M3uReader(decodePlaylist(bytes), base);
+  while (!reader.read(performance.now() + READ_SLICE_MS)) {
+    await nextTask();
+    if (signal.aborted) return null;
+  }
+  return liveSource(reader.result());
 }

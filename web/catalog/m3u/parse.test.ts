@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { HLS_MEDIA_PLAYLIST, importM3u } from "./import";
-import { entryAddress, parseM3u } from "./parse";
+import { entryAddress, M3uReader, parseM3u } from "./parse";
 
 const lines = (...l: string[]) => l.join("\n");
 
@@ -338,6 +338,29 @@ describe("entry addresses against the list's address", () => {
     ["a relative address the URL rules refuse", "//[bad/x.ts", BASE, "//[bad/x.ts"],
   ])("%s stays as written", (_name, address, base, expected) => {
     expect(entryAddress(address, base)).toBe(expected);
+  });
+});
+
+describe("reading in slices", () => {
+  const entries = (n: number, end: string) =>
+    Array.from(
+      { length: n },
+      (_, i) => `#EXTINF:-1 group-title="G${i % 7}",C${i}${end}../${i}.ts${end}`,
+    ).join("");
+
+  it.each([
+    ["LF", entries(3000, "\n")],
+    ["CRLF", entries(3000, "\r\n")],
+    ["lone CR", entries(3000, "\r")],
+    ["an HLS media playlist found late", entries(2000, "\n") + "#EXT-X-ENDLIST\n"],
+  ])("%s: slices that end at once read the same list as one pass", (_name, text) => {
+    const base = "http://h.test/a/list.m3u";
+    const reader = new M3uReader(text, base);
+    let slices = 1;
+    // A deadline already passed still reads a batch of lines per slice.
+    while (!reader.read(0)) slices++;
+    expect(slices).toBeGreaterThan(2);
+    expect(reader.result()).toEqual(parseM3u(text, { base }));
   });
 });
 

@@ -128,67 +128,105 @@ export interface ParseOptions {
   base?: string;
 }
 
-/** Lines end at a line feed, a carriage return and line feed, or a lone carriage return. */
-export function parseM3u(text: string, options: ParseOptions = {}): M3uPlaylist {
-  const base = options.base;
-  const streams: LiveStream[] = [];
-  const categories: string[] = [];
-  const seenGroups = new Set<string>();
-  let pending: Pending | null = null;
-  const length = text.length;
+/**
+ * Reads a list's lines in turn, all at once or in slices of time, so a page can read a big
+ * list between its other tasks. Lines end at a line feed, a carriage return and line feed,
+ * or a lone carriage return.
+ */
+export class M3uReader {
+  private readonly streams: LiveStream[] = [];
+  private readonly categories: string[] = [];
+  private readonly seenGroups = new Set<string>();
+  private pending: Pending | null = null;
+  private pos = 0;
   // The next line feed and carriage return, each searched again only once passed, so the
   // text is read once whatever its line ends; -1 when there is none further on.
-  let nextLf = text.indexOf("\n");
-  let nextCr = text.indexOf("\r");
-  let pos = 0;
-  while (pos < length) {
-    if (nextLf >= 0 && nextLf < pos) nextLf = text.indexOf("\n", pos);
-    if (nextCr >= 0 && nextCr < pos) nextCr = text.indexOf("\r", pos);
-    let end = nextLf < 0 ? length : nextLf;
-    let next = end + 1;
-    if (nextCr >= 0 && nextCr < end) {
-      end = nextCr;
-      next = nextCr + 1 === nextLf ? nextLf + 1 : nextCr + 1;
-    }
-    let first = pos;
-    while (first < end && isAsciiSpace(text.charCodeAt(first))) first++;
-    const lineStart = pos;
-    pos = next;
-    if (first === end) continue;
-    let c = text.charCodeAt(first);
-    // Other leading white space (a byte-order mark, no-break spaces): trim properly.
-    let line: string | undefined;
-    if (c > 127) {
-      line = text.slice(lineStart, end).trim();
-      if (line === "") continue;
-      c = line.charCodeAt(0);
-    }
-    if (c === 35) {
-      line ??= text.slice(first, end);
-      if (line.startsWith(EXTINF)) {
-        pending = readExtinf(line.trim());
-        const group = pending.group;
-        if (group !== undefined && !seenGroups.has(group)) {
-          seenGroups.add(group);
-          categories.push(group);
-        }
-      } else if (
-        line.startsWith("#EXT-X-") &&
-        HLS_MEDIA_TAGS.some((tag) => line!.startsWith(tag))
-      ) {
-        return { streams: [], categories: [], hlsMedia: true };
-      }
-      continue;
-    }
-    if (pending === null) continue;
-    const n = streams.length + 1;
-    const stream: LiveStream = { num: n, stream_id: n, name: pending.name, stream_type: "live" };
-    if (pending.logo !== undefined) stream.stream_icon = pending.logo;
-    if (pending.tvgId !== undefined) stream.epg_channel_id = pending.tvgId;
-    if (pending.group !== undefined) stream.category_id = `m3u:${pending.group}`;
-    stream.direct_source = entryAddress((line ?? text.slice(first, end)).trim(), base);
-    streams.push(stream);
-    pending = null;
+  private nextLf: number;
+  private nextCr: number;
+  private hlsMedia = false;
+
+  constructor(
+    private readonly text: string,
+    private readonly base?: string,
+  ) {
+    this.nextLf = text.indexOf("\n");
+    this.nextCr = text.indexOf("\r");
   }
-  return { streams, categories };
+
+  /** Reads on until the end, or until `performance.now()` passes `deadline`; true at the end. */
+  read(deadline = Infinity): boolean {
+    const { text, base, streams, categories, seenGroups } = this;
+    const length = text.length;
+    let { pending, pos, nextLf, nextCr } = this;
+    let lines = 0;
+    while (pos < length) {
+      if ((++lines & 1023) === 0 && deadline !== Infinity && performance.now() > deadline) break;
+      if (nextLf >= 0 && nextLf < pos) nextLf = text.indexOf("\n", pos);
+      if (nextCr >= 0 && nextCr < pos) nextCr = text.indexOf("\r", pos);
+      let end = nextLf < 0 ? length : nextLf;
+      let next = end + 1;
+      if (nextCr >= 0 && nextCr < end) {
+        end = nextCr;
+        next = nextCr + 1 === nextLf ? nextLf + 1 : nextCr + 1;
+      }
+      let first = pos;
+      while (first < end && isAsciiSpace(text.charCodeAt(first))) first++;
+      const lineStart = pos;
+      pos = next;
+      if (first === end) continue;
+      let c = text.charCodeAt(first);
+      // Other leading white space (a byte-order mark, no-break spaces): trim properly.
+      let line: string | undefined;
+      if (c > 127) {
+        line = text.slice(lineStart, end).trim();
+        if (line === "") continue;
+        c = line.charCodeAt(0);
+      }
+      if (c === 35) {
+        line ??= text.slice(first, end);
+        if (line.startsWith(EXTINF)) {
+          pending = readExtinf(line.trim());
+          const group = pending.group;
+          if (group !== undefined && !seenGroups.has(group)) {
+            seenGroups.add(group);
+            categories.push(group);
+          }
+        } else if (
+          line.startsWith("#EXT-X-") &&
+          HLS_MEDIA_TAGS.some((tag) => line!.startsWith(tag))
+        ) {
+          this.hlsMedia = true;
+          pos = length;
+          break;
+        }
+        continue;
+      }
+      if (pending === null) continue;
+      const n = streams.length + 1;
+      const stream: LiveStream = { num: n, stream_id: n, name: pending.name, stream_type: "live" };
+      if (pending.logo !== undefined) stream.stream_icon = pending.logo;
+      if (pending.tvgId !== undefined) stream.epg_channel_id = pending.tvgId;
+      if (pending.group !== undefined) stream.category_id = `m3u:${pending.group}`;
+      stream.direct_source = entryAddress((line ?? text.slice(first, end)).trim(), base);
+      streams.push(stream);
+      pending = null;
+    }
+    this.pending = pending;
+    this.pos = pos;
+    this.nextLf = nextLf;
+    this.nextCr = nextCr;
+    return pos >= length;
+  }
+
+  /** What was read so far: the whole list once `read` returned true. */
+  result(): M3uPlaylist {
+    if (this.hlsMedia) return { streams: [], categories: [], hlsMedia: true };
+    return { streams: this.streams, categories: this.categories };
+  }
+}
+
+export function parseM3u(text: string, options: ParseOptions = {}): M3uPlaylist {
+  const reader = new M3uReader(text, options.base);
+  reader.read();
+  return reader.result();
 }

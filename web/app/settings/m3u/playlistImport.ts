@@ -1,7 +1,7 @@
 // The M3U import of the settings: a list from a file or an address, or a subscription link
 // added as a full subscription. Only the newest import counts: starting one aborts the one
 // still running, so a slow earlier download never replaces a newer list.
-import { importM3uBytes } from "../../../catalog/m3u/import";
+import { importM3uInSlices } from "../../../catalog/m3u/import";
 import {
   addTestedSubscription,
   isRefusal,
@@ -89,21 +89,24 @@ function failed(error: unknown, fallback: Fallback, report: ImportReport): void 
   report(prefixed(fallback, false, text));
 }
 
-function importBytes(
+/** Reads the list in slices; a newer import that starts meanwhile (`signal`) wins. */
+async function importBytes(
   bytes: Uint8Array,
   base: string | undefined,
   name: string,
   fallback: Fallback,
+  signal: AbortSignal,
   report: ImportReport,
   deps: ImportDeps,
-): void {
+): Promise<void> {
   let source;
   try {
-    source = importM3uBytes(bytes, base);
+    source = await importM3uInSlices(bytes, base, signal);
   } catch (error) {
-    failed(error, fallback, report);
+    if (!signal.aborted) failed(error, fallback, report);
     return;
   }
+  if (source === null || signal.aborted) return;
   if (source.streams.length === 0) {
     report(prefixed(fallback, false, mainText(locale(), "m3uEmpty")));
     return;
@@ -127,7 +130,7 @@ export async function importPlaylistFile(
     return;
   }
   // A file has no address: its relative addresses stay as written.
-  if (!signal.aborted) importBytes(bytes, undefined, file.name, false, report, deps);
+  if (!signal.aborted) await importBytes(bytes, undefined, file.name, false, signal, report, deps);
 }
 
 export async function importPlaylistAddress(
@@ -150,7 +153,7 @@ export async function importPlaylistAddress(
     return;
   }
   if (!signal.aborted)
-    importBytes(list.bytes, list.url, addressHost(address), fallback, report, deps);
+    await importBytes(list.bytes, list.url, addressHost(address), fallback, signal, report, deps);
 }
 
 function addToState(
