@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { decodePlaylist } from "./decode";
+import { decodePlaylist, decodePlaylistInSlices } from "./decode";
 import { importM3uBytes } from "./import";
 
 // Five channels whose names need more than ASCII, each in Windows-1252's repertoire.
@@ -50,6 +50,21 @@ describe("a list in each encoding and line-end form", () => {
 
   it.each(FORMS)("%s gives the same channels", (_name, bytes) => {
     expect(importM3uBytes(bytes)).toEqual(expected);
+  });
+
+  // Slices of 1, 3 and 5 bytes split marks, multi-byte characters and UTF-16 units.
+  it.each(FORMS)("%s decodes the same in slices", async (_name, bytes) => {
+    const whole = decodePlaylist(bytes);
+    for (const size of [1, 3, 5]) {
+      let pauses = 0;
+      const pause = async () => ++pauses > 0;
+      expect(await decodePlaylistInSlices(bytes, pause, size)).toBe(whole);
+      expect(pauses).toBeGreaterThan(0);
+    }
+  });
+
+  it("stops decoding when told not to go on", async () => {
+    expect(await decodePlaylistInSlices(utf8(LF_TEXT), async () => false, 16)).toBeNull();
   });
 });
 

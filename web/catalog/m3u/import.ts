@@ -1,7 +1,7 @@
 // An M3U list as a live source: its channels and its "m3u:<group>" categories.
 import type { Category, LiveStream } from "../types";
 import { M3uReader, parseM3u, type M3uPlaylist } from "./parse";
-import { decodePlaylist } from "./decode";
+import { decodePlaylist, decodePlaylistInSlices } from "./decode";
 
 export const HLS_MEDIA_PLAYLIST =
   "Cette adresse est un flux vidéo HLS, pas une liste de chaînes. Indiquez l’adresse de la liste M3U.";
@@ -44,19 +44,24 @@ export const READ_SLICE_MS = 40;
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * `importM3uBytes` in slices of READ_SLICE_MS with the page's other tasks between them, so a
- * list of hundreds of thousands of entries never holds the page for long. Stops with null
- * when `signal` aborts between slices.
+ * `importM3uBytes` in slices (decoded a few megabytes, then read READ_SLICE_MS, at a time)
+ * with the page's other tasks between them, so a list of hundreds of thousands of entries
+ * never holds the page for long. Stops with null when `signal` aborts between slices.
  */
 export async function importM3uInSlices(
   bytes: Uint8Array,
   base: string | undefined,
   signal: AbortSignal,
 ): Promise<LiveSource | null> {
-  const reader = new M3uReader(decodePlaylist(bytes), base);
-  while (!reader.read(performance.now() + READ_SLICE_MS)) {
+  const pause = async () => {
     await nextTask();
-    if (signal.aborted) return null;
+    return !signal.aborted;
+  };
+  const text = await decodePlaylistInSlices(bytes, pause);
+  if (text === null) return null;
+  const reader = new M3uReader(text, base);
+  while (!reader.read(performance.now() + READ_SLICE_MS)) {
+    if (!(await pause())) return null;
   }
   return liveSource(reader.result());
 }
