@@ -6,9 +6,11 @@ import { join } from "node:path";
 
 const openssl = (args) => execFileSync("openssl", args, { stdio: ["ignore", "ignore", "pipe"] });
 
+const paths = (dir) => ({ ca: join(dir, "ca.pem"), cert: join(dir, "cert.pem"), key: join(dir, "key.pem") });
+
 /** Files in `dir`: ca.pem (to trust), cert.pem and key.pem (to serve). */
 export function makeTestCertificates(dir) {
-  const files = { ca: join(dir, "ca.pem"), cert: join(dir, "cert.pem"), key: join(dir, "key.pem") };
+  const files = paths(dir);
   if (existsSync(files.ca) && existsSync(files.cert) && existsSync(files.key)) return files;
   mkdirSync(dir, { recursive: true });
   const caKey = join(dir, "ca-key.pem");
@@ -24,3 +26,5 @@ export function makeTestCertificates(dir) {
     "-out", files.cert, "-days", "3650", "-extfile", extensions]);
   return files;
 }
+
+makeTestCertificates.paths = paths;
