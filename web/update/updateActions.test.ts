@@ -186,11 +186,13 @@ describe("installAvailableUpdate on the desktop", () => {
     const fake = desktopShell();
     progressEvents = [];
     answer = () => null;
-    fake.handle("install_desktop_update", () => {
-      seenProgress = progressEvents.map((p) => {
+    fake.handle("install_desktop_update", async () => {
+      seenProgress = [];
+      for (const p of progressEvents) {
         fake.emit("update-progress", p);
-        return updateStore.getState().progress;
-      });
+        await new Promise((ok) => setTimeout(ok, 0));
+        seenProgress.push(updateStore.getState().progress);
+      }
       return answer();
     });
   });
@@ -251,6 +253,7 @@ describe("installAvailableUpdate on the desktop", () => {
     expect(updateStore.getState()).toMatchObject({ progress: null, error: kind });
     expect(updateStore.getState().refused).toBeNull();
     shell!.emit("update-progress", { done: 2, total: 2 });
+    await new Promise((ok) => setTimeout(ok, 0));
     expect(updateStore.getState().progress).toBeNull();
     answer = () => null;
     await installAvailableUpdate();

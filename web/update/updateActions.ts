@@ -152,11 +152,24 @@ export async function installAvailableUpdate(): Promise<void> {
   updateStore.setState({ progress: 0, error: "" });
   // Events of this run only: one that arrives after its end must not show a run again.
   let running = true;
+  // Events arrive in bursts of hundreds (one per 256 KiB): the bar takes the latest once
+  // the burst is through, not every one of them.
+  let latest: number | null = null;
+  let scheduled = false;
+  const showLatest = () => {
+    scheduled = false;
+    if (running && latest !== null) updateStore.setState({ progress: latest });
+  };
   let unlisten: Unlisten | null = null;
   try {
     unlisten = await listenEvent<ProgressPayload>("update-progress", (event) => {
       const value = progressOf(event.payload);
-      if (running && value !== null) updateStore.setState({ progress: value });
+      if (value === null) return;
+      latest = value;
+      if (!scheduled) {
+        scheduled = true;
+        setTimeout(showLatest, 0);
+      }
     });
   } catch {
     // No progress events: the run still goes, its bar stays at 0.
