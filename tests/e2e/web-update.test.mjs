@@ -13,7 +13,10 @@ import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
+import {
+  installProviderBridge,
+  nodeFetch,
+} from "./fixtures/subscriptions/providerBridge.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
 
 const WAIT = { timeout: 60000 };
@@ -33,7 +36,9 @@ let base;
 before(async () => {
   folder = await mkdtemp(join(tmpdir(), "zib-update-page-"));
   service = await startSyncService({ updates: folder });
-  ({ syncServerBase: base } = await importWebModule("household/sync/syncServerBase.ts"));
+  ({ syncServerBase: base } = await importWebModule(
+    "household/sync/syncServerBase.ts",
+  ));
   server = await serveFolder(webDist);
   browser = await launchBrowser({ locale: "en-GB" });
 });
@@ -44,7 +49,8 @@ after(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
-const serveManifest = (manifest) => writeFile(join(folder, "latest.json"), JSON.stringify(manifest));
+const serveManifest = (manifest) =>
+  writeFile(join(folder, "latest.json"), JSON.stringify(manifest));
 
 async function openPage() {
   const page = await browser.context.newPage();
@@ -55,7 +61,10 @@ async function openPage() {
     nodeFetch({ ...request, url: request.url.replace(base, service.url) }),
   );
   await page.clock.install();
-  await page.addInitScript(installFakeShell, { files: savedState, updateKind: "linux-x64" });
+  await page.addInitScript(installFakeShell, {
+    files: savedState,
+    updateKind: "linux-x64",
+  });
   await page.addInitScript(installProviderBridge);
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', WAIT);
@@ -74,12 +83,19 @@ test("the dialog opens over the start screen 15 s after the start, the focus on 
     assert.equal(await page.$(DIALOG), null);
     await page.clock.fastForward(1_500);
     await page.waitForSelector(DIALOG, WAIT);
-    assert.equal(await page.locator("dialog[open] h2").first().textContent(), "ZibTV 9.0.0 is available");
-    await page.waitForFunction(() => document.activeElement?.hasAttribute("data-update-install"), null, WAIT);
-    assert.deepEqual(await page.locator("[data-release-notes] li").allTextContents(), [
-      "•Faster start",
-      "•<b>New</b> guide",
-    ]);
+    assert.equal(
+      await page.locator("dialog[open] h2").first().textContent(),
+      "ZibTV 9.0.0 is available",
+    );
+    await page.waitForFunction(
+      () => document.activeElement?.hasAttribute("data-update-install"),
+      null,
+      WAIT,
+    );
+    assert.deepEqual(
+      await page.locator("[data-release-notes] li").allTextContents(),
+      ["•Faster start", "•<b>New</b> guide"],
+    );
     assert.equal(await page.locator("[data-release-notes] b").count(), 0);
     const requests = service.requests.map((r) => r.url);
     assert.deepEqual(requests, ["/app/latest.json"]);
@@ -89,7 +105,12 @@ test("the dialog opens over the start screen 15 s after the start, the focus on 
     // The next check finds the same version: still put off.
     await page.clock.fastForward(12 * 3_600_000);
     await until(async () => service.requests.length === 2, "the second check");
-    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    await page.evaluate(
+      () =>
+        new Promise((ok) =>
+          requestAnimationFrame(() => requestAnimationFrame(ok)),
+        ),
+    );
     assert.equal(await page.$(DIALOG), null);
     assert.deepEqual(page.errors, []);
   } finally {
@@ -110,7 +131,10 @@ test("the settings' check says up to date when the host has no manifest", async 
     await check.click();
     await page.getByText("ZibTV is up to date.").waitFor(WAIT);
     assert.equal(await page.$(DIALOG), null);
-    assert.equal(await page.locator("[data-update-controls] [role=alert]").count(), 0);
+    assert.equal(
+      await page.locator("[data-update-controls] [role=alert]").count(),
+      0,
+    );
     assert.deepEqual(page.errors, []);
   } finally {
     await page.close();
