@@ -22,10 +22,10 @@ export function UpdateDialog() {
   const playing = appStore((s) => s.player.url !== null);
   const available = updateStore((s) => s.available);
   const later = updateStore((s) => s.later);
-  const progress = updateStore((s) => s.progress);
+  // Whether a run goes, not how far: only the bar follows each step.
+  const running = updateStore((s) => s.progress !== null);
   const error = updateStore((s) => s.error);
   if (!available || later === available.version) return null;
-  const running = progress !== null;
   if (playing && !running) return null;
   const t = mainTexts(locale);
   return (
