@@ -165,7 +165,7 @@ export function runParentalBench(rounds = 3): ParentalFigures {
     );
     figures.pathological =
       movies.filter((m) => m.name.length > 1_000).length * 2;
-    const state = { movieCategories, seriesCategories };
+    const state = { movieCategories, seriesCategories, movies, series: shows };
     const pass = () => {
       let adult = 0;
       for (const film of movies)

@@ -49,7 +49,7 @@ const TITLE_PIECES = /adult|xxx|porn|erot|sex|hentai|dorcel|brazzers|film|18|\uD
 const CATEGORY_PIECES =
   /adult|xxx|porn|erot|sex|hentai|dorcel|brazzers|film|18|\uD83D\uDD1E|erwachsen|sesso|charme|class/;
 
-const ASCII = /^[\x00-\x7f]*$/;
+const ASCII = /^[^\u0080-\uffff]*$/;
 
 function folded(text: string): string {
   // Plain ASCII has nothing for NFKD to change.
@@ -65,13 +65,20 @@ export function isAdultText(text: unknown, options: { title?: boolean } = {}): b
   return (options.title ? TITLE_PATTERN : CATEGORY_PATTERN).test(normal);
 }
 
-const categoryVerdicts = new WeakMap<object, { name: unknown; adult: boolean }>();
+// Category names are few and repeat across lists and reloads; a plain map by name costs far
+// less than one keyed by record. Cleared when full, so it stays small.
+const categoryVerdicts = new Map<string, boolean>();
+const MAX_CATEGORY_VERDICTS = 50_000;
 
-/** The category-mode test of a category's name, remembered per category record. */
+/** The category-mode test of a category's name, remembered by name. */
 export function isAdultCategory(category: { category_name?: unknown }): boolean {
-  const known = categoryVerdicts.get(category);
-  if (known && known.name === category.category_name) return known.adult;
-  const adult = isAdultText(category.category_name);
-  categoryVerdicts.set(category, { name: category.category_name, adult });
+  const name = category.category_name;
+  if (typeof name !== "string") return false;
+  let adult = categoryVerdicts.get(name);
+  if (adult === undefined) {
+    adult = isAdultText(name);
+    if (categoryVerdicts.size >= MAX_CATEGORY_VERDICTS) categoryVerdicts.clear();
+    categoryVerdicts.set(name, adult);
+  }
   return adult;
 }
