@@ -1,7 +1,12 @@
 #include "webview/server/page_server.h"
 
 #include <libsoup/soup.h>
+#include <netinet/in.h>
 #include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cctype>
@@ -132,6 +137,45 @@ void on_body_finished(SoupServerMessage*, gpointer data) {
   stream->cancel();
 }
 
+// An upload's body, gathered from its head on into one buffer reserved for its stated length.
+struct UploadBody {
+  std::shared_ptr<BodySink> sink;
+  std::size_t max_bytes = 0;
+  Bytes bytes;
+  bool too_large = false;
+  bool no_memory = false;
+};
+
+constexpr const char* kUploadKey = "zib-upload";
+
+void on_upload_chunk(SoupServerMessage*, GBytes* chunk, gpointer data) {
+  UploadBody& body = **static_cast<std::shared_ptr<UploadBody>*>(data);
+  if (body.too_large || body.no_memory) return;
+  gsize size = 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+  if (size > body.max_bytes - body.bytes.size()) {
+    body.too_large = true;
+    Bytes().swap(body.bytes);
+    return;
+  }
+  try {
+    body.bytes.insert(body.bytes.end(), bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    body.no_memory = true;
+    Bytes().swap(body.bytes);
+  }
+}
+
+// A refusal from the head: the connection closes after it rather than reading a body nobody wants.
+void refuse(SoupServerMessage* msg, unsigned status, const char* reason, const char* allow = nullptr) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  if (allow) soup_message_headers_replace(headers, "Allow", allow);
+  soup_message_headers_replace(headers, "Connection", "close");
+  // Whatever body follows is read past, never kept.
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  set_plain(msg, status, reason, reason);
+}
+
 std::string random_token() {
   unsigned char bytes[24];
   randombytes_buf(bytes, sizeof bytes);
@@ -154,30 +198,88 @@ PageServer::~PageServer() {
     soup_server_disconnect(server_);
     g_object_unref(server_);
   }
-  std::lock_guard lock(routes_mutex_);
-  for (auto& [token, route] : routes_) route.source->cancel();
-  for (auto& [token, upload] : uploads_) upload.sink->cancel();
+  drop_routes();
 }
+
+namespace {
+
+// A listening socket on the loopback address of `family` and `port` (0: the system picks).
+GSocket* listen_on(GSocketFamily family, unsigned port, GError** error) {
+  GSocket* socket = g_socket_new(family, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, error);
+  if (!socket) return nullptr;
+  GInetAddress* loopback = g_inet_address_new_loopback(family);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
+  g_object_unref(loopback);
+  // No address reuse: another socket on the same address and port must make ours fail.
+  bool ok = g_socket_bind(socket, address, FALSE, error) && g_socket_listen(socket, error);
+  g_object_unref(address);
+  if (!ok) {
+    g_object_unref(socket);
+    return nullptr;
+  }
+  return socket;
+}
+
+unsigned local_port(GSocket* socket) {
+  GSocketAddress* address = g_socket_get_local_address(socket, nullptr);
+  if (!address) return 0;
+  unsigned port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address));
+  g_object_unref(address);
+  return port;
+}
+
+// Whether this machine has an IPv6 loopback address at all (if not, nobody can listen there).
+bool has_ipv6_loopback() {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 || errno != EADDRNOTAVAIL;
+  ::close(fd);
+  return ok;
+}
+
+std::string take_message(GError* error, const char* fallback) {
+  std::string text = error ? error->message : fallback;
+  if (error) g_error_free(error);
+  return text;
+}
+
+}  // namespace
 
 HostStatus PageServer::start() {
   if (sodium_init() < 0) return Err{WebviewHostError::io("no system random source")};
   server_ = soup_server_new("server-header", nullptr, nullptr);
+  soup_server_add_early_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_head), this,
+                                nullptr);
   soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_request), this, nullptr);
-  GError* error = nullptr;
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-  g_object_unref(loopback);
-  gboolean ok = soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
-  g_object_unref(address);
-  if (!ok) {
-    std::string text = error ? error->message : "cannot listen";
-    if (error) g_error_free(error);
-    return Err{WebviewHostError::io(text)};
+  // The web view resolves our name to [::1] and 127.0.0.1 and tries both: the port is held on
+  // both, or another local program listening on the one left free would receive the page.
+  constexpr int kTries = 32;
+  const bool ipv6 = has_ipv6_loopback();
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    GError* error = nullptr;
+    GSocket* v4 = listen_on(G_SOCKET_FAMILY_IPV4, 0, &error);
+    if (!v4) return Err{WebviewHostError::io(take_message(error, "cannot listen"))};
+    unsigned port = local_port(v4);
+    GSocket* v6 = ipv6 ? listen_on(G_SOCKET_FAMILY_IPV6, port, &error) : nullptr;
+    if (ipv6 && !v6) {
+      g_object_unref(v4);
+      if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE))
+        return Err{WebviewHostError::io("the page server cannot hold [::1]: " + take_message(error, "cannot listen"))};
+      g_error_free(error);
+      continue;  // somebody holds that port on [::1]: another one
+    }
+    bool ok = soup_server_listen_socket(server_, v4, SoupServerListenOptions(0), &error) &&
+              (!v6 || soup_server_listen_socket(server_, v6, SoupServerListenOptions(0), &error));
+    g_object_unref(v4);
+    if (v6) g_object_unref(v6);
+    if (!ok) return Err{WebviewHostError::io(take_message(error, "cannot listen"))};
+    port_ = port;
+    break;
   }
-  GSList* uris = soup_server_get_uris(server_);
-  if (uris) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  if (!port_) return Err{WebviewHostError::io("the page server has no port")};
+  if (!port_) return Err{WebviewHostError::io("the page server found no port free on every loopback address")};
   return {};
 }
 
@@ -206,6 +308,18 @@ std::string PageServer::accept(std::shared_ptr<BodySink> sink, std::size_t max_b
 std::size_t PageServer::open_routes() const {
   std::lock_guard lock(routes_mutex_);
   return routes_.size() + uploads_.size();
+}
+
+void PageServer::drop_routes() {
+  std::map<std::string, Route> routes;
+  std::map<std::string, Upload> uploads;
+  {
+    std::lock_guard lock(routes_mutex_);
+    routes.swap(routes_);
+    uploads.swap(uploads_);
+  }
+  for (auto& [token, route] : routes) route.source->cancel();
+  for (auto& [token, upload] : uploads) upload.sink->cancel();
 }
 
 void PageServer::sweep_routes() {
@@ -239,25 +353,66 @@ void PageServer::on_request(SoupServer*, SoupServerMessage* msg, const char*, st
   static_cast<PageServer*>(self)->handle(msg);
 }
 
-void PageServer::handle(SoupServerMessage* msg) {
+void PageServer::on_head(SoupServer*, SoupServerMessage* msg, const char*, struct _GHashTable*, void* self) {
+  static_cast<PageServer*>(self)->check_head(msg);
+}
+
+// Everything that can refuse a request is judged here, before any of its body is read.
+void PageServer::check_head(SoupServerMessage* msg) {
   SoupMessageHeaders* request_headers = soup_server_message_get_request_headers(msg);
   const char* host = soup_message_headers_get_one(request_headers, "Host");
   std::string expected = host_ + ":" + std::to_string(port_);
-  if (!host || lower(host) != expected) {
-    set_plain(msg, 403, "Forbidden", "Forbidden");
+  if (!host || lower(host) != expected) return refuse(msg, 403, "Forbidden");
+  const std::string method = soup_server_message_get_method(msg);
+  const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
+  const SoupEncoding encoding = soup_message_headers_get_encoding(request_headers);
+  const goffset length =
+      encoding == SOUP_ENCODING_CONTENT_LENGTH ? soup_message_headers_get_content_length(request_headers) : 0;
+  if (!path.starts_with(kUploadPath)) {
+    if (method != "GET" && method != "HEAD") return refuse(msg, 405, "Method Not Allowed", "GET, HEAD");
+    if (encoding == SOUP_ENCODING_CHUNKED || length > 0) return refuse(msg, 413, "Content Too Large");
     return;
   }
+  if (method != "POST") return refuse(msg, 405, "Method Not Allowed", "POST");
+  sweep_routes();
+  std::optional<Upload> upload;
+  {
+    std::lock_guard lock(routes_mutex_);
+    auto it = uploads_.find(path.substr(kUploadPath.size()));
+    if (it != uploads_.end()) {
+      upload = std::move(it->second);
+      uploads_.erase(it);
+    }
+  }
+  if (!upload) return refuse(msg, 410, "Gone");
+  if (length < 0 || static_cast<std::uint64_t>(length) > upload->max_bytes) {
+    upload->sink->cancel();
+    return refuse(msg, 413, "Content Too Large");
+  }
+  auto body = std::make_shared<UploadBody>();
+  body->sink = upload->sink;
+  body->max_bytes = upload->max_bytes;
+  try {
+    body->bytes.reserve(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    upload->sink->cancel();
+    return refuse(msg, 500, "Internal Server Error");
+  }
+  // Chunks go straight into the reserved buffer; libsoup keeps no copy of its own.
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  connect_shared(msg, "got-chunk", G_CALLBACK(on_upload_chunk), body);
+  g_object_set_data_full(G_OBJECT(msg), kUploadKey, new std::shared_ptr<UploadBody>(body),
+                         [](gpointer p) { delete static_cast<std::shared_ptr<UploadBody>*>(p); });
+}
+
+void PageServer::handle(SoupServerMessage* msg) {
+  // check_head has refused whatever it had to; what is left is ours to serve.
+  if (soup_server_message_get_status(msg) != SOUP_STATUS_NONE) return;
   std::string method = soup_server_message_get_method(msg);
   GUri* uri = soup_server_message_get_uri(msg);
   std::string path = g_uri_get_path(uri);
   if (path.starts_with(kUploadPath)) {
-    sweep_routes();
-    serve_upload(msg, path.substr(kUploadPath.size()));
-    return;
-  }
-  if (method != "GET" && method != "HEAD") {
-    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow", "GET, HEAD");
-    set_plain(msg, 405, "Method Not Allowed", "Method Not Allowed");
+    serve_upload(msg);
     return;
   }
   const char* query = g_uri_get_query(uri);
@@ -272,17 +427,9 @@ void PageServer::handle(SoupServerMessage* msg) {
   in.method = method;
   in.address = origin() + path + (query ? std::string("?") + query : std::string());
   SoupMessageHeadersIter iter;
-  soup_message_headers_iter_init(&iter, request_headers);
+  soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(msg));
   const char *name, *value;
   while (soup_message_headers_iter_next(&iter, &name, &value)) in.headers.push_back({name, value});
-  SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
-  if (request_body && request_body->length > 0) {
-    GBytes* bytes = soup_message_body_flatten(request_body);
-    gsize size = 0;
-    auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-    in.body.assign(data, data + size);
-    g_bytes_unref(bytes);
-  }
 
   auto pending = std::make_shared<PendingAnswer>();
   pending->msg = static_cast<SoupServerMessage*>(g_object_ref(msg));
@@ -351,41 +498,16 @@ void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
   pull(stream);
 }
 
-void PageServer::serve_upload(SoupServerMessage* msg, const std::string& token) {
-  std::string method = soup_server_message_get_method(msg);
-  if (method != "POST") {
-    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Allow", "POST");
-    set_plain(msg, 405, "Method Not Allowed", "Method Not Allowed");
-    return;
-  }
-  std::optional<Upload> upload;
-  {
-    std::lock_guard lock(routes_mutex_);
-    auto it = uploads_.find(token);
-    if (it != uploads_.end()) {
-      upload = std::move(it->second);
-      uploads_.erase(it);
-    }
-  }
-  if (!upload) {
-    set_plain(msg, 410, "Gone", "Gone");
-    return;
-  }
-  SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
-  const auto length = request_body ? static_cast<std::size_t>(request_body->length) : 0;
-  if (length > upload->max_bytes) {
+void PageServer::serve_upload(SoupServerMessage* msg) {
+  auto* held = static_cast<std::shared_ptr<UploadBody>*>(g_object_get_data(G_OBJECT(msg), kUploadKey));
+  if (!held) return refuse(msg, 410, "Gone");
+  std::shared_ptr<UploadBody> upload = *held;
+  if (upload->too_large || upload->no_memory) {
     upload->sink->cancel();
-    set_plain(msg, 413, "Content Too Large", "Content Too Large");
-    return;
+    if (upload->too_large) return refuse(msg, 413, "Content Too Large");
+    return refuse(msg, 500, "Internal Server Error");
   }
-  Bytes bytes;
-  if (length > 0) {
-    GBytes* flat = soup_message_body_flatten(request_body);
-    gsize size = 0;
-    auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(flat, &size));
-    bytes.assign(data, data + size);
-    g_bytes_unref(flat);
-  }
+  Bytes bytes = std::move(upload->bytes);
   auto pending = std::make_shared<PendingAnswer>();
   pending->msg = static_cast<SoupServerMessage*>(g_object_ref(msg));
   pending->main = main_;

@@ -40,6 +40,8 @@ class PageServer final : public BodyRoutes {
   // Routes not fetched within this time are dropped (their sources cancelled).
   void set_route_lifetime(std::chrono::milliseconds lifetime) { route_lifetime_ = lifetime; }
   std::size_t open_routes() const;
+  // Cancels every address not yet fetched (the page that was to fetch them is gone).
+  void drop_routes();
 
  private:
   struct Route {
@@ -54,9 +56,12 @@ class PageServer final : public BodyRoutes {
   };
   static void on_request(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
                          void* self);
+  static void on_head(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
+                      void* self);
+  void check_head(SoupServerMessage* msg);
   void handle(SoupServerMessage* msg);
   void serve_body(SoupServerMessage* msg, const std::string& token);
-  void serve_upload(SoupServerMessage* msg, const std::string& token);
+  void serve_upload(SoupServerMessage* msg);
   void sweep_routes();
   bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cerrno>
 #include <future>
 #include <thread>
 
@@ -28,17 +30,46 @@ struct Reply {
   bool complete = false;  // a chunked body ended with its last chunk
 };
 
-std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return {};
+// A loopback address of `family` (AF_INET or AF_INET6) and `port`.
+sockaddr_storage loopback(int family, unsigned port, socklen_t& length) {
+  sockaddr_storage out{};
+  if (family == AF_INET6) {
+    auto* a = reinterpret_cast<sockaddr_in6*>(&out);
+    a->sin6_family = AF_INET6;
+    a->sin6_port = htons(static_cast<std::uint16_t>(port));
+    a->sin6_addr = in6addr_loopback;
+    length = sizeof(sockaddr_in6);
+  } else {
+    auto* a = reinterpret_cast<sockaddr_in*>(&out);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(static_cast<std::uint16_t>(port));
+    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof(sockaddr_in);
   }
-  ::send(fd, request.data(), request.size(), 0);
+  return out;
+}
+
+// Connects to the server; -1 when it does not take the connection within a few seconds.
+int connect_to(unsigned port, int family = AF_INET) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  timeval limit{10, 0};  // a server that stopped answering fails the test instead of hanging it
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(family, port, length);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0,
+                         int family = AF_INET) {
+  int fd = connect_to(port, family);
+  if (fd < 0) return {};
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string out;
   char buf[4096];
   for (;;) {
@@ -99,8 +130,9 @@ struct ServerFixture : ::testing::Test {
   }
 
   // Runs the loop until the client on another thread has its answer.
-  Reply exchange(const std::string& request, std::size_t stop_after = 0) {
-    auto result = std::async(std::launch::async, [&] { return raw_exchange(server->port(), request, stop_after); });
+  Reply exchange(const std::string& request, std::size_t stop_after = 0, int family = AF_INET) {
+    auto result = std::async(std::launch::async,
+                             [&] { return raw_exchange(server->port(), request, stop_after, family); });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       g_main_context_iteration(nullptr, FALSE), std::this_thread::sleep_for(std::chrono::microseconds(200));
     return parse(result.get());
@@ -149,6 +181,40 @@ TEST_F(ServerFixture, AnswersGetAndHeadOnlyAndOnlyToItsOwnHost) {
     EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: " + other + "\r\nConnection: close\r\n\r\n").status, 403) << other;
   EXPECT_EQ(exchange("GET / HTTP/1.0\r\n\r\n").status, 403);  // no Host at all
   EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: ZIBTV.LOCALHOST:" + port + "\r\nConnection: close\r\n\r\n").status, 200);
+}
+
+// What binding `port` on the loopback address of `family` does for another local program: 0 when
+// it could, else its errno.
+int bind_error(int family, unsigned port) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(family, port, length);
+  int result = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+bool has_ipv6_loopback() {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(AF_INET6, 0, length);
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The web view tries every address the name resolves to, [::1] first: nobody else may answer there.
+TEST_F(ServerFixture, HoldsItsPortOnEveryLoopbackAddress) {
+  EXPECT_EQ(bind_error(AF_INET, server->port()), EADDRINUSE);
+  if (!has_ipv6_loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXPECT_EQ(bind_error(AF_INET6, server->port()), EADDRINUSE);
+  auto page = exchange(get("/"), 0, AF_INET6);
+  EXPECT_EQ(page.status, 200);
 }
 
 TEST_F(ServerFixture, AnAnswerFromAnotherThreadArrivesAndAForgottenOneFails) {
@@ -283,6 +349,123 @@ TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
   EXPECT_EQ(post(server->accept(unused, 10).substr(server->origin().size()), "late").status, 410);
   EXPECT_TRUE(unused->cancelled);
   EXPECT_EQ(server->open_routes(), 0u);
+}
+
+long resident_kib() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
+// A large body sent after `head` as fast as the server takes it; what came back, and how much
+// of the body went out before the server ended the exchange.
+struct Flood {
+  Reply reply;
+  std::size_t sent = 0;
+};
+Flood flood(unsigned port, const std::string& head, std::size_t total, bool chunked) {
+  Flood out;
+  int fd = connect_to(port);
+  if (fd < 0) return out;
+  ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  const std::string piece(1 << 20, 'x');
+  const std::string chunk_head = [&] {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    return std::string(size);
+  }();
+  while (out.sent < total) {
+    std::string data = chunked ? chunk_head + piece + "\r\n" : piece;
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < static_cast<ssize_t>(data.size())) break;
+    out.sent += piece.size();
+  }
+  if (chunked && out.sent >= total) ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+  std::string raw;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    raw.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  out.reply = parse(raw);
+  return out;
+}
+
+// Host, method, path, token and size are judged from the head: a refused body is never kept.
+TEST_F(ServerFixture, RefusesFromTheHeadBeforeAnyBodyIsKept) {
+  constexpr std::size_t kGiB = std::size_t{1} << 30;
+  auto sink = std::make_shared<RecordingSink>();
+  const std::string upload = server->accept(sink, 4096).substr(server->origin().size());
+  constexpr std::size_t k64MiB = std::size_t{64} << 20;  // enough to show a body is not kept
+  struct Case {
+    std::string name;
+    std::string head;
+    std::size_t size;
+    int status;
+  };
+  auto length = [](std::size_t size) { return "Content-Length: " + std::to_string(size) + "\r\n\r\n"; };
+  const std::vector<Case> cases{
+      {"wrong Host", "POST " + upload + " HTTP/1.1\r\nHost: evil.example\r\n" + length(kGiB), kGiB, 403},
+      {"page path with a body", "GET / HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB, 413},
+      {"unknown upload", "POST /__zib_upload/guess HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB,
+       410},
+      {"upload larger than its cap", "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB),
+       k64MiB, 413},
+  };
+  for (const auto& c : cases) {
+    const long before = resident_kib();
+    auto result = std::async(std::launch::async, [&] { return flood(server->port(), c.head, c.size, false); });
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      g_main_context_iteration(nullptr, FALSE);
+    Flood f = result.get();
+    EXPECT_LT(resident_kib() - before, 16 * 1024) << c.name;
+    // Refused at once: the answer, or a reset long before the body is through.
+    if (f.reply.status) {
+      EXPECT_EQ(f.reply.status, c.status) << c.name;
+    } else {
+      EXPECT_LT(f.sent, c.size) << c.name;
+    }
+  }
+  EXPECT_TRUE(sink->cancelled);  // the too-large upload used its address up
+  EXPECT_TRUE(sink->received.empty());
+}
+
+TEST_F(ServerFixture, AChunkedUploadStopsAtItsCap) {
+  auto sink = std::make_shared<RecordingSink>();
+  const std::string upload = server->accept(sink, 4096).substr(server->origin().size());
+  const long before = resident_kib();
+  auto result = std::async(std::launch::async, [&] {
+    return flood(server->port(),
+                 "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+                 std::size_t{64} << 20, true);
+  });
+  while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  Flood f = result.get();
+  EXPECT_LT(resident_kib() - before, 16 * 1024);
+  if (f.reply.status) {
+    EXPECT_EQ(f.reply.status, 413);
+  }
+  EXPECT_TRUE(sink->received.empty());
+}
+
+// A client asking first whether to send its body hears a refusal, never "100 Continue".
+TEST_F(ServerFixture, UnknownTokensNeverHearContinue) {
+  auto small = std::make_shared<RecordingSink>();
+  const std::string small_path = server->accept(small, 4).substr(server->origin().size());
+  for (const std::string& path : {std::string("/__zib_upload/guess"), small_path}) {
+    Reply r = exchange("POST " + path + " HTTP/1.1\r\nHost: " + host() +
+                       "\r\nContent-Length: 100\r\nExpect: 100-continue\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(r.status, 100) << path;
+    EXPECT_EQ(r.status, path == small_path ? 413 : 410) << path;
+  }
 }
 
 }  // namespace
