@@ -82,8 +82,10 @@ class App {
   WindowControl* window_control() const { return window_control_.get(); }
 
   // A text message from a page's bridge. Dropped unless it is a well-formed command carrying
-  // this run's channel key.
+  // this run's channel key and at most kMaxMessageBytes long; arguments nested too deep are
+  // answered as an error.
   void handle_page_message(const std::string& window_label, std::string_view text);
+  static constexpr std::size_t kMaxMessageBytes = 32u << 20;
   // Routes an already accepted call (permission check included).
   void invoke(Invocation inv);
 
@@ -105,6 +107,7 @@ class App {
   friend class AppBuilder;
   App();
   Resolver make_resolver(const std::string& window_label, std::uint32_t ok_cb, std::uint32_t err_cb);
+  void route(Invocation& inv);
   void call_page_text(const std::string& window_label, std::uint32_t callback, const std::string& json_text);
 
   AppInfo info_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/app.h"
 #include "platform/core/events.h"
 #include "platform/tests/test_app.h"
@@ -36,6 +38,8 @@ struct Fixture {
     AppBuilder builder(key);
     builder.service(std::make_unique<EchoService>());
     builder.command_handler([this](App&, Invocation& inv) {
+      if (inv.command == "throws") throw std::runtime_error("handler failed");
+      if (inv.command == "wrong_type") return inv.args.json().at("n").get<std::string>().empty();
       if (inv.command != "ping") return false;
       ++handled;
       inv.resolver.resolve("pong");
@@ -72,6 +76,55 @@ TEST(CommandChannel, DropsMessagesWithoutTheKey) {
   f.app->handle_page_message("main", "[1,2]");
   EXPECT_EQ(f.handled, 0);
   EXPECT_TRUE(f.sink->calls().empty());
+}
+
+std::string framed(const std::string& cmd, const std::string& payload_text) {
+  return R"({"cmd":")" + cmd + R"(","callback":1,"error":2,"payload":)" + payload_text +
+         R"(,"key":"0123456789abcdefghij"})";
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Whatever a page sends, the program keeps running and the next command works.
+TEST(CommandChannel, AHostileMessageIsAnsweredOrRefusedAndTheNextOneWorks) {
+  enum Outcome { Refused, Failed, Answered };
+  struct Case {
+    std::string name;
+    std::string text;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases{
+      {"numeric target kind", framed("plugin:event|listen", R"({"event":"a","handler":3,"target":{"kind":1}})"),
+       Answered},
+      {"target of the wrong shape", framed("plugin:event|listen", R"({"event":"a","handler":3,"target":[1]})"),
+       Answered},
+      {"numeric target label", framed("plugin:event|emit_to", R"({"event":"a","target":{"kind":"AnyLabel","label":5}})"),
+       Failed},
+      {"numeric event", framed("plugin:event|emit", R"({"event":5})"), Failed},
+      {"handler that throws", framed("throws", "{}"), Failed},
+      {"handler reading a missing field", framed("wrong_type", "{}"), Failed},
+      {"handler reading a field of another type", framed("wrong_type", R"({"n":1})"), Failed},
+      {"array nested 100,000 deep", framed("plugin:echo|say", nested(100000)), Failed},
+      {"64 MB message", framed("plugin:echo|say", "\"" + std::string(64u << 20, 'x') + "\""), Refused},
+      {"invalid UTF-8", framed("plugin:echo|say", "\"\xff\xfe\""), Refused},
+      {"numeric callback out of range", R"({"cmd":"ping","callback":-1,"error":2,"key":"0123456789abcdefghij"})",
+       Refused},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app->handle_page_message("main", c.text);
+    auto calls = f.sink->calls();
+    if (c.outcome == Refused) {
+      EXPECT_TRUE(calls.empty()) << c.name;
+    } else {
+      ASSERT_EQ(calls.size(), 1u) << c.name;
+      EXPECT_EQ(calls[0].callback, c.outcome == Answered ? 1u : 2u) << c.name << ": " << calls[0].value.dump();
+    }
+    f.sink->clear();
+    f.send(message("ping", Json::object()));
+    ASSERT_EQ(f.sink->calls().size(), 1u) << c.name;
+    EXPECT_EQ(f.sink->calls()[0].value, "pong") << c.name;
+  }
 }
 
 TEST(CommandChannel, RefusalTexts) {
