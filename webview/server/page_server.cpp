@@ -67,6 +67,7 @@ void connect_shared(SoupServerMessage* msg, const char* signal, GCallback cb, co
 // One body streaming to the page, a piece at a time, the next asked for once the last is written.
 struct BodyStream {
   SoupServerMessage* msg;
+  GSocket* socket = nullptr;  // its connection's, to break it when the body fails midway
   std::shared_ptr<BodySource> source;
   std::shared_ptr<Executor> main;
   bool finished = false;
@@ -74,6 +75,9 @@ struct BodyStream {
   bool ended = false;
   bool cancelled = false;
 
+  ~BodyStream() {
+    if (socket) g_object_unref(socket);
+  }
   void cancel() {
     if (cancelled || ended) return;
     cancelled = true;
@@ -96,7 +100,7 @@ void deliver(const std::shared_ptr<BodyStream>& stream, Result<Bytes> piece) {
       soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg), SOUP_ENCODING_CONTENT_LENGTH);
       set_plain(msg, 502, "Bad Gateway", piece.error());
       soup_server_message_unpause(msg);
-    } else if (GSocket* socket = soup_server_message_get_socket(msg)) {
+    } else if (GSocket* socket = stream->socket) {
       // Headers are out: only a broken connection tells the page the body is incomplete.
       g_socket_shutdown(socket, TRUE, TRUE, nullptr);
       soup_server_message_unpause(msg);
@@ -194,6 +198,19 @@ PageServer::PageServer(const ProtocolTable& protocols, std::shared_ptr<Executor>
     : protocols_(protocols), main_(std::move(main)), host_(std::move(host)), thread_(std::this_thread::get_id()) {}
 
 PageServer::~PageServer() {
+  for (GSource* w : watches_) {
+    g_source_destroy(w);
+    g_source_unref(w);
+  }
+  if (retry_timer_) g_source_remove(retry_timer_);
+  if (sweep_timer_) g_source_remove(sweep_timer_);
+  for (auto& c : connections_)
+    g_object_weak_unref(c.stream, reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+  connections_.clear();
+  for (GSocket* l : listeners_) {
+    g_socket_close(l, nullptr);
+    g_object_unref(l);
+  }
   if (server_) {
     soup_server_disconnect(server_);
     g_object_unref(server_);
@@ -210,6 +227,8 @@ GSocket* listen_on(GSocketFamily family, unsigned port, GError** error) {
   GInetAddress* loopback = g_inet_address_new_loopback(family);
   GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
   g_object_unref(loopback);
+  g_socket_set_blocking(socket, FALSE);
+  g_socket_set_listen_backlog(socket, 128);
   // No address reuse: another socket on the same address and port must make ours fail.
   bool ok = g_socket_bind(socket, address, FALSE, error) && g_socket_listen(socket, error);
   g_object_unref(address);
@@ -238,6 +257,15 @@ bool has_ipv6_loopback() {
   bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 || errno != EADDRNOTAVAIL;
   ::close(fd);
   return ok;
+}
+
+// "address:port" of a connection's far end, which tells its messages apart.
+std::string peer_name(GSocketAddress* address) {
+  auto* inet = G_INET_SOCKET_ADDRESS(address);
+  gchar* text = g_inet_address_to_string(g_inet_socket_address_get_address(inet));
+  std::string out = std::string(text ? text : "") + ":" + std::to_string(g_inet_socket_address_get_port(inet));
+  g_free(text);
+  return out;
 }
 
 std::string take_message(GError* error, const char* fallback) {
@@ -271,16 +299,141 @@ HostStatus PageServer::start() {
       g_error_free(error);
       continue;  // somebody holds that port on [::1]: another one
     }
-    bool ok = soup_server_listen_socket(server_, v4, SoupServerListenOptions(0), &error) &&
-              (!v6 || soup_server_listen_socket(server_, v6, SoupServerListenOptions(0), &error));
-    g_object_unref(v4);
-    if (v6) g_object_unref(v6);
-    if (!ok) return Err{WebviewHostError::io(take_message(error, "cannot listen"))};
+    listeners_.push_back(v4);
+    if (v6) listeners_.push_back(v6);
     port_ = port;
     break;
   }
   if (!port_) return Err{WebviewHostError::io("the page server found no port free on every loopback address")};
+  watch_listeners();
+  auto every = std::clamp<std::chrono::milliseconds>(idle_limit_ / 4, std::chrono::milliseconds(10),
+                                                     std::chrono::milliseconds(1000));
+  sweep_timer_ = g_timeout_add(
+      static_cast<guint>(every.count()),
+      +[](gpointer self) -> gboolean {
+        static_cast<PageServer*>(self)->sweep_connections();
+        return G_SOURCE_CONTINUE;
+      },
+      this);
   return {};
+}
+
+void PageServer::watch_listeners() {
+  for (GSocket* listener : listeners_) {
+    GSource* watch = g_socket_create_source(listener, G_IO_IN, nullptr);
+    g_source_set_callback(
+        watch, G_SOURCE_FUNC(+[](GSocket* socket, GIOCondition, gpointer self) -> gboolean {
+          return static_cast<PageServer*>(self)->accept_from(socket) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        }),
+        this, nullptr);
+    g_source_attach(watch, g_main_context_get_thread_default());
+    watches_.push_back(watch);
+  }
+}
+
+bool PageServer::accept_from(GSocket* listener) {
+  for (int i = 0; i < 32; ++i) {
+    GError* error = nullptr;
+    GSocket* client = g_socket_accept(listener, nullptr, &error);
+    if (client) {
+      take(client);
+      continue;
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+      g_error_free(error);
+      return true;
+    }
+    // Out of descriptors or memory: the connection waits in the backlog. Accepting again at
+    // once would spin, never again would leave the page unanswered for good: try shortly.
+    log::warn(kLog, std::string("accepting a connection failed, trying again shortly: ") + take_message(error, ""));
+    for (GSource* w : watches_) {
+      g_source_destroy(w);
+      g_source_unref(w);
+    }
+    watches_.clear();
+    retry_timer_ = g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<PageServer*>(data);
+          self->retry_timer_ = 0;
+          self->watch_listeners();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return false;
+  }
+  return true;
+}
+
+void PageServer::take(GSocket* client) {
+  std::size_t open = 0;
+  Connection* oldest = nullptr;
+  for (auto& c : connections_) {
+    if (c.closing || g_socket_is_closed(c.socket)) continue;
+    ++open;
+    if (!c.busy && (!oldest || c.idle_since < oldest->idle_since)) oldest = &c;
+  }
+  if (open >= max_connections_) {
+    if (!oldest) {  // every one is serving: the newcomer waits for another day
+      g_socket_close(client, nullptr);
+      g_object_unref(client);
+      return;
+    }
+    oldest->closing = true;
+    g_socket_shutdown(oldest->socket, TRUE, TRUE, nullptr);
+  }
+  GSocketConnection* stream = g_socket_connection_factory_create_connection(client);
+  GSocketAddress* local = g_socket_get_local_address(client, nullptr);
+  GSocketAddress* remote = g_socket_get_remote_address(client, nullptr);
+  GError* error = nullptr;
+  if (local && remote) {
+    // Known before libsoup sees it: a head already waiting is read at once.
+    connections_.push_back(Connection{G_OBJECT(stream), client, peer_name(remote), std::chrono::steady_clock::now()});
+    g_object_weak_ref(G_OBJECT(stream), reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+    if (!soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, &error)) {
+      g_object_weak_unref(G_OBJECT(stream), reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+      std::erase_if(connections_, [stream](const Connection& c) { return c.stream == G_OBJECT(stream); });
+      g_clear_error(&error);
+    }
+  }
+  if (local) g_object_unref(local);
+  if (remote) g_object_unref(remote);
+  g_object_unref(stream);
+  g_object_unref(client);
+}
+
+std::size_t PageServer::open_connections() const {
+  return static_cast<std::size_t>(
+      std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) { return !g_socket_is_closed(c.socket); }));
+}
+
+void PageServer::on_connection_gone(void* self, GObject* gone) {
+  auto& connections = static_cast<PageServer*>(self)->connections_;
+  std::erase_if(connections, [gone](const Connection& c) { return c.stream == gone; });
+}
+
+PageServer::Connection* PageServer::connection_of(SoupServerMessage* msg) {
+  GSocketAddress* remote = soup_server_message_get_remote_address(msg);
+  if (!remote) return nullptr;
+  std::string peer = peer_name(remote);
+  for (auto& c : connections_)
+    if (c.peer == peer) return &c;
+  return nullptr;
+}
+
+void PageServer::sweep_connections() {
+  auto now = std::chrono::steady_clock::now();
+  // A connection libsoup has closed may keep its stream object a while: the socket tells.
+  std::erase_if(connections_, [this](const Connection& c) {
+    if (!g_socket_is_closed(c.socket)) return false;
+    g_object_weak_unref(c.stream, reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+    return true;
+  });
+  for (auto& c : connections_) {
+    if (c.closing || c.busy || now - c.idle_since < idle_limit_) continue;
+    c.closing = true;
+    g_socket_shutdown(c.socket, TRUE, TRUE, nullptr);
+  }
 }
 
 std::string PageServer::origin() const { return "http://" + host_ + ":" + std::to_string(port_); }
@@ -359,6 +512,25 @@ void PageServer::on_head(SoupServer*, SoupServerMessage* msg, const char*, struc
 
 // Everything that can refuse a request is judged here, before any of its body is read.
 void PageServer::check_head(SoupServerMessage* msg) {
+  // A request in progress keeps its connection from the idle sweep until it is answered.
+  if (Connection* c = connection_of(msg)) {
+    ++c->busy;
+    struct Busy {
+      PageServer* server;
+      std::string peer;
+    };
+    g_signal_connect_data(
+        msg, "finished",
+        G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+          auto* busy = static_cast<Busy*>(data);
+          for (auto& c : busy->server->connections_) {
+            if (c.peer != busy->peer) continue;
+            if (c.busy > 0) --c.busy;
+            c.idle_since = std::chrono::steady_clock::now();
+          }
+        }),
+        new Busy{this, c->peer}, [](gpointer data, GClosure*) { delete static_cast<Busy*>(data); }, GConnectFlags(0));
+  }
   SoupMessageHeaders* request_headers = soup_server_message_get_request_headers(msg);
   const char* host = soup_message_headers_get_one(request_headers, "Host");
   std::string expected = host_ + ":" + std::to_string(port_);
@@ -481,6 +653,7 @@ void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
   }
   auto stream = std::make_shared<BodyStream>();
   stream->msg = msg;  // kept alive by libsoup until "finished"
+  if (Connection* c = connection_of(msg)) stream->socket = G_SOCKET(g_object_ref(c->socket));
   stream->source = std::move(route->source);
   stream->main = main_;
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);

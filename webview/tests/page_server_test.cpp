@@ -3,9 +3,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cerrno>
@@ -466,6 +468,71 @@ TEST_F(ServerFixture, UnknownTokensNeverHearContinue) {
     EXPECT_NE(r.status, 100) << path;
     EXPECT_EQ(r.status, path == small_path ? 413 : 410) << path;
   }
+}
+
+// Lowers this process's descriptor limit for one test.
+struct DescriptorLimit {
+  rlimit saved{};
+  explicit DescriptorLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lower = saved;
+    lower.rlim_cur = std::min(soft, saved.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+// Connections that send nothing, opened without waiting for the server to take them.
+std::vector<int> idle_connections(unsigned port, std::size_t count) {
+  std::vector<int> fds;
+  for (std::size_t i = 0; i < count; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;  // out of descriptors ourselves: enough
+    socklen_t length = 0;
+    sockaddr_storage addr = loopback(AF_INET, port, length);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), length);
+    fds.push_back(fd);
+  }
+  return fds;
+}
+
+bool closed_by_peer(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(ServerFixture, KeepsServingAfterRunningOutOfDescriptors) {
+  std::vector<int> fds;
+  {
+    DescriptorLimit limit(1024);  // 1,100 idle connections leave the server none to accept with
+    fds = idle_connections(server->port(), 1100);
+    spin(2000);
+    for (int fd : fds) ::close(fd);
+  }
+  spin(200);
+  EXPECT_GT(fds.size(), 500u);
+  auto page = exchange(get("/"));
+  EXPECT_EQ(page.status, 200);
+}
+
+TEST_F(ServerFixture, ClosesIdleConnectionsAndKeepsToItsCap) {
+  server = std::make_unique<PageServer>(protocols, queue);
+  server->set_connection_limits(4, std::chrono::milliseconds(300));
+  ASSERT_TRUE(server->start());
+  auto fds = idle_connections(server->port(), 6);
+  std::string half = "GET / HTTP/1.1\r\nHost: " + host();  // a head that never ends
+  ::send(fds.back(), half.data(), half.size(), MSG_NOSIGNAL);
+  for (int i = 0; i < 20; ++i) spin(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_LE(server->open_connections(), 4u);
+  EXPECT_TRUE(closed_by_peer(fds[0])) << "the longest idle makes room";
+  EXPECT_EQ(exchange(get("/")).status, 200) << "a new connection is served at the cap";
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline && server->open_connections() > 0)
+    spin(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server->open_connections(), 0u);
+  EXPECT_TRUE(closed_by_peer(fds.back())) << "half a head does not hold a connection";
+  for (int fd : fds) ::close(fd);
 }
 
 }  // namespace
