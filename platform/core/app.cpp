@@ -232,6 +232,12 @@ void App::dispatch_window_event(const std::string& window_label, const WindowEve
   for (auto& hook : window_hooks_) hook(*this, window_label, event);
 }
 
+void App::page_gone(const std::string& window_label) {
+  events_->drop_window(window_label);
+  std::size_t closed = resources_.close_page_owned();
+  log::warn(kChannelLog, "the page's process ended: " + std::to_string(closed) + " of its resources closed");
+}
+
 void App::dispatch_run_event(RunEvent event) {
   for (auto& svc : services_) svc->on_run_event(*this, event);
 }

@@ -90,6 +90,9 @@ class App {
   void invoke(Invocation inv);
 
   void dispatch_window_event(const std::string& window_label, const WindowEvent& event);
+  // The page in `window_label` died with its process: what it held goes (its listeners, its
+  // requests in flight); what outlives a page (loaded stores) stays for the reloaded one.
+  void page_gone(const std::string& window_label);
   void dispatch_run_event(RunEvent event);
   // Asks the event loop to end; runs the exit event first. Set by the loop's owner.
   void request_exit(int code);

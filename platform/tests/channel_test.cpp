@@ -172,6 +172,28 @@ TEST(CommandChannel, EventsReachListenersOfTheirTarget) {
   EXPECT_TRUE(f.sink->calls().empty());
 }
 
+// The page's process died: what it held goes, what outlives a page stays for the reloaded one.
+TEST(CommandChannel, ADeadPageLeavesNoListenersOrRequestsBehind) {
+  struct Held : Resource {
+    bool keep;
+    int* closes;
+    Held(bool k, int* c) : keep(k), closes(c) {}
+    void on_close() override { ++*closes; }
+    bool outlives_page() const override { return keep; }
+  };
+  Fixture f;
+  ASSERT_TRUE(testing::call(*f.app, "plugin:event|listen", Json{{"event", "tick"}, {"handler", 7}}).ok);
+  int closes = 0;
+  Rid request = f.app->resources().add(std::make_shared<Held>(false, &closes));
+  Rid store = f.app->resources().add(std::make_shared<Held>(true, &closes));
+  f.app->page_gone("main");
+  f.app->emit("tick", 1);
+  EXPECT_TRUE(f.sink->calls().empty());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(f.app->resources().get_any(request));
+  EXPECT_TRUE(f.app->resources().get_any(store));
+}
+
 TEST(Resolver, AnswersOnceAndFailsWhenDropped) {
   std::vector<Reply> replies;
   {
