@@ -1,5 +1,6 @@
 #include "webview/server/page_server.h"
 
+#include <gio/gunixsocketaddress.h>
 #include <libsoup/soup.h>
 #include <netinet/in.h>
 #include <sodium.h>
@@ -204,9 +205,6 @@ PageServer::~PageServer() {
   }
   if (retry_timer_) g_source_remove(retry_timer_);
   if (sweep_timer_) g_source_remove(sweep_timer_);
-  for (auto& c : connections_)
-    g_object_weak_unref(c.stream, reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
-  connections_.clear();
   for (GSocket* l : listeners_) {
     g_socket_close(l, nullptr);
     g_object_unref(l);
@@ -215,6 +213,8 @@ PageServer::~PageServer() {
     soup_server_disconnect(server_);
     g_object_unref(server_);
   }
+  for (auto& c : connections_) g_object_unref(c.stream);
+  connections_.clear();
   drop_routes();
 }
 
@@ -305,6 +305,7 @@ HostStatus PageServer::start() {
     break;
   }
   if (!port_) return Err{WebviewHostError::io("the page server found no port free on every loopback address")};
+  if (auto s = hold_keep_alive(); !s) return s;
   watch_listeners();
   auto every = std::clamp<std::chrono::milliseconds>(idle_limit_ / 4, std::chrono::milliseconds(10),
                                                      std::chrono::milliseconds(1000));
@@ -315,6 +316,26 @@ HostStatus PageServer::start() {
         return G_SOURCE_CONTINUE;
       },
       this);
+  return {};
+}
+
+// libsoup keeps a connection alive between requests only while it has a listener of its own.
+// It gets one nobody can reach: a Unix socket whose name is gone from the file system.
+HostStatus PageServer::hold_keep_alive() {
+  GError* error = nullptr;
+  gchar* dir = g_dir_make_tmp("zibtv-page-XXXXXX", &error);
+  if (!dir) return Err{WebviewHostError::io(take_message(error, "no temporary folder"))};
+  std::string path = std::string(dir) + "/listener";
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_UNIX, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT, &error);
+  GSocketAddress* address = g_unix_socket_address_new(path.c_str());
+  bool ok = socket && g_socket_bind(socket, address, FALSE, &error) && g_socket_listen(socket, &error) &&
+            soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+  g_free(dir);
+  if (socket) g_object_unref(socket);
+  if (!ok) return Err{WebviewHostError::io(take_message(error, "cannot listen"))};
   return {};
 }
 
@@ -380,36 +401,33 @@ void PageServer::take(GSocket* client) {
       return;
     }
     oldest->closing = true;
+    oldest->closing_since = std::chrono::steady_clock::now();
     g_socket_shutdown(oldest->socket, TRUE, TRUE, nullptr);
   }
   GSocketConnection* stream = g_socket_connection_factory_create_connection(client);
   GSocketAddress* local = g_socket_get_local_address(client, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(client, nullptr);
   GError* error = nullptr;
+  // Held until its socket is closed, so the sweep can always reach a connection libsoup forgot.
   if (local && remote) {
     // Known before libsoup sees it: a head already waiting is read at once.
-    connections_.push_back(Connection{G_OBJECT(stream), client, peer_name(remote), std::chrono::steady_clock::now()});
-    g_object_weak_ref(G_OBJECT(stream), reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+    connections_.push_back(Connection{G_IO_STREAM(stream), client, peer_name(remote), std::chrono::steady_clock::now()});
     if (!soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, &error)) {
-      g_object_weak_unref(G_OBJECT(stream), reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
-      std::erase_if(connections_, [stream](const Connection& c) { return c.stream == G_OBJECT(stream); });
+      connections_.pop_back();
       g_clear_error(&error);
+      g_object_unref(stream);
     }
+  } else {
+    g_object_unref(stream);
   }
   if (local) g_object_unref(local);
   if (remote) g_object_unref(remote);
-  g_object_unref(stream);
   g_object_unref(client);
 }
 
 std::size_t PageServer::open_connections() const {
   return static_cast<std::size_t>(
       std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) { return !g_socket_is_closed(c.socket); }));
-}
-
-void PageServer::on_connection_gone(void* self, GObject* gone) {
-  auto& connections = static_cast<PageServer*>(self)->connections_;
-  std::erase_if(connections, [gone](const Connection& c) { return c.stream == gone; });
 }
 
 PageServer::Connection* PageServer::connection_of(SoupServerMessage* msg) {
@@ -423,15 +441,19 @@ PageServer::Connection* PageServer::connection_of(SoupServerMessage* msg) {
 
 void PageServer::sweep_connections() {
   auto now = std::chrono::steady_clock::now();
-  // A connection libsoup has closed may keep its stream object a while: the socket tells.
-  std::erase_if(connections_, [this](const Connection& c) {
+  // libsoup closes the stream when it is done with a connection; one shut down by us that it
+  // has not closed within a few seconds is closed here.
+  std::erase_if(connections_, [now](Connection& c) {
+    if (c.closing && !g_socket_is_closed(c.socket) && now - c.closing_since > std::chrono::seconds(5))
+      g_io_stream_close(c.stream, nullptr, nullptr);
     if (!g_socket_is_closed(c.socket)) return false;
-    g_object_weak_unref(c.stream, reinterpret_cast<GWeakNotify>(&PageServer::on_connection_gone), this);
+    g_object_unref(c.stream);
     return true;
   });
   for (auto& c : connections_) {
     if (c.closing || c.busy || now - c.idle_since < idle_limit_) continue;
     c.closing = true;
+    c.closing_since = now;
     g_socket_shutdown(c.socket, TRUE, TRUE, nullptr);
   }
 }

@@ -20,7 +20,7 @@ typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
 typedef struct _GSocket GSocket;
 typedef struct _GSource GSource;
-typedef struct _GObject GObject;
+typedef struct _GIOStream GIOStream;
 
 namespace zib::webview {
 
@@ -76,13 +76,13 @@ class PageServer final : public BodyRoutes {
   void serve_upload(SoupServerMessage* msg);
   void sweep_routes();
   // Our own accept loop: libsoup's gives up for good on the first failed accept (EMFILE).
+  HostStatus hold_keep_alive();
   void watch_listeners();
   bool accept_from(GSocket* listener);
   void take(GSocket* client);
   void sweep_connections();
   struct Connection;
   Connection* connection_of(SoupServerMessage* msg);
-  static void on_connection_gone(void* self, GObject* gone);
   bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
 
   const ProtocolTable& protocols_;
@@ -97,10 +97,11 @@ class PageServer final : public BodyRoutes {
   std::chrono::milliseconds route_lifetime_{std::chrono::seconds(60)};
 
   struct Connection {
-    GObject* stream;  // weakly held: libsoup owns it
-    GSocket* socket;  // weakly held, through the stream
+    GIOStream* stream;  // our reference, until the socket is closed
+    GSocket* socket;            // the stream's
     std::string peer;
     std::chrono::steady_clock::time_point idle_since;
+    std::chrono::steady_clock::time_point closing_since{};
     int busy = 0;
     bool closing = false;
   };

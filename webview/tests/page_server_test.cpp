@@ -219,6 +219,31 @@ TEST_F(ServerFixture, HoldsItsPortOnEveryLoopbackAddress) {
   EXPECT_EQ(page.status, 200);
 }
 
+TEST_F(ServerFixture, AKeptAliveConnectionServesOneRequestAfterAnother) {
+  const std::string keep = "GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+  const std::string last = "HEAD / HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n\r\n";
+  auto raw = std::async(std::launch::async, [&] {
+    int fd = connect_to(server->port());
+    std::string out;
+    char buf[65536];
+    for (const std::string& request : {keep, keep, last}) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);  // the fixture page answers in one piece
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(fd);
+    return out;
+  });
+  while (raw.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  std::string out = raw.get();
+  std::size_t answers = 0;
+  for (auto at = out.find("HTTP/1.1 200"); at != std::string::npos; at = out.find("HTTP/1.1 200", at + 1)) ++answers;
+  EXPECT_EQ(answers, 3u);
+}
+
 TEST_F(ServerFixture, AnAnswerFromAnotherThreadArrivesAndAForgottenOneFails) {
   auto slow = exchange(get("/slow"));
   EXPECT_EQ(slow.status, 201);
