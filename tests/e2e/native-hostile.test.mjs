@@ -4,19 +4,47 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:net";
-import { readFile, readdir } from "node:fs/promises";
-import { execFile } from "node:child_process";
+import { createServer as createHttpServer } from "node:http";
+import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { execFile, execFileSync } from "node:child_process";
+import { placeholderImage } from "../../tools/provider/media.js";
 import { promisify } from "node:util";
 import { startProgram } from "./lib/program.mjs";
 
 let program;
+let provider; // a loopback stand-in for where logos and streams come from
+let clip;
 
 before(async () => {
+  const dir = await mkdtemp(join(tmpdir(), "zib-hostile-"));
+  const file = join(dir, "clip.mp4");
+  execFileSync("ffmpeg", ["-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=160x120:rate=10",
+    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-movflags", "+faststart", file]);
+  clip = await readFile(file);
+  await rm(dir, { recursive: true, force: true });
+  provider = createHttpServer((req, res) => {
+    const cors = { "access-control-allow-origin": "*" };
+    if (req.url === "/logo.svg") {
+      const logo = placeholderImage("live", 1);
+      res.writeHead(200, { "content-type": logo.type, ...cors });
+      res.end(logo.body);
+    } else if (req.url === "/clip.mp4") {
+      res.writeHead(200, { "content-type": "video/mp4", "content-length": clip.length, ...cors });
+      res.end(clip);
+    } else {
+      res.writeHead(200, { "content-type": "application/json", ...cors });
+      res.end("{}");
+    }
+  });
+  await new Promise((ok) => provider.listen(0, "127.0.0.1", ok));
   program = await startProgram();
 });
 
 after(async () => {
   await program?.close();
+  await new Promise((ok) => provider?.close(ok));
 });
 
 const run = promisify(execFile);
@@ -87,6 +115,56 @@ test("malformed calls are answered as errors and the program carries on", async 
   assert.match(answers.huge, /^refused: .*too large/);
   const after = await program.invoke("plugin:app|version");
   assert.equal(after.ok, true);
+});
+
+test("under the page's policy, logos, streams, requests and workers still load; inline scripts do not", async () => {
+  const base = `http://127.0.0.1:${provider.address().port}`;
+  const seen = await program.evaluate(async (base) => {
+    const violations = [];
+    document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
+    const timeout = (ms) => new Promise((ok) => setTimeout(() => ok("timeout"), ms));
+    const logo = await Promise.race([
+      new Promise((ok) => {
+        const img = new Image();
+        img.onload = () => ok(img.naturalWidth > 0 ? "loaded" : "empty");
+        img.onerror = () => ok("error");
+        img.src = base + "/logo.svg";
+      }),
+      timeout(10000),
+    ]);
+    const stream = await Promise.race([
+      new Promise((ok) => {
+        const video = document.createElement("video");
+        video.muted = true;
+        video.onloadedmetadata = () => ok("loaded");
+        video.onerror = () => ok("error " + (video.error && video.error.code));
+        video.src = base + "/clip.mp4";
+        video.load();
+      }),
+      timeout(15000),
+    ]);
+    const request = await fetch(base + "/x").then((r) => r.status, (e) => String(e));
+    const blobWorker = await Promise.race([
+      new Promise((ok) => {
+        const url = URL.createObjectURL(new Blob(["postMessage('up')"], { type: "text/javascript" }));
+        const worker = new Worker(url);
+        worker.onmessage = (e) => ok(e.data);
+        worker.onerror = () => ok("error");
+      }),
+      timeout(10000),
+    ]);
+    const inline = document.createElement("script");
+    inline.textContent = "window.__inlineRan = true";
+    document.body.appendChild(inline);
+    await timeout(200);
+    return { logo, stream, request, blobWorker, inlineRan: window.__inlineRan === true, violations };
+  }, base);
+  assert.equal(seen.logo, "loaded");
+  assert.equal(seen.stream, "loaded");
+  assert.equal(seen.request, 200);
+  assert.equal(seen.blobWorker, "up");
+  assert.equal(seen.inlineRan, false, "an injected inline script does not run");
+  assert.deepEqual(seen.violations, ["script-src-elem"]);
 });
 
 // The driver's session ends with the page's process, so the window is looked at directly.

@@ -24,7 +24,19 @@ std::string lower(std::string s) {
   return s;
 }
 
+// What the page may load: scripts and workers only from our own origin (and the blob workers
+// our own code makes); images, media and connections from wherever providers put them; the
+// trailer frame from the web. Nothing may frame the page or load plug-ins into it.
+constexpr const char* kPagePolicy =
+    "default-src 'self'; script-src 'self' 'unsafe-eval' blob:; worker-src 'self' blob:; "
+    "style-src 'self' 'unsafe-inline'; font-src 'self' data:; img-src * data: blob:; media-src * data: blob:; "
+    "connect-src * data: blob:; frame-src http: https:; object-src 'none'; base-uri 'self'; form-action 'none'; "
+    "frame-ancestors 'none'";
+// A one-time body is data, never a document of our origin, whatever its type says.
+constexpr const char* kBodyPolicy = "sandbox; default-src 'none'; frame-ancestors 'none'";
+
 void set_plain(SoupServerMessage* msg, unsigned status, const char* reason, std::string_view text) {
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "X-Content-Type-Options", "nosniff");
   soup_server_message_set_status(msg, status, reason);
   soup_server_message_set_response(msg, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
 }
@@ -33,6 +45,9 @@ void write_response(SoupServerMessage* msg, const WireResponse& r) {
   soup_server_message_set_status(msg, r.status, r.reason.c_str());
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   for (const auto& h : r.headers) soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
+  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+  if (!soup_message_headers_get_one(headers, "Content-Security-Policy"))
+    soup_message_headers_replace(headers, "Content-Security-Policy", kPagePolicy);
   soup_message_headers_set_content_length(headers, static_cast<goffset>(r.body.size()));
   SoupMessageBody* body = soup_server_message_get_response_body(msg);
   if (!r.body.empty()) soup_message_body_append(body, SOUP_MEMORY_COPY, r.body.data(), r.body.size());
@@ -685,6 +700,8 @@ void PageServer::serve_body(SoupServerMessage* msg, const std::string& token) {
   soup_message_headers_replace(headers, "Content-Type",
                                route->content_type.empty() ? "application/octet-stream" : route->content_type.c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Content-Security-Policy", kBodyPolicy);
   soup_server_message_set_status(msg, 200, nullptr);
   connect_shared(msg, "wrote-headers", G_CALLBACK(on_body_wrote_headers), stream);
   connect_shared(msg, "wrote-chunk", G_CALLBACK(on_body_wrote_chunk), stream);

@@ -268,6 +268,26 @@ struct ScriptedSource final : BodySource {
 
 Bytes b(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+TEST_F(ServerFixture, EveryAnswerCarriesItsPolicy) {
+  auto page = exchange(get("/"));
+  EXPECT_NE(page.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+  auto policy = page.head.find("Content-Security-Policy: ");
+  ASSERT_NE(policy, std::string::npos);
+  std::string csp = page.head.substr(policy, page.head.find("\r\n", policy) - policy);
+  for (const char* part : {"script-src 'self' 'unsafe-eval' blob:;", "worker-src 'self' blob:;", "object-src 'none'",
+                           "frame-ancestors 'none'", "img-src * data: blob:", "media-src * data: blob:"})
+    EXPECT_NE(csp.find(part), std::string::npos) << part;
+
+  auto source = std::make_shared<ScriptedSource>();
+  source->pieces = {b("<script>alert(1)</script>")};
+  auto body = exchange(get(server->publish(source, "text/html").substr(server->origin().size())));
+  EXPECT_NE(body.head.find("Content-Security-Policy: sandbox;"), std::string::npos) << body.head;
+  EXPECT_NE(body.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+
+  auto refused = exchange("GET / HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
+  EXPECT_NE(refused.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+}
+
 TEST_F(ServerFixture, ABodyStreamsOnceFromItsOneTimeAddress) {
   for (bool from_worker : {true, false}) {
     auto source = std::make_shared<ScriptedSource>();
