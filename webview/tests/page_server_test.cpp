@@ -224,14 +224,15 @@ TEST_F(ServerFixture, AKeptAliveConnectionServesOneRequestAfterAnother) {
   const std::string last = "HEAD / HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n\r\n";
   auto raw = std::async(std::launch::async, [&] {
     int fd = connect_to(server->port());
+    timeval pause{0, 300000};  // an answer is in once nothing more comes for a while
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &pause, sizeof pause);
     std::string out;
     char buf[65536];
     for (const std::string& request : {keep, keep, last}) {
       ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-      ssize_t n = ::recv(fd, buf, sizeof buf, 0);  // the fixture page answers in one piece
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ssize_t n;
+      while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) out.append(buf, static_cast<std::size_t>(n));
+      if (n == 0) break;
     }
     ::close(fd);
     return out;
