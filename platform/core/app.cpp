@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -250,6 +251,10 @@ void App::request_exit(int code) {
   if (exit_handler_) exit_handler_(code);
 }
 
+bool App::is_native_event(std::string_view event) const {
+  return std::find(native_events_.begin(), native_events_.end(), event) != native_events_.end();
+}
+
 std::string App::page_scripts() const {
   std::string out;
   for (const auto& svc : services_) {
@@ -276,6 +281,11 @@ AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
   app_->command_handler_ = std::move(handler);
   return *this;
 }
+AppBuilder& AppBuilder::native_events(std::vector<std::string> names) {
+  app_->native_events_.insert(app_->native_events_.end(), names.begin(), names.end());
+  return *this;
+}
+
 AppBuilder& AppBuilder::on_window_event(WindowHook hook) {
   app_->window_hooks_.push_back(std::move(hook));
   return *this;

@@ -98,6 +98,9 @@ class App {
   void request_exit(int code);
   void set_exit_handler(std::function<void(int)> handler) { exit_handler_ = std::move(handler); }
 
+  // Whether `event` is one only the program itself sends (the page may listen, never emit it).
+  bool is_native_event(std::string_view event) const;
+
   // Scripts every page runs first (service facts), joined.
   std::string page_scripts() const;
   Service* service(std::string_view name) const;
@@ -129,6 +132,7 @@ class App {
   std::shared_ptr<PageSink> sink_;
   std::shared_ptr<WindowControl> window_control_;
   std::function<void(int)> exit_handler_;
+  std::vector<std::string> native_events_;
   bool exiting_ = false;
 };
 
@@ -146,6 +150,8 @@ class AppBuilder {
   AppBuilder& service(std::unique_ptr<Service> service);
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& on_window_event(WindowHook hook);
+  // Events the program sends itself: a page emitting one would pass for the program.
+  AppBuilder& native_events(std::vector<std::string> names);
   const std::string& channel_key() const { return app_->key_; }
 
   // Finishes the application: built-in services, then every service's set-up in order.

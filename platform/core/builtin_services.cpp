@@ -67,6 +67,10 @@ class EventService final : public Service {
         inv.resolver.reject("invalid args for command " + command + ": expected `event`");
         return true;
       }
+      if (app.is_native_event(*event)) {
+        inv.resolver.reject("event " + *event + " is sent by the program only");
+        return true;
+      }
       const Json* payload = field(inv, "payload");
       Json value = payload ? *payload : Json();
       if (command == "emit_to") {

@@ -37,6 +37,7 @@ struct Fixture {
   explicit Fixture(std::string key = "0123456789abcdefghij") {
     AppBuilder builder(key);
     builder.service(std::make_unique<EchoService>());
+    builder.native_events({"program-only"});
     builder.command_handler([this](App&, Invocation& inv) {
       if (inv.command == "throws") throw std::runtime_error("handler failed");
       if (inv.command == "wrong_type") return inv.args.json().at("n").get<std::string>().empty();
@@ -192,6 +193,18 @@ TEST(CommandChannel, ADeadPageLeavesNoListenersOrRequestsBehind) {
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(f.app->resources().get_any(request));
   EXPECT_TRUE(f.app->resources().get_any(store));
+}
+
+TEST(CommandChannel, ThePageCannotSendTheProgramsOwnEvents) {
+  Fixture f;
+  ASSERT_TRUE(testing::call(*f.app, "plugin:event|listen", Json{{"event", "program-only"}, {"handler", 7}}).ok);
+  for (const char* command : {"plugin:event|emit", "plugin:event|emit_to"}) {
+    auto a = testing::call(*f.app, command, Json{{"event", "program-only"}, {"target", {{"kind", "Any"}}}});
+    EXPECT_FALSE(a.ok) << command;
+  }
+  EXPECT_TRUE(f.sink->calls().empty());
+  f.app->emit("program-only", 1);
+  EXPECT_EQ(f.sink->calls().size(), 1u);
 }
 
 TEST(Resolver, AnswersOnceAndFailsWhenDropped) {
