@@ -13,6 +13,6 @@ export {
 export { parseSeriesInfo } from "./seriesInfo";
 export { parseVodInfo } from "./vodInfo";
 export { trailerUrl } from "./trailer";
-export { parseEpgListings } from "./guide";
+export { decodeGuideText, parseEpgListings } from "./guide";
 export { shellTransport, type FetchFn, type FetchInit } from "./transport";
 export * from "./errors";

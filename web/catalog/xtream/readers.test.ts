@@ -431,7 +431,7 @@ describe("guide entries", () => {
       expect(full[i].start_timestamp).toBeGreaterThanOrEqual(full[i - 1].start_timestamp);
   });
 
-  it("keeps raw text when decoding fails and drops broken entries", () => {
+  it("shows a mixed answer as sent and drops broken entries", () => {
     const out = parseEpgListings([
       {
         title: b64("Journal de 20 h — Météo"),
@@ -462,8 +462,9 @@ describe("guide entries", () => {
         has_archive: false,
       },
       {
+        // One plain text in the answer: none of its texts is decoded.
         id: "0",
-        title: "Journal de 20 h — Météo",
+        title: b64("Journal de 20 h — Météo"),
         description: "",
         start_timestamp: 200,
         stop_timestamp: 300,

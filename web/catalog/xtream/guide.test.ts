@@ -1,0 +1,110 @@
+import { describe, expect, it } from "vitest";
+import { decodeGuideText, parseEpgListings } from "./guide";
+
+const b64 = (s: string) => Buffer.from(s, "utf8").toString("base64");
+const bytes64 = (...b: number[]) => Buffer.from(b).toString("base64");
+
+describe("decodeGuideText", () => {
+  it.each([
+    ["base64 of UTF-8", "Sm91cm5hbCBkZSAyMGg=", "Journal de 20h"],
+    ["accents, other scripts and emoji", b64("Météo · Новости 📺"), "Météo · Новости 📺"],
+    ["a plain word that is base64 of non-UTF-8 bytes", "News", "News"],
+    ["base64 of a control character", "Bw==", "Bw=="],
+    ["base64 of non-UTF-8 bytes", bytes64(0xff, 0xfe), bytes64(0xff, 0xfe)],
+    ["base64 keeping tab, line feed and return", b64("a\tb\nc\r"), "a\tb\nc\r"],
+    ["base64 of DEL, which is not below 32", b64("a\u007fb"), "a\u007fb"],
+    ["base64 without its padding", "Sm91cm5hbA", "Sm91cm5hbA"],
+    ["base64 with spaces inside", "Sm91 cm5h bA==", "Sm91 cm5h bA=="],
+    ["markup", "<b>Film</b>", "<b>Film</b>"],
+    ["an empty text", "", ""],
+    ["a number", 42, ""],
+    ["null", null, ""],
+    ["an object", { title: "x" }, ""],
+  ])("%s", (_name, value, expected) => {
+    expect(decodeGuideText(value)).toBe(expected);
+  });
+});
+
+const entry = (start: unknown, stop: unknown, extra: Record<string, unknown> = {}) => ({
+  title: b64("T"),
+  start_timestamp: start,
+  stop_timestamp: stop,
+  ...extra,
+});
+
+describe("parseEpgListings", () => {
+  it.each([
+    ["stop from end_timestamp", { title: b64("T"), start_timestamp: 10, end_timestamp: "20" }, 20],
+    ["stop_timestamp null falls back to end_timestamp", entry(10, null, { end_timestamp: 30 }), 30],
+    ["times as text", entry("10", "20"), 20],
+    ["a negative start", entry(-5, 20), 20],
+    ["stop equal to start", entry(10, 10), null],
+    ["stop before start", entry(10, 5), null],
+    ["a null start", entry(null, 20), null],
+    ["an empty start", entry("", 20), null],
+    ["a start of spaces", entry("  ", 20), null],
+    ["a non-numeric start", entry("8 pm", 20), null],
+    ["a NaN stop", entry(10, Number.NaN), null],
+    ["a start beyond what a date holds", entry(1e13, 1e13 + 60), null],
+    ["a stop beyond what a date holds", entry(10, 1e13), null],
+    ["no stop at all", { title: b64("T"), start_timestamp: 10 }, null],
+    ["a boolean start", entry(true, 20), null],
+  ])("%s", (_name, value, stop) => {
+    const out = parseEpgListings([value]);
+    if (stop === null) expect(out).toEqual([]);
+    else expect(out.map((p) => p.stop_timestamp)).toEqual([stop]);
+  });
+
+  it.each([
+    ['"0"', "0", false],
+    ['"1"', "1", true],
+    ["the number 1", 1, true],
+    ["the number 0", 0, false],
+    ["null", null, undefined],
+    ["absent", undefined, undefined],
+  ])("has_archive %s", (_name, value, expected) => {
+    const [p] = parseEpgListings([entry(1, 2, value === undefined ? {} : { has_archive: value })]);
+    expect(p.has_archive).toBe(expected);
+    expect(Object.hasOwn(p, "has_archive")).toBe(expected !== undefined);
+  });
+
+  it("sorts by start, keeping the provider's order for equal starts", () => {
+    const out = parseEpgListings([
+      entry(30, 40, { id: "c" }),
+      entry(10, 20, { id: "a" }),
+      entry(30, 50, { id: "d" }),
+      "junk",
+      null,
+      entry(20, 30),
+    ]);
+    expect(out.map((p) => p.id)).toEqual(["a", "5", "c", "d"]);
+  });
+
+  it("decodes a base64 answer and leaves a plain one as sent", () => {
+    const base64 = parseEpgListings([
+      entry(1, 2, { title: b64("Kids"), description: b64("Dessins animés") }),
+      entry(2, 3, { title: b64("Info"), description: "" }),
+    ]);
+    expect(base64.map((p) => [p.title, p.description])).toEqual([
+      ["Kids", "Dessins animés"],
+      ["Info", ""],
+    ]);
+    // Short plain titles that are valid base64 ("Kids" reads as "*']", "TF1A" as "L]@").
+    const plain = parseEpgListings([
+      entry(1, 2, { title: "Kids", description: "" }),
+      entry(2, 3, { title: "TF1A", description: "Soirée spéciale" }),
+      entry(3, 4, { title: "News", description: "Le journal" }),
+    ]);
+    expect(plain.map((p) => p.title)).toEqual(["Kids", "TF1A", "News"]);
+    expect(plain[1].description).toBe("Soirée spéciale");
+  });
+
+  it("gives empty texts for titles that are not text", () => {
+    const [p] = parseEpgListings([entry(1, 2, { title: 1234, description: ["x"] })]);
+    expect([p.title, p.description]).toEqual(["", ""]);
+  });
+
+  it("gives nothing for an answer that is not a list", () => {
+    for (const value of [undefined, null, {}, "[]", 3]) expect(parseEpgListings(value)).toEqual([]);
+  });
+});
