@@ -177,7 +177,7 @@ describe("the command chain", () => {
 
   it("a failed listener registration shows the launch error and is tried again next start", async () => {
     let refuse = true;
-    const listen = vi.fn(() => {
+    const listen = vi.fn((_args: { event: string }) => {
       if (refuse) throw "no listener";
       return 1;
     });
@@ -189,7 +189,7 @@ describe("the command chain", () => {
     refuse = false;
     await playExternally();
     expect(mpvStarts()).toHaveLength(1);
-    expect(listen.mock.calls.map(([a]) => (a as { event: string }).event)).toEqual([
+    expect(listen.mock.calls.map(([a]) => a.event)).toEqual([
       "mpv-ended",
       "mpv-ended",
       "mpv-progress",

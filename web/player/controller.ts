@@ -20,14 +20,9 @@ import {
   launchErrorText,
   showLaunchError,
 } from "./mpvSession";
-import {
-  checkPlaybackGates,
-  mpvCacheSecs,
-  mpvLanguageList,
-  releasePlaybackGates,
-  trackChoice,
-  type TrackChoice,
-} from "./neighbours";
+import { checkPlaybackGates, releasePlaybackGates } from "./playbackGates";
+import { BUFFER_PROFILES } from "./playbackSettings";
+import { mpvLanguageList, trackChoice, type TrackChoice } from "./trackLanguages";
 import { progressSaver, reachedPosition } from "./resume";
 
 export interface StartOptions {
@@ -163,7 +158,7 @@ export function playExternally(): Promise<void> {
         url,
         playbackId,
         resumeAt,
-        cacheSecs: mpvCacheSecs(appStore.getState().bufferSize),
+        cacheSecs: BUFFER_PROFILES[appStore.getState().bufferSize].mpvCache,
         ...languageArguments(choice),
       });
       if (!current()) return;

@@ -1,8 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
 import { appStore } from "../app/state/store";
 import { BASE_TEXTS_EN } from "../i18n";
 import { playExternally } from "./controller";
+import { registerPlaybackGate } from "./playbackGates";
 import {
   resetPlayerWorld,
   useSubscription,
@@ -109,5 +110,50 @@ describe("mpv-progress", () => {
     progress(id, 600, 0);
     progress(id, 700, 1000);
     expect(appStore.getState().resumePositions).toEqual({});
+  });
+});
+
+describe("a failed mpv and the gates", () => {
+  let takeOver = false;
+  const failed = vi.fn(() => takeOver);
+  registerPlaybackGate({ ask: () => "", failed });
+
+  it.each([
+    ["takes it over", true, null],
+    ["leaves it", false, BASE_TEXTS_EN.player.launchError],
+  ])("a gate that %s", async (_, takes, error) => {
+    takeOver = takes;
+    failed.mockClear();
+    const id = await playing("film");
+    ended(id, true);
+    expect(failed).toHaveBeenCalledWith(null, id);
+    expect(player().error).toBe(error);
+  });
+});
+
+describe("languages changed in mpv", () => {
+  const report = (id: string, audio: string | null, subtitles: string | null) =>
+    progress(id, 600, 1330, { audio, subtitles });
+
+  it("are remembered for the series after the first report", async () => {
+    const id = await playing("episode");
+    report(id, "ger", null);
+    expect(appStore.getState().seriesTracks).toEqual({});
+    report(id, "ger", null);
+    expect(appStore.getState().seriesTracks).toEqual({});
+    report(id, "eng", null);
+    expect(appStore.getState().seriesTracks).toEqual({ s5: { audio: "en" } });
+    report(id, "eng", "fre");
+    report(id, null, "fre");
+    expect(appStore.getState().seriesTracks).toEqual({ s5: { audio: "en", subtitles: "fr" } });
+    report(id, null, null);
+    expect(appStore.getState().seriesTracks).toEqual({ s5: { audio: "en", subtitles: null } });
+  });
+
+  it("are not remembered for a film", async () => {
+    const id = await playing("film");
+    report(id, "ger", null);
+    report(id, "eng", "fre");
+    expect(appStore.getState().seriesTracks).toEqual({});
   });
 });

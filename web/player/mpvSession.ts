@@ -4,12 +4,8 @@ import { listenEvent } from "../app/native";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { baseTexts } from "../i18n";
-import {
-  offerFailureToGates,
-  rememberSeriesTracks,
-  releasePlaybackGates,
-  toLanguageCode,
-} from "./neighbours";
+import { offerFailureToGates, releasePlaybackGates } from "./playbackGates";
+import { rememberSeriesTracks, toLanguageCode } from "./trackLanguages";
 import type { ProgressCallback } from "./resume";
 
 export const MPV_PROGRESS_EVENT = "mpv-progress";

@@ -11,6 +11,7 @@ import {
   lowerVariant,
   variantLabel,
 } from "../catalog/channelVariants";
+import { visibleLiveStreams } from "../household/parentalFilter";
 import { fillText, mainTexts } from "../i18n";
 import { blockedLiveCategories, mayStartChannel } from "./liveAccess";
 import { previousLiveChannel, startLiveChannel, zappingChannels } from "./startLiveChannel";
@@ -29,7 +30,7 @@ export function zapChannel(delta: number): boolean {
     return false;
   const index = channelRowIndex(list, channelId, state);
   if (index < 0) return false;
-  const blocked = blockedLiveCategories(state);
+  const blocked = blockedLiveCategories();
   const length = list.length;
   const step = delta > 0 ? 1 : -1;
   let at = (((index + delta) % length) + length) % length;
@@ -94,25 +95,17 @@ function byNumber(list: readonly LiveStream[]): Map<number, LiveStream[]> {
   return map;
 }
 
-function startable(
-  list: readonly LiveStream[],
-  num: number,
-  blocked: ReadonlySet<string>,
-): LiveStream | undefined {
-  return byNumber(list)
-    .get(num)
-    ?.find((c) => mayStartChannel(c, blocked));
-}
-
 /** The channel a typed number names: in the list first, else among the visible live channels. */
 export function channelByNumber(
   num: number,
   list: readonly LiveStream[] = zappingChannels(),
 ): LiveStream | undefined {
   if (!Number.isFinite(num)) return undefined;
-  const state = appStore.getState();
-  const blocked = blockedLiveCategories(state);
-  return startable(list, num, blocked) ?? startable(state.liveStreams, num, blocked);
+  const blocked = blockedLiveCategories();
+  const listed = byNumber(list)
+    .get(num)
+    ?.find((c) => mayStartChannel(c, blocked));
+  return listed ?? byNumber(visibleLiveStreams()).get(num)?.[0];
 }
 
 /** Plays the channel watched before this one, when it belongs to the active subscription. */
