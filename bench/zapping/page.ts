@@ -5,7 +5,11 @@ import { toChannelRows } from "../../web/catalog/channelRows";
 import type { Category, LiveStream } from "../../web/catalog/types";
 import { categoryPrefsKey } from "../../web/household/categoryPrefs";
 import { startLiveChannel } from "../../web/player/startLiveChannel";
-import { channelByNumber, playLastChannel, zapChannel } from "../../web/player/zapping";
+import {
+  channelByNumber,
+  playLastChannel,
+  zapChannel,
+} from "../../web/player/zapping";
 
 const QUALITIES = ["FHD", "HD", "SD"];
 const PER_CATEGORY = 30;
@@ -17,7 +21,10 @@ function catalogue(count: number) {
   for (let i = 0; i < count; i++) {
     const category = String(1 + Math.floor(i / PER_CATEGORY));
     if (i % PER_CATEGORY === 0)
-      categories.push({ category_id: category, category_name: `FR | Bouquet ${category}` });
+      categories.push({
+        category_id: category,
+        category_name: `FR | Bouquet ${category}`,
+      });
     const group = Math.floor(i / QUALITIES.length);
     streams.push({
       stream_id: 100_000 + i,
@@ -38,8 +45,14 @@ interface Figures {
 
 function figures(times: number[]): Figures {
   const sorted = [...times].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { firstMs: times[0], medianMs: at(0.5), p95Ms: at(0.95), maxMs: sorted[sorted.length - 1] };
+  const at = (q: number) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {
+    firstMs: times[0],
+    medianMs: at(0.5),
+    p95Ms: at(0.95),
+    maxMs: sorted[sorted.length - 1],
+  };
 }
 
 /** Times `call` ROUNDS times, a second of page clock apart so the start throttle lets each through. */
@@ -66,7 +79,14 @@ export function runZappingBench(count: number): Record<string, Figures> {
   appStore.setState({
     source: "xtream",
     profiles: [
-      { id: "b", name: "Bench", baseUrl: "http://127.0.0.1:9", username: "u", password: "p", createdAt: 1 },
+      {
+        id: "b",
+        name: "Bench",
+        baseUrl: "http://127.0.0.1:9",
+        username: "u",
+        password: "p",
+        createdAt: 1,
+      },
     ],
     activeProfileId: "b",
     groupQualities: true,
@@ -90,16 +110,23 @@ export function runZappingBench(count: number): Record<string, Figures> {
   });
   out.playLastChannel = timed(() => playLastChannel({ preview: false }));
 
-  const resumePositions: Record<string, { time: number; duration: number; at: number }> = {};
-  for (let i = 0; i < 200; i++) resumePositions[`b:movie:${i}`] = { time: 600, duration: 5400, at: i };
+  const resumePositions: Record<
+    string,
+    { time: number; duration: number; at: number }
+  > = {};
+  for (let i = 0; i < 200; i++)
+    resumePositions[`b:movie:${i}`] = { time: 600, duration: 5400, at: i };
   const watched: Record<string, number> = {};
   for (let i = 0; i < 2000; i++) watched[`b:movie:w${i}`] = i;
   appStore.setState({ resumePositions, watched });
   out.saveResumePosition = timed((round) =>
-    appStore.getState().saveResumePosition(`b:movie:n${round}`, round % 2 ? 5390 : 600, 5400),
+    appStore
+      .getState()
+      .saveResumePosition(`b:movie:n${round}`, round % 2 ? 5390 : 600, 5400),
   );
   return out;
 }
 
-(globalThis as unknown as { __zappingBench: typeof runZappingBench }).__zappingBench =
-  runZappingBench;
+(
+  globalThis as unknown as { __zappingBench: typeof runZappingBench }
+).__zappingBench = runZappingBench;

@@ -9,9 +9,10 @@ import {
   startPlayback,
   stopExternalPlayer,
 } from "./controller";
-import { watchPlayback } from "./playerWatcher";
+import { startPlaybackServices, watchPlayback } from "./playerWatcher";
 import { progressSaver } from "./resume";
 import {
+  CHANNEL_URL,
   FILM_URL,
   resetPlayerWorld,
   useSubscription,
@@ -201,9 +202,10 @@ describe("the command chain", () => {
     shell!.handle("play_with_mpv", () => {
       throw "Unsupported stream URL";
     });
-    writeItem("film", { url: "ftp://a.test/7.mp4" });
+    writeItem("film", { url: "ftp://user:secret@a.test/7.mp4" });
     await playExternally();
     expect(player()).toMatchObject({ error: LAUNCH_ERROR, isPlaying: false, isLoading: false });
+    expect(player().error).not.toContain("secret");
     shell!.handle("play_with_mpv", () => null);
     await playExternally();
     expect(player()).toMatchObject({ error: null, isPlaying: true });
@@ -329,4 +331,70 @@ describe("Android", () => {
       expect(shell.callsTo("stop_mpv")).toEqual([]);
     },
   );
+});
+
+describe("a catch-up programme handed over to mpv", () => {
+  beforeEach(() => {
+    shell = installFakeShell();
+    setPlaybackPreference("integrated");
+  });
+
+  async function watchedUntil(position: number, extra = {}) {
+    writeItem("catch-up", extra);
+    await startPlayback({ keepOpen: true });
+    progressSaver()!(position, 3600);
+    await playExternally();
+    return mpvStarts()[0];
+  }
+
+  it("starts on the minute the viewer reached", async () => {
+    const sent = await watchedUntil(730);
+    expect(sent.url).toMatch(/\/timeshift\/user\/secret\/\d+\/2023-11-14:22-25\/12\.ts$/);
+    expect(sent.resumeAt).toBeNull();
+    expect(player().replay).toMatchObject({ offset: 700 });
+    expect(player().url).toBe(sent.url);
+  });
+
+  const replay = { title: "News", start: 1_700_000_000, stop: 1_700_003_600, offset: 60 };
+  it.each([
+    ["not beyond where the stream already starts", 30, {}],
+    ["reached on an address that is no catch-up address", 730, { url: CHANNEL_URL }],
+  ])("keeps the address when the position is %s", async (_, position, extra) => {
+    const sent = await watchedUntil(position, { replay, ...extra });
+    expect(sent.url).toBe(player().url);
+    expect(player().replay?.offset).toBe(60);
+  });
+});
+
+describe("the root's start", () => {
+  it("registers mpv's listeners once, and the first start uses them", async () => {
+    shell = installFakeShell();
+    startPlaybackServices();
+    startPlaybackServices();
+    await vi.waitFor(() => expect(shell!.listeners()).toHaveLength(2));
+    writeItem("film");
+    await playExternally();
+    expect(shell.callsTo("plugin:event|listen")).toHaveLength(2);
+    expect(mpvStarts()).toHaveLength(1);
+  });
+
+  it("starts nothing of mpv's in a browser", () => {
+    startPlaybackServices();
+    expect(player().error).toBeNull();
+  });
+});
+
+describe("live channels on Android", () => {
+  it("play their one address in the integrated player", async () => {
+    shell = installFakeShell({ platform: "android" });
+    vi.resetModules();
+    const { appStore: store } = await import("../app/state/store");
+    const live = await import("./startLiveChannel");
+    const { subscription, channel } = await import("../app/state/testing/resetStore");
+    store.setState({ profiles: [subscription("a")], activeProfileId: "a", source: "xtream" });
+    expect(live.startLiveChannel(channel(12))).toBe(true);
+    await vi.waitFor(() => expect(store.getState().player.mode).toBe("integrated"));
+    expect(store.getState().player.embeddedUrl).toBeUndefined();
+    expect(store.getState().player.url).toBe("http://a.test:8080/live/user/secret/12.ts");
+  });
 });
