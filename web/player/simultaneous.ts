@@ -48,7 +48,7 @@ export function simultaneousCount(
   return parseSimultaneous(subscription?.simultaneous)?.count ?? defaultSimultaneous(info);
 }
 
-/** The limit of the active Xtream Codes subscription; 1 without one. */
+/** No caller yet: household sharing. The active Xtream Codes subscription's limit; 1 without. */
 export function simultaneousLimit(
   state: Pick<AppData, "source" | "profiles" | "activeProfileId" | "accountInfo">,
 ): number {
@@ -75,7 +75,7 @@ export function deniedMessage(
 }
 
 /**
- * After a stream was refused (401 or 403), reads the account again and, when it is full, says
+ * No caller yet: the engines. After a stream was refused (401 or 403), reads the account again and, when it is full, says
  * so in place of the generic text, while the same session and error are still shown.
  */
 export async function recheckDeniedPlayback(

@@ -21,7 +21,7 @@ export const QUALITY_DOWN_WINDOW_MS = 180_000;
 
 const channelFailures = new Map<number, number[]>();
 
-/** Starts the channel `delta` rows away in the zapping list, wrapping around. */
+/** No caller yet: the live view's channel keys. Starts the channel `delta` rows away, wrapping. */
 export function zapChannel(delta: number): boolean {
   const state = appStore.getState();
   const { channelId, url } = state.player;
@@ -45,7 +45,7 @@ export function zapChannel(delta: number): boolean {
   return false;
 }
 
-/** Plays another variant of the channel; the notice says why when given. */
+/** No caller yet: the live view's quality choice. Plays another variant; the notice says why. */
 export function switchVariant(variant: LiveStream, notice?: string): boolean {
   const state = appStore.getState();
   rememberVariant(variant, state);
@@ -58,7 +58,7 @@ export function switchVariant(variant: LiveStream, notice?: string): boolean {
   return started;
 }
 
-/** Counts a failure; the third within three minutes steps down to the next lower variant. */
+/** No caller yet: the engines. Counts a failure; the third in three minutes steps down a variant. */
 export function noteChannelFailure(streamId: number | null | undefined, now: number): boolean {
   const state = appStore.getState();
   if (streamId === null || streamId === undefined || !groupQualitiesEnabled(state)) return false;
@@ -95,7 +95,7 @@ function byNumber(list: readonly LiveStream[]): Map<number, LiveStream[]> {
   return map;
 }
 
-/** The channel a typed number names: in the list first, else among the visible live channels. */
+/** No caller yet: typed channel numbers. In the list first, else among the visible channels. */
 export function channelByNumber(
   num: number,
   list: readonly LiveStream[] = zappingChannels(),
