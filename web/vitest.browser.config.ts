@@ -2,12 +2,12 @@ import { defineConfig } from "vitest/config";
 import { playwright } from "@vitest/browser-playwright";
 import base from "./vite.config";
 
-// The catalogue logic leans on Intl (collation, language names, case mapping),
+// The catalogue logic and the time formats lean on Intl (collation, language names, case mapping, dates),
 // whose data differs between engines: the same suite runs again in Debian's
 // Chromium, where the page tests run. `npm run test:chromium`.
 export default defineConfig({
   test: {
-    include: ["catalog/*.test.ts"],
+    include: ["catalog/*.test.ts", "live/time/*.intl.test.ts"],
     // Subscriptions are checked against a real local provider server, which needs Node.
     exclude: ["node_modules", "dist", "catalog/subscriptions.test.ts"],
     testTimeout: base.test?.testTimeout,

@@ -8,13 +8,14 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 const require = createRequire(join(web, "package.json"));
 
-/** The entry bundled as one ES module for "node" or "browser". */
+/** The entry bundled as one ES module for "node" or "browser"; modules it imports lazily go
+ * into the same file. */
 export async function bundle(input, platform) {
   const { rolldown } = await import(
     pathToFileURL(require.resolve("rolldown")).href
   );
   const built = await rolldown({ input, platform, logLevel: "warn" });
-  const { output } = await built.generate({ format: "esm" });
+  const { output } = await built.generate({ format: "esm", codeSplitting: false });
   await built.close();
   return output[0].code;
 }

@@ -3,13 +3,10 @@ import { itemCategory } from "./catalogue.js";
 import { buffered, jsonArrayPieces, jsonBuffers } from "./body.js";
 import { seriesInfo, vodInfo } from "./details.js";
 import { archiveTable, shortEpg } from "./guide.js";
+import { localText } from "./zone.js";
 
 // Lists up to this size are built once and kept; bigger ones stream.
 const CACHE_LIMIT = 200_000;
-
-function dateTime(seconds) {
-  return new Date(seconds * 1000).toISOString().slice(0, 19).replace("T", " ");
-}
 
 export function accountAnswer(provider, now) {
   const o = provider.options;
@@ -35,7 +32,7 @@ export function accountAnswer(provider, now) {
       rtmp_port: "",
       timezone: o.timezone,
       timestamp_now: Math.floor(now),
-      time_now: dateTime(now),
+      time_now: localText(Math.floor(now), o.timezone),
     },
   };
 }
@@ -52,11 +49,13 @@ function listBody(provider, key, count, itemAt, category) {
   return cached;
 }
 
-/** The body of an action (a list of buffers or a lazy iterable), or null when unknown. */
-export function actionBody(provider, action, params, now) {
+/** The body of an action (a list of buffers or a lazy iterable), or null when unknown. `guide`
+ * holds the guide faults of the request. */
+export function actionBody(provider, action, params, now, guide = {}) {
   const c = provider.catalogue;
   const category = params.get("category_id") ?? "";
   const key = `${action}|${category}`;
+  const zone = provider.options.timezone;
   switch (action) {
     case "":
       return jsonBuffers(accountAnswer(provider, now));
@@ -77,9 +76,11 @@ export function actionBody(provider, action, params, now) {
     case "get_series_info":
       return jsonBuffers(seriesInfo(c, params.get("series_id")));
     case "get_short_epg":
-      return jsonBuffers(shortEpg(c, params.get("stream_id"), Number(params.get("limit") ?? 4), now));
+      return jsonBuffers(
+        shortEpg(c, params.get("stream_id"), Number(params.get("limit") ?? 4), now, zone, guide),
+      );
     case "get_simple_data_table":
-      return jsonBuffers(archiveTable(c, params.get("stream_id"), now));
+      return jsonBuffers(archiveTable(c, params.get("stream_id"), now, zone, guide));
     default:
       return null;
   }

@@ -119,6 +119,12 @@ export function createCatalogue(options = {}) {
       thumbnail: "",
     };
     if (rng.chance(0.03)) delete stream.category_id;
+    // Catch-up fields as panels write them: flags as text, a duration "0" for no limit. Their
+    // own stream, so the fields above stay as they were.
+    const forms = itemRng(seed, "live-archive-form", i);
+    if (archive && forms.chance(0.3)) stream.tv_archive = "1";
+    if (archive && forms.chance(0.15)) stream.tv_archive_duration = "0";
+    else if (forms.chance(0.3)) stream.tv_archive_duration = String(stream.tv_archive_duration);
     return stream;
   };
 

@@ -5,15 +5,22 @@
 //
 // Spec text: comma-separated items, e.g. "status=503", "stall", "stall=4096",
 // "reset", "reset=100", "truncate", "invalid-json", "trickle=20",
-// "trickle-bytes=64", "no-length", "delay=500", "action=get_live_streams".
+// "trickle-bytes=64", "no-length", "delay=500", "action=get_live_streams",
+// "stream=12" (only requests of that stream_id), and two for guide answers:
+// "broken-guide" (shuffled, junk and bad times) and "no-listings" (no
+// epg_listings array).
 
-const NUMERIC = new Set(["status", "stall", "reset", "trickle", "trickle-bytes", "delay"]);
-const FLAGS = new Set(["stall", "reset", "truncate", "invalid-json", "no-length"]);
+const NUMERIC = new Set(["status", "stall", "reset", "trickle", "trickle-bytes", "delay", "stream"]);
+const FLAGS = new Set(["stall", "reset", "truncate", "invalid-json", "no-length", "broken-guide", "no-listings"]);
+/** What a record applies to, not what it does. */
+const SCOPES = new Set(["actions", "stream"]);
 
 const CAMEL = {
   "invalid-json": "invalidJson",
   "no-length": "noLength",
   "trickle-bytes": "trickleBytes",
+  "broken-guide": "brokenGuide",
+  "no-listings": "noListings",
 };
 
 /** Parses a spec text into a fault record; unknown items are an error. */
@@ -43,13 +50,14 @@ export function parseFaults(spec) {
   return faults;
 }
 
-/** Merges fault records; later ones win. Scoped records apply only to their actions. */
-export function effectiveFaults(records, action) {
+/** Merges fault records; later ones win. Scoped records apply only to their actions and stream. */
+export function effectiveFaults(records, action, streamId) {
   const out = {};
   for (const record of records) {
     if (!record) continue;
     if (record.actions && !record.actions.includes(action ?? "")) continue;
-    for (const [key, value] of Object.entries(record)) if (key !== "actions") out[key] = value;
+    if (record.stream !== undefined && String(record.stream) !== String(streamId ?? "")) continue;
+    for (const [key, value] of Object.entries(record)) if (!SCOPES.has(key)) out[key] = value;
   }
   return out;
 }

@@ -15,6 +15,36 @@ export interface FaultRecord {
   delay?: number;
   /** Only these actions ("account", "get_live_streams", "get.php", "live", ...). */
   actions?: string[];
+  /** Only requests of this stream_id (API parameter or stream address). */
+  stream?: number;
+  /** Guide answers shuffled, with junk entries and bad times. */
+  brokenGuide?: true;
+  /** Guide answers without an epg_listings array. */
+  noListings?: true;
+}
+
+export interface LoggedRequest {
+  method: string;
+  url: string;
+  /** Milliseconds of arrival. */
+  at: number;
+  /** Milliseconds when the answer ended; undefined while it runs. */
+  end: number | undefined;
+}
+
+export interface TimeshiftRequest {
+  id: number;
+  /** The asked start read in the provider's zone, epoch seconds. */
+  start: number;
+  minutes: number;
+}
+
+export interface GuideProgramme {
+  id: string;
+  start: number;
+  stop: number;
+  title: string;
+  description: string;
 }
 
 export interface MediaRequest {
@@ -75,7 +105,8 @@ export interface Provider {
   username: string;
   password: string;
   catalogue: Catalogue;
-  requests: { method: string; url: string }[];
+  requests: LoggedRequest[];
+  timeshifts: TimeshiftRequest[];
   setFaults(faults: FaultRecord | string | null): void;
   setAnswer(action: string, value: unknown): void;
   close(): Promise<void>;
@@ -95,3 +126,15 @@ export function seriesInfo(catalogue: Catalogue, id: number | string): Record<st
 export function vodInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
 export const MOVIE_ID_BASE: number;
 export const EPISODE_ID_BASE: number;
+export function guideStyle(index: number): {
+  none: boolean;
+  text: "base64" | "plain" | "mixed";
+  timesAsText: boolean;
+  endTimestamp: boolean;
+};
+export function schedule(catalogue: Catalogue, index: number, from: number, to: number, zone: string): GuideProgramme[];
+export function archiveDays(stream: Record<string, unknown>): number;
+export const GUIDE_PAST_DAYS: number;
+export const GUIDE_AHEAD_DAYS: number;
+export function localText(seconds: number, zone: string): string;
+export function zonedTime(year: number, month: number, day: number, hour: number, minute: number, zone: string): number;

@@ -4,3 +4,5 @@ export { createCatalogue, MOVIE_ID_BASE, EPISODE_ID_BASE } from "./catalogue.js"
 export { parseFaults } from "./faults.js";
 export { m3uPieces } from "./m3u.js";
 export { seriesInfo, vodInfo } from "./details.js";
+export { archiveDays, guideStyle, schedule, GUIDE_AHEAD_DAYS, GUIDE_PAST_DAYS } from "./guide.js";
+export { localText, zonedTime } from "./zone.js";

@@ -5,6 +5,8 @@ import { actionBody } from "./api.js";
 import { jsonBuffers } from "./body.js";
 import { createCatalogue } from "./catalogue.js";
 import { findEpisode } from "./details.js";
+import { inArchiveWindow } from "./guide.js";
+import { zonedTime } from "./zone.js";
 import { effectiveFaults, parseFaults } from "./faults.js";
 import { m3uBody } from "./m3u.js";
 import { placeholderImage, placeholderMedia, rangedAnswer } from "./media.js";
@@ -13,6 +15,7 @@ import { send } from "./send.js";
 const HOST = "127.0.0.1";
 const STREAM = /^\/(live|movie|series)\/([^/]+)\/([^/]+)\/([0-9]+)\.([A-Za-z0-9]+)$/;
 const TIMESHIFT = /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-[0-9]{2}:[0-9]{2}-[0-9]{2})\/([0-9]+)\.([A-Za-z0-9]+)$/;
+const SHIFT_START = /^([0-9]{4})-([0-9]{2})-([0-9]{2}):([0-9]{2})-([0-9]{2})$/;
 const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
 const MEDIA_KEYS = new Set(["live", "movie", "series", "timeshift"]);
@@ -60,24 +63,29 @@ export async function startProvider(options = {}) {
     listCache: new Map(),
     faults: toFaults(o.faults),
     answers: new Map(Object.entries(o.answers ?? {})),
-    /** Every request's method and address, in arrival order. */
+    /** Every request's method, address, arrival and end (ms; end once answered), in arrival order. */
     requests: [],
+    /** Catch-up starts asked: stream id, start in epoch seconds (read in the provider's zone), minutes. */
+    timeshifts: [],
     port: 0,
     url: "",
   };
   const credentialsOk = (user, pass) => user === o.username && pass === o.password;
 
-  function route(path, url) {
+  function route(path, url, records) {
     const params = url.searchParams;
     if (path === "/player_api.php") {
       const action = params.get("action") ?? "";
       const key = action || "account";
+      const stream = params.get("stream_id") ?? undefined;
       if (!credentialsOk(params.get("username"), params.get("password"))) {
         return { key, answer: action ? { ...text(401, "unauthorized"), body: jsonBuffers({ user_info: { auth: 0 } }) } : { body: jsonBuffers({ user_info: { auth: 0 } }) } };
       }
-      if (provider.answers.has(key)) return { key, answer: { body: jsonBuffers(provider.answers.get(key)) } };
-      const body = actionBody(provider, action, params, o.now());
-      return { key, answer: body ? { body } : text(400, `unknown action ${action}`) };
+      if (provider.answers.has(key)) return { key, stream, answer: { body: jsonBuffers(provider.answers.get(key)) } };
+      const faults = effectiveFaults(records, key, stream);
+      const guide = { broken: faults.brokenGuide === true, noListings: faults.noListings === true };
+      const body = actionBody(provider, action, params, o.now(), guide);
+      return { key, stream, answer: body ? { body } : text(400, `unknown action ${action}`) };
     }
     if (path === "/get.php") {
       if (!credentialsOk(params.get("username"), params.get("password"))) return { key: "get.php", answer: text(401, "unauthorized") };
@@ -87,9 +95,9 @@ export async function startProvider(options = {}) {
       return { key: "get.php", answer: { type: "audio/x-mpegurl; charset=utf-8", body } };
     }
     let m = STREAM.exec(path);
-    if (m) return { key: m[1], answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path) };
+    if (m) return { key: m[1], stream: m[4], answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path) };
     m = TIMESHIFT.exec(path);
-    if (m) return { key: "timeshift", answer: timeshiftAnswer(m, path) };
+    if (m) return { key: "timeshift", stream: m[5], answer: timeshiftAnswer(m, path) };
     m = IMAGE.exec(path);
     if (m) {
       const image = placeholderImage(m[1], m[2]);
@@ -118,14 +126,24 @@ export async function startProvider(options = {}) {
     if (!credentialsOk(decode(m[1]), decode(m[2]))) return text(403, "forbidden");
     const id = Number(m[5]);
     const index = provider.catalogue.liveIndex(id);
-    if (index < 0 || !provider.catalogue.liveStream(index).tv_archive) return text(404, "no catch-up for this stream");
+    const [, y, mo, d, h, mi] = SHIFT_START.exec(m[4]).map(Number);
+    const start = zonedTime(y, mo, d, h, mi, o.timezone);
+    provider.timeshifts.push({ id, start, minutes: Number(m[3]) });
+    if (index < 0 || !inArchiveWindow(provider.catalogue.liveStream(index), start, o.now())) {
+      return text(404, "no catch-up for this stream at that time");
+    }
     return media({ kind: "timeshift", id, extension: m[6], path, minutes: Number(m[3]), start: m[4] });
   }
 
   const server = createServer(async (req, res) => {
-    provider.requests.push({ method: req.method, url: req.url });
+    const logged = { method: req.method, url: req.url, at: Date.now(), end: undefined };
+    provider.requests.push(logged);
+    res.once("close", () => {
+      logged.end = Date.now();
+    });
     // A long session keeps only the recent half of the log.
     if (provider.requests.length > 20_000) provider.requests.splice(0, 10_000);
+    if (provider.timeshifts.length > 20_000) provider.timeshifts.splice(0, 10_000);
     try {
       const url = new URL(req.url, `http://${HOST}`);
       let path = url.pathname;
@@ -140,9 +158,9 @@ export async function startProvider(options = {}) {
         await send(req, res, text(405, "method not allowed"));
         return;
       }
-      const { key, answer } = route(path, url);
+      const { key, stream, answer } = route(path, url, records);
       const ranged = MEDIA_KEYS.has(key) ? rangedAnswer(answer, req.headers.range) : answer;
-      await send(req, res, ranged, effectiveFaults(records, key));
+      await send(req, res, ranged, effectiveFaults(records, key, stream));
     } catch (error) {
       if (!res.headersSent) await send(req, res, text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message));
       else res.destroy();
@@ -164,6 +182,7 @@ export async function startProvider(options = {}) {
     password: o.password,
     catalogue: provider.catalogue,
     requests: provider.requests,
+    timeshifts: provider.timeshifts,
     /** Faults for every later request (a record or a spec text); null clears them. */
     setFaults(faults) {
       provider.faults = toFaults(faults);

@@ -1,6 +1,6 @@
 // The personal data of one viewer: at the top level of the central state for the
 // active viewer, parked under its id in `viewerData` for the others.
-import type { KeptReplay } from "../live/keptReplays";
+import type { KeptReplay } from "../live/replays/keptReplays";
 import type { SeriesSeenEntry } from "../library/types";
 import type { RememberedVersions } from "../catalog/rememberedVersions";
 import type { ResumePosition, SeriesTrackChoice } from "../player/types";

@@ -3,7 +3,7 @@ import { parseRememberedVersions } from "../../catalog/rememberedVersions";
 import { mergeSeriesSeen } from "../../household/seriesSeen";
 import { parseSeriesSeenEntry } from "../../household/seriesSeenEntry";
 import type { ViewerData } from "../../household/viewerData";
-import { parseKeptReplays } from "../../live/parseKeptReplays";
+import { parseKeptReplays } from "../../live/replays/parseKeptReplays";
 import type { SeriesSeenEntry } from "../../library/types";
 import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
 import { MAX_HISTORY } from "../state/viewerListsSlice";

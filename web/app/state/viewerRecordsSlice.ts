@@ -1,7 +1,12 @@
 // The active viewer's records: resume positions, remembered versions, kept replays, series seen.
 import type { StateCreator } from "zustand";
 import { rememberVersion } from "../../catalog/rememberedVersions";
-import { keptReplayKey, pruneKeptReplays, type KeptReplay } from "../../live/keptReplays";
+import {
+  keptReplayKey,
+  withForgottenReplay,
+  withKeptReplay,
+  type KeptProgramme,
+} from "../../live/replays/keptReplays";
 import { mergeSeriesSeen } from "../../household/seriesSeen";
 import type { SeriesSeenEntry } from "../../library/types";
 import { derive, movieHistoryIds, seriesHistoryIds, type DerivedList } from "./derived";
@@ -9,11 +14,7 @@ import { saveResume, type ResumeMeta } from "./resumePositions";
 import { keepIfSame } from "./update";
 import type { AppState } from "./store";
 
-export interface KeptProgramme {
-  title: string;
-  start: number;
-  stop: number;
-}
+export type { KeptProgramme };
 
 export interface ViewerRecordsActions {
   saveResumePosition(key: string, time: number, duration: number, meta?: ResumeMeta): void;
@@ -24,21 +25,9 @@ export interface ViewerRecordsActions {
   noteSeriesSeen(entries: Record<string, SeriesSeenEntry>, keep?: ReadonlySet<string>): void;
 }
 
-const KEPT_TITLE_MAX = 80;
-
-/** A stamp that beats the one it replaces even when the clock went back. */
-function laterThan(previous: number | undefined): number {
-  return Math.max(Date.now(), (previous ?? 0) + 1);
-}
-
 export const createViewerRecordsSlice: StateCreator<AppState, [], [], ViewerRecordsActions> = (
   set,
 ) => {
-  const writeKept = (s: AppState, key: string, entry: KeptReplay) => {
-    const replayKept = pruneKeptReplays({ ...s.replayKept, [key]: entry }, Date.now() / 1000);
-    return { replayKept };
-  };
-
   return {
     saveResumePosition: (key, time, duration, meta) =>
       set((s) => {
@@ -75,25 +64,12 @@ export const createViewerRecordsSlice: StateCreator<AppState, [], [], ViewerReco
       set((s) => {
         if (!s.activeProfileId) return s;
         const key = keptReplayKey(s.activeProfileId, channelId, programme.start);
-        const old = Object.hasOwn(s.replayKept, key) ? s.replayKept[key] : undefined;
-        return writeKept(s, key, {
-          title: programme.title.slice(0, KEPT_TITLE_MAX),
-          stop: programme.stop,
-          until,
-          at: laterThan(old?.at),
-        });
+        return { replayKept: withKeptReplay(s.replayKept, key, programme, until) };
       }),
     forgetKeptReplay: (key) =>
       set((s) => {
-        const old = Object.hasOwn(s.replayKept, key) ? s.replayKept[key] : undefined;
-        if (!old || old.removed) return s;
-        return writeKept(s, key, {
-          title: "",
-          stop: 0,
-          until: 0,
-          at: laterThan(old.at),
-          removed: true,
-        });
+        const replayKept = withForgottenReplay(s.replayKept, key);
+        return replayKept === s.replayKept ? s : { replayKept };
       }),
     noteSeriesSeen: (entries, keep) =>
       set((s) => {

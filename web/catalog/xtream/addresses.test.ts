@@ -155,8 +155,10 @@ describe("addresses against the provider", () => {
       fetch,
     });
     const archived = Array.from({ length: 30 }, (_, i) => provider.catalogue.liveStream(i)).find(
-      (s) => s.tv_archive === 1,
+      (s) => Number(s.tv_archive) > 0,
     );
+    // The provider answers catch-up only inside the channel's window: an hour ago.
+    const hourAgo = Math.floor(Date.now() / 60_000) * 60 - 3600;
     const info = await client.getSeriesInfo(1);
     const episode = info.seasons[0].episodes[0];
     const addresses = [
@@ -164,7 +166,7 @@ describe("addresses against the provider", () => {
       client.liveStreamUrl(2, "m3u8"),
       client.movieStreamUrl(1_000_000, "mkv"),
       client.seriesStreamUrl(episode.id, episode.extension),
-      client.timeshiftUrl(Number(archived!.stream_id), 1710057900, 1710061500, "Europe/Paris"),
+      client.timeshiftUrl(Number(archived!.stream_id), hourAgo, hourAgo + 1800, "Europe/Paris"),
     ];
     for (const address of addresses) {
       const response = await fetch(address);

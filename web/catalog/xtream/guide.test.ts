@@ -108,3 +108,78 @@ describe("parseEpgListings", () => {
     for (const value of [undefined, null, {}, "[]", 3]) expect(parseEpgListings(value)).toEqual([]);
   });
 });
+
+describe("parseEpgListings on answers of any shape", () => {
+  // A seeded generator of entries built from the odd values panels send.
+  const VALUES: unknown[] = [
+    0,
+    -1,
+    1,
+    1.5,
+    59,
+    1e9,
+    1.7e9,
+    8.64e12,
+    8.7e12,
+    1e13,
+    1e300,
+    Number.NaN,
+    Infinity,
+    -Infinity,
+    "",
+    " ",
+    "0",
+    "1700000000",
+    "1.7e9",
+    "abc",
+    "0x10",
+    null,
+    undefined,
+    true,
+    false,
+    [],
+    {},
+    [1],
+    "Sm91cm5hbA==",
+    "Bw==",
+    "News",
+    "<i>x</i>",
+    "\u0000",
+    "\ud800",
+  ];
+  let seed = 17;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2 ** 31;
+    return seed / 2 ** 31;
+  };
+  const pick = () => VALUES[Math.floor(random() * VALUES.length)];
+  const field = () => (random() < 0.2 ? undefined : pick());
+
+  it("keeps only entries with usable times, sorted, with text fields", () => {
+    for (let round = 0; round < 200; round++) {
+      const listing = Array.from({ length: 20 }, () =>
+        random() < 0.1
+          ? pick()
+          : {
+              id: field(),
+              title: field(),
+              description: field(),
+              start_timestamp: field(),
+              stop_timestamp: field(),
+              end_timestamp: field(),
+              has_archive: field(),
+            },
+      );
+      const out = parseEpgListings(listing);
+      for (let i = 0; i < out.length; i++) {
+        const p = out[i];
+        expect(Number.isFinite(p.start_timestamp) && Number.isFinite(p.stop_timestamp)).toBe(true);
+        expect(p.stop_timestamp).toBeGreaterThan(p.start_timestamp);
+        expect(Math.abs(p.stop_timestamp)).toBeLessThanOrEqual(8.64e12);
+        expect(typeof p.title === "string" && typeof p.description === "string").toBe(true);
+        expect(typeof p.id).toBe("string");
+        if (i > 0) expect(p.start_timestamp).toBeGreaterThanOrEqual(out[i - 1].start_timestamp);
+      }
+    }
+  });
+});

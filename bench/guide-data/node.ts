@@ -1,0 +1,3 @@
+import { runGuideDataBench } from "./bench";
+
+console.log(await runGuideDataBench());
