@@ -33,7 +33,7 @@ function tagged(rng, region) {
 }
 
 /** A title of the pool `base`: the same base always gives the same title. */
-function baseTitle(seed, kind, base) {
+export function baseTitle(seed, kind, base) {
   const rng = itemRng(seed, `${kind}-title`, base);
   const region = rng.pick(REGIONS);
   const first = rng.pick(TITLE_FIRST[region.lang] ?? TITLE_FIRST.en);

@@ -13,7 +13,9 @@ export interface FaultRecord {
   trickleBytes?: number;
   noLength?: true;
   delay?: number;
-  /** Only these actions ("account", "get_live_streams", "get.php", "live", ...). */
+  /** player_api.php refuses the account: auth 0 (true) or auth 1 with this status. */
+  refuse?: true | string;
+  /** Only these actions ("account", "get_live_streams", "get.php", "lists", "live", ...). */
   actions?: string[];
   /** Only requests of this stream_id (API parameter or stream address). */
   stream?: number;
@@ -124,6 +126,13 @@ export function m3uPieces(
 ): Generator<string>;
 export function seriesInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
 export function vodInfo(catalogue: Catalogue, id: number | string): Record<string, unknown>;
+/** The title pool entry `base` of a kind ("movie" or "series"): what the lists and a title database agree on. */
+export function baseTitle(
+  seed: number,
+  kind: "movie" | "series",
+  base: number,
+): { title: string; region: { tag: string; lang: string }; year: number; tmdb?: number };
+export const PEOPLE: readonly string[];
 export const MOVIE_ID_BASE: number;
 export const EPISODE_ID_BASE: number;
 export function guideStyle(index: number): {

@@ -156,9 +156,7 @@ describe("the provider's guide", () => {
     expect(decoded.length).toBe(base64.length);
     const base64Index = index((s) => s.text === "base64" && !s.none && s.endTimestamp);
     expect(decoded.map((p) => p.title).slice(-20)).toEqual(titles(base64Index).slice(-20));
-    expect(decoded.some((p) => /[^ -~]/.test(p.title + p.description))).toBe(
-      true,
-    );
+    expect(decoded.some((p) => /[^ -~]/.test(p.title + p.description))).toBe(true);
     expect(decoded.some((p) => /S\d\d?\s?E\d\d?|Épisode|\(\d+\/12\)/.test(p.title))).toBe(true);
     expect(decoded.some((p) => /\b(19|20)\d\d\b/.test(p.description))).toBe(true);
     const textTimes = await table(index((s) => s.timesAsText && !s.none) + 1);
