@@ -103,9 +103,9 @@ test("shell-ts-loader streams a paced body chunk by chunk before it ends", async
   assert.ok(run.chunks[0].t < last - 300, `first chunk at ${run.chunks[0].t} ms, last at ${last} ms`);
 });
 
-// The fetch bridge answers no request for a while after a body that came in small timed
-// pieces (seen here: nothing in 20 s). Kept as a reminder until the bridge is mended.
-test("a request right after a paced body gets its answer", { todo: "the fetch bridge stalls after a paced body" }, async () => {
+// A paced answer still waits after its last piece when the bridge, holding the whole body,
+// asks again on the same kept-alive connection.
+test("a request right after a paced body gets its answer", async () => {
   const paced = address("ts", `/fault/trickle=20,trickle-bytes=${PACKET * 20}`);
   const received = [];
   for (let i = 0; i < 3; i++) received.push((await program.evaluate(pageStreamTs, paced, { maxMs: 2500 })).received);

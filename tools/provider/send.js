@@ -9,16 +9,31 @@ function gone(res) {
   return res.destroyed || res.socket === null || res.socket.destroyed;
 }
 
-async function write(res, chunk) {
-  if (res.write(chunk)) return;
-  // The wait that loses the race takes its listeners away, or every pause would leave some.
+/** Waits for the first of the [emitter, event] pairs. */
+async function first(...events) {
+  // The waits that lose the race take their listeners away, or every pause would leave some.
   const done = new AbortController();
   const { signal } = done;
   try {
-    await Promise.race([once(res, "drain", { signal }), once(res, "close", { signal })]);
+    await Promise.race(events.map(([emitter, event]) => once(emitter, event, { signal })));
   } finally {
     done.abort();
   }
+}
+
+async function write(res, chunk) {
+  if (res.write(chunk)) return;
+  await first([res, "drain"], [res, "close"]);
+}
+
+/**
+ * A request can arrive on a kept-alive connection once the client has the whole previous
+ * answer, before that answer has ended here (a paced body sleeps after its last piece).
+ * Node gives its response the connection only when the previous one ends.
+ */
+async function turn(req, res) {
+  if (res.socket || res.destroyed || req.socket.destroyed) return;
+  await first([res, "socket"], [req.socket, "close"]);
 }
 
 /**
@@ -28,6 +43,7 @@ async function write(res, chunk) {
  */
 export async function send(req, res, answer, faults = {}) {
   let { status = 200, type = "application/json", body } = answer;
+  await turn(req, res);
   if (faults.delay) await sleep(faults.delay);
   if (gone(res)) return;
   if (faults.reset === true) {
