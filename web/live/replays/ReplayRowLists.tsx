@@ -90,7 +90,7 @@ function ReplayRowList<T extends ReplayRowBase>(props: RowListProps<T>) {
     rows.push(
       <div
         key={row.key}
-        className="absolute inset-x-0 flex items-center gap-2"
+        className="group absolute inset-x-0 flex items-center gap-2"
         style={{ top: i * virtual.rowHeight, height: virtual.rowHeight }}
       >
         {renderRow(row, i, i === index, nav.onFocusIndex)}
@@ -149,7 +149,9 @@ function RowButton(props: {
       onClick={props.onClick}
       className={cn(
         "flex h-full min-w-0 flex-1 items-center gap-3 rounded-md px-3 text-left outline-none",
-        props.current && "bg-surface-3 ring-2 ring-brand",
+        // Not drawn as current while its remove button has the focus.
+        props.current &&
+          "bg-surface-3 ring-2 ring-brand group-has-[[data-kept-remove]:focus]:bg-transparent group-has-[[data-kept-remove]:focus]:ring-0",
         props.disabled && "text-ink-disabled",
       )}
     >
