@@ -4,9 +4,6 @@
 // view's own fetch(). Prints MB/s of each, the ratio, and the longest stall of the page's
 // interface thread while the body streamed. `node bench/http/bench.mjs [megabytes]`
 import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -15,23 +12,12 @@ const root = resolve(here, "../..");
 const megabytes = Number(process.argv[2] ?? 100);
 const size = megabytes * 1024 * 1024;
 const { startProgram } = await import(pathToFileURL(join(root, "tests/e2e/lib/program.mjs")).href);
+const { bundlePageScript, webModule } = await import(pathToFileURL(join(root, "tests/e2e/lib/page-script.mjs")).href);
 
-async function bundleShellFetch() {
-  const require = createRequire(join(root, "web/package.json"));
-  const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
-  const dir = await mkdtemp(join(tmpdir(), "bench-http-"));
-  try {
-    const entry = join(dir, "entry.ts");
-    const source = join(root, "web/app/native/shellFetch.ts");
-    await writeFile(entry, `import { shellFetch } from ${JSON.stringify(source)};\n(globalThis as any).__benchShellFetch = shellFetch;\n`);
-    const bundle = await rolldown({ input: entry, platform: "browser", logLevel: "warn" });
-    const { output } = await bundle.generate({ format: "iife" });
-    await bundle.close();
-    return output[0].code;
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
-}
+const bundleShellFetch = () =>
+  bundlePageScript(
+    `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};\n(globalThis as any).__benchShellFetch = shellFetch;\n`,
+  );
 
 // The body: `size` bytes, written as fast as the reader takes them. CORS lets the page's own
 // fetch() read it from the program's origin.

@@ -3,31 +3,14 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { pathToFileURL } from "node:url";
 import { startProgram } from "./lib/program.mjs";
-import { repoRoot } from "./lib/paths.mjs";
+import { bundlePageScript, webModule } from "./lib/page-script.mjs";
 
 // shellFetch as the web build has it, bundled into one script the test puts into the page.
-async function bundleShellFetch() {
-  const require = createRequire(join(repoRoot, "web/package.json"));
-  const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
-  const dir = await mkdtemp(join(tmpdir(), "zib-shellfetch-"));
-  try {
-    const entry = join(dir, "entry.ts");
-    const source = join(repoRoot, "web/app/native/shellFetch.ts");
-    await writeFile(entry, `import { shellFetch } from ${JSON.stringify(source)};\n(globalThis as any).__testShellFetch = shellFetch;\n`);
-    const bundle = await rolldown({ input: entry, platform: "browser", logLevel: "warn" });
-    const { output } = await bundle.generate({ format: "iife" });
-    await bundle.close();
-    return output[0].code;
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
-}
+const bundleShellFetch = () =>
+  bundlePageScript(
+    `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};\n(globalThis as any).__testShellFetch = shellFetch;\n`,
+  );
 
 const LIST = [
   { stream_id: 1, name: "Chaîne 1", category_id: "10" },

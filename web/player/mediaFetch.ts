@@ -2,6 +2,7 @@
 // inside the program it goes through the native HTTP service, which the page's
 // own fetch could not read; in a plain browser the page's fetch is all there is.
 import { isInsideShell } from "../app/native/environment";
+import { bodyAddressOf } from "../app/native/fetchBody";
 import { shellFetch } from "../app/native/shellFetch";
 
 /** Milliseconds to wait for a provider's connection. */
@@ -31,6 +32,25 @@ export function mediaFetch(
 /** Lets a body go without waiting for it or hearing of its failure. */
 export function dropBody(response: Response): void {
   response.body?.cancel().catch(() => {});
+}
+
+/**
+ * The whole body. One the program serves at a loopback address is read there by the web
+ * view itself, which spares a segment's pieces the trip through script; an abort then
+ * stops the program's transfer too.
+ */
+export async function readWholeBody(response: Response, signal: AbortSignal): Promise<ArrayBuffer> {
+  const address = bodyAddressOf(response);
+  if (!address) return response.arrayBuffer();
+  const stop = () => address.cancel();
+  signal.addEventListener("abort", stop, { once: true });
+  try {
+    const direct = await fetch(address.url, { signal, cache: "no-store" });
+    if (!direct.ok) throw new Error(`Body transfer failed (HTTP ${direct.status})`);
+    return await direct.arrayBuffer();
+  } finally {
+    signal.removeEventListener("abort", stop);
+  }
 }
 
 export const MEDIA_REQUEST_FAILED = "Media request failed";

@@ -308,4 +308,38 @@ describe("MediaLoader inside the program", () => {
     await settleTime();
     expect(shell.callsTo("plugin:http|fetch_cancel")).toHaveLength(1);
   });
+
+  it.each(["bodyUrl", "readBody"] as const)("reads a whole segment served %s", async (via) => {
+    shell = installFakeShell();
+    const address = "http://provider.test/seg.ts";
+    shell.http.route(address, { via, chunks: [patternBytes(300), patternBytes(200, 300)] });
+    const r = recorder();
+    new MediaLoader().load(context(address), CONFIG, r.callbacks);
+    const [response] = (await r.settled).args as [{ data: ArrayBuffer }];
+    expect(new Uint8Array(response.data)).toEqual(patternBytes(500));
+    expect(shell.http.bodyFetches).toHaveLength(via === "bodyUrl" ? 1 : 0);
+  });
+
+  it("stops the program's transfer when aborted while the body arrives", async () => {
+    shell = installFakeShell();
+    const address = "http://provider.test/seg.ts";
+    shell.http.route(address, { chunks: ["abc"] });
+    const realFetch = globalThis.fetch;
+    globalThis.fetch = (input, init) =>
+      String(input).includes("__zib_body")
+        ? new Promise((_, reject) =>
+            init?.signal?.addEventListener("abort", () =>
+              reject(new DOMException("aborted", "AbortError")),
+            ),
+          )
+        : realFetch(input, init);
+    const r = recorder();
+    const loader = new MediaLoader();
+    loader.load(context(address), CONFIG, r.callbacks);
+    await settleTime();
+    loader.abort();
+    await settleTime();
+    expect(r.names()).toEqual(["abort"]);
+    expect(shell.callsTo("plugin:http|fetch_cancel_body")).toHaveLength(1);
+  });
 });

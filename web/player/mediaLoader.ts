@@ -9,7 +9,7 @@ import type {
   LoaderContext,
   LoaderStats,
 } from "hls.js";
-import { dropBody, MEDIA_REQUEST_FAILED, mediaFetch } from "./mediaFetch";
+import { dropBody, MEDIA_REQUEST_FAILED, mediaFetch, readWholeBody } from "./mediaFetch";
 
 export type { LoaderStats };
 
@@ -179,7 +179,7 @@ export class MediaLoader implements Loader<LoaderContext> {
         dropBody(response);
         return { ok: false, code: response.status };
       }
-      const bytes = await response.arrayBuffer();
+      const bytes = await readWholeBody(response, controller.signal);
       if (!this.isCurrent(controller)) return undefined;
       stats.loading.end = now();
       stats.loaded = stats.total = bytes.byteLength;
