@@ -4,25 +4,37 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
 
-const require = createRequire(new URL("../../../web/package.json", import.meta.url));
+const require = createRequire(
+  new URL("../../../web/package.json", import.meta.url),
+);
 const { chromium } = require("playwright-core");
 
 const CHROMIUM = "/usr/bin/chromium";
 
-/** `cores`: a taskset list of cores the browser and all its processes are pinned to. */
-export async function launchBrowser({ locale = "fr-FR", args = [], cores } = {}) {
+/** `cores`: a taskset list of cores the browser and all its processes are pinned to;
+ * `timezoneId`: the page's zone (the machine's when absent). */
+export async function launchBrowser({
+  locale = "fr-FR",
+  args = [],
+  cores,
+  timezoneId,
+} = {}) {
   const profile = await mkdtemp(join(tmpdir(), "zib-chromium-"));
   let executablePath = CHROMIUM;
   if (cores !== undefined) {
     // Beside the profile folder, which Chromium keeps for itself.
     executablePath = `${profile}-pinned`;
-    await writeFile(executablePath, `#!/bin/sh\nexec taskset -c ${cores} ${CHROMIUM} "$@"\n`);
+    await writeFile(
+      executablePath,
+      `#!/bin/sh\nexec taskset -c ${cores} ${CHROMIUM} "$@"\n`,
+    );
     await chmod(executablePath, 0o755);
   }
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     locale,
+    ...(timezoneId ? { timezoneId } : {}),
     viewport: { width: 1400, height: 900 },
     args: [
       "--no-sandbox",
@@ -45,7 +57,8 @@ export async function launchBrowser({ locale = "fr-FR", args = [], cores } = {})
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });
-      if (executablePath !== CHROMIUM) await rm(executablePath, { force: true });
+      if (executablePath !== CHROMIUM)
+        await rm(executablePath, { force: true });
     },
   };
 }

@@ -1,4 +1,4 @@
-// No caller yet: catch-up listings of the channels, shared by the screens that ask within 10 minutes.
+// Catch-up listings of the channels, shared by the screens that ask within 10 minutes.
 import { appStore } from "../../app/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";

@@ -1,4 +1,4 @@
-// No caller yet: background prefetch of the short guides of the channels on screen into `epgData`.
+// Background prefetch of the short guides of the channels on screen into `epgData`.
 import { useEffect } from "react";
 import { appStore } from "../../app/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";

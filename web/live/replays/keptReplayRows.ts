@@ -1,4 +1,4 @@
-// No caller yet: kept programmes as rows of the replay lists: what each one is now, in list order.
+// Kept programmes as rows of the replay lists: what each one is now, in list order.
 import type { LiveStream } from "../../catalog/types";
 import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
 import type { KeptReplays } from "./keptReplays";

@@ -75,7 +75,7 @@ export interface ReplayHistoryRow extends ReplayRowBase {
   available: boolean;
 }
 
-/** No caller yet: the watched replays of a subscription whose channel is listed, newest first. */
+/** The watched replays of a subscription whose channel is listed, newest first. */
 export function replayHistoryRows(
   resume: Readonly<Record<string, ResumePosition>>,
   subscriptionId: string,
@@ -108,7 +108,7 @@ export function replayHistoryRows(
   return rows.sort((a, b) => b.at - a.at);
 }
 
-/** No caller yet: seconds to start a watched replay from, the start again once finished. */
+/** Seconds to start a watched replay from, the start again once finished. */
 export function replayResumeOffset(row: Pick<ReplayHistoryRow, "finished" | "time">): number {
   return row.finished ? 0 : row.time;
 }

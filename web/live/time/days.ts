@@ -1,4 +1,4 @@
-// No caller yet: local calendar days: their start, and how many days a time lies from today.
+// Local calendar days: their start, and how many days a time lies from today.
 
 export const DAY_MS = 86_400_000;
 
