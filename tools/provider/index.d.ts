@@ -58,7 +58,8 @@ export interface MediaRequest {
 
 export interface MediaAnswer {
   type: string;
-  body: Uint8Array | Uint8Array[];
+  /** A list of buffers, or any iterable of buffers of unknown length (an endless feed). */
+  body: Uint8Array | Uint8Array[] | Iterable<Uint8Array>;
   status?: number;
   headers?: Record<string, string>;
 }

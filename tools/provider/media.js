@@ -53,3 +53,51 @@ export function placeholderImage(kind, id) {
   const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="200" height="300"><rect width="200" height="300" fill="hsl(${hue},45%,35%)"/></svg>`;
   return { type: "image/svg+xml", body: Buffer.from(svg, "utf8") };
 }
+
+const RANGE = /^bytes=([0-9]*)-([0-9]*)$/;
+
+function sliceBody(body, start, end) {
+  const out = [];
+  let at = 0;
+  for (const chunk of body) {
+    const from = Math.max(start, at);
+    const to = Math.min(end, at + chunk.length);
+    if (from < to) out.push(chunk.subarray(from - at, to - at));
+    at += chunk.length;
+    if (at >= end) break;
+  }
+  return out;
+}
+
+/**
+ * The answer to a Range request of a stream address: 206 with the asked bytes, or
+ * 416 when they lie past the end. A body of unknown length, a missing header, a
+ * header with several or unreadable ranges, or an answer that is not 200 goes whole.
+ */
+export function rangedAnswer(answer, header) {
+  if (!header || (answer.status ?? 200) !== 200 || !Array.isArray(answer.body)) return answer;
+  const m = RANGE.exec(header.trim());
+  if (!m || (m[1] === "" && m[2] === "")) return answer;
+  let total = 0;
+  for (const chunk of answer.body) total += chunk.length;
+  let start;
+  let end;
+  if (m[1] === "") {
+    start = Math.max(0, total - Number(m[2]));
+    end = total;
+  } else {
+    start = Number(m[1]);
+    end = m[2] === "" ? total : Math.min(total, Number(m[2]) + 1);
+    if (m[2] !== "" && Number(m[2]) < start) return answer;
+  }
+  const headers = { ...answer.headers, "accept-ranges": "bytes" };
+  if (start >= total || start >= end) {
+    return { ...answer, status: 416, body: [], headers: { ...headers, "content-range": `bytes */${total}` } };
+  }
+  return {
+    ...answer,
+    status: 206,
+    body: sliceBody(answer.body, start, end),
+    headers: { ...headers, "content-range": `bytes ${start}-${end - 1}/${total}` },
+  };
+}

@@ -9,7 +9,7 @@ import { inArchiveWindow } from "./guide.js";
 import { zonedTime } from "./zone.js";
 import { effectiveFaults, parseFaults } from "./faults.js";
 import { m3uBody } from "./m3u.js";
-import { placeholderImage, placeholderMedia } from "./media.js";
+import { placeholderImage, placeholderMedia, rangedAnswer } from "./media.js";
 import { send } from "./send.js";
 
 const HOST = "127.0.0.1";
@@ -18,6 +18,7 @@ const TIMESHIFT = /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-
 const SHIFT_START = /^([0-9]{4})-([0-9]{2})-([0-9]{2}):([0-9]{2})-([0-9]{2})$/;
 const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
+const MEDIA_KEYS = new Set(["live", "movie", "series", "timeshift"]);
 
 const DEFAULTS = {
   port: 0,
@@ -107,7 +108,8 @@ export async function startProvider(options = {}) {
 
   function media(request) {
     const made = (o.media && o.media(request)) || placeholderMedia(request);
-    const body = Array.isArray(made.body) ? made.body : [made.body];
+    // A body that is neither a buffer nor a list streams as it comes (an endless live feed).
+    const body = made.body instanceof Uint8Array ? [made.body] : made.body;
     return { status: made.status ?? 200, type: made.type, body, headers: made.headers };
   }
 
@@ -157,7 +159,8 @@ export async function startProvider(options = {}) {
         return;
       }
       const { key, stream, answer } = route(path, url, records);
-      await send(req, res, answer, effectiveFaults(records, key, stream));
+      const ranged = MEDIA_KEYS.has(key) ? rangedAnswer(answer, req.headers.range) : answer;
+      await send(req, res, ranged, effectiveFaults(records, key, stream));
     } catch (error) {
       if (!res.headersSent) await send(req, res, text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message));
       else res.destroy();

@@ -1,13 +1,13 @@
 // Applying a saved state to the central state. Every field is validated and every list
 // capped, so a damaged, foreign or old record never gives a state the actions could not.
 import { parseCatalogFilter } from "../../catalog/catalogFilter";
+import { isBufferSize } from "../../player/playbackSettings";
 import { normalizeViewers } from "../../household/normalizeViewers";
 import type { ViewerData } from "../../household/viewerData";
 import { mainViewerId } from "../../household/viewers";
 import { compactDensityAllowed, validDisplayDensity } from "../display/density";
 import { appStore } from "../state/store";
 import type {
-  BufferSize,
   CatalogKind,
   CatalogSort,
   Locale,
@@ -26,7 +26,6 @@ import { parsePlaylist, parseProfiles } from "./sources";
 import { parseViewerData } from "./viewerData";
 
 const PREFERENCES = new Set(["integrated", "external", "auto"]);
-const BUFFER_SIZES = new Set<BufferSize>(["low", "normal", "large", "xlarge"]);
 const STILL_WATCHING = new Set<StillWatchingHours>([0, 2, 3, 4]);
 const START_SCREENS = new Set<StartScreen>(["usual", "lastChannel"]);
 const SORTS = new Set<CatalogSort>(["provider", "added", "release", "name", "rating"]);
@@ -73,7 +72,7 @@ function restoreSettings(saved: Record<string, unknown>): void {
   ) {
     s.setPlaybackPreference(preference as "integrated" | "external" | "auto");
   }
-  if (member(BUFFER_SIZES, saved.bufferSize)) s.setBufferSize(saved.bufferSize);
+  if (isBufferSize(saved.bufferSize)) s.setBufferSize(saved.bufferSize);
   if (member(STILL_WATCHING, saved.stillWatchingHours))
     s.setStillWatchingHours(saved.stillWatchingHours);
   if (member(START_SCREENS, saved.startScreen)) s.setStartScreen(saved.startScreen);
