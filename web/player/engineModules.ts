@@ -66,6 +66,7 @@ export interface TsModule extends StreamLoaderModule {
   Events: { ERROR: string; MEDIA_INFO: string };
   ErrorTypes: { NETWORK_ERROR: string };
   ErrorDetails: {
+    NETWORK_UNRECOVERABLE_EARLY_EOF: string;
     MEDIA_FORMAT_ERROR: string;
     MEDIA_FORMAT_UNSUPPORTED: string;
     MEDIA_CODEC_UNSUPPORTED: string;

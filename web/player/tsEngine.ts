@@ -28,19 +28,22 @@ export function createTsPlayer(module: TsModule, url: string, live: boolean): Ts
 export type TsFailure = "ended" | { error: PlaybackError; fatal: boolean };
 
 /**
- * What an mpegts.js error asks for. `onDemandStarted`: a started item that is not live,
- * whose body ending without a status is the end of the file, not a fault.
+ * What an mpegts.js error asks for. For an item that is not live, the body's end is the
+ * end of the file, not a fault: a network error without a status once it has started,
+ * or, even before, the loader's early end of file (which only a body that ended raises).
  */
 export function tsFailure(
   module: TsModule,
   type: string,
   detail: string,
   info: { code?: unknown } | null | undefined,
-  onDemandStarted: boolean,
+  onDemand: boolean,
+  started: boolean,
 ): TsFailure {
   const status = httpStatus(info?.code);
   if (type === module.ErrorTypes.NETWORK_ERROR) {
-    if (status === undefined && onDemandStarted) return "ended";
+    const bodyEnded = detail === module.ErrorDetails.NETWORK_UNRECOVERABLE_EARLY_EOF;
+    if (status === undefined && onDemand && (started || bodyEnded)) return "ended";
     return { error: playbackError("network", "TS_NETWORK", status), fatal: false };
   }
   const { MEDIA_FORMAT_ERROR, MEDIA_FORMAT_UNSUPPORTED, MEDIA_CODEC_UNSUPPORTED } =

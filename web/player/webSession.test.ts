@@ -340,6 +340,31 @@ describe("MPEG-TS items", () => {
     expect(element.currentTime).toBe(900);
   });
 
+  it("a .ts film whose body ended takes its length from what was fetched and resumes", async () => {
+    await start("film", "http://a.test/movie/u/p/7.ts", { resumeAt: 600 });
+    element.readyState = 1;
+    element.duration = Infinity;
+    element.fire("loadedmetadata");
+    expect(element.currentTime).toBe(0);
+    element.buffered = { length: 1, end: () => 1800 };
+    modules.ts.players[0].emit("error", "NetworkError", "UnrecoverableEarlyEof", { code: -1 });
+    expect(view.reconnecting).toBe(0);
+    expect(element.currentTime).toBe(600);
+    expect(view.duration).toBe(1800);
+    element.fire("playing");
+    element.fire("timeupdate");
+    expect(Object.values(appStore.getState().resumePositions)).toMatchObject([
+      { time: 600, duration: 1800 },
+    ]);
+  });
+
+  it("a live channel's body that ends is a fault to reconnect", async () => {
+    await start("channel", TS);
+    element.startPlaying();
+    modules.ts.players[0].emit("error", "NetworkError", "UnrecoverableEarlyEof", { code: -1 });
+    expect(view.reconnecting).toBe(1);
+  });
+
   it("a network error with a status reconnects even for a started replay", async () => {
     await start("catch-up", TS);
     element.startPlaying();

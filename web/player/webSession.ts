@@ -184,9 +184,13 @@ export class WebSession {
     const mine = () => this.ts === player && this.active();
     player.on(module.Events.ERROR, (type: string, detail: string, info: { code?: unknown }) => {
       if (!mine()) return;
-      const failure = tsFailure(module, type, detail, info, this.started && this.kind !== "live");
-      if (failure === "ended") this.archiveEnded = true;
-      else if (failure.fatal) this.fail(failure.error);
+      const failure = tsFailure(module, type, detail, info, this.kind !== "live", this.started);
+      if (failure === "ended") {
+        this.archiveEnded = true;
+        // The whole file is in: its length is known now, and a pending position can apply.
+        this.onMetadata();
+        this.onTime();
+      } else if (failure.fatal) this.fail(failure.error);
       else this.reconnect(failure.error, "reload");
     });
     player.on(module.Events.MEDIA_INFO, (info: { hasAudio?: unknown }) => {
@@ -268,19 +272,34 @@ export class WebSession {
     setPlayer({ isPlaying: false });
   }
 
+  private bufferedEnd(): number {
+    const ranges = this.element.buffered;
+    return ranges && ranges.length > 0 ? ranges.end(ranges.length - 1) : 0;
+  }
+
+  /**
+   * The element's duration; for an on-demand MPEG-TS item, whose stream never says, the
+   * end of what was fetched once its body has ended. NaN while unknown.
+   */
+  private mediaDuration(): number {
+    const d = this.element.duration;
+    if (Number.isFinite(d)) return d;
+    if (this.tsModule && this.kind !== "live" && this.archiveEnded) return this.bufferedEnd();
+    return NaN;
+  }
+
   private onTime(): void {
     if (this.reloading) return;
     const element = this.element;
-    const duration = Number.isFinite(element.duration) ? element.duration : 0;
-    const ranges = element.buffered;
-    const buffered = ranges && ranges.length > 0 ? ranges.end(ranges.length - 1) : 0;
-    this.host.show({ time: element.currentTime, duration, buffered });
+    const known = this.mediaDuration();
+    const duration = Number.isFinite(known) ? known : 0;
+    this.host.show({ time: element.currentTime, duration, buffered: this.bufferedEnd() });
     this.reportProgress();
   }
 
   private onMetadata(): void {
     const element = this.element;
-    const duration = element.duration;
+    const duration = this.mediaDuration();
     if (!Number.isFinite(duration)) return;
     if (this.pendingSeek > 0) {
       element.currentTime = Math.min(this.pendingSeek, duration);
@@ -302,7 +321,8 @@ export class WebSession {
 
   private reportProgress(): void {
     if (!this.progress) return;
-    const { currentTime, duration } = this.element;
+    const { currentTime } = this.element;
+    const duration = this.mediaDuration();
     if (this.kind !== "replay" && !Number.isFinite(duration)) return;
     const now = Date.now();
     if (this.lastProgress !== 0 && now - this.lastProgress <= PROGRESS_INTERVAL_MS) return;
@@ -481,8 +501,9 @@ export class WebSession {
     if (this.tornDown) return;
     this.tornDown = true;
     if (!this.failed && !this.reloading && this.progress) {
-      const { currentTime, duration } = this.element;
-      if (this.kind === "replay" || Number.isFinite(duration)) this.progress(currentTime, duration);
+      const duration = this.mediaDuration();
+      if (this.kind === "replay" || Number.isFinite(duration))
+        this.progress(this.element.currentTime, duration);
     }
     this.disposed = true;
     this.removeTeardown?.();
@@ -512,7 +533,7 @@ export class WebSession {
   }
 
   private finiteDuration(): number | null {
-    const d = this.element.duration;
+    const d = this.mediaDuration();
     return Number.isFinite(d) ? d : null;
   }
 

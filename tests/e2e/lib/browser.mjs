@@ -9,8 +9,11 @@ const { chromium } = require("playwright-core");
 
 const CHROMIUM = "/usr/bin/chromium";
 
-/** `cores`: a taskset list of cores the browser and all its processes are pinned to. */
-export async function launchBrowser({ locale = "fr-FR", args = [], cores } = {}) {
+/**
+ * `cores`: a taskset list of cores the browser and all its processes are pinned to.
+ * `autoplay` false: the browser's own rule, playback with sound only after a user gesture.
+ */
+export async function launchBrowser({ locale = "fr-FR", args = [], cores, autoplay = true } = {}) {
   const profile = await mkdtemp(join(tmpdir(), "zib-chromium-"));
   let executablePath = CHROMIUM;
   if (cores !== undefined) {
@@ -32,7 +35,7 @@ export async function launchBrowser({ locale = "fr-FR", args = [], cores } = {})
       "--disable-sync",
       "--no-first-run",
       "--disable-quic",
-      "--autoplay-policy=no-user-gesture-required",
+      ...(autoplay ? ["--autoplay-policy=no-user-gesture-required"] : []),
       ...args,
     ],
   });

@@ -172,6 +172,7 @@ export function fakeTsModule(): FakeTs {
     Events: { ERROR: "error", MEDIA_INFO: "media_info" },
     ErrorTypes: { NETWORK_ERROR: "NetworkError" },
     ErrorDetails: {
+      NETWORK_UNRECOVERABLE_EARLY_EOF: "UnrecoverableEarlyEof",
       MEDIA_FORMAT_ERROR: "MediaFormatError",
       MEDIA_FORMAT_UNSUPPORTED: "MediaFormatUnsupported",
       MEDIA_CODEC_UNSUPPORTED: "MediaCodecUnsupported",
