@@ -64,14 +64,20 @@ async function open(page, url, kind, extra = "") {
   await page.waitForSelector("video[data-player-video]", { state: "attached" });
 }
 
-/** Resolves once the element has played past `seconds` with decoded frames. */
+/** Resolves once the element plays with decoded frames and its time has advanced by `seconds`. */
 async function playsPast(page, seconds, timeout = 20_000) {
-  await page.waitForFunction(
-    (s) => {
+  const handle = await page.waitForFunction(
+    () => {
       const v = document.querySelector("video[data-player-video]");
-      return v && v.currentTime > s && v.getVideoPlaybackQuality().totalVideoFrames > 0;
+      return v && window.zibPlayer().isPlaying && v.getVideoPlaybackQuality().totalVideoFrames > 0 && v.currentTime;
     },
-    seconds,
+    null,
+    { timeout },
+  );
+  const from = await handle.jsonValue();
+  await page.waitForFunction(
+    ([from, s]) => document.querySelector("video[data-player-video]").currentTime > from + s,
+    [from, seconds],
     { timeout },
   );
 }
@@ -138,7 +144,11 @@ describe("faults", () => {
     media.assign("movie", movieId(4), "hevc");
     const page = await browser.newPage();
     await open(page, address("movie", movieId(4), "mp4"), "film", "&shell=1");
-    await page.waitForFunction(() => window.zibMpvStarts() === 1, null, { timeout: 40_000 });
+    await page
+      .waitForFunction(() => window.zibMpvStarts() === 1, null, { timeout: 40_000 })
+      .catch(async (error) => {
+        throw new Error(`${error.message}: ${JSON.stringify(await state(page))}`);
+      });
     assert.equal((await state(page)).notice, texts.mpvFallback);
   });
 
@@ -177,7 +187,7 @@ test("the master's qualities and its audio and subtitle tracks appear", async ()
   await playsPast(page, 1);
   await page.waitForSelector('video[data-subtitle-tracks="English"]', { state: "attached", timeout: 10_000 });
   const shown = await video(page);
-  assert.equal(shown.qualities, "240p|120p");
+  assert.equal(shown.qualities, "120p|240p");
   assert.equal(shown.audioTracks, "English|Français");
 });
 

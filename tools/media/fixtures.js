@@ -1,5 +1,7 @@
 // Test media made by ffmpeg into a cache folder, once per machine and version of this
 // list: 320x240, 25 frames a second, a keyframe every second, H.264/AAC unless named.
+// The HEVC film has no sound: Chromium plays the sound of an HEVC file it cannot show,
+// without an error, so only a picture-only file shows its refusal.
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { mkdir, rename, rm, writeFile } from "node:fs/promises";
@@ -10,7 +12,7 @@ import { promisify } from "node:util";
 const run = promisify(execFile);
 
 /** Bump when the list below changes, so old caches are not reused. */
-const VERSION = 1;
+const VERSION = 2;
 export const CLIP_SECONDS = 60;
 export const SEGMENT_SECONDS = 2;
 /** Copies of the clip with running timestamps, for a paced feed that does not jump back. */
@@ -85,7 +87,7 @@ async function make(dir) {
     ff(["-i", at("clip.ts"), "-c:v", "copy", "-c:a", "ac3", "-b:a", "192k", "-movflags", "+faststart", at("ac3.mp4")]),
     ff(["-i", at("clip.ts"), "-c:v", "copy", "-c:a", "ac3", "-b:a", "192k", "-f", "mpegts", at("ac3.ts")]),
     ff([...source(10), "-c:v", "libx265", "-preset", "ultrafast", "-tag:v", "hvc1", "-pix_fmt", "yuv420p",
-      ...KEYFRAMES, "-x265-params", "log-level=error", ...AAC, "-movflags", "+faststart", at("hevc.mp4")]),
+      ...KEYFRAMES, "-x265-params", "log-level=error", "-an", "-movflags", "+faststart", at("hevc.mp4")]),
     ...Array.from({ length: FEED_COPIES }, (_, k) =>
       ff(["-i", at("clip.ts"), "-c", "copy", "-output_ts_offset", String(k * CLIP_SECONDS), "-f", "mpegts", at(`feed-${k}.ts`)]),
     ),

@@ -41,6 +41,9 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     }
     return data;
   };
+  // Three minutes with running timestamps: long enough for a resume position to be kept.
+  let film = null;
+  const longFilm = () => (film ??= Buffer.concat([0, 1, 2].map((k) => read(`feed-${k}.ts`))));
   const feedRate = statSync(join(dir, "clip.ts")).size / CLIP_SECONDS;
   const headers = cors ? { "access-control-allow-origin": "*", "access-control-expose-headers": "*" } : undefined;
   const answer = (type, body, status = 200) => ({ status, type, body, headers });
@@ -138,7 +141,7 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     }
     if (ext === "ts") {
       if (kind === "live" && fixture === "clip") return answer(TYPES.ts, paced(fault));
-      const data = read(fixture === "ac3" ? "ac3.ts" : "clip.ts");
+      const data = fixture === "ac3" ? read("ac3.ts") : kind === "timeshift" ? read("clip.ts") : longFilm();
       const end = fault.end ? Math.min(data.length, Math.floor(fault.end * feedRate)) : data.length;
       const body = data.subarray(0, end - (end % 188));
       return answer(TYPES.ts, fault.stall || fault.reset || fault.delay ? faulty(body, fault) : [body]);

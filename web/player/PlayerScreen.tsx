@@ -30,6 +30,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
         className="h-full w-full object-contain"
         data-player-video=""
         data-waiting={player.waiting}
+        data-duration={player.duration}
         data-reconnecting={player.reconnecting}
         data-blocked={player.blocked}
         data-audio-missing={player.audioMissing}
