@@ -3,6 +3,7 @@
 //                     [--username U] [--password P] [--status S] [--fault SPEC]
 import { parseArgs } from "node:util";
 import { startProvider } from "./server.js";
+import { createMedia, hasFfmpeg, mediaFixtures } from "../media/index.js";
 
 const USAGE = `Usage: node tools/provider [options]
   --port N         port on 127.0.0.1 (default: a free one)
@@ -61,6 +62,15 @@ for (const name of ["port", "live", "movies", "series", "seed"]) {
 for (const name of ["username", "password", "status", "timezone"]) if (args[name] !== undefined) options[name] = args[name];
 if (args.fault !== undefined) options.faults = args.fault;
 
+// With ffmpeg the streams play: the media stand-in is made once into the cache folder.
+if (await hasFfmpeg()) {
+  try {
+    options.media = createMedia({ dir: await mediaFixtures() });
+  } catch (error) {
+    console.error(`provider: no playable media (${error.message})`);
+  }
+}
+
 let provider;
 try {
   provider = await startProvider(options);
@@ -72,6 +82,7 @@ const { live, movies, series } = provider.catalogue.sizes;
 console.log(`Xtream Codes provider on ${provider.url}`);
 console.log(`  server ${provider.url}  user ${provider.username}  password ${provider.password}`);
 console.log(`  M3U    ${provider.url}/get.php?username=${encodeURIComponent(provider.username)}&password=${encodeURIComponent(provider.password)}&type=m3u_plus&output=ts`);
+console.log(`  streams: ${options.media ? "playable test media" : "placeholders (no ffmpeg)"}`);
 console.log(`  ${live} channels, ${movies} films, ${series} series (seed ${provider.catalogue.seed})`);
 const stop = () => provider.close().then(() => process.exit(0));
 process.on("SIGINT", stop);

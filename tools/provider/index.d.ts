@@ -60,8 +60,8 @@ export interface MediaRequest {
 
 export interface MediaAnswer {
   type: string;
-  /** A list of buffers, or any iterable of buffers of unknown length (an endless feed). */
-  body: Uint8Array | Uint8Array[] | Iterable<Uint8Array>;
+  /** A list of buffers, or any (async) iterable of buffers of unknown length (an endless feed). */
+  body: Uint8Array | Uint8Array[] | Iterable<Uint8Array> | AsyncIterable<Uint8Array>;
   status?: number;
   headers?: Record<string, string>;
 }
@@ -81,7 +81,10 @@ export interface ProviderOptions {
   faults?: FaultRecord | string;
   /** Fixed JSON answers by action ("account" for the account check). */
   answers?: Record<string, unknown>;
-  media?: (request: MediaRequest) => MediaAnswer | undefined;
+  /** A function of the stream request, or the media stand-in (tools/media) with its segment routes. */
+  media?:
+    | ((request: MediaRequest) => MediaAnswer | undefined)
+    | { media(request: MediaRequest): MediaAnswer | undefined; segment?(path: string): MediaAnswer | undefined };
   /** Current time in seconds (the guide is built around it). */
   now?: () => number;
 }

@@ -79,7 +79,7 @@ export async function send(req, res, answer, faults = {}) {
   const piece = faults.trickle ? Math.max(1, faults.trickleBytes ?? 64) : Infinity;
 
   let sent = 0;
-  outer: for (const chunk of body) {
+  outer: for await (const chunk of body) {
     let offset = 0;
     while (offset < chunk.length) {
       if (gone(res)) return;

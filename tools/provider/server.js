@@ -112,11 +112,19 @@ export async function startProvider(options = {}) {
       const image = placeholderImage(m[1], m[2]);
       return { key: "image", answer: { type: image.type, body: [image.body] } };
     }
+    const segment = path.startsWith("/media/") ? o.media?.segment?.(path) : undefined;
+    if (segment) return { key: "segment", answer: streamed(segment) };
     return { key: "", answer: text(404, "not found") };
   }
 
+  // `media` is a function of the stream request, or the media stand-in with its segment routes.
+  const mediaFor = typeof o.media === "function" ? o.media : o.media?.media;
+
   function media(request) {
-    const made = (o.media && o.media(request)) || placeholderMedia(request);
+    return streamed((mediaFor && mediaFor(request)) || placeholderMedia(request));
+  }
+
+  function streamed(made) {
     // A body that is neither a buffer nor a list streams as it comes (an endless live feed).
     const body = made.body instanceof Uint8Array ? [made.body] : made.body;
     return { status: made.status ?? 200, type: made.type, body, headers: made.headers };

@@ -1,8 +1,10 @@
 // The integrated player screen.
-// Stand-in: the address in the page's video element, full window; Back stops playback.
+// Stand-in: the engine's video element, full window, with the element's own controls;
+// Back stops playback. The state of the engine is on data attributes for tests.
 import { Modal } from "../app/components/Modal";
 import { stopPlayback } from "../app/state/actions";
 import { appStore } from "../app/state/store";
+import { usePlayerEngine } from "./usePlayerEngine";
 
 export interface PlayerScreenProps {
   url: string;
@@ -11,6 +13,7 @@ export interface PlayerScreenProps {
 
 export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const title = appStore((s) => s.player.title);
+  const player = usePlayerEngine(url, sessionId);
   return (
     <Modal
       open
@@ -21,12 +24,20 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       className="h-screen w-screen bg-black"
     >
       <video
-        key={sessionId}
-        src={url}
-        autoPlay
+        ref={player.videoRef}
         controls
+        playsInline
         className="h-full w-full object-contain"
         data-player-video=""
+        data-waiting={player.waiting}
+        data-duration={player.duration}
+        data-reconnecting={player.reconnecting}
+        data-blocked={player.blocked}
+        data-audio-missing={player.audioMissing}
+        data-qualities={player.qualities.join("|")}
+        data-audio-tracks={player.audioTracks.join("|")}
+        data-subtitle-tracks={player.subtitleTracks.join("|")}
+        data-diagnostic={player.diagnostic}
       />
     </Modal>
   );

@@ -40,7 +40,7 @@ function queue(step: () => Promise<void>): Promise<void> {
   return externalCommandChain;
 }
 
-/** No caller yet: the engines. Sets the teardown; the remover clears it while it is still that one. */
+/** Sets the teardown; the remover clears it while it is still that one. */
 export function registerPlayerTeardown(teardown: () => void): () => void {
   pendingTeardown = teardown;
   return () => {

@@ -153,7 +153,9 @@ describe("MediaLoader in a plain browser", () => {
     [{ rangeEnd: 1 }, "bytes=0-0"],
     [{ rangeStart: 5 }, null],
     [{}, null],
-    [{ rangeEnd: 0 }, RangeError],
+    // hls.js asks for a whole segment with rangeStart and rangeEnd both 0.
+    [{ rangeEnd: 0 }, null],
+    [{ rangeStart: 0, rangeEnd: 0 }, null],
     [{ rangeStart: 10, rangeEnd: 10 }, RangeError],
     [{ rangeStart: -1, rangeEnd: 10 }, RangeError],
     [{ rangeStart: 1.5, rangeEnd: 10 }, RangeError],

@@ -51,12 +51,15 @@ export function loadTimeout(config: Partial<LoaderConfiguration> | null | undefi
 const wholeAtLeast = (value: unknown, least: number): value is number =>
   Number.isSafeInteger(value) && (value as number) >= least;
 
-/** The Range header of a context, from whole numbers only; null when it asks for none. */
+/**
+ * The Range header of a context, from whole numbers only; null when it asks for none
+ * (hls.js marks a whole segment with a rangeEnd of 0).
+ */
 export function rangeHeader(
   context: Pick<LoaderContext, "rangeStart" | "rangeEnd">,
 ): string | null {
   const { rangeStart, rangeEnd } = context;
-  if (rangeEnd === undefined || rangeEnd === null) return null;
+  if (rangeEnd === undefined || rangeEnd === null || rangeEnd === 0) return null;
   const start = rangeStart ?? 0;
   if (!wholeAtLeast(start, 0) || !wholeAtLeast(rangeEnd, start + 1)) {
     throw new RangeError("Invalid byte range");

@@ -75,7 +75,7 @@ export function deniedMessage(
 }
 
 /**
- * No caller yet: the engines. After a stream was refused (401 or 403), reads the account again and, when it is full, says
+ * After a stream was refused (401 or 403), reads the account again and, when it is full, says
  * so in place of the generic text, while the same session and error are still shown.
  */
 export async function recheckDeniedPlayback(

@@ -58,7 +58,7 @@ export function switchVariant(variant: LiveStream, notice?: string): boolean {
   return started;
 }
 
-/** No caller yet: the engines. Counts a failure; the third in three minutes steps down a variant. */
+/** Counts a failure; the third in three minutes steps down a variant. */
 export function noteChannelFailure(streamId: number | null | undefined, now: number): boolean {
   const state = appStore.getState();
   if (streamId === null || streamId === undefined || !groupQualitiesEnabled(state)) return false;

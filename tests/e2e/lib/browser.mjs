@@ -11,13 +11,17 @@ const { chromium } = require("playwright-core");
 
 const CHROMIUM = "/usr/bin/chromium";
 
-/** `cores`: a taskset list of cores the browser and all its processes are pinned to;
- * `timezoneId`: the page's zone (the machine's when absent). */
+/**
+ * `cores`: a taskset list of cores the browser and all its processes are pinned to;
+ * `timezoneId`: the page's zone (the machine's when absent);
+ * `autoplay` false: the browser's own rule, playback with sound only after a user gesture.
+ */
 export async function launchBrowser({
   locale = "fr-FR",
   args = [],
   cores,
   timezoneId,
+  autoplay = true,
 } = {}) {
   const profile = await mkdtemp(join(tmpdir(), "zib-chromium-"));
   let executablePath = CHROMIUM;
@@ -44,7 +48,7 @@ export async function launchBrowser({
       "--disable-sync",
       "--no-first-run",
       "--disable-quic",
-      "--autoplay-policy=no-user-gesture-required",
+      ...(autoplay ? ["--autoplay-policy=no-user-gesture-required"] : []),
       ...args,
     ],
   });

@@ -1,0 +1,204 @@
+// The web engine in Debian's Chromium against the loopback provider and the ffmpeg-made
+// media: each path plays, and faults end in the right error or hand-over.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtemp, rm } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { launchBrowser } from "./lib/browser.mjs";
+import { repoRoot } from "./lib/paths.mjs";
+import { serveFolder } from "./lib/static-server.mjs";
+import { importWebModule } from "./lib/web-module.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+
+const web = join(repoRoot, "web");
+const require = createRequire(join(web, "package.json"));
+const PAGE = "player/testing/page.html";
+
+let provider;
+let media;
+let outDir;
+let server;
+let browser;
+let texts;
+
+async function buildPage() {
+  const { build } = await import(pathToFileURL(require.resolve("vite")).href);
+  const dir = await mkdtemp(join(tmpdir(), "zib-player-page-"));
+  await build({
+    root: web,
+    configFile: false,
+    logLevel: "warn",
+    base: "./",
+    build: { outDir: dir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(web, PAGE) } },
+  });
+  return dir;
+}
+
+before(async () => {
+  const [dir, built, main] = await Promise.all([mediaFixtures(), buildPage(), importWebModule("i18n/main/index.ts")]);
+  texts = main.mainTexts("en");
+  outDir = built;
+  media = createMedia({ dir, cors: true });
+  provider = await startProvider({ media, live: 20, movies: 20, series: 2 });
+  server = await serveFolder(outDir);
+  browser = await launchBrowser({ locale: "en-US" });
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  await provider?.close();
+  if (outDir) await rm(outDir, { recursive: true, force: true });
+});
+
+const liveId = (i) => provider.catalogue.liveStream(i).stream_id;
+const movieId = (i) => provider.catalogue.movie(i).stream_id;
+const address = (kind, id, ext) => `${provider.url}/${kind}/user/pass/${id}.${ext}`;
+
+async function open(page, url, kind, extra = "") {
+  const q = new URLSearchParams({ url, kind, base: provider.url });
+  await page.goto(`${server.url}${PAGE}?${q}${extra}`);
+  await page.waitForSelector("video[data-player-video]", { state: "attached" });
+}
+
+/** Resolves once the element plays with decoded frames and its time has advanced by `seconds`. */
+async function playsPast(page, seconds, timeout = 20_000) {
+  const handle = await page.waitForFunction(
+    () => {
+      const v = document.querySelector("video[data-player-video]");
+      return v && window.zibPlayer().isPlaying && v.getVideoPlaybackQuality().totalVideoFrames > 0 && v.currentTime;
+    },
+    null,
+    { timeout },
+  );
+  const from = await handle.jsonValue();
+  await page.waitForFunction(
+    ([from, s]) => document.querySelector("video[data-player-video]").currentTime > from + s,
+    [from, seconds],
+    { timeout },
+  );
+}
+
+const state = (page) => page.evaluate(() => window.zibPlayer());
+const video = (page) =>
+  page.evaluate(() => {
+    const v = document.querySelector("video[data-player-video]");
+    return { ...v.dataset, time: v.currentTime, duration: v.duration, paused: v.paused };
+  });
+
+describe("each path plays", () => {
+  const cases = [
+    ["live HLS", () => address("live", liveId(0), "m3u8"), "live"],
+    ["paced live MPEG-TS", () => address("live", liveId(1), "ts"), "live"],
+    ["HLS VOD", () => address("movie", movieId(0), "m3u8"), "film"],
+    ["MP4", () => address("movie", movieId(1), "mp4"), "film"],
+  ];
+  for (const [name, url, kind] of cases) {
+    test(name, async () => {
+      const page = await browser.newPage();
+      await open(page, url(), kind);
+      await playsPast(page, 1.5);
+      const p = await state(page);
+      assert.equal(p.isPlaying, true);
+      assert.equal(p.error, null);
+    });
+  }
+
+  test("a .ts film plays as on-demand media from its start and saves its position", async () => {
+    const page = await browser.newPage();
+    await open(page, address("movie", movieId(2), "ts"), "film");
+    await playsPast(page, 1);
+    const early = await video(page);
+    // Latency chasing would have jumped towards the end of what was fetched.
+    assert.ok(early.time < 6, `jumped to ${early.time}`);
+    await page.evaluate(() => (document.querySelector("video[data-player-video]").playbackRate = 8));
+    await page.waitForFunction(() => Object.values(window.zibResume()).some((r) => r.time >= 30), null, {
+      timeout: 30_000,
+    });
+    const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
+    assert.ok(Number.isFinite(entry.duration) && entry.duration > 30, `duration ${entry.duration}`);
+  });
+});
+
+describe("faults", () => {
+  test("an HLS playlist answering 404 shows mediaMissing and goes to no mpv", async () => {
+    const page = await browser.newPage();
+    await open(page, `${provider.url}/fault/status=404/live/user/pass/${liveId(2)}.m3u8`, "live", "&shell=1");
+    await page.waitForFunction(() => window.zibPlayer().error !== null, null, { timeout: 20_000 });
+    assert.equal((await state(page)).error, texts.mediaMissing);
+    assert.equal(await page.evaluate(() => window.zibMpvStarts()), 0);
+    assert.match((await video(page)).diagnostic, /^HLS_NETWORK HTTP 404 · m3u8/);
+  });
+
+  test("an AC-3 film sets audioMissing", async () => {
+    media.assign("movie", movieId(3), "ac3");
+    const page = await browser.newPage();
+    await open(page, address("movie", movieId(3), "mp4"), "film");
+    await page.waitForSelector('video[data-audio-missing="true"]', { state: "attached", timeout: 20_000 });
+  });
+
+  test("an HEVC film is handed to mpv", async () => {
+    media.assign("movie", movieId(4), "hevc");
+    const page = await browser.newPage();
+    await open(page, address("movie", movieId(4), "mp4"), "film", "&shell=1");
+    await page
+      .waitForFunction(() => window.zibMpvStarts() === 1, null, { timeout: 40_000 })
+      .catch(async (error) => {
+        throw new Error(`${error.message}: ${JSON.stringify(await state(page))}`);
+      });
+    assert.equal((await state(page)).notice, texts.mpvFallback);
+  });
+
+  test("a replay whose TS body ends stays paused, without reconnects", async () => {
+    const id = movieId(5);
+    media.setFault("movie", id, { end: 4 });
+    const url = address("movie", id, "ts");
+    const page = await browser.newPage();
+    await open(page, url, "replay");
+    await playsPast(page, 1);
+    // Past the stall time-out: a reconnect would have asked again by now.
+    await page.waitForTimeout(17_000);
+    const asked = provider.requests.filter((r) => r.url === new URL(url).pathname).length;
+    assert.equal(asked, 1);
+    const shown = await video(page);
+    assert.equal(shown.reconnecting, "0");
+    assert.equal((await state(page)).error, null);
+    assert.ok(shown.time < 5, `time ${shown.time}`);
+  });
+
+  test("an HTML page for a stream ends in an error or a hand-over, not a spinner", async () => {
+    media.assign("movie", movieId(6), "html");
+    const page = await browser.newPage();
+    await open(page, address("movie", movieId(6), "m3u8"), "replay");
+    await page.waitForFunction(() => window.zibPlayer().error !== null || window.zibPlayer().notice, null, {
+      timeout: 40_000,
+    });
+    assert.equal((await video(page)).waiting, "false");
+  });
+});
+
+test("the master's qualities and its audio and subtitle tracks appear", async () => {
+  media.assign("movie", movieId(7), "master");
+  const page = await browser.newPage();
+  await open(page, address("movie", movieId(7), "m3u8"), "film");
+  await playsPast(page, 1);
+  await page.waitForSelector('video[data-subtitle-tracks="English"]', { state: "attached", timeout: 10_000 });
+  const shown = await video(page);
+  assert.equal(shown.qualities, "120p|240p");
+  assert.equal(shown.audioTracks, "English|Français");
+});
+
+test("without the autoplay flag the start is blocked", async () => {
+  const strict = await launchBrowser({ locale: "en-US", autoplay: false });
+  try {
+    const page = await strict.newPage();
+    await open(page, address("movie", movieId(1), "mp4"), "film");
+    await page.waitForSelector('video[data-blocked="true"]', { state: "attached", timeout: 20_000 });
+    assert.equal((await state(page)).isLoading, false);
+  } finally {
+    await strict.close();
+  }
+});
