@@ -18,7 +18,7 @@ export interface CatchUpOptions {
 
 const hasArchive = (value: unknown) => Number(value) > 0;
 
-/** No caller yet: the replay lists and the guide. False when the channel has no catch-up. */
+/** False when the channel has no catch-up. */
 export function startCatchUp(
   programme: Pick<Programme, "title" | "start_timestamp" | "stop_timestamp">,
   channelId?: number,
@@ -51,7 +51,7 @@ export function startCatchUp(
   return true;
 }
 
-/** No caller yet: the live controls. Back from catch-up to live; false when the channel is gone. */
+/** Back from catch-up to live; false when the channel is gone. */
 export function returnToLive(notice?: string): boolean {
   const state = appStore.getState();
   const channel = channelById(state.player.channelId, state.liveStreams);

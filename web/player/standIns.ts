@@ -1,10 +1,5 @@
-// Stand-in: the replay continuation, the next-episode prompt and the stall count for the
-// lower-version offer, under their final names until their own modules exist.
-
-/** Stand-in: true when it handled the end of a replay. */
-export function continueReplay(_position: number, _played: number): boolean {
-  return false;
-}
+// Stand-in: the next-episode prompt and the stall count for the lower-version offer, under
+// their final names until their own modules exist.
 
 /** Stand-in: shows the next-episode prompt when there is a next episode. */
 export function promptNextEpisode(): boolean {

@@ -11,7 +11,7 @@ import { mainTexts } from "../i18n";
 import { playExternally, startPlayback } from "./controller";
 
 export const START_THROTTLE_MS = 1000;
-/** No caller yet: the page element that hosts the minimised live preview. */
+/** The page element that hosts the minimised live preview. */
 export const LIVE_PREVIEW_SLOT = "live-preview-slot";
 
 export interface StreamFormats {
@@ -125,7 +125,7 @@ export function zappingChannels(): readonly LiveStream[] {
   return zappingList;
 }
 
-/** No caller yet: the favourites list. Takes the same channels in a new order, nothing else. */
+/** Takes the same channels in a new order, nothing else. */
 export function reorderZappingList(list: readonly LiveStream[]): void {
   if (list === zappingList || list.length !== zappingList.length) return;
   const ids = new Set<number>();

@@ -20,7 +20,8 @@ import {
 } from "./playerController";
 import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
-import { continueReplay, noteStall, promptNextEpisode } from "./standIns";
+import { continueReplay } from "../live/navigation/playProgramme";
+import { noteStall, promptNextEpisode } from "./standIns";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { noteChannelFailure } from "./zapping";
