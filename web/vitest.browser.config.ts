@@ -8,7 +8,13 @@ import base from "./vite.config";
 // `npm run test:chromium`.
 export default defineConfig({
   test: {
-    include: ["catalog/*.test.ts", "live/time/*.intl.test.ts", "household/sync/crypto.test.ts"],
+    include: [
+      "catalog/*.test.ts",
+      "live/time/*.intl.test.ts",
+      "household/sync/crypto.test.ts",
+      "household/sync/syncApi.chromium.test.ts",
+    ],
+    globalSetup: ["household/sync/testing/syncServiceSetup.ts"],
     // Subscriptions are checked against a real local provider server, which needs Node.
     exclude: ["node_modules", "dist", "catalog/subscriptions.test.ts"],
     testTimeout: base.test?.testTimeout,

@@ -82,7 +82,10 @@ export function syncApiCases(base: () => string): void {
       await syncApi.push(gid, token, [item("a", 1)]);
       await syncApi.pull(gid, token, 0);
       await syncApi.openLink(hex(8), "pub");
-      const seen = (await log()).map((r) => [r.op, r.bearer, r.json]);
+      // A browser asks before each of these (OPTIONS); those carry neither.
+      const seen = (await log())
+        .filter((r) => r.method !== "OPTIONS")
+        .map((r) => [r.op, r.bearer, r.json]);
       expect(seen).toEqual([
         ["register", true, false],
         ["push", true, true],
@@ -136,10 +139,12 @@ export function syncApiCases(base: () => string): void {
       expect(String(await status(syncApi.pull(gid, token, 0)))).toMatch(/abort/i);
     });
 
-    it("stores a push whose answer was dropped, only on the chosen request", async () => {
+    it("stores a push whose answer was dropped", async () => {
       await syncApi.register(gid, token);
-      await control("faults", "drop,action=push,nth=1");
+      // Every push: a browser tries a request again once when a kept connection drops.
+      await control("faults", "drop,action=push");
       expect(await status(syncApi.push(gid, token, [item("a", 1)]))).not.toBe("ok");
+      await control("faults");
       await syncApi.push(gid, token, [item("b", 1)]);
       expect((await syncApi.pull(gid, token, 0)).items.map((i) => i.k)).toEqual(["a", "b"]);
     });
