@@ -1,5 +1,8 @@
 // The household's keys, item names and sealed values. Everything is derived from the secret
 // on the device; the keys made here cannot be exported, and nothing sealed is ever logged.
+// An item's stamp travels beside its sealed value, where the service can order by it: so
+// whoever may write to the group can replay an old value under a larger stamp. Subscription
+// records hold passwords and are safe only sealed.
 import { base64UrlDecode, base64UrlEncode } from "./base64url";
 
 export interface HouseholdKeys {
