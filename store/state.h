@@ -66,6 +66,8 @@ class Store final : public Resource {
   ~Store() override;
   // The page closed the store's id: its path is no longer mapped to it.
   void on_close() override;
+  // A reloaded page finds its stores as they were.
+  bool outlives_page() const override { return true; }
 
   App& app() const { return app_; }
   const Delay& delay() const { return delay_; }

@@ -77,6 +77,10 @@ int run_main_window(App& app, const manifest::AppContext& context, int argc, cha
   host_options.label = context.main_window().label;
   host_options.origin = parts->server->origin();
   host_options.automation = automation;
+  std::weak_ptr<PageServer> server = parts->server;
+  host_options.on_page_gone = [server] {
+    if (auto s = server.lock()) s->drop_routes();
+  };
   std::weak_ptr<MainQueue> queue = parts->queue;
   host_options.on_main_thread = [queue] {
     auto q = queue.lock();

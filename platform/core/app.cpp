@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "platform/core/builtin_services.h"
 #include "platform/core/events.h"
 #include "platform/core/z85.h"
+#include "platform/services/log.h"
 
 namespace zib {
 
@@ -95,9 +97,42 @@ Resolver App::make_resolver(const std::string& window_label, std::uint32_t ok_cb
   });
 }
 
+namespace {
+
+constexpr const char* kChannelLog = "zibtv::channel";
+
+// A message is parsed only this far down; the page's own calls never nest deeper.
+constexpr int kMaxMessageDepth = 128;
+
+// The parsed message, nothing below kMaxMessageDepth kept; `too_deep` tells whether anything was cut.
+Json parse_message(std::string_view text, bool& too_deep) {
+  too_deep = false;
+  Json::parser_callback_t cut = [&too_deep](int depth, Json::parse_event_t, Json&) {
+    if (depth <= kMaxMessageDepth) return true;
+    too_deep = true;
+    return false;
+  };
+  try {
+    return Json::parse(text, cut, false);
+  } catch (const std::bad_alloc&) {
+    return Json(Json::value_t::discarded);
+  }
+}
+
+}  // namespace
+
 void App::handle_page_message(const std::string& window_label, std::string_view text) {
-  Json msg = Json::parse(text, nullptr, false);
-  if (msg.is_discarded() || !msg.is_object()) return;
+  // The page's bridge refuses larger calls itself; only a hostile page sends them.
+  if (text.size() > kMaxMessageBytes) {
+    log::warn(kChannelLog, "a page message of " + std::to_string(text.size()) + " bytes was dropped");
+    return;
+  }
+  bool too_deep = false;
+  Json msg = parse_message(text, too_deep);
+  if (msg.is_discarded() || !msg.is_object()) {
+    log::warn(kChannelLog, "a page message that is not a JSON object was dropped");
+    return;
+  }
   auto key = msg.find("key");
   auto cmd = msg.find("cmd");
   auto cb = msg.find("callback");
@@ -111,6 +146,13 @@ void App::handle_page_message(const std::string& window_label, std::string_view 
   Invocation inv;
   inv.command = cmd->get<std::string>();
   inv.window_label = window_label;
+  inv.resolver = make_resolver(window_label, static_cast<std::uint32_t>(cb->get<std::uint64_t>()),
+                               static_cast<std::uint32_t>(eb->get<std::uint64_t>()));
+  if (too_deep) {
+    inv.resolver.reject("invalid args for command " + inv.command + ": nested more than " +
+                        std::to_string(kMaxMessageDepth) + " levels deep");
+    return;
+  }
   auto payload = msg.find("payload");
   if (payload != msg.end()) {
     // A byte body travels as {"__bytes": "<base64>"}.
@@ -119,15 +161,28 @@ void App::handle_page_message(const std::string& window_label, std::string_view 
       auto bytes = base64_decode((*payload)["__bytes"].get<std::string>());
       if (bytes) inv.args.body = std::move(*bytes);
     } else {
-      inv.args.body = *payload;
+      inv.args.body = std::move(*payload);
     }
   }
-  inv.resolver = make_resolver(window_label, static_cast<std::uint32_t>(cb->get<std::uint64_t>()),
-                               static_cast<std::uint32_t>(eb->get<std::uint64_t>()));
   invoke(std::move(inv));
 }
 
 void App::invoke(Invocation inv) {
+  // A handler that throws still answers, and never takes the program down with it.
+  Resolver resolver = inv.resolver;
+  const std::string name = inv.command;
+  try {
+    route(inv);
+  } catch (const Json::exception& e) {
+    resolver.reject("invalid args for command " + name + ": " + e.what());
+  } catch (const std::exception& e) {
+    resolver.reject("command " + name + " failed: " + e.what());
+  } catch (...) {
+    resolver.reject("command " + name + " failed");
+  }
+}
+
+void App::route(Invocation& inv) {
   const std::string& name = inv.command;
   if (name.rfind("plugin:", 0) == 0) {
     auto bar = name.find('|');
@@ -178,6 +233,12 @@ void App::dispatch_window_event(const std::string& window_label, const WindowEve
   for (auto& hook : window_hooks_) hook(*this, window_label, event);
 }
 
+void App::page_gone(const std::string& window_label) {
+  events_->drop_window(window_label);
+  std::size_t closed = resources_.close_page_owned();
+  log::warn(kChannelLog, "the page's process ended: " + std::to_string(closed) + " of its resources closed");
+}
+
 void App::dispatch_run_event(RunEvent event) {
   for (auto& svc : services_) svc->on_run_event(*this, event);
 }
@@ -188,6 +249,10 @@ void App::request_exit(int code) {
   dispatch_run_event(RunEvent::ExitRequested);
   dispatch_run_event(RunEvent::Exit);
   if (exit_handler_) exit_handler_(code);
+}
+
+bool App::is_native_event(std::string_view event) const {
+  return std::find(native_events_.begin(), native_events_.end(), event) != native_events_.end();
 }
 
 std::string App::page_scripts() const {
@@ -216,6 +281,11 @@ AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
   app_->command_handler_ = std::move(handler);
   return *this;
 }
+AppBuilder& AppBuilder::native_events(std::vector<std::string> names) {
+  app_->native_events_.insert(app_->native_events_.end(), names.begin(), names.end());
+  return *this;
+}
+
 AppBuilder& AppBuilder::on_window_event(WindowHook hook) {
   app_->window_hooks_.push_back(std::move(hook));
   return *this;

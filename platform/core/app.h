@@ -82,16 +82,24 @@ class App {
   WindowControl* window_control() const { return window_control_.get(); }
 
   // A text message from a page's bridge. Dropped unless it is a well-formed command carrying
-  // this run's channel key.
+  // this run's channel key and at most kMaxMessageBytes long; arguments nested too deep are
+  // answered as an error.
   void handle_page_message(const std::string& window_label, std::string_view text);
+  static constexpr std::size_t kMaxMessageBytes = 32u << 20;
   // Routes an already accepted call (permission check included).
   void invoke(Invocation inv);
 
   void dispatch_window_event(const std::string& window_label, const WindowEvent& event);
+  // The page in `window_label` died with its process: what it held goes (its listeners, its
+  // requests in flight); what outlives a page (loaded stores) stays for the reloaded one.
+  void page_gone(const std::string& window_label);
   void dispatch_run_event(RunEvent event);
   // Asks the event loop to end; runs the exit event first. Set by the loop's owner.
   void request_exit(int code);
   void set_exit_handler(std::function<void(int)> handler) { exit_handler_ = std::move(handler); }
+
+  // Whether `event` is one only the program itself sends (the page may listen, never emit it).
+  bool is_native_event(std::string_view event) const;
 
   // Scripts every page runs first (service facts), joined.
   std::string page_scripts() const;
@@ -105,6 +113,7 @@ class App {
   friend class AppBuilder;
   App();
   Resolver make_resolver(const std::string& window_label, std::uint32_t ok_cb, std::uint32_t err_cb);
+  void route(Invocation& inv);
   void call_page_text(const std::string& window_label, std::uint32_t callback, const std::string& json_text);
 
   AppInfo info_;
@@ -123,6 +132,7 @@ class App {
   std::shared_ptr<PageSink> sink_;
   std::shared_ptr<WindowControl> window_control_;
   std::function<void(int)> exit_handler_;
+  std::vector<std::string> native_events_;
   bool exiting_ = false;
 };
 
@@ -140,6 +150,8 @@ class AppBuilder {
   AppBuilder& service(std::unique_ptr<Service> service);
   AppBuilder& command_handler(CommandHandler handler);
   AppBuilder& on_window_event(WindowHook hook);
+  // Events the program sends itself: a page emitting one would pass for the program.
+  AppBuilder& native_events(std::vector<std::string> names);
   const std::string& channel_key() const { return app_->key_; }
 
   // Finishes the application: built-in services, then every service's set-up in order.

@@ -25,6 +25,14 @@ std::optional<std::string> text_field(const Invocation& inv, const char* key) {
   return v->get<std::string>();
 }
 
+// `key` of `object` when it is a string; nothing for a missing key or another type.
+std::optional<std::string> text_member(const Json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 class EventService final : public Service {
  public:
   std::string name() const override { return "event"; }
@@ -37,10 +45,8 @@ class EventService final : public Service {
         return true;
       }
       std::optional<std::string> target;
-      if (const Json* t = field(inv, "target"); t && t->is_object() && t->value("kind", "") == "AnyLabel" &&
-                                               t->contains("label") && (*t)["label"].is_string()) {
-        target = (*t)["label"].get<std::string>();
-      }
+      if (const Json* t = field(inv, "target"); t && text_member(*t, "kind") == "AnyLabel")
+        target = text_member(*t, "label");
       inv.resolver.resolve(app.events().listen(*event, inv.window_label, target, *handler));
       return true;
     }
@@ -61,12 +67,22 @@ class EventService final : public Service {
         inv.resolver.reject("invalid args for command " + command + ": expected `event`");
         return true;
       }
+      if (app.is_native_event(*event)) {
+        inv.resolver.reject("event " + *event + " is sent by the program only");
+        return true;
+      }
       const Json* payload = field(inv, "payload");
       Json value = payload ? *payload : Json();
       if (command == "emit_to") {
         const Json* target = field(inv, "target");
-        std::string label = target && target->is_object() ? target->value("label", "") : "";
-        app.emit_to(label, *event, value);
+        // No label (kind "Any"): every window.
+        bool labelled = target && target->is_object() && target->contains("label");
+        std::optional<std::string> label = labelled ? text_member(*target, "label") : std::string();
+        if (!label) {
+          inv.resolver.reject("invalid args for command emit_to: expected `target.label` as a string");
+          return true;
+        }
+        app.emit_to(*label, *event, value);
       } else {
         app.emit(*event, value);
       }

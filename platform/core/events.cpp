@@ -21,6 +21,11 @@ bool EventBus::unlisten(std::string_view event, std::uint32_t id) {
   return true;
 }
 
+void EventBus::drop_window(std::string_view window_label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [&](const EventListener& l) { return l.window_label == window_label; });
+}
+
 std::vector<EventListener> EventBus::receivers(std::string_view event,
                                                std::optional<std::string_view> to) const {
   std::lock_guard lock(mutex_);

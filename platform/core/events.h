@@ -24,6 +24,8 @@ class EventBus {
   std::uint32_t listen(std::string event, std::string window_label, std::optional<std::string> target,
                        std::uint32_t handler);
   bool unlisten(std::string_view event, std::uint32_t id);
+  // Forgets every listener of the page in `window_label` (its document is gone).
+  void drop_window(std::string_view window_label);
   // Listeners that receive an event sent to `to` (every window when empty).
   std::vector<EventListener> receivers(std::string_view event, std::optional<std::string_view> to) const;
   std::size_t count(std::string_view event) const;

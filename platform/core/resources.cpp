@@ -37,6 +37,24 @@ bool ResourceTable::close(Rid rid) {
   return true;
 }
 
+std::size_t ResourceTable::close_page_owned() {
+  std::vector<std::shared_ptr<Resource>> closed;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (it->second && it->second->outlives_page()) {
+        ++it;
+        continue;
+      }
+      closed.push_back(std::move(it->second));
+      it = entries_.erase(it);
+    }
+  }
+  for (auto& r : closed)
+    if (r) r->on_close();
+  return closed.size();
+}
+
 std::size_t ResourceTable::size() const {
   std::lock_guard lock(mutex_);
   return entries_.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <unordered_map>
 
 namespace zib {
@@ -15,6 +16,9 @@ class Resource {
   virtual ~Resource() = default;
   // Called once when the page (or the program) closes the handle.
   virtual void on_close() {}
+  // Whether the object stays when the page that opened it is gone (a loaded store does; a
+  // request in flight for the page does not).
+  virtual bool outlives_page() const { return false; }
 };
 
 class ResourceTable {
@@ -31,6 +35,8 @@ class ResourceTable {
 
   // Removes the entry and runs its close hook; false when the id is unknown.
   bool close(Rid rid);
+  // Closes every entry that does not outlive its page; answers how many.
+  std::size_t close_page_owned();
   std::size_t size() const;
 
  private:

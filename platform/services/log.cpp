@@ -151,7 +151,8 @@ class LogService final : public Service {
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     if (command != "log") return false;
     const Json& args = inv.args.is_json() ? inv.args.json() : Json();
-    std::string message = args.is_object() ? args.value("message", "") : "";
+    auto found = args.find("message");
+    std::string message = found != args.end() && found->is_string() ? found->get<std::string>() : "";
     write("webview", Level::Warn, message);
     inv.resolver.resolve(nullptr);
     return true;

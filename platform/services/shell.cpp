@@ -1,5 +1,7 @@
 #include "platform/services/shell.h"
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <signal.h>
@@ -173,6 +175,25 @@ Status open_url(const std::string& url) {
   return err(text + " (os error " + std::to_string(code) + ")");
 }
 
+bool allowed_link(std::string_view url) {
+  if (url.starts_with("https://") || url.starts_with("http://")) return true;
+  if (!url.starts_with("mailto:")) return false;
+  auto query = url.find('?');
+  if (query == std::string_view::npos) return true;
+  std::string_view rest = url.substr(query + 1);
+  while (!rest.empty()) {
+    auto amp = rest.find('&');
+    std::string_view field = rest.substr(0, amp);
+    std::string_view name = field.substr(0, field.find('='));
+    std::string lowered(name);
+    for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered != "subject" && lowered != "body") return false;
+    if (amp == std::string_view::npos) break;
+    rest = rest.substr(amp + 1);
+  }
+  return true;
+}
+
 namespace {
 class ShellService final : public Service {
  public:
@@ -188,7 +209,7 @@ class ShellService final : public Service {
     }
     // Only web and mail addresses; never a file or an arbitrary scheme.
     const std::string& url = path->get_ref<const std::string&>();
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && url.rfind("mailto:", 0) != 0) {
+    if (!allowed_link(url)) {
       inv.resolver.reject("link refused");
       return true;
     }

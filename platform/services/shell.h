@@ -69,6 +69,9 @@ Result<std::shared_ptr<Child>> spawn(const SpawnOptions& options, Callbacks call
 
 // Hands the address to the desktop's default handler; the error text of the system on failure.
 Status open_url(const std::string& url);
+// Whether the page may open `url`: web addresses, and mail addresses whose query holds only
+// `subject` and `body` (an attachment or a hidden copy must never ride along).
+bool allowed_link(std::string_view url);
 
 std::unique_ptr<Service> make_service();
 

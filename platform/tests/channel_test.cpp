@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/app.h"
 #include "platform/core/events.h"
 #include "platform/tests/test_app.h"
@@ -35,7 +37,10 @@ struct Fixture {
   explicit Fixture(std::string key = "0123456789abcdefghij") {
     AppBuilder builder(key);
     builder.service(std::make_unique<EchoService>());
+    builder.native_events({"program-only"});
     builder.command_handler([this](App&, Invocation& inv) {
+      if (inv.command == "throws") throw std::runtime_error("handler failed");
+      if (inv.command == "wrong_type") return inv.args.json().at("n").get<std::string>().empty();
       if (inv.command != "ping") return false;
       ++handled;
       inv.resolver.resolve("pong");
@@ -72,6 +77,55 @@ TEST(CommandChannel, DropsMessagesWithoutTheKey) {
   f.app->handle_page_message("main", "[1,2]");
   EXPECT_EQ(f.handled, 0);
   EXPECT_TRUE(f.sink->calls().empty());
+}
+
+std::string framed(const std::string& cmd, const std::string& payload_text) {
+  return R"({"cmd":")" + cmd + R"(","callback":1,"error":2,"payload":)" + payload_text +
+         R"(,"key":"0123456789abcdefghij"})";
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Whatever a page sends, the program keeps running and the next command works.
+TEST(CommandChannel, AHostileMessageIsAnsweredOrRefusedAndTheNextOneWorks) {
+  enum Outcome { Refused, Failed, Answered };
+  struct Case {
+    std::string name;
+    std::string text;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases{
+      {"numeric target kind", framed("plugin:event|listen", R"({"event":"a","handler":3,"target":{"kind":1}})"),
+       Answered},
+      {"target of the wrong shape", framed("plugin:event|listen", R"({"event":"a","handler":3,"target":[1]})"),
+       Answered},
+      {"numeric target label", framed("plugin:event|emit_to", R"({"event":"a","target":{"kind":"AnyLabel","label":5}})"),
+       Failed},
+      {"numeric event", framed("plugin:event|emit", R"({"event":5})"), Failed},
+      {"handler that throws", framed("throws", "{}"), Failed},
+      {"handler reading a missing field", framed("wrong_type", "{}"), Failed},
+      {"handler reading a field of another type", framed("wrong_type", R"({"n":1})"), Failed},
+      {"array nested 100,000 deep", framed("plugin:echo|say", nested(100000)), Failed},
+      {"64 MB message", framed("plugin:echo|say", "\"" + std::string(64u << 20, 'x') + "\""), Refused},
+      {"invalid UTF-8", framed("plugin:echo|say", "\"\xff\xfe\""), Refused},
+      {"numeric callback out of range", R"({"cmd":"ping","callback":-1,"error":2,"key":"0123456789abcdefghij"})",
+       Refused},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app->handle_page_message("main", c.text);
+    auto calls = f.sink->calls();
+    if (c.outcome == Refused) {
+      EXPECT_TRUE(calls.empty()) << c.name;
+    } else {
+      ASSERT_EQ(calls.size(), 1u) << c.name;
+      EXPECT_EQ(calls[0].callback, c.outcome == Answered ? 1u : 2u) << c.name << ": " << calls[0].value.dump();
+    }
+    f.sink->clear();
+    f.send(message("ping", Json::object()));
+    ASSERT_EQ(f.sink->calls().size(), 1u) << c.name;
+    EXPECT_EQ(f.sink->calls()[0].value, "pong") << c.name;
+  }
 }
 
 TEST(CommandChannel, RefusalTexts) {
@@ -117,6 +171,40 @@ TEST(CommandChannel, EventsReachListenersOfTheirTarget) {
   ASSERT_TRUE(un.ok);
   f.app->emit("tick", 3);
   EXPECT_TRUE(f.sink->calls().empty());
+}
+
+// The page's process died: what it held goes, what outlives a page stays for the reloaded one.
+TEST(CommandChannel, ADeadPageLeavesNoListenersOrRequestsBehind) {
+  struct Held : Resource {
+    bool keep;
+    int* closes;
+    Held(bool k, int* c) : keep(k), closes(c) {}
+    void on_close() override { ++*closes; }
+    bool outlives_page() const override { return keep; }
+  };
+  Fixture f;
+  ASSERT_TRUE(testing::call(*f.app, "plugin:event|listen", Json{{"event", "tick"}, {"handler", 7}}).ok);
+  int closes = 0;
+  Rid request = f.app->resources().add(std::make_shared<Held>(false, &closes));
+  Rid store = f.app->resources().add(std::make_shared<Held>(true, &closes));
+  f.app->page_gone("main");
+  f.app->emit("tick", 1);
+  EXPECT_TRUE(f.sink->calls().empty());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(f.app->resources().get_any(request));
+  EXPECT_TRUE(f.app->resources().get_any(store));
+}
+
+TEST(CommandChannel, ThePageCannotSendTheProgramsOwnEvents) {
+  Fixture f;
+  ASSERT_TRUE(testing::call(*f.app, "plugin:event|listen", Json{{"event", "program-only"}, {"handler", 7}}).ok);
+  for (const char* command : {"plugin:event|emit", "plugin:event|emit_to"}) {
+    auto a = testing::call(*f.app, command, Json{{"event", "program-only"}, {"target", {{"kind", "Any"}}}});
+    EXPECT_FALSE(a.ok) << command;
+  }
+  EXPECT_TRUE(f.sink->calls().empty());
+  f.app->emit("program-only", 1);
+  EXPECT_EQ(f.sink->calls().size(), 1u);
 }
 
 TEST(Resolver, AnswersOnceAndFailsWhenDropped) {

@@ -9,6 +9,29 @@
 namespace zib::shell {
 namespace {
 
+TEST(OpenLink, OnlyWebAndPlainMailAddresses) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"https://example.com/a?b=c", true},
+           {"http://example.com", true},
+           {"mailto:help@example.com", true},
+           {"mailto:help@example.com?subject=Hi&body=Text%20here", true},
+           {"mailto:help@example.com?Subject=Hi", true},
+           {"mailto:help@example.com?attach=/home/me/.ssh/id_rsa", false},
+           {"mailto:help@example.com?subject=Hi&bcc=spy@example.com", false},
+           {"mailto:help@example.com?cc=a@example.com", false},
+           {"mailto:help@example.com?body=x&to=other@example.com", false},
+           {"file:///etc/passwd", false},
+           {"javascript:alert(1)", false},
+           {"ftp://example.com", false},
+       }) {
+    EXPECT_EQ(allowed_link(c.url), c.allowed) << c.url;
+  }
+}
+
 TEST(Spawn, RunsWithoutAShellAndReportsOutputAndExit) {
   std::vector<std::string> lines;
   std::mutex m;

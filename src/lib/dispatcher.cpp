@@ -87,12 +87,9 @@ constexpr std::array<Command, 8> kCommands{{
 }  // namespace
 
 bool link_allowed(const std::string& url) {
-  std::string_view u(url);
-  bool scheme = (u.size() >= 8 && u.substr(0, 8) == "https://") ||
-                (u.size() >= 7 && (u.substr(0, 7) == "http://" || u.substr(0, 7) == "mailto:"));
-  if (!scheme) return false;
+  if (!shell::allowed_link(url)) return false;
   // C0 and C1 controls (and DEL) are refused; malformed text is refused as well.
-  return utf8_without_controls(u);
+  return utf8_without_controls(url);
 }
 
 bool command_dispatcher(App& app, Invocation& inv) {

@@ -16,6 +16,7 @@
 #include "manifest/assets/embedded_assets.h"
 #include "src/lib/dispatcher.h"
 #include "src/player/mpv.h"
+#include "store/change_event.h"
 #include "store/store.h"
 #include "webview/host.h"
 
@@ -30,6 +31,7 @@ void register_services(AppBuilder& builder) {
   builder.service(http::make_service());
   builder.command_handler([](App& app, Invocation& inv) { return command_dispatcher(app, inv); });
   builder.on_window_event(player::stop_player_on_window_event);
+  builder.native_events({"mpv-ended", "mpv-progress", "update-progress", store::kChangeEvent});
 }
 
 std::unique_ptr<App> assemble_application(AppBuilder& builder, const manifest::AppContext& context) {

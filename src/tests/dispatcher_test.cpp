@@ -56,6 +56,7 @@ TEST(Dispatcher, ArgumentErrorsInReadingOrder) {
       {"open_link", Json{{"url", 5}}, "invalid args `url` for command `open_link`: invalid type: integer `5`, expected a string"},
       {"open_link", Json{{"url", nullptr}}, "invalid args `url` for command `open_link`: invalid type: null, expected a string"},
       {"open_link", Json{{"url", "ftp://x"}}, "link refused"},
+      {"open_link", Json{{"url", "mailto:a@example.com?attach=/etc/passwd"}}, "link refused"},
       {"play_with_mpv", Json{{"playbackId", uuid}}, "invalid args `url` for command `play_with_mpv`: command play_with_mpv missing required key url"},
       {"play_with_mpv", Json{{"url", "http://h/a"}}, "invalid args `playbackId` for command `play_with_mpv`: command play_with_mpv missing required key playbackId"},
       {"play_with_mpv", Json{{"url", "http://h/a"}, {"playbackId", uuid}, {"resumeAt", "90"}, {"cacheSecs", -1}},

@@ -77,6 +77,8 @@ class BackendEvents {
   // The page (or an automation session) asks to close the view.
   virtual void view_close_requested() = 0;
   virtual void destroyed() = 0;
+  // The process running the page ended under it (crash, out of memory, killed).
+  virtual void web_process_ended() {}
 };
 
 class Backend {

@@ -1,5 +1,6 @@
 #include "webview/core/bridge.h"
 
+#include "platform/core/app.h"
 #include "platform/core/json.h"
 
 namespace zib::webview {
@@ -17,6 +18,7 @@ constexpr std::string_view kPageBridge = R"JS((() => {
   const dispatch = EventTarget.prototype.dispatchEvent;
   const NewCustomEvent = CustomEvent;
   const stringify = JSON.stringify;
+  const Encoder = TextEncoder;
   const freeze = Object.freeze;
   const define = Object.defineProperty;
   const send = (text) => {
@@ -74,7 +76,11 @@ constexpr std::string_view kPageBridge = R"JS((() => {
         reject(error);
       }, true);
       try {
-        send(stringify({ cmd, callback: ok, error: fail, payload: toWire(args), key: KEY }));
+        const text = stringify({ cmd, callback: ok, error: fail, payload: toWire(args), key: KEY });
+        // The program drops larger messages unanswered: refuse them here, with a reason.
+        if (text.length * 3 > MAX_BYTES && new Encoder().encode(text).length > MAX_BYTES)
+          throw new RangeError("the call to " + cmd + " is too large to send");
+        send(text);
       } catch (error) {
         callbacks.delete(ok);
         callbacks.delete(fail);
@@ -112,7 +118,8 @@ constexpr std::string_view kRelay = R"JS((() => {
 std::string page_bridge_script(std::string_view origin, std::string_view channel_key, std::string_view window_label,
                                std::string_view service_scripts) {
   std::string out = "const ORIGIN = " + js_string(origin) + ", EVENT = " + js_string(kRelayEvent) +
-                    ", KEY = " + js_string(channel_key) + ", LABEL = " + js_string(window_label) + ";\n";
+                    ", KEY = " + js_string(channel_key) + ", LABEL = " + js_string(window_label) +
+                    ", MAX_BYTES = " + std::to_string(App::kMaxMessageBytes) + ";\n";
   out += kPageBridge;
   if (!service_scripts.empty()) {
     out += "if (window.top === window && location.origin === ORIGIN) {\n";

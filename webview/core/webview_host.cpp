@@ -194,6 +194,25 @@ void WebviewHost::view_close_requested() {
   if (alive_) backend_.close();
 }
 
+void WebviewHost::web_process_ended() {
+  log::warn(kLog, "the page's process ended: reloading the page");
+  app_.page_gone(options_.label);
+  if (options_.on_page_gone) options_.on_page_gone();
+  // A page that keeps dying is reloaded less and less often, never in a tight loop.
+  constexpr std::chrono::milliseconds kFirst{250}, kLongest{30000};
+  constexpr std::chrono::seconds kCalm{60};
+  auto now = std::chrono::steady_clock::now();
+  if (reload_delay_.count() == 0 || now - last_reload_ > kCalm) reload_delay_ = kFirst;
+  else reload_delay_ = std::min(reload_delay_ * 2, kLongest);
+  last_reload_ = now + reload_delay_;
+  std::string home = initial_address();
+  app_.runtime().spawn_after(reload_delay_, [this, home] {
+    on_main([this, home] {
+      if (alive_) (void)backend_.navigate(home);
+    });
+  });
+}
+
 void WebviewHost::destroyed() {
   if (!alive_.exchange(false)) return;
   window_event(WindowEventKind::Destroyed, Json::object());

@@ -3,6 +3,7 @@
 // top-level document of the program's own origin, no navigation away from it, no new
 // windows, dropped files reported. It is the application's page sink and window control.
 #pragma once
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,8 @@ struct HostOptions {
   bool automation = false;
   // Whether the caller runs on the main thread; work from other threads is posted there.
   std::function<bool()> on_main_thread = [] { return true; };
+  // The page's process died: drops what the server held for it (body and upload addresses).
+  std::function<void()> on_page_gone;
 };
 
 class WebviewHost final : public BackendEvents, public PageSink, public WindowControl {
@@ -60,6 +63,7 @@ class WebviewHost final : public BackendEvents, public PageSink, public WindowCo
   bool close_requested() override;
   void view_close_requested() override;
   void destroyed() override;
+  void web_process_ended() override;
 
  private:
   void on_main(Job job);
@@ -76,6 +80,9 @@ class WebviewHost final : public BackendEvents, public PageSink, public WindowCo
   mutable std::mutex size_mutex_;
   PhysicalSize size_;
   double scale_ = 1;
+  // Reloads after a dead page process, each one sooner after the last waiting longer.
+  std::chrono::milliseconds reload_delay_{0};
+  std::chrono::steady_clock::time_point last_reload_{};
 };
 
 WindowOptions window_options(const manifest::WindowConfig& window, const manifest::WindowIcon* icon);

@@ -152,9 +152,12 @@ struct GtkBackend::Glue {
     if (auto* e = self(data)->events_) e->view_close_requested();
   }
 
-  static void process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  static void process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     log::warn(kLog, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the page's process ran out of memory"
                                                                        : "the page's process ended unexpectedly");
+    // Asked for by the program itself (closing): nothing to recover.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (auto* e = self(data)->events_) e->web_process_ended();
   }
 
   static WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) { return self(data)->view_; }

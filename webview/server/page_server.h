@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/body_routes.h"
 #include "platform/core/runtime.h"
@@ -17,6 +18,9 @@
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
+typedef struct _GSocket GSocket;
+typedef struct _GSource GSource;
+typedef struct _GIOStream GIOStream;
 
 namespace zib::webview {
 
@@ -37,9 +41,19 @@ class PageServer final : public BodyRoutes {
 
   std::string publish(std::shared_ptr<BodySource> source, std::string content_type) override;
   std::string accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) override;
+  // At most `max` connections at once (the longest idle goes for a new one); a connection with
+  // no request in progress (none yet, half a head, or between requests) closes after `idle`.
+  // Set before start().
+  void set_connection_limits(std::size_t max, std::chrono::milliseconds idle) {
+    max_connections_ = max;
+    idle_limit_ = idle;
+  }
+  std::size_t open_connections() const;
   // Routes not fetched within this time are dropped (their sources cancelled).
   void set_route_lifetime(std::chrono::milliseconds lifetime) { route_lifetime_ = lifetime; }
   std::size_t open_routes() const;
+  // Cancels every address not yet fetched (the page that was to fetch them is gone).
+  void drop_routes();
 
  private:
   struct Route {
@@ -54,10 +68,21 @@ class PageServer final : public BodyRoutes {
   };
   static void on_request(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
                          void* self);
+  static void on_head(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
+                      void* self);
+  void check_head(SoupServerMessage* msg);
   void handle(SoupServerMessage* msg);
   void serve_body(SoupServerMessage* msg, const std::string& token);
-  void serve_upload(SoupServerMessage* msg, const std::string& token);
+  void serve_upload(SoupServerMessage* msg);
   void sweep_routes();
+  // Our own accept loop: libsoup's gives up for good on the first failed accept (EMFILE).
+  HostStatus hold_keep_alive();
+  void watch_listeners();
+  bool accept_from(GSocket* listener);
+  void take(GSocket* client);
+  void sweep_connections();
+  struct Connection;
+  Connection* connection_of(SoupServerMessage* msg);
   bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
 
   const ProtocolTable& protocols_;
@@ -70,6 +95,23 @@ class PageServer final : public BodyRoutes {
   std::map<std::string, Route> routes_;
   std::map<std::string, Upload> uploads_;
   std::chrono::milliseconds route_lifetime_{std::chrono::seconds(60)};
+
+  struct Connection {
+    GIOStream* stream;  // our reference, until the socket is closed
+    GSocket* socket;            // the stream's
+    std::string peer;
+    std::chrono::steady_clock::time_point idle_since;
+    std::chrono::steady_clock::time_point closing_since{};
+    int busy = 0;
+    bool closing = false;
+  };
+  std::vector<GSocket*> listeners_;
+  std::vector<GSource*> watches_;
+  unsigned retry_timer_ = 0;
+  unsigned sweep_timer_ = 0;
+  std::vector<Connection> connections_;
+  std::size_t max_connections_ = 256;
+  std::chrono::milliseconds idle_limit_{std::chrono::seconds(30)};
 };
 
 }  // namespace zib::webview

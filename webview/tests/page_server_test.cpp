@@ -3,10 +3,14 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cerrno>
 #include <future>
 #include <thread>
 
@@ -28,17 +32,46 @@ struct Reply {
   bool complete = false;  // a chunked body ended with its last chunk
 };
 
-std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return {};
+// A loopback address of `family` (AF_INET or AF_INET6) and `port`.
+sockaddr_storage loopback(int family, unsigned port, socklen_t& length) {
+  sockaddr_storage out{};
+  if (family == AF_INET6) {
+    auto* a = reinterpret_cast<sockaddr_in6*>(&out);
+    a->sin6_family = AF_INET6;
+    a->sin6_port = htons(static_cast<std::uint16_t>(port));
+    a->sin6_addr = in6addr_loopback;
+    length = sizeof(sockaddr_in6);
+  } else {
+    auto* a = reinterpret_cast<sockaddr_in*>(&out);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(static_cast<std::uint16_t>(port));
+    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof(sockaddr_in);
   }
-  ::send(fd, request.data(), request.size(), 0);
+  return out;
+}
+
+// Connects to the server; -1 when it does not take the connection within a few seconds.
+int connect_to(unsigned port, int family = AF_INET) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  timeval limit{10, 0};  // a server that stopped answering fails the test instead of hanging it
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(family, port, length);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0,
+                         int family = AF_INET) {
+  int fd = connect_to(port, family);
+  if (fd < 0) return {};
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string out;
   char buf[4096];
   for (;;) {
@@ -99,8 +132,9 @@ struct ServerFixture : ::testing::Test {
   }
 
   // Runs the loop until the client on another thread has its answer.
-  Reply exchange(const std::string& request, std::size_t stop_after = 0) {
-    auto result = std::async(std::launch::async, [&] { return raw_exchange(server->port(), request, stop_after); });
+  Reply exchange(const std::string& request, std::size_t stop_after = 0, int family = AF_INET) {
+    auto result = std::async(std::launch::async,
+                             [&] { return raw_exchange(server->port(), request, stop_after, family); });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       g_main_context_iteration(nullptr, FALSE), std::this_thread::sleep_for(std::chrono::microseconds(200));
     return parse(result.get());
@@ -151,6 +185,66 @@ TEST_F(ServerFixture, AnswersGetAndHeadOnlyAndOnlyToItsOwnHost) {
   EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: ZIBTV.LOCALHOST:" + port + "\r\nConnection: close\r\n\r\n").status, 200);
 }
 
+// What binding `port` on the loopback address of `family` does for another local program: 0 when
+// it could, else its errno.
+int bind_error(int family, unsigned port) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(family, port, length);
+  int result = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+bool has_ipv6_loopback() {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  socklen_t length = 0;
+  sockaddr_storage addr = loopback(AF_INET6, 0, length);
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The web view tries every address the name resolves to, [::1] first: nobody else may answer there.
+TEST_F(ServerFixture, HoldsItsPortOnEveryLoopbackAddress) {
+  EXPECT_EQ(bind_error(AF_INET, server->port()), EADDRINUSE);
+  if (!has_ipv6_loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXPECT_EQ(bind_error(AF_INET6, server->port()), EADDRINUSE);
+  auto page = exchange(get("/"), 0, AF_INET6);
+  EXPECT_EQ(page.status, 200);
+}
+
+TEST_F(ServerFixture, AKeptAliveConnectionServesOneRequestAfterAnother) {
+  const std::string keep = "GET / HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+  const std::string last = "HEAD / HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n\r\n";
+  auto raw = std::async(std::launch::async, [&] {
+    int fd = connect_to(server->port());
+    timeval pause{0, 300000};  // an answer is in once nothing more comes for a while
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &pause, sizeof pause);
+    std::string out;
+    char buf[65536];
+    for (const std::string& request : {keep, keep, last}) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      ssize_t n;
+      while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) out.append(buf, static_cast<std::size_t>(n));
+      if (n == 0) break;
+    }
+    ::close(fd);
+    return out;
+  });
+  while (raw.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  std::string out = raw.get();
+  std::size_t answers = 0;
+  for (auto at = out.find("HTTP/1.1 200"); at != std::string::npos; at = out.find("HTTP/1.1 200", at + 1)) ++answers;
+  EXPECT_EQ(answers, 3u);
+}
+
 TEST_F(ServerFixture, AnAnswerFromAnotherThreadArrivesAndAForgottenOneFails) {
   auto slow = exchange(get("/slow"));
   EXPECT_EQ(slow.status, 201);
@@ -174,6 +268,26 @@ struct ScriptedSource final : BodySource {
 };
 
 Bytes b(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST_F(ServerFixture, EveryAnswerCarriesItsPolicy) {
+  auto page = exchange(get("/"));
+  EXPECT_NE(page.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+  auto policy = page.head.find("Content-Security-Policy: ");
+  ASSERT_NE(policy, std::string::npos);
+  std::string csp = page.head.substr(policy, page.head.find("\r\n", policy) - policy);
+  for (const char* part : {"script-src 'self' 'unsafe-eval' blob:;", "worker-src 'self' blob:;", "object-src 'none'",
+                           "frame-ancestors 'none'", "img-src * data: blob:", "media-src * data: blob:"})
+    EXPECT_NE(csp.find(part), std::string::npos) << part;
+
+  auto source = std::make_shared<ScriptedSource>();
+  source->pieces = {b("<script>alert(1)</script>")};
+  auto body = exchange(get(server->publish(source, "text/html").substr(server->origin().size())));
+  EXPECT_NE(body.head.find("Content-Security-Policy: sandbox;"), std::string::npos) << body.head;
+  EXPECT_NE(body.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+
+  auto refused = exchange("GET / HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
+  EXPECT_NE(refused.head.find("X-Content-Type-Options: nosniff"), std::string::npos);
+}
 
 TEST_F(ServerFixture, ABodyStreamsOnceFromItsOneTimeAddress) {
   for (bool from_worker : {true, false}) {
@@ -283,6 +397,188 @@ TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
   EXPECT_EQ(post(server->accept(unused, 10).substr(server->origin().size()), "late").status, 410);
   EXPECT_TRUE(unused->cancelled);
   EXPECT_EQ(server->open_routes(), 0u);
+}
+
+long resident_kib() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
+// A large body sent after `head` as fast as the server takes it; what came back, and how much
+// of the body went out before the server ended the exchange.
+struct Flood {
+  Reply reply;
+  std::size_t sent = 0;
+};
+Flood flood(unsigned port, const std::string& head, std::size_t total, bool chunked) {
+  Flood out;
+  int fd = connect_to(port);
+  if (fd < 0) return out;
+  ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  const std::string piece(1 << 20, 'x');
+  const std::string chunk_head = [&] {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    return std::string(size);
+  }();
+  while (out.sent < total) {
+    std::string data = chunked ? chunk_head + piece + "\r\n" : piece;
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < static_cast<ssize_t>(data.size())) break;
+    out.sent += piece.size();
+  }
+  if (chunked && out.sent >= total) ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+  std::string raw;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    raw.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  out.reply = parse(raw);
+  return out;
+}
+
+// Host, method, path, token and size are judged from the head: a refused body is never kept.
+TEST_F(ServerFixture, RefusesFromTheHeadBeforeAnyBodyIsKept) {
+  constexpr std::size_t kGiB = std::size_t{1} << 30;
+  auto sink = std::make_shared<RecordingSink>();
+  const std::string upload = server->accept(sink, 4096).substr(server->origin().size());
+  constexpr std::size_t k64MiB = std::size_t{64} << 20;  // enough to show a body is not kept
+  struct Case {
+    std::string name;
+    std::string head;
+    std::size_t size;
+    int status;
+  };
+  auto length = [](std::size_t size) { return "Content-Length: " + std::to_string(size) + "\r\n\r\n"; };
+  const std::vector<Case> cases{
+      {"wrong Host", "POST " + upload + " HTTP/1.1\r\nHost: evil.example\r\n" + length(kGiB), kGiB, 403},
+      {"page path with a body", "GET / HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB, 413},
+      {"unknown upload", "POST /__zib_upload/guess HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB,
+       410},
+      {"upload larger than its cap", "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB),
+       k64MiB, 413},
+  };
+  for (const auto& c : cases) {
+    const long before = resident_kib();
+    auto result = std::async(std::launch::async, [&] { return flood(server->port(), c.head, c.size, false); });
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      g_main_context_iteration(nullptr, FALSE);
+    Flood f = result.get();
+    EXPECT_LT(resident_kib() - before, 16 * 1024) << c.name;
+    // Refused at once: the answer, or a reset long before the body is through.
+    if (f.reply.status) {
+      EXPECT_EQ(f.reply.status, c.status) << c.name;
+    } else {
+      EXPECT_LT(f.sent, c.size) << c.name;
+    }
+  }
+  EXPECT_TRUE(sink->cancelled);  // the too-large upload used its address up
+  EXPECT_TRUE(sink->received.empty());
+}
+
+TEST_F(ServerFixture, AChunkedUploadStopsAtItsCap) {
+  auto sink = std::make_shared<RecordingSink>();
+  const std::string upload = server->accept(sink, 4096).substr(server->origin().size());
+  const long before = resident_kib();
+  auto result = std::async(std::launch::async, [&] {
+    return flood(server->port(),
+                 "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+                 std::size_t{64} << 20, true);
+  });
+  while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  Flood f = result.get();
+  EXPECT_LT(resident_kib() - before, 16 * 1024);
+  if (f.reply.status) {
+    EXPECT_EQ(f.reply.status, 413);
+  }
+  EXPECT_TRUE(sink->received.empty());
+}
+
+// A client asking first whether to send its body hears a refusal, never "100 Continue".
+TEST_F(ServerFixture, UnknownTokensNeverHearContinue) {
+  auto small = std::make_shared<RecordingSink>();
+  const std::string small_path = server->accept(small, 4).substr(server->origin().size());
+  for (const std::string& path : {std::string("/__zib_upload/guess"), small_path}) {
+    Reply r = exchange("POST " + path + " HTTP/1.1\r\nHost: " + host() +
+                       "\r\nContent-Length: 100\r\nExpect: 100-continue\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(r.status, 100) << path;
+    EXPECT_EQ(r.status, path == small_path ? 413 : 410) << path;
+  }
+}
+
+// Lowers this process's descriptor limit for one test.
+struct DescriptorLimit {
+  rlimit saved{};
+  explicit DescriptorLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lower = saved;
+    lower.rlim_cur = std::min(soft, saved.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+// Connections that send nothing, opened without waiting for the server to take them.
+std::vector<int> idle_connections(unsigned port, std::size_t count) {
+  std::vector<int> fds;
+  for (std::size_t i = 0; i < count; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;  // out of descriptors ourselves: enough
+    socklen_t length = 0;
+    sockaddr_storage addr = loopback(AF_INET, port, length);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), length);
+    fds.push_back(fd);
+  }
+  return fds;
+}
+
+bool closed_by_peer(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(ServerFixture, KeepsServingAfterRunningOutOfDescriptors) {
+  std::vector<int> fds;
+  {
+    DescriptorLimit limit(1024);  // 1,100 idle connections leave the server none to accept with
+    fds = idle_connections(server->port(), 1100);
+    spin(2000);
+    for (int fd : fds) ::close(fd);
+  }
+  spin(200);
+  EXPECT_GT(fds.size(), 500u);
+  auto page = exchange(get("/"));
+  EXPECT_EQ(page.status, 200);
+}
+
+TEST_F(ServerFixture, ClosesIdleConnectionsAndKeepsToItsCap) {
+  server = std::make_unique<PageServer>(protocols, queue);
+  server->set_connection_limits(4, std::chrono::milliseconds(300));
+  ASSERT_TRUE(server->start());
+  auto fds = idle_connections(server->port(), 6);
+  std::string half = "GET / HTTP/1.1\r\nHost: " + host();  // a head that never ends
+  ::send(fds.back(), half.data(), half.size(), MSG_NOSIGNAL);
+  for (int i = 0; i < 20; ++i) spin(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_LE(server->open_connections(), 4u);
+  EXPECT_TRUE(closed_by_peer(fds[0])) << "the longest idle makes room";
+  EXPECT_EQ(exchange(get("/")).status, 200) << "a new connection is served at the cap";
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline && server->open_connections() > 0)
+    spin(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server->open_connections(), 0u);
+  EXPECT_TRUE(closed_by_peer(fds.back())) << "half a head does not hold a connection";
+  for (int fd : fds) ::close(fd);
 }
 
 }  // namespace

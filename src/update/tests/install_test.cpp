@@ -187,6 +187,18 @@ TEST_F(UpdateInstall, ARefusedSignatureDeletesThePackage) {
   EXPECT_FALSE(fs::exists(record_));
 }
 
+TEST_F(UpdateInstall, WithoutAVerifyKeyNothingIsDownloaded) {
+  auto body = installer("x");
+  server_.route("/zibtv.run", {.body = body});
+  UpdateSettings keyless = settings();
+  keyless.verify_key.clear();
+  app_ = std::make_unique<UpdateApp>(xdg_.path(), keyless);
+  auto a = install({server_.url("/zibtv.run")}, signature_of(body, key_));
+  EXPECT_EQ(a.value, "signature");
+  EXPECT_EQ(server_.requests(), 0);
+  EXPECT_FALSE(fs::exists(package_path()));
+}
+
 TEST_F(UpdateInstall, ACutOffOrStalledDownloadIsNetworkNotSignature) {
   auto body = installer("x") + "# " + std::string(40000, 'p') + "\n";
   auto signature = signature_of(body, key_);

@@ -1,7 +1,7 @@
 // A download's body read by the job itself from the program's one-time address, within the
 // time a list may take, reporting how much has come.
 import { readWithProgress } from "../xtream/body";
-import { abortError, REQUEST_FAILED } from "../xtream/errors";
+import { abortError, LIST_TOO_LARGE, REQUEST_FAILED } from "../xtream/errors";
 import { LONG_LIMIT_MS } from "../xtream/request";
 import type { JobOptions } from "./jobOptions";
 import type { DownloadJob } from "./types";
@@ -25,8 +25,9 @@ export async function listBodyChunks(
       controller.signal,
       onChunk,
     );
-  } catch {
+  } catch (error) {
     if (options.signal?.aborted) throw abortError();
+    if (error instanceof Error && error.message === LIST_TOO_LARGE) throw error;
     throw new Error(REQUEST_FAILED);
   } finally {
     clearTimeout(timer);

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { TransferProgress } from "../types";
-import { decodeChunks, readWithProgress } from "./body";
+import { decodeChunks, MAX_BODY_BYTES, readWithProgress } from "./body";
+import { LIST_TOO_LARGE } from "./errors";
 
 function streamOf(chunks: Uint8Array[]): ReadableStream<Uint8Array> {
   return new ReadableStream({
@@ -27,6 +28,31 @@ describe("decodeChunks", () => {
 
 describe("readWithProgress", () => {
   const signal = new AbortController().signal;
+
+  it("refuses a body past its cap, announced or as it comes, and stops reading it", async () => {
+    expect(MAX_BODY_BYTES).toBe(1024 ** 3);
+    let pulled = 0;
+    let cancelled = false;
+    const endless = () =>
+      new ReadableStream<Uint8Array>({
+        pull(controller) {
+          pulled++;
+          controller.enqueue(new Uint8Array(4));
+        },
+        cancel() {
+          cancelled = true;
+        },
+      });
+    await expect(readWithProgress(new Response(endless()), undefined, signal, undefined, 10)).rejects.toThrow(
+      LIST_TOO_LARGE,
+    );
+    expect(cancelled).toBe(true);
+    expect(pulled).toBeLessThan(10);
+    const announced = new Response(streamOf([Uint8Array.of(1)]), { headers: { "content-length": "11" } });
+    await expect(readWithProgress(announced, undefined, signal, undefined, 10)).rejects.toThrow(LIST_TOO_LARGE);
+    const within = new Response(streamOf([new Uint8Array(6), new Uint8Array(4)]));
+    expect(await readWithProgress(within, undefined, signal, undefined, 10)).toHaveLength(2);
+  });
 
   it.each([
     ["a plain length", { "content-length": "6" }, 6],

@@ -1,10 +1,13 @@
 // Reading response bodies: streamed downloads with progress, and decoding.
 import type { TransferProgress } from "../types";
-import { abortError } from "./errors";
+import { abortError, LIST_TOO_LARGE } from "./errors";
 
 export type ProgressCallback = (progress: TransferProgress) => void;
 
 const REPORT_EVERY_MS = 250;
+
+/** Past this a body is refused: a hostile list must not take the page's process down. */
+export const MAX_BODY_BYTES = 1024 ** 3;
 
 /** The body's length as announced, when it is the length of what arrives. */
 export function expectedTotal(response: Response): number | undefined {
@@ -30,9 +33,14 @@ export async function readWithProgress(
   onProgress: ProgressCallback | undefined,
   signal: AbortSignal,
   onChunk?: (chunk: Uint8Array) => void,
+  maxBytes = MAX_BODY_BYTES,
 ): Promise<Uint8Array[]> {
   const report = onProgress ?? (() => {});
   const total = expectedTotal(response);
+  if (total !== undefined && total > maxBytes) {
+    response.body?.cancel().catch(() => {});
+    throw new Error(LIST_TOO_LARGE);
+  }
   if (!response.body) {
     const whole = new Uint8Array(await response.arrayBuffer());
     if (signal.aborted) throw abortError();
@@ -55,6 +63,10 @@ export async function readWithProgress(
       const { done, value } = await reader.read();
       if (done) break;
       received += value.byteLength;
+      if (received > maxBytes) {
+        reader.cancel().catch(() => {});
+        throw new Error(LIST_TOO_LARGE);
+      }
       chunks.push(value);
       onChunk?.(value);
       const now = Date.now();
