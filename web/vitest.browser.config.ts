@@ -4,10 +4,17 @@ import base from "./vite.config";
 
 // The catalogue logic and the time formats lean on Intl (collation, language names, case mapping, dates),
 // whose data differs between engines: the same suite runs again in Debian's
-// Chromium, where the page tests run. `npm run test:chromium`.
+// Chromium, where the page tests run, and so does the household crypto on its WebCrypto.
+// `npm run test:chromium`.
 export default defineConfig({
   test: {
-    include: ["catalog/*.test.ts", "live/time/*.intl.test.ts"],
+    include: [
+      "catalog/*.test.ts",
+      "live/time/*.intl.test.ts",
+      "household/sync/crypto.test.ts",
+      "household/sync/syncApi.chromium.test.ts",
+    ],
+    globalSetup: ["household/sync/testing/syncServiceSetup.ts"],
     // Subscriptions are checked against a real local provider server, which needs Node.
     exclude: ["node_modules", "dist", "catalog/subscriptions.test.ts"],
     testTimeout: base.test?.testTimeout,

@@ -1,5 +1,6 @@
 #!/usr/bin/env node
 // node tools/sync [--port N] [--updates DIR] [--cert FILE --key FILE] [--fault SPEC]
+//                  [--page-size N] [--log]
 import { parseArgs } from "node:util";
 import { startSyncService } from "./server.js";
 
@@ -8,8 +9,12 @@ const USAGE = `Usage: node tools/sync [options]
   --updates DIR    serve DIR/latest.json as /app/latest.json and DIR/<file> as /app/<file>
   --cert FILE      server certificate (PEM); with --key, the service speaks HTTPS
   --key FILE       its private key (PEM)
-  --fault SPEC     faults for every request, e.g. "status=503", "stall=4096", "truncate",
-                   "no-length", scoped with "action=manifest" or "action=package"
+  --fault SPEC     faults, e.g. "status=503", "stall=4096", "truncate", "invalid-json",
+                   "delay=500", "reset", "drop" (carried out, unanswered), scoped with
+                   "action=push" (or pull, register, remove, openLink, lookupLink,
+                   answerLink, collectLink, manifest, package) and "nth=2"
+  --page-size N    items per pulled page (default 500)
+  --log            print each request (method, path, operation, status; never a token)
   --help`;
 
 let args;
@@ -21,6 +26,8 @@ try {
       cert: { type: "string" },
       key: { type: "string" },
       fault: { type: "string" },
+      "page-size": { type: "string" },
+      log: { type: "boolean" },
       help: { type: "boolean" },
     },
   }).values;
@@ -36,6 +43,10 @@ if (args.port !== undefined && !/^[0-9]+$/.test(args.port)) {
   console.error("--port needs a whole number");
   process.exit(2);
 }
+if (args["page-size"] !== undefined && !/^[1-9][0-9]*$/.test(args["page-size"])) {
+  console.error("--page-size needs a positive whole number");
+  process.exit(2);
+}
 if ((args.cert === undefined) !== (args.key === undefined)) {
   console.error("--cert and --key go together");
   process.exit(2);
@@ -48,6 +59,8 @@ try {
     updates: args.updates,
     tls: args.cert ? { cert: args.cert, key: args.key } : undefined,
     faults: args.fault,
+    pageSize: args["page-size"] === undefined ? undefined : Number(args["page-size"]),
+    log: args.log ? (r) => console.log(`${r.method} ${r.url} ${r.op ?? "-"} ${r.status ?? "-"}`) : undefined,
   });
 } catch (error) {
   console.error(`sync: ${error.message}`);

@@ -64,7 +64,7 @@ export function parseTrackLanguage(value: unknown): string | null {
   return typeof value === "string" && (LANGUAGE.test(value) || value === "orig") ? value : null;
 }
 
-function parseSubtitleLanguage(value: unknown): string | null {
+export function parseSubtitleLanguage(value: unknown): string | null {
   return typeof value === "string" && (LANGUAGE.test(value) || value === "auto") ? value : null;
 }
 

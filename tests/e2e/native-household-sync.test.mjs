@@ -1,0 +1,157 @@
+// The household crypto and client in the test program, bundled into its page: the known
+// answers on WebKit's WebCrypto, and all eight operations through the HTTP bridge over HTTPS
+// to the loopback household service, whose certificate authority only the test program trusts.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { access } from "node:fs/promises";
+import { startProgram, testBuildDir, testProgramPath } from "./lib/program.mjs";
+import { bundlePageScript, webModule } from "./lib/page-script.mjs";
+import { startSyncService } from "../../tools/sync/index.js";
+import {
+  TEST_SYNC_BASE,
+  TEST_SYNC_PORT,
+  testBuildFiles,
+} from "../../tools/sync/testBuild.js";
+
+let service;
+let program;
+
+const pageScript = () =>
+  bundlePageScript(
+    `import * as crypto from ${webModule("household/sync/crypto.ts")};
+import { syncApi, SyncHttpError } from ${webModule("household/sync/syncApi.ts")};
+(globalThis as any).__household = { ...crypto, syncApi, SyncHttpError };
+`,
+    // The page's own build setting of the test program.
+    {
+      define: {
+        "import.meta.env.VITE_SYNC_SERVER_BASE": JSON.stringify(TEST_SYNC_BASE),
+        "import.meta.env": "{}",
+      },
+    },
+  );
+
+before(async () => {
+  await access(testProgramPath).catch(() => {
+    throw new Error(
+      `no test program at ${testProgramPath}: build with scripts/build`,
+    );
+  });
+  service = await startSyncService({
+    port: TEST_SYNC_PORT,
+    tls: testBuildFiles(testBuildDir),
+  });
+  program = await startProgram({ program: testProgramPath, timeoutMs: 120000 });
+  const source = await pageScript();
+  await program.evaluate((src) => {
+    (0, eval)(src);
+    return true;
+  }, source);
+});
+after(async () => {
+  await program?.close();
+  await service?.close();
+});
+
+test("the known answers on the program's WebCrypto", async () => {
+  const answers = await program.evaluate(async () => {
+    const h = window.__household;
+    const keys = await h.deriveHouseholdKeys(new Uint8Array(32));
+    const sealed = await h.sealValue(keys.enc, {
+      k: "p|pin",
+      v: { hash: "", at: 1 },
+    });
+    return {
+      gid: keys.gid,
+      token: keys.token,
+      name: await h.itemName(keys, "p|pin"),
+      opened: await h.openValue(keys.enc, sealed),
+      extractable: keys.enc.extractable || keys.mac.extractable,
+    };
+  });
+  assert.deepEqual(answers, {
+    gid: "a585dde7727324f149cf46acecc78c5e",
+    token: "D75Wkim0D7XisktQeNhraJUvVpuUthgYzelmsbWv4j8",
+    name: "10Cdjeg_thuipNNOl5cao41vPAT4h_mo",
+    opened: { k: "p|pin", v: { hash: "", at: 1 } },
+    extractable: false,
+  });
+});
+
+test("the eight operations through the bridge over HTTPS", async () => {
+  const outcome = await program.evaluate(async () => {
+    const { deriveHouseholdKeys, itemName, sealValue, openValue, syncApi } =
+      window.__household;
+    const secret = crypto.getRandomValues(new Uint8Array(32));
+    const keys = await deriveHouseholdKeys(secret);
+    const status = (promise) =>
+      promise.then(
+        (value) => ({ value: value === undefined ? null : value }),
+        (error) => ({ error: error.status ?? String(error) }),
+      );
+    const out = {};
+    out.register = await status(syncApi.register(keys.gid, keys.token));
+    const item = async (key, value, t) => ({
+      k: await itemName(keys, key),
+      v: await sealValue(keys.enc, { k: key, v: value }),
+      t,
+    });
+    out.push = await status(
+      syncApi.push(keys.gid, keys.token, [
+        await item("v|main", { name: "Me" }, 5),
+        await item("p|pin", null, 6),
+      ]),
+    );
+    const page = await syncApi.pull(keys.gid, keys.token, 0);
+    out.pulled = await Promise.all(
+      page.items.map((i) => openValue(keys.enc, i.v)),
+    );
+    out.rev = page.rev;
+    out.wrongToken = await status(syncApi.pull(keys.gid, "not-the-token", 0));
+    out.openLink = await status(syncApi.openLink("slot-e2e", "pub-a"));
+    out.lookupLink = await status(syncApi.lookupLink("slot-e2e"));
+    out.collectEarly = await status(syncApi.collectLink("slot-e2e"));
+    out.answerLink = await status(
+      syncApi.answerLink("slot-e2e", "pub-b", "box"),
+    );
+    out.collectLink = await status(syncApi.collectLink("slot-e2e"));
+    out.remove = await status(syncApi.remove(keys.gid, keys.token));
+    out.afterRemove = await status(syncApi.pull(keys.gid, keys.token, 0));
+    return out;
+  });
+  assert.deepEqual(outcome, {
+    register: { value: null },
+    push: { value: null },
+    pulled: [
+      { k: "v|main", v: { name: "Me" } },
+      { k: "p|pin", v: null },
+    ],
+    rev: 2,
+    wrongToken: { error: 403 },
+    openLink: { value: true },
+    lookupLink: { value: { pub: "pub-a" } },
+    collectEarly: { value: null },
+    answerLink: { value: null },
+    collectLink: { value: { pub: "pub-b", box: "box" } },
+    remove: { value: null },
+    afterRemove: { error: 404 },
+  });
+  const seen = service.requests.filter((r) => r.op).map((r) => r.op);
+  for (const op of [
+    "register",
+    "push",
+    "pull",
+    "remove",
+    "openLink",
+    "lookupLink",
+    "answerLink",
+    "collectLink",
+  ]) {
+    assert.ok(seen.includes(op), `${op} reached the service`);
+  }
+  // The bridge asks no preflight: it is not the page's own fetch.
+  assert.equal(
+    service.requests.some((r) => r.method === "OPTIONS"),
+    false,
+  );
+});

@@ -1,0 +1,192 @@
+// The household's share of the central state as small records under text keys. Field orders
+// are fixed: a record rebuilt from a state just patched by it must give the same JSON text.
+import { latestRememberedAt, rememberedVersionsToSync } from "../../catalog/rememberedVersions";
+import { keptReplaySyncForm } from "../../live/replays/keptReplays";
+import { parseSimultaneous } from "../../player/simultaneous";
+import { accountKey } from "../accountKey";
+import { parseSeriesSeenEntry } from "../seriesSeenEntry";
+import type { ViewerData } from "../viewerData";
+import {
+  listRecordFields,
+  viewerDataOf,
+  viewerRecordKey,
+  type SyncRecords,
+  type SyncState,
+} from "./recordKeys";
+
+/** Writes unless the map already holds the key with a stamp at least as new. */
+function putNewer(records: SyncRecords, key: string, t: number, value: unknown): boolean {
+  const held = records.get(key);
+  if (held && (held.t ?? 0) >= t) return false;
+  records.set(key, { t, value });
+  return true;
+}
+
+/** "<subscription id>:<rest>" -> [account key, rest]; null when the subscription is not here. */
+function translate(key: string, accounts: ReadonlyMap<string, string>): [string, string] | null {
+  const colon = key.indexOf(":");
+  if (colon <= 0) return null;
+  const account = accounts.get(key.slice(0, colon));
+  return account === undefined ? null : [account, key.slice(colon + 1)];
+}
+
+/** "<kind>:<id>" -> "<kind>|<id>", both present. */
+function kindAndId(rest: string): string | null {
+  const colon = rest.indexOf(":");
+  if (colon <= 0 || colon === rest.length - 1) return null;
+  return `${rest.slice(0, colon)}|${rest.slice(colon + 1)}`;
+}
+
+/** The per-viewer records of one viewer's data. */
+export function addViewerRecords(
+  records: SyncRecords,
+  data: ViewerData,
+  viewerId: string,
+  accounts: ReadonlyMap<string, string>,
+  deviceName: string,
+): void {
+  const key = (base: string) => viewerRecordKey(viewerId, base);
+
+  for (const [localKey, entry] of Object.entries(data.resumePositions)) {
+    const found = translate(localKey, accounts);
+    const rest = found && kindAndId(found[1]);
+    if (!found || !rest) continue;
+    const position: Record<string, unknown> = {
+      time: Math.round(entry.time),
+      duration: Math.round(entry.duration),
+      at: entry.at,
+      device: entry.device ?? deviceName,
+    };
+    if (entry.series !== undefined) position.series = entry.series;
+    if (!putNewer(records, key(`r|${found[0]}|${rest}`), entry.at, position)) continue;
+    if (entry.device !== undefined || (!entry.title && entry.season === undefined)) continue;
+    const details: Record<string, unknown> = {};
+    if (entry.season !== undefined && entry.episode !== undefined) {
+      details.season = entry.season;
+      details.episode = entry.episode;
+    }
+    if (entry.title) details.title = entry.title;
+    details.at = entry.at;
+    records.set(key(`m|${found[0]}|${rest}`), { t: entry.at, value: details });
+  }
+
+  for (const [localKey, at] of Object.entries(data.watched)) {
+    const found = translate(localKey, accounts);
+    const rest = found && kindAndId(found[1]);
+    if (found && rest) putNewer(records, key(`w|${found[0]}|${rest}`), at, { at });
+  }
+
+  for (const [base, field] of Object.entries(listRecordFields)) {
+    records.set(key(base), { value: { ids: data[field] } });
+  }
+
+  if (data.tracksAt !== 0) {
+    const value = {
+      audio: data.audioLanguage,
+      subtitles: data.subtitleLanguage,
+      series: data.seriesTracks,
+      at: data.tracksAt,
+    };
+    records.set(key("t|tracks"), { t: data.tracksAt, value });
+  }
+  const movieAt = latestRememberedAt(data.movieVersions);
+  if (movieAt !== 0) {
+    records.set(key("f|versions"), {
+      t: movieAt,
+      value: rememberedVersionsToSync(data.movieVersions),
+    });
+  }
+  const seriesAt = latestRememberedAt(data.seriesVersions);
+  if (seriesAt !== 0) {
+    const value = rememberedVersionsToSync(data.seriesVersions, "series");
+    records.set(key("f|series"), { t: seriesAt, value });
+  }
+
+  for (const [localKey, stored] of Object.entries(data.seriesSeen)) {
+    const entry = parseSeriesSeenEntry(stored);
+    if (!entry || entry.baseline) continue;
+    const found = translate(localKey, accounts);
+    if (found) putNewer(records, key(`e|${found[0]}|${found[1]}`), entry.at, entry);
+  }
+
+  const kept = new Map<string, { at: number; list: Record<string, unknown> }>();
+  for (const [localKey, entry] of Object.entries(data.replayKept)) {
+    const found = translate(localKey, accounts);
+    if (!found) continue;
+    let group = kept.get(found[0]);
+    if (!group) kept.set(found[0], (group = { at: 0, list: {} }));
+    group.at = Math.max(group.at, entry.at);
+    group.list[found[1]] = keptReplaySyncForm(entry);
+  }
+  for (const [account, group] of kept) {
+    records.set(key(`k|${account}`), { t: group.at, value: { at: group.at, list: group.list } });
+  }
+}
+
+/** Every record of the state, in push order. */
+export function buildSyncRecords(state: SyncState, deviceName: string): SyncRecords {
+  const records: SyncRecords = new Map();
+  for (const viewer of state.viewers) {
+    if (viewer.at > 0) {
+      const value: Record<string, unknown> = {
+        name: viewer.name,
+        color: viewer.color,
+        kids: viewer.kids,
+        at: viewer.at,
+      };
+      if (viewer.deleted) value.deleted = true;
+      records.set(`v|${viewer.id}`, { t: viewer.at, value });
+    }
+    if (viewer.avatar && viewer.avatarAt !== undefined && !viewer.deleted) {
+      const value = { avatar: viewer.avatar, at: viewer.avatarAt };
+      records.set(`i|${viewer.id}`, { t: viewer.avatarAt, value });
+    }
+  }
+  for (const [account, at] of Object.entries(state.removedAccounts)) {
+    records.set(`a|${account}`, { t: at, value: { removed: true, at } });
+  }
+  const accounts = new Map<string, string>();
+  for (const subscription of state.profiles) {
+    const account = accountKey(subscription);
+    accounts.set(subscription.id, account);
+    const at = subscription.updatedAt ?? subscription.createdAt;
+    const { name, baseUrl, username, password } = subscription;
+    records.set(`a|${account}`, { t: at, value: { name, baseUrl, username, password, at } });
+    const simultaneous = parseSimultaneous(subscription.simultaneous);
+    if (simultaneous) records.set(`n|${account}`, { t: simultaneous.at, value: simultaneous });
+  }
+  const household = state.householdAccount;
+  if (household) {
+    const value = {
+      account: household.account,
+      device: household.device || deviceName,
+      at: household.at,
+    };
+    records.set("s|active", { t: household.at, value });
+  }
+  if (state.settingsAt.languages !== 0) {
+    const at = state.settingsAt.languages;
+    const value = { languages: state.contentLanguages, unlabelled: state.unlabelledCategories, at };
+    records.set("s|languages", { t: at, value });
+  }
+  if (state.settingsAt.sort !== 0) {
+    const at = state.settingsAt.sort;
+    const value = { movies: state.catalogSort.movies, series: state.catalogSort.series, at };
+    records.set("s|sort", { t: at, value });
+  }
+  for (const [prefsKey, prefs] of Object.entries(state.categoryPrefs)) {
+    if (!prefsKey.includes("~") || prefs.at === 0) continue;
+    const value = { states: prefs.states, order: prefs.order, at: prefs.at };
+    records.set(`c|${prefsKey}`, { t: prefs.at, value });
+  }
+  if (state.parentalPin) {
+    const { hash, at } = state.parentalPin;
+    records.set("p|pin", { t: at, value: { hash, at } });
+  }
+  for (const viewer of state.viewers) {
+    if (viewer.deleted) continue;
+    const data = viewerDataOf(state, viewer.id);
+    if (data) addViewerRecords(records, data, viewer.id, accounts, deviceName);
+  }
+  return records;
+}
