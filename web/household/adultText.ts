@@ -52,3 +52,14 @@ export function isAdultText(text: unknown, options: { title?: boolean } = {}): b
   const normal = normalise(text);
   return (options.title ? TITLE_PATTERN : CATEGORY_PATTERN).test(normal);
 }
+
+const categoryVerdicts = new WeakMap<object, { name: unknown; adult: boolean }>();
+
+/** The category-mode test of a category's name, remembered per category record. */
+export function isAdultCategory(category: { category_name?: unknown }): boolean {
+  const known = categoryVerdicts.get(category);
+  if (known && known.name === category.category_name) return known.adult;
+  const adult = isAdultText(category.category_name);
+  categoryVerdicts.set(category, { name: category.category_name, adult });
+  return adult;
+}

@@ -4,7 +4,7 @@ import type { Category } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { appStore } from "../app/state/store";
 import { accountKey } from "./accountKey";
-import { isAdultText } from "./adultText";
+import { isAdultCategory } from "./adultText";
 import type { CategoryPrefs, CategoryState } from "./types";
 
 export type { CategoryPrefs, CategoryState } from "./types";
@@ -43,11 +43,9 @@ export function categoryState(
   const id = String(category.category_id);
   const stored = storedState(prefs, id);
   if (kids) {
-    return stored === "locked" || isAdultText(category.category_name)
-      ? "hidden"
-      : (stored ?? "shown");
+    return stored === "locked" || isAdultCategory(category) ? "hidden" : (stored ?? "shown");
   }
-  const state = stored ?? (codeSet && isAdultText(category.category_name) ? "locked" : "shown");
+  const state = stored ?? (codeSet && isAdultCategory(category) ? "locked" : "shown");
   return state === "locked" && !codeSet ? "shown" : state;
 }
 
@@ -65,4 +63,33 @@ export function hiddenCategoryIds(
       hidden.add(String(category.category_id));
   }
   return hidden;
+}
+
+/** Categories in the user's order; the others after them, in the order given. Stable. */
+export function sortCategoriesByPrefs<C extends Pick<Category, "category_id">>(
+  categories: readonly C[],
+  prefs: CategoryPrefs,
+): C[] {
+  if (prefs.order.length === 0) return categories.slice();
+  const rank = new Map<string, number>();
+  prefs.order.forEach((id, index) => {
+    if (!rank.has(id)) rank.set(id, index);
+  });
+  const after = prefs.order.length;
+  const ranked = categories.map((category, index) => ({
+    category,
+    rank: rank.get(String(category.category_id)) ?? after + index,
+    index,
+  }));
+  ranked.sort((a, b) => a.rank - b.rank || a.index - b.index);
+  return ranked.map((entry) => entry.category);
+}
+
+/** The stored prefs of a kind for the current source, or the empty ones. */
+export function prefsOf(
+  kind: CategoryKind,
+  state: KeyState & Pick<AppData, "categoryPrefs"> = appStore.getState(),
+): CategoryPrefs {
+  const key = categoryPrefsKey(kind, state);
+  return Object.hasOwn(state.categoryPrefs, key) ? state.categoryPrefs[key] : emptyCategoryPrefs;
 }

@@ -2,16 +2,7 @@ import { describe, expect, it } from "vitest";
 import { needsViewerLanguages } from "./activeViewer";
 import { languageDisplayName } from "./languageDisplayName";
 import { emptyViewerData, viewerDataKeys } from "./viewerData";
-import type { Viewer } from "./types";
-
-const viewer = (id: string, extra: Partial<Viewer> = {}): Viewer => ({
-  id,
-  name: id,
-  color: 0,
-  kids: false,
-  at: 1,
-  ...extra,
-});
+import { viewer } from "./testing/viewer";
 
 describe("viewer helpers", () => {
   it("fresh data holds exactly the 16 per-viewer fields", () => {

@@ -1,7 +1,33 @@
-// Viewer records: the main viewer, live viewers, names.
+// Viewer records: the main viewer, live viewers, ids, colours, names.
+import { randomUuid } from "../app/native/uuid";
 import type { Viewer } from "./types";
 
 export const mainViewerId = "main";
+/** Live viewers at most; tombstones do not count. */
+export const maxViewers = 5;
+
+export const viewerColours = ["#7c3aed", "#0891b2", "#db2777", "#ea580c", "#16a34a", "#ca8a04"];
+
+const VIEWER_ID = /^[\w-]{1,40}$/;
+
+export function isViewerId(id: unknown): id is string {
+  return typeof id === "string" && VIEWER_ID.test(id);
+}
+
+export function newViewerId(): string {
+  return `n-${randomUuid()}`;
+}
+
+export function isNewViewer(id: string): boolean {
+  return id.startsWith("n-");
+}
+
+/** Any colour outside the palette reads as its first. */
+export function paletteColour(color: unknown): string {
+  return Number.isInteger(color) && (color as number) >= 0 && (color as number) < 6
+    ? viewerColours[color as number]
+    : viewerColours[0];
+}
 
 export function defaultMainViewer(): Viewer {
   return { id: mainViewerId, name: "", color: 0, kids: false, at: 0 };
@@ -18,13 +44,4 @@ export function findViewer(state: { viewers: readonly Viewer[]; activeViewerId: 
 export function displayViewerName(viewer: Pick<Viewer, "name">, fallback: string): string {
   const name = viewer.name.trim();
   return name || fallback;
-}
-
-/**
- * Freezes the automatic pictures of the other live viewers into their records.
- * Stand-in: the automatic assignment comes with the avatar catalogue; until then
- * no picture is written and the list is returned as it is.
- */
-export function fixAssignedAvatars(viewers: Viewer[], _viewerId: string, _time: number): Viewer[] {
-  return viewers;
 }

@@ -1,9 +1,16 @@
-// How many devices of the household may play one subscription at once.
-import { appStore } from "../app/state/store";
+// How many devices of the household may play one subscription at once, and what a refused
+// stream says when the account is in use elsewhere.
+import { setAccountInfo, setPlayer } from "../app/state/actions";
+import { appStore, type AppData } from "../app/state/store";
 import type { AccountInfo, Subscription } from "../catalog/types";
+import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
+import { XtreamClient } from "../catalog/xtream/client";
 import { accountKey } from "../household/accountKey";
+import { DEFAULT_LOCALE, isLocale, mainTexts } from "../i18n";
 import { moduleTexts } from "../i18n/moduleTexts";
 import { MAX_SIMULTANEOUS } from "./playbackSettings";
+
+export { MAX_SIMULTANEOUS };
 
 function validCount(count: unknown): count is number {
   return Number.isInteger(count) && (count as number) >= 1 && (count as number) <= MAX_SIMULTANEOUS;
@@ -16,16 +23,84 @@ function numberOf(value: unknown): number {
   return NaN;
 }
 
+/** A subscription's own limit, or null when the record is not a valid one. */
+export function parseSimultaneous(value: unknown): { count: number; at: number } | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { count, at } = value as { count?: unknown; at?: unknown };
+  const when = numberOf(at);
+  return validCount(count) && Number.isFinite(when) ? { count, at: when } : null;
+}
+
+/** The account's connection limit, 1 to 3. */
+export function defaultSimultaneous(
+  info: Pick<AccountInfo, "max_connections"> | null | undefined,
+): number {
+  const max = Math.floor(numberOf(info?.max_connections));
+  if (!Number.isFinite(max) || max < 1) return 1;
+  return Math.min(max, MAX_SIMULTANEOUS);
+}
+
 /** The household's own limit when it set one, else the account's connection limit (1 to 3). */
 export function simultaneousCount(
   subscription: Pick<Subscription, "simultaneous"> | null | undefined,
   info: Pick<AccountInfo, "max_connections"> | null | undefined,
 ): number {
-  const own = subscription?.simultaneous;
-  if (own && validCount(own.count) && Number.isFinite(own.at)) return own.count;
-  const max = Math.floor(numberOf(info?.max_connections));
-  if (!Number.isFinite(max) || max < 1) return 1;
-  return Math.min(max, MAX_SIMULTANEOUS);
+  return parseSimultaneous(subscription?.simultaneous)?.count ?? defaultSimultaneous(info);
+}
+
+/** No caller yet: household sharing. The active Xtream Codes subscription's limit; 1 without. */
+export function simultaneousLimit(
+  state: Pick<AppData, "source" | "profiles" | "activeProfileId" | "accountInfo">,
+): number {
+  const subscription = activeXtreamSubscription(state);
+  return subscription ? simultaneousCount(subscription, state.accountInfo) : 1;
+}
+
+/** Every connection of the account in use; the counts arrive as text and compare as numbers. */
+export function isAccountSaturated(
+  info: Pick<AccountInfo, "max_connections" | "active_cons"> | null | undefined,
+): boolean {
+  const max = numberOf(info?.max_connections);
+  const active = numberOf(info?.active_cons);
+  return Number.isFinite(max) && max >= 1 && Number.isFinite(active) && active >= max;
+}
+
+/** The text of a refused stream: in use elsewhere when the account is full. */
+export function deniedMessage(
+  locale: string,
+  info: Pick<AccountInfo, "max_connections" | "active_cons"> | null | undefined,
+): string {
+  if (isAccountSaturated(info)) return simultaneousTexts(locale).busy;
+  return mainTexts(isLocale(locale) ? locale : DEFAULT_LOCALE).mediaDenied;
+}
+
+/**
+ * No caller yet: the engines. After a stream was refused (401 or 403), reads the account again and, when it is full, says
+ * so in place of the generic text, while the same session and error are still shown.
+ */
+export async function recheckDeniedPlayback(
+  error: { status?: number } | null | undefined,
+  sessionId: string | undefined,
+): Promise<void> {
+  if (error?.status !== 401 && error?.status !== 403) return;
+  const state = appStore.getState();
+  const subscription = activeXtreamSubscription(state);
+  const shown = state.player.error;
+  if (!subscription || !shown) return;
+  const { baseUrl, username, password } = subscription;
+  let info: AccountInfo;
+  try {
+    info = await new XtreamClient(baseUrl, username, password).getAccountInfo();
+  } catch {
+    return;
+  }
+  const now = appStore.getState();
+  if (activeXtreamSubscription(now)?.id !== subscription.id) return;
+  setAccountInfo(info);
+  const message = deniedMessage(now.locale, info);
+  const { player } = appStore.getState();
+  if (player.sessionId === sessionId && player.error === shown && message !== shown)
+    setPlayer({ error: message });
 }
 
 /** Sets the limit on every subscription of the same account; bad ids and counts are ignored. */
@@ -49,30 +124,30 @@ export function setSimultaneous(subscriptionId: string, count: number): void {
 export const simultaneousTexts = moduleTexts({
   fr: {
     title: "Lectures en même temps",
-    help: "Combien d’appareils du foyer peuvent regarder en même temps avec l’abonnement « {name} ».",
+    help: "Nombre d’appareils du foyer qui peuvent regarder en même temps avec l’abonnement « {name} ».",
     warning:
-      "Vérifiez que votre abonnement IPTV autorise plusieurs connexions avant d’en choisir plus d’une.",
-    busy: "L’abonnement « {name} » est déjà utilisé sur {n} appareil(s) du foyer.",
+      "Vérifiez que votre abonnement IPTV autorise plusieurs connexions avant de choisir plus d’une.",
+    busy: "Votre abonnement IPTV est déjà utilisé sur un autre appareil. Arrêtez la lecture là-bas ou attendez une minute, puis réessayez.",
   },
   de: {
     title: "Gleichzeitige Wiedergaben",
-    help: "Wie viele Geräte im Haushalt gleichzeitig mit dem Abo „{name}“ schauen können.",
+    help: "Anzahl der Geräte im Haushalt, die mit dem Abonnement „{name}“ gleichzeitig schauen können.",
     warning:
-      "Prüfen Sie, ob Ihr IPTV-Abo mehrere Verbindungen erlaubt, bevor Sie mehr als eine wählen.",
-    busy: "Das Abo „{name}“ wird schon auf {n} Gerät(en) im Haushalt genutzt.",
+      "Prüfen Sie, ob Ihr IPTV-Abonnement mehrere Verbindungen erlaubt, bevor Sie mehr als eine wählen.",
+    busy: "Ihr IPTV-Abonnement wird bereits auf einem anderen Gerät genutzt. Beenden Sie die Wiedergabe dort oder warten Sie eine Minute, dann erneut versuchen.",
   },
   en: {
     title: "Playbacks at the same time",
     help: "How many devices in the household can watch at the same time with the “{name}” subscription.",
     warning:
       "Check that your IPTV subscription allows several connections before choosing more than one.",
-    busy: "The “{name}” subscription is already in use on {n} device(s) of the household.",
+    busy: "Your IPTV subscription is already in use on another device. Stop playback there or wait a minute, then try again.",
   },
   it: {
     title: "Riproduzioni contemporanee",
-    help: "Quanti dispositivi della casa possono guardare contemporaneamente con l’abbonamento “{name}”.",
+    help: "Quanti dispositivi della casa possono guardare contemporaneamente con l’abbonamento «{name}».",
     warning:
       "Verifica che il tuo abbonamento IPTV consenta più connessioni prima di sceglierne più di una.",
-    busy: "L’abbonamento “{name}” è già in uso su {n} dispositivo/i della casa.",
+    busy: "Il tuo abbonamento IPTV è già in uso su un altro dispositivo. Interrompi la riproduzione lì o attendi un minuto, poi riprova.",
   },
 });

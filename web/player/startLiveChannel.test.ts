@@ -2,12 +2,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore } from "../app/state/store";
 import { channel, resetAppStore, subscription } from "../app/state/testing/resetStore";
 import type { AccountInfo } from "../catalog/types";
+import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { MAIN_TEXTS_EN } from "../i18n";
+import { returnToLive, startCatchUp } from "./catchUp";
 import {
+  currentLiveChannel,
   resetLiveStart,
   startLiveChannel,
   streamFormats,
   zappingChannels,
 } from "./startLiveChannel";
+import { resetPlayerWorld, useSubscription } from "./testing/playerFixtures";
 
 function info(formats: unknown): AccountInfo {
   return {
@@ -85,5 +90,123 @@ describe("startLiveChannel", () => {
     vi.advanceTimersByTime(1000);
     expect(startLiveChannel(channel(2))).toBe(true);
     expect(appStore.getState().player.channelId).toBe(2);
+  });
+});
+
+describe("how a channel plays", () => {
+  let shell: FakeShell | undefined;
+  beforeEach(() => {
+    resetPlayerWorld();
+    vi.useFakeTimers({ now: 1_000_000, toFake: ["Date"] });
+    appStore.setState({ locale: "en" });
+    useSubscription();
+  });
+  afterEach(() => {
+    shell?.uninstall();
+    shell = undefined;
+    vi.useRealTimers();
+  });
+
+  it("under auto in the integrated player; a preview stays small and open", async () => {
+    startLiveChannel(channel(12));
+    await vi.waitFor(() => expect(appStore.getState().player.mode).toBe("integrated"));
+    vi.advanceTimersByTime(1000);
+    startLiveChannel(channel(13), { preview: true });
+    expect(appStore.getState().player).toMatchObject({
+      channelId: 13,
+      minimized: true,
+      mode: "integrated",
+    });
+  });
+
+  it.each([
+    ["auto", MAIN_TEXTS_EN.hlsNotAllowed],
+    ["external", undefined],
+  ] as const)(
+    "an account without a built-in format opens mpv, under %s with notice %s",
+    async (pref, notice) => {
+      shell = installFakeShell();
+      appStore.setState({ playbackPreference: pref, accountInfo: info(["rtmp"]) });
+      expect(startLiveChannel(channel(12))).toBe(true);
+      await vi.waitFor(() => expect(shell!.callsTo("play_with_mpv")).toHaveLength(1));
+      expect(shell.callsTo("play_with_mpv")[0]).toMatchObject({
+        url: "http://a.test:8080/live/user/secret/12.ts",
+        resumeAt: null,
+        audioLanguages: null,
+        subtitleLanguages: null,
+      });
+      expect(appStore.getState().player.notice).toBe(notice);
+      expect(appStore.getState().player.embeddedUrl).toBeUndefined();
+    },
+  );
+
+  it.each([
+    ["a fraction", 2.5],
+    ["a negative number", -1],
+    ["not a number", NaN],
+    ["text", "12"],
+  ])("does not start a channel whose id is %s", (_, id) => {
+    const entry = { ...channel(1, "m3u:News", { direct_source: "http://list.test/1.ts" }) };
+    (entry as { stream_id: unknown }).stream_id = id;
+    expect(startLiveChannel(entry)).toBe(false);
+    expect(appStore.getState().player.url).toBeNull();
+  });
+});
+
+describe("catch-up", () => {
+  const START = 1_700_000_030;
+  const programme = { title: "News", start_timestamp: START, stop_timestamp: START + 3600 };
+  const archived = channel(12, "1", { tv_archive: 1 });
+
+  beforeEach(() => {
+    resetPlayerWorld();
+    vi.useFakeTimers({ now: 1_000_000, toFake: ["Date"] });
+    useSubscription();
+    appStore.getState().setLiveStreams([archived, channel(13)]);
+  });
+  afterEach(() => vi.useRealTimers());
+
+  it("starts on the minute at or before the wanted position and leaves the live channels", () => {
+    const list = [archived, channel(13)];
+    startLiveChannel(channel(13), { list });
+    vi.advanceTimersByTime(1000);
+    expect(startCatchUp(programme, 12)).toBe(true);
+    const p = appStore.getState().player;
+    expect(p.url).toMatch(/\/timeshift\/user\/secret\/\d+\/2023-11-14:22-13\/12\.ts$/);
+    expect(p.embeddedUrl).toMatch(/\/2023-11-14:22-13\/12\.m3u8$/);
+    expect(p.replay).toEqual({ title: "News", start: START, stop: START + 3600, offset: -50 });
+    expect(zappingChannels()).toBe(list);
+    expect(currentLiveChannel()?.stream.stream_id).toBe(13);
+    vi.advanceTimersByTime(1000);
+    startCatchUp(programme, 12, 150, { delayed: true, continued: true });
+    expect(appStore.getState().player.replay).toEqual({
+      title: "News",
+      start: START,
+      stop: START + 3600,
+      offset: 130,
+      delayed: true,
+      continued: true,
+    });
+  });
+
+  it.each([
+    ["a channel without archive", 13, () => {}],
+    ["an unknown channel", 99, () => {}],
+    ["no subscription", 12, () => appStore.setState({ activeProfileId: null })],
+  ])("refuses %s", (_, id, setUp) => {
+    setUp();
+    expect(startCatchUp(programme, id)).toBe(false);
+    expect(appStore.getState().player.url).toBeNull();
+  });
+
+  it("returns to the live stream of the channel", () => {
+    startCatchUp(programme, 12);
+    vi.advanceTimersByTime(1000);
+    expect(returnToLive("back")).toBe(true);
+    expect(appStore.getState().player).toMatchObject({
+      url: "http://a.test:8080/live/user/secret/12.ts",
+      notice: "back",
+    });
+    expect(appStore.getState().player.replay).toBeUndefined();
   });
 });

@@ -35,8 +35,11 @@ export async function buildApp() {
   return outDir;
 }
 
-/** A page of the components (tests/e2e/fixtures/look/main.tsx) and the avatar contact sheet. */
-export async function buildFixture() {
+/**
+ * A page of components from tests/e2e/fixtures/<name>/main.tsx: by default the look page
+ * of the components and the avatar contact sheet.
+ */
+export async function buildFixture(name = "look") {
   const { build } = await vite();
   const react = (await load("@vitejs/plugin-react")).default;
   const tailwind = (await load("tailwindcss")).default;
@@ -44,7 +47,7 @@ export async function buildFixture() {
   const theme = (
     await import(pathToFileURL(join(web, "tailwind.config.js")).href)
   ).default;
-  const fixture = join(repoRoot, "tests/e2e/fixtures/look");
+  const fixture = join(repoRoot, "tests/e2e/fixtures", name);
   const outDir = await mkdtemp(join(tmpdir(), "zib-look-fixture-"));
   await build({
     root: web,
@@ -72,7 +75,7 @@ export async function buildFixture() {
       outDir,
       emptyOutDir: true,
       manifest: "manifest.json",
-      rollupOptions: { input: { look: join(fixture, "main.tsx") } },
+      rollupOptions: { input: { [name]: join(fixture, "main.tsx") } },
     },
   });
   const manifest = JSON.parse(

@@ -2,16 +2,10 @@
 // minimised live preview, and replaying the channel watched before it.
 import { appStore } from "../state/store";
 
+export { playLastChannel } from "../../player/zapping";
+
 /** The channel of the minimised integrated live preview, if one plays. */
 export function previewChannelId(): number | undefined {
   const { player } = appStore.getState();
   return player.mode === "integrated" && player.minimized === true ? player.channelId : undefined;
-}
-
-/**
- * Plays the previously watched channel of the active subscription.
- * Stand-in: the live lists keep no zapping history yet, so there is never a previous channel.
- */
-export function playLastChannel(_options: { preview: boolean }): boolean {
-  return false;
 }

@@ -5,10 +5,19 @@ import { PlayerNotices } from "../../player/PlayerNotices";
 import { PlayerScreen } from "../../player/PlayerScreen";
 
 export function PlayerNoticesSlot() {
-  const shown = appStore(
-    (s) => s.player.mode === "external" || (!s.player.url && !!s.player.error),
+  const { shown, state } = appStore(
+    useShallow((s) => ({
+      shown: s.player.mode === "external" || (!s.player.url && !!s.player.error),
+      state: s.player.isPlaying ? "playing" : s.player.isLoading ? "loading" : "idle",
+    })),
   );
-  return shown ? <PlayerNotices /> : null;
+  if (!shown) return null;
+  // The slot takes no room of its own; it says what mpv is doing.
+  return (
+    <div className="contents" data-external-player={state}>
+      <PlayerNotices />
+    </div>
+  );
 }
 
 export function PlayerScreenSlot() {

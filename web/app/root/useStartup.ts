@@ -1,5 +1,6 @@
 // What the root starts once the saved state is in, in this order: first focus,
-// who is watching, start on the last channel, household sync and update checks.
+// who is watching, the playback watcher and mpv's listeners, start on the last channel,
+// household sync and update checks.
 import { useEffect, useRef } from "react";
 import { startOnLastChannel } from "../lastChannel/startOnLastChannel";
 import { useCatalogLoading } from "./useCatalogLoading";
@@ -10,6 +11,7 @@ import { startHouseholdSync } from "../../household/startHouseholdSync";
 import { liveViewers } from "../../household/viewers";
 import { openWhoIsWatching, whoIsWatchingStore } from "../../household/whoIsWatchingStore";
 import { startUpdateChecks } from "../../update/startUpdateChecks";
+import { startPlaybackServices } from "../../player/playerWatcher";
 
 function nothingFocused(): boolean {
   const active = document.activeElement;
@@ -39,6 +41,11 @@ export function useStartup(hydrated: boolean): void {
     whoAsked.current = true;
     openWhoIsWatching();
   }, [hydrated, quickStartDone, liveViewerCount]);
+
+  // Before anything can play: the start on the last channel below may be the first.
+  useEffect(() => {
+    if (hydrated) startPlaybackServices();
+  }, [hydrated]);
 
   useEffect(() => {
     if (!hydrated || lastChannelDecided.current) return;

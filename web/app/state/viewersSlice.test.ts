@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Viewer } from "../../household/types";
+import { assignAvatars, viewerAvatar } from "../../household/avatars";
 import { emptyViewerData } from "../../household/viewerData";
 import { appStore } from "./store";
 import * as a from "./actions";
@@ -119,6 +120,23 @@ describe("saveViewer and removeViewer", () => {
     expect(state()).toMatchObject({ activeViewerId: "main", favorites: [], player: { url: null } });
     expect(state().viewerData).toEqual({});
     expect(state().viewers[1].deleted).toBe(true);
+  });
+
+  it("freezes the others' automatic pictures, so a removal changes none of them", () => {
+    a.saveViewer(viewer("n-a"));
+    a.saveViewer(viewer("n-b", { avatarAt: 7 }));
+    const pictures = () =>
+      Object.fromEntries(state().viewers.map((v) => [v.id, [v.avatar, v.avatarAt]]));
+    const third = assignAvatars(state().viewers).get("n-b");
+    expect(pictures()).toEqual({
+      // Frozen at the time of the save that froze it: the saved viewer's `at`, 5.
+      main: [assignAvatars([viewer("main")]).get("main"), 5],
+      "n-a": [expect.any(String), 7],
+      "n-b": [undefined, 7],
+    });
+    a.removeViewer("n-a");
+    expect(viewerAvatar(state().viewers[2], state().viewers)).toBe(third);
+    expect(state().viewers[2]).toMatchObject({ avatar: third, avatarAt: NOW });
   });
 
   it("never removes the main viewer", () => {

@@ -2,7 +2,8 @@
 import type { StateCreator } from "zustand";
 import type { Viewer } from "../../household/types";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../../household/viewerData";
-import { defaultMainViewer, fixAssignedAvatars, mainViewerId } from "../../household/viewers";
+import { fixAssignedAvatars } from "../../household/avatars";
+import { defaultMainViewer, mainViewerId } from "../../household/viewers";
 import { noSeriesNews } from "./catalogReset";
 import { withoutKey } from "./update";
 import type { AppState } from "./store";

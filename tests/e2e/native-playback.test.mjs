@@ -1,0 +1,247 @@
+// Playback through the page's controller in the real program, with Debian's mpv made silent:
+// the start on the last channel in mpv and in the integrated screen, mpv quit by its own IPC,
+// a film's start position and resume entry, and the stop when the subscription changes.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { connect } from "node:net";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { until } from "./lib/until.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+
+const TIMEOUT = 120000;
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const SUBSCRIPTION = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
+
+let dir;
+let provider;
+let filmServer;
+let filmUrl;
+let controllerBundle;
+
+/** A two-minute MPEG-TS clip, made once for the whole file. */
+function makeClip(path) {
+  execFileSync("ffmpeg", [
+    "-loglevel", "error",
+    "-f", "lavfi", "-i", "testsrc=duration=120:size=160x120:rate=10",
+    "-f", "lavfi", "-i", "sine=duration=120",
+    "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac",
+    "-shortest", "-f", "mpegts", path,
+  ]);
+}
+
+/** Serves the clip with byte ranges, so mpv can seek to a start position. */
+function serveFilm(body) {
+  const server = createServer((req, res) => {
+    const range = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range ?? "");
+    if (!range) {
+      res.writeHead(200, { "content-type": "video/mp2t", "content-length": body.length, "accept-ranges": "bytes" });
+      res.end(body);
+      return;
+    }
+    const start = Number(range[1]);
+    const end = range[2] === "" ? body.length - 1 : Math.min(Number(range[2]), body.length - 1);
+    if (start >= body.length) {
+      res.writeHead(416, { "content-range": `bytes */${body.length}` });
+      res.end();
+      return;
+    }
+    res.writeHead(206, {
+      "content-type": "video/mp2t",
+      "content-length": end - start + 1,
+      "content-range": `bytes ${start}-${end}/${body.length}`,
+      "accept-ranges": "bytes",
+    });
+    res.end(body.subarray(start, end + 1));
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+/** The page's controller and a store of its own, bundled as the page would run them. */
+async function bundleController() {
+  const require = createRequire(join(root, "web/package.json"));
+  const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
+  const entry = join(dir, "controller-entry.ts");
+  const from = (path) => JSON.stringify(join(root, "web", path));
+  await writeFile(
+    entry,
+    `import { appStore } from ${from("app/state/store.ts")};
+import { listenEvent } from ${from("app/native/index.ts")};
+import { startPlayback } from ${from("player/controller.ts")};
+import { watchPlayback } from ${from("player/playerWatcher.ts")};
+const seen: unknown[] = [];
+void listenEvent("mpv-progress", (e) => seen.push(e.payload));
+(globalThis as any).__zibPlayback = { appStore, startPlayback, watchPlayback, seen };
+`,
+  );
+  const bundle = await rolldown({ input: entry, platform: "browser", logLevel: "warn" });
+  const { output } = await bundle.generate({ format: "iife" });
+  await bundle.close();
+  return output[0].code;
+}
+
+before(async () => {
+  dir = await mkdtemp(join(tmpdir(), "zib-playback-"));
+  const clip = join(dir, "clip.ts");
+  makeClip(clip);
+  await writeFile(join(dir, "mpv.conf"), "vo=null\nao=null\n");
+  const body = await readFile(clip);
+  provider = await startProvider({
+    live: 20,
+    movies: 5,
+    series: 2,
+    media: () => ({ type: "video/mp2t", body }),
+  });
+  filmServer = await serveFilm(body);
+  filmUrl = `http://127.0.0.1:${filmServer.address().port}/film.ts`;
+  controllerBundle = await bundleController();
+});
+
+after(async () => {
+  await provider?.close();
+  filmServer?.close();
+  if (dir) await rm(dir, { recursive: true, force: true });
+});
+
+/** The command line of the mpv the program started, or null. */
+function mpvCommandLine(playbackId = "") {
+  try {
+    return execFileSync("pgrep", ["-af", `zibtv-mpv-${playbackId}`], { encoding: "utf8" })
+      .split("\n")
+      .find((line) => line.includes("--input-ipc-server=")) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** Sends one command to mpv over its IPC socket. */
+function mpvCommand(socket, command) {
+  return new Promise((ok, fail) => {
+    const client = connect(socket, () => {
+      client.end(JSON.stringify({ command }) + "\n");
+    });
+    client.on("error", fail);
+    client.on("close", ok);
+  });
+}
+
+const externalState = () =>
+  document.querySelector("[data-external-player]")?.getAttribute("data-external-player") ?? null;
+const shownError = () => document.querySelector("[data-player-notices]")?.textContent ?? null;
+
+async function runLastChannel(preference, body) {
+  const { dirs, env } = await isolatedRun();
+  try {
+    await writeGuidedState(dirs.config, {
+      startScreen: "lastChannel",
+      playbackPreference: preference,
+      profiles: [
+        {
+          id: SUBSCRIPTION,
+          name: "Loopback",
+          baseUrl: provider.url,
+          username: provider.username,
+          password: provider.password,
+          createdAt: 1,
+        },
+      ],
+      activeProfileId: SUBSCRIPTION,
+      source: "xtream",
+      history: [provider.catalogue.liveStream(3).stream_id],
+    });
+    return await withProgram({ env: { ...env, MPV_HOME: dir }, timeoutMs: TIMEOUT }, body);
+  } finally {
+    await rm(dirs.root, { recursive: true, force: true });
+  }
+}
+
+test(
+  "mpv plays the last channel, a film from where it was asked, and stops with the subscription",
+  { timeout: 420000 },
+  async () => {
+    await runLastChannel("external", async (program) => {
+      // The start on the last channel opens mpv on the channel's address.
+      await until(async () => (await program.evaluate(externalState)) === "playing", "mpv playing", TIMEOUT);
+      const id = provider.catalogue.liveStream(3).stream_id;
+      const line = mpvCommandLine();
+      assert.ok(line, "mpv runs");
+      assert.match(line, new RegExp(`/live/${provider.username}/${provider.password}/${id}\\.ts$`));
+      assert.doesNotMatch(line, /--start=/);
+
+      // Quit from mpv's own IPC: the player stops without an error.
+      const socket = /--input-ipc-server=(\S+)/.exec(line)[1];
+      await mpvCommand(socket, ["quit"]);
+      await until(async () => (await program.evaluate(externalState)) === "idle", "mpv ended", TIMEOUT);
+      assert.equal(await program.evaluate(shownError), null);
+      await until(async () => mpvCommandLine() === null, "mpv gone", 20000);
+
+      // A film through the controller: started at the page's 40 s, it gets a resume entry.
+      await program.evaluate((src) => {
+        (0, eval)(src);
+        return true;
+      }, controllerBundle);
+      const film = (resumeAt, url) =>
+        program.evaluate(
+          (args) => {
+            const p = window.__zibPlayback;
+            const [film, sub, resume] = args;
+            p.watchPlayback();
+            p.appStore.setState({
+              playbackPreference: "auto",
+              source: "xtream",
+              profiles: [sub, { ...sub, id: "other" }],
+              activeProfileId: sub.id,
+            });
+            p.appStore.getState().setPlayer({ url: film, title: "Film", movieId: 7, resumeAt: resume ?? undefined });
+            p.seen.length = 0;
+            return p.startPlayback().then(() => p.appStore.getState().player.sessionId);
+          },
+          [url, { id: SUBSCRIPTION, name: "L", baseUrl: provider.url, username: "u", password: "p", createdAt: 1 }, resumeAt],
+        );
+      const firstReport = (playbackId) =>
+        until(
+          () =>
+            program.evaluate((pid) => window.__zibPlayback.seen.find((e) => e.playbackId === pid) ?? null, playbackId),
+          "mpv's first progress report",
+          TIMEOUT,
+        );
+      const resumeEntry = () =>
+        program.evaluate((key) => window.__zibPlayback.appStore.getState().resumePositions[key] ?? null, `${SUBSCRIPTION}:movie:7`);
+
+      const asked = await film(40, filmUrl);
+      assert.match(mpvCommandLine(asked) ?? "", /--start=40 /);
+      const near = await firstReport(asked);
+      assert.ok(near.time >= 38 && near.time < 70, `mpv started near 40 s, at ${near.time}`);
+      const entry = await until(resumeEntry, "a resume entry", TIMEOUT);
+      assert.ok(entry.time >= 38, `resume entry at ${entry.time}`);
+
+      // From the beginning: no start position, although the entry is there.
+      const fromStart = await film(null, filmUrl + "?again");
+      assert.ok(await resumeEntry(), "the entry was there at the start");
+      const line2 = mpvCommandLine(fromStart) ?? "";
+      assert.ok(line2.includes("--input-ipc-server="), "the second mpv runs");
+      assert.doesNotMatch(line2, /--start=/);
+      const top = await firstReport(fromStart);
+      assert.ok(top.time < 30, `started from the beginning, at ${top.time}`);
+
+      // Another subscription stops mpv.
+      await program.evaluate(() => window.__zibPlayback.appStore.setState({ activeProfileId: "other" }));
+      await until(async () => mpvCommandLine() === null, "mpv stopped", 20000);
+    });
+  },
+);
+
+test("under auto the last channel opens in the integrated screen", { timeout: 300000 }, async () => {
+  await runLastChannel("auto", async (program) => {
+    await program.waitFor(() => document.querySelector("[data-player-video]") !== null);
+    const src = await program.evaluate(() => document.querySelector("[data-player-video]").getAttribute("src"));
+    assert.match(src, /\.m3u8$/);
+    assert.equal(mpvCommandLine(), null);
+  });
+});
