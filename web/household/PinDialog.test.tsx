@@ -7,6 +7,7 @@ import { resetAppStore } from "../app/state/testing/resetStore";
 import { parentalPinDigest } from "./parentalPin";
 import { ParentalSettingsSection } from "./ParentalSettingsSection";
 import { ParentalUnlockDialog, PinDialog } from "./PinDialog";
+import { enterPin } from "./testing/pin";
 import { lockParental, parentalUnlockStore, unlockParental } from "./parentalUnlockStore";
 
 const field = () => document.querySelector<HTMLInputElement>("[data-pin-dialog] input")!;
@@ -14,13 +15,8 @@ const ok = () => screen.getByRole("button", { name: "OK" }) as HTMLButtonElement
 const notice = () => document.querySelector("[data-pin-notice]")?.textContent;
 const label = () => document.querySelector("[data-pin-dialog] input + p")?.textContent;
 const type = (text: string) => fireEvent.change(field(), { target: { value: text } });
-// The digest answers on a later task than a microtask.
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 30)));
-
-async function enter(digits: string) {
-  type(digits);
-  await settle();
-}
+const settle = () => act(async () => {});
+const enter = enterPin;
 
 beforeEach(() => {
   resetAppStore();

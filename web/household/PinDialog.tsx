@@ -66,7 +66,12 @@ export function PinDialog({ title, label, onClose, check, notice: initial = "" }
 
   return (
     <Modal open title={title} onClose={onClose}>
-      <form className="flex flex-col gap-3" onSubmit={submit} data-pin-dialog="">
+      <form
+        className="flex flex-col gap-3"
+        onSubmit={submit}
+        data-pin-dialog=""
+        data-checking={checking ? "" : undefined}
+      >
         <Input
           ref={field}
           type="password"

@@ -5,6 +5,7 @@ import { appStore } from "../app/state/store";
 import * as a from "../app/state/actions";
 import { resetAppStore } from "../app/state/testing/resetStore";
 import { parentalPinDigest } from "./parentalPin";
+import { enterPin, pinField } from "./testing/pin";
 import { viewer } from "./testing/viewer";
 import { WhoIsWatchingScreen } from "./WhoIsWatchingScreen";
 import { openWhoIsWatching, whoIsWatchingStore } from "./whoIsWatchingStore";
@@ -14,15 +15,8 @@ const who = () => whoIsWatchingStore.getState();
 const tile = (id: string) => document.querySelector<HTMLButtonElement>(`[data-viewer="${id}"]`)!;
 const addButton = () => document.querySelector<HTMLButtonElement>("[data-viewer-add]");
 const manageButton = () => document.querySelector<HTMLButtonElement>("[data-viewers-manage]")!;
-const pinField = () => document.querySelector<HTMLInputElement>("[data-pin-dialog] input");
 const pinLabel = () => document.querySelector("[data-pin-dialog] input + p")?.textContent;
 const editor = () => document.querySelector("[data-viewer-editor]");
-const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 30)));
-
-async function enterPin(digits: string) {
-  fireEvent.change(pinField()!, { target: { value: digits } });
-  await settle();
-}
 
 beforeEach(() => {
   resetAppStore();

@@ -24,10 +24,36 @@ describe("isAdultText", () => {
     ["Ab 18 Uhr", false, false],
     ["Pornichet plage", false, false],
     ["Essex News", false, false],
+    ["Charme", true, false],
+    ["Sesso", true, false],
+    ["Erwachsene", true, false],
+    ["Classé X", true, false],
+    ["V.M. 18", true, false],
+    ["Ab 18", true, false],
+    ["Dorcel TV", true, true],
+    ["ＸＸＸ", true, true],
+    ["ſexy", true, true],
+    ["Der Sexfilm", true, true],
+    ["KINO 🔞", true, true],
+    ["Kelvin \u212Aelvin", false, false],
+    ["Young adults' choice", false, false],
+    ["Pornic, la ville", false, false],
     ["", false, false],
   ])("%s", (text, category, title) => {
     expect(isAdultText(text)).toBe(category);
     expect(isAdultText(text, { title: true })).toBe(title);
+  });
+
+  it.each([
+    ["a long run of spaces after 18", `18${" ".repeat(50_000)}x`, false],
+    ["a long run of letters", `${"x".repeat(50_000)}a`, false],
+    ["combining marks", "e\u0301".repeat(20_000), false],
+    ["many -18 marks, the first at the start", `${"-18".repeat(20_000)}h`, true],
+    ["many 18 marks glued to digits", `${"x018".repeat(20_000)}`, false],
+    ["young adults repeated", `${"young ".repeat(10_000)}adultes`, false],
+    ["an adult word at the end of a long text", `${"a ".repeat(20_000)}xxx`, true],
+  ])("answers %s as a category", (_, text, adult) => {
+    expect(isAdultText(text)).toBe(adult);
   });
 
   it("never fails on other values", () => {

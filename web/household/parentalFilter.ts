@@ -95,7 +95,9 @@ export function visibleLiveStreams(
   return list;
 }
 
-const adultTitles = new WeakMap<object, boolean>();
+// Verdicts on titles, one map per catalogue list: a map keyed by record within a list costs
+// far less to fill than one weak map over every record.
+const adultTitles = new WeakMap<readonly object[], Map<object, boolean>>();
 const adultCategoryIds = new WeakMap<readonly Category[], Map<string, boolean>>();
 
 function categoryIsAdult(categories: readonly Category[], id: unknown): boolean {
@@ -112,16 +114,27 @@ function categoryIsAdult(categories: readonly Category[], id: unknown): boolean 
   return byId.get(String(id)) ?? false;
 }
 
+const ITEMS = { movies: "movies", series: "series" } as const;
+
 /** An adult film or series: by its own name, or by its category's. */
 export function isAdultItem(
   kind: "movies" | "series",
   item: Pick<Movie | Series, "name" | "category_id">,
-  state: Pick<AppData, "movieCategories" | "seriesCategories"> = appStore.getState(),
+  state: Pick<
+    AppData,
+    "movieCategories" | "seriesCategories" | "movies" | "series"
+  > = appStore.getState(),
 ): boolean {
-  let title = adultTitles.get(item);
+  const list = state[ITEMS[kind]];
+  let verdicts = adultTitles.get(list);
+  if (!verdicts) {
+    verdicts = new Map();
+    adultTitles.set(list, verdicts);
+  }
+  let title = verdicts.get(item);
   if (title === undefined) {
     title = isAdultText(item.name, { title: true });
-    adultTitles.set(item, title);
+    verdicts.set(item, title);
   }
   return title || categoryIsAdult(state[CATEGORIES[kind]], item.category_id);
 }
