@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
-import type { Viewer } from "../../household/types";
+import { viewer } from "../../household/testing/viewer";
 import {
   clearRecentSearches,
   loadRecentSearches,
@@ -16,14 +16,6 @@ import {
   saveRecentSearches,
 } from "./recentSearches";
 
-const viewer = (id: string, extra: Partial<Viewer> = {}): Viewer => ({
-  id,
-  name: id,
-  color: 0,
-  kids: false,
-  at: 1,
-  ...extra,
-});
 const lists = () => recentSearchStore.getState().byViewer;
 
 let shell: FakeShell | undefined;
