@@ -1,5 +1,17 @@
 import { defineConfig } from "vitest/config";
+import { loadEnv, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+import { releaseAddressProblem } from "./app/buildAddress.ts";
+
+// A build takes only https service addresses; tests and the dev server may use loopback http.
+const releaseAddresses: Plugin = {
+  name: "zib-release-addresses",
+  config(_, { command, mode }) {
+    if (command !== "build") return;
+    const problem = releaseAddressProblem(loadEnv(mode, import.meta.dirname, "VITE_"));
+    if (problem) throw new Error(problem);
+  },
+};
 
 // The page is served from the program's own origin; relative asset paths keep
 // it working from any base (the embedded table, a test server, a plain file).
@@ -9,7 +21,7 @@ import react from "@vitejs/plugin-react";
 // VITE_TMDB_IMAGE_BASE (the real service unless set; tests point them at tools/moviedb).
 export default defineConfig({
   base: "./",
-  plugins: [react()],
+  plugins: [react(), releaseAddresses],
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -2,8 +2,7 @@
 // a first load from the provider until the saved copies are written, then a restart on the
 // saved copies while the provider answers nothing. Times are read in the page, from its own
 // time origin (the navigation start), by one recorder that switches the catalogue views.
-import { access, constants, readFile, readdir, readlink, rm } from "node:fs/promises";
-import { basename } from "node:path";
+import { access, constants, readFile, rm } from "node:fs/promises";
 import { startProvider } from "../../tools/provider/index.js";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
 import {
@@ -15,6 +14,7 @@ import {
 import { until } from "../../tests/e2e/lib/until.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
+import { webkitChildren } from "../lib/webkitProcesses.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 
 const KINDS = ["live", "movies", "series"];
@@ -67,25 +67,6 @@ function installRecorder(expected, views, sweepMs) {
     },
   };
 }
-
-/** This run's WebKit processes below the program's: web process(es) and network process. */
-async function webkitChildren(parents) {
-  const found = { web: [], network: [] };
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const status = await readFile(`/proc/${entry}/status`, "utf8");
-      if (!parents.includes(Number(/PPid:\s+(\d+)/.exec(status)?.[1]))) continue;
-      const exe = basename(await readlink(`/proc/${entry}/exe`));
-      if (exe === "WebKitWebProcess") found.web.push(entry);
-      if (exe === "WebKitNetworkProcess") found.network.push(entry);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return found;
-}
-
 
 /** One start of the program until every kind is in state (and, if asked, its copy saved). */
 async function measure(env, config, label, sizes, waitForCopies) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Times parseM3u plus the import into a live source against two npm M3U
 // parsers on the same generated lists: `node bench/m3u/run.mjs [sizes...]`.
-// Prints each parser's median time and how many times slower the others are.
+// Prints each parser's median time and how many times slower the others are. Then a file
+// import of 600,000 entries in the real program, if built (program.mjs); BENCH_ONLY=parsers
+// or BENCH_ONLY=program runs one half.
 
 import { createRequire } from "node:module";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -10,6 +12,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { performance } from "node:perf_hooks";
 import { createCatalogue, m3uPieces } from "../../tools/provider/index.js";
+import { benchProgramImport } from "./program.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const web = resolve(here, "../../web");
@@ -30,6 +33,7 @@ async function loadOurs() {
   }
 }
 
+const only = process.env.BENCH_ONLY;
 const { importM3u } = await loadOurs();
 const { parseM3U } = require("@iptv/playlist");
 const iptvPlaylistParser = require("iptv-playlist-parser");
@@ -58,7 +62,7 @@ function time(parse, text) {
 }
 
 const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
-for (const size of sizes.length ? sizes : [10_000, 100_000, 600_000]) {
+for (const size of only === "program" ? [] : sizes.length ? sizes : [10_000, 100_000, 600_000]) {
   const text = makeList(size);
   // One of the packages needs well over a minute per run at 600,000 entries.
   const rounds = size >= 600_000 ? 1 : size >= 100_000 ? 5 : 9;
@@ -92,3 +96,5 @@ for (const size of sizes.length ? sizes : [10_000, 100_000, 600_000]) {
     console.log(`  ${name.padEnd(22)} ${ms.toFixed(1).padStart(9)} ms  ${String(counts.get(name)).padStart(7)} channels${ratio}`);
   }
 }
+
+if (only !== "parsers") await benchProgramImport([600_000]);

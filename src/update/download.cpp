@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/services/trust.h"
 #include "src/update/errors.h"
 
 namespace zib::update {
@@ -137,7 +138,8 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   set = set && curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_tick) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
-  if (options.ca_file) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str()) == CURLE_OK;
+  const char* authority = options.ca_file ? options.ca_file->c_str() : trust::authority_file();
+  if (authority) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, authority) == CURLE_OK;
   if (!set) return err(token::kNetwork);
 
   CURLcode rc = curl_easy_perform(h);

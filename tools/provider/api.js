@@ -37,6 +37,22 @@ export function accountAnswer(provider, now) {
   };
 }
 
+/** What a server that refuses the account answers: auth 0, or auth 1 with another status. */
+export function refusedAnswer(provider, refuse) {
+  const o = provider.options;
+  if (refuse === true) return { user_info: { auth: 0, message: "Invalid credentials" } };
+  return {
+    user_info: {
+      username: o.username,
+      password: o.password,
+      message: `Account ${refuse.toLowerCase()}: please contact your reseller`,
+      auth: 1,
+      status: refuse,
+      exp_date: "1600000000",
+    },
+  };
+}
+
 function listBody(provider, key, count, itemAt, category) {
   const keep = category ? (item) => itemCategory(item) === category : undefined;
   const make = () => buffered(jsonArrayPieces(count, itemAt, keep));

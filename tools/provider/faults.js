@@ -9,6 +9,8 @@
 // "stream=12" (only requests of that stream_id), and two for guide answers:
 // "broken-guide" (shuffled, junk and bad times) and "no-listings" (no
 // epg_listings array).
+// "refuse" answers player_api.php as a server that refuses the account (auth 0);
+// "refuse=Expired" (or Disabled, Banned, …) with auth 1 and that status.
 
 const NUMERIC = new Set(["status", "stall", "reset", "trickle", "trickle-bytes", "delay", "stream"]);
 const FLAGS = new Set(["stall", "reset", "truncate", "invalid-json", "no-length", "broken-guide", "no-listings"]);
@@ -34,7 +36,10 @@ export function parseFaults(spec) {
     const name = eq < 0 ? item : item.slice(0, eq);
     const value = eq < 0 ? undefined : item.slice(eq + 1);
     const key = CAMEL[name] ?? name;
-    if (name === "action") {
+    if (name === "refuse") {
+      if (value !== undefined && !/^[A-Za-z]+$/.test(value)) throw new Error(`unknown fault "${item}"`);
+      faults.refuse = value ?? true;
+    } else if (name === "action") {
       faults.actions = [...(faults.actions ?? []), ...value.split("|")];
     } else if (value === undefined && FLAGS.has(name)) {
       faults[key] = true;

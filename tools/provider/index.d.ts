@@ -13,7 +13,9 @@ export interface FaultRecord {
   trickleBytes?: number;
   noLength?: true;
   delay?: number;
-  /** Only these actions ("account", "get_live_streams", "get.php", "live", ...). */
+  /** player_api.php refuses the account: auth 0 (true) or auth 1 with this status. */
+  refuse?: true | string;
+  /** Only these actions ("account", "get_live_streams", "get.php", "lists", "live", ...). */
   actions?: string[];
   /** Only requests of this stream_id (API parameter or stream address). */
   stream?: number;

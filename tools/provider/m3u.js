@@ -37,3 +37,19 @@ export function* m3uPieces(catalogue, base, username, password, { plus = true, o
 export function m3uBody(catalogue, base, username, password, options) {
   return buffered(m3uPieces(catalogue, base, username, password, options));
 }
+
+/**
+ * A list kept `depth` folders down whose entries are written relative to it: parent-relative
+ * ("../../live/…") and root-relative ("/live/…") in turn, both leading to the stream routes.
+ */
+export function* relativeM3uPieces(catalogue, depth, username, password, count = catalogue.sizes.live) {
+  const user = encodeURIComponent(username);
+  const pass = encodeURIComponent(password);
+  const up = "../".repeat(depth);
+  yield "#EXTM3U\n";
+  for (let i = 0; i < Math.min(count, catalogue.sizes.live); i++) {
+    const s = catalogue.liveStream(i);
+    const path = `live/${user}/${pass}/${s.stream_id}.ts`;
+    yield `#EXTINF:-1 tvg-id="${attr(s.epg_channel_id)}",${s.name}\n${i % 2 === 0 ? up : "/"}${path}\n`;
+  }
+}

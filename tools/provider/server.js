@@ -1,14 +1,14 @@
 // The loopback Xtream Codes provider: player_api.php, get.php, the stream,
 // series and catch-up addresses, and placeholder images. 127.0.0.1 only.
 import { createServer } from "node:http";
-import { actionBody } from "./api.js";
-import { jsonBuffers } from "./body.js";
+import { actionBody, refusedAnswer } from "./api.js";
+import { buffered, jsonBuffers } from "./body.js";
 import { createCatalogue } from "./catalogue.js";
 import { findEpisode } from "./details.js";
 import { inArchiveWindow } from "./guide.js";
 import { zonedTime } from "./zone.js";
 import { effectiveFaults, parseFaults } from "./faults.js";
-import { m3uBody } from "./m3u.js";
+import { m3uBody, relativeM3uPieces } from "./m3u.js";
 import { placeholderImage, placeholderMedia, rangedAnswer } from "./media.js";
 import { send } from "./send.js";
 
@@ -19,6 +19,8 @@ const SHIFT_START = /^([0-9]{4})-([0-9]{2})-([0-9]{2}):([0-9]{2})-([0-9]{2})$/;
 const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
 const MEDIA_KEYS = new Set(["live", "movie", "series", "timeshift"]);
+// A list kept in nested folders (/lists/<folder>/…/<name>.m3u) with relative entries.
+const NESTED_LIST = /^\/lists\/((?:[A-Za-z0-9_-]+\/)+)[A-Za-z0-9_-]+\.m3u8?$/;
 
 const DEFAULTS = {
   port: 0,
@@ -94,7 +96,14 @@ export async function startProvider(options = {}) {
       const body = m3uBody(provider.catalogue, provider.url, o.username, o.password, { plus, output });
       return { key: "get.php", answer: { type: "audio/x-mpegurl; charset=utf-8", body } };
     }
-    let m = STREAM.exec(path);
+    let m = NESTED_LIST.exec(path);
+    if (m) {
+      if (!credentialsOk(params.get("username"), params.get("password"))) return { key: "lists", answer: text(401, "unauthorized") };
+      const depth = 1 + m[1].split("/").length - 1;
+      const pieces = relativeM3uPieces(provider.catalogue, depth, o.username, o.password);
+      return { key: "lists", answer: { type: "audio/x-mpegurl; charset=utf-8", body: buffered(pieces) } };
+    }
+    m = STREAM.exec(path);
     if (m) return { key: m[1], stream: m[4], answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path) };
     m = TIMESHIFT.exec(path);
     if (m) return { key: "timeshift", stream: m[5], answer: timeshiftAnswer(m, path) };
@@ -159,8 +168,10 @@ export async function startProvider(options = {}) {
         return;
       }
       const { key, stream, answer } = route(path, url, records);
+      const { refuse, ...faults } = effectiveFaults(records, key, stream);
+      if (refuse && path === "/player_api.php") answer.body = jsonBuffers(refusedAnswer(provider, refuse));
       const ranged = MEDIA_KEYS.has(key) ? rangedAnswer(answer, req.headers.range) : answer;
-      await send(req, res, ranged, effectiveFaults(records, key, stream));
+      await send(req, res, ranged, faults);
     } catch (error) {
       if (!res.headersSent) await send(req, res, text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message));
       else res.destroy();

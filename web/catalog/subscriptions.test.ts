@@ -208,8 +208,28 @@ describe("adding a tested subscription against the provider", () => {
       baseUrl: provider.url,
       info: { status: "Active" },
     });
-    expect(await testSubscription({ ...link(), password: "wrong" }, { fetch })).toBeNull();
+    // A wrong password is refused by the server; an address it never reaches is no answer.
+    expect(await testSubscription({ ...link(), password: "wrong" }, { fetch })).toEqual({
+      refused: true,
+    });
     expect(await testSubscription({ ...link(), baseUrl: "ftp://x" }, { fetch })).toBeNull();
+  });
+
+  it.each([
+    ["an expired account with a message", { status: "Expired", message: "Line expired" }],
+    ["a disabled account without one", { status: "Disabled" }],
+  ])("tells %s from no answer", async (_name, user) => {
+    provider.setAnswer("account", { user_info: { auth: 1, ...user } });
+    try {
+      const s = store();
+      const outcome = await addTestedSubscription(link(), s.actions, { fetch, newId: () => "x" });
+      expect(outcome).toEqual(
+        "message" in user ? { refused: true, message: user.message } : { refused: true },
+      );
+      expect(s.calls).toEqual([]);
+    } finally {
+      provider.setAnswer("account", undefined);
+    }
   });
 
   it("adds, activates and stores the account details", async () => {
@@ -269,7 +289,7 @@ describe("adding a tested subscription against the provider", () => {
         fetch,
         newId: () => "x",
       }),
-    ).toBeNull();
+    ).toEqual({ refused: true });
     expect(s.calls).toEqual([]);
     expect(s.get().info).toBeUndefined();
   });

@@ -9,6 +9,8 @@ export {
   testSubscription,
   planTestedSubscription,
   addTestedSubscription,
+  isRefusal,
+  type AccountRefusal,
   type SubscriptionActions,
   type TestedAccount,
   type TestedChange,

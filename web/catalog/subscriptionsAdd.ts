@@ -3,6 +3,7 @@ import { accountKey } from "../household/accountKey";
 import type { AccountInfo, Subscription } from "./types";
 import { hostName, type SubscriptionLink } from "./subscriptionsLink";
 import { XtreamClient } from "./xtream/client";
+import { isAccountRefused } from "./xtream/errors";
 import type { FetchFn } from "./xtream/transport";
 
 export interface TestOptions {
@@ -16,18 +17,34 @@ export interface TestedAccount {
   info: AccountInfo;
 }
 
-/** Runs the account check; any failure (an invalid address too) gives null. */
+/** The server answered and refused the account; `message` is its own reason, when it gave one. */
+export interface AccountRefusal {
+  refused: true;
+  message?: string;
+}
+
+export function isRefusal(value: unknown): value is AccountRefusal {
+  return typeof value === "object" && value !== null && "refused" in value;
+}
+
+/**
+ * Runs the account check: the account, its refusal, or null for any other failure (no
+ * answer, an answer that is no account, an invalid address).
+ */
 export async function testSubscription(
   link: SubscriptionLink,
   options: TestOptions = {},
-): Promise<TestedAccount | null> {
+): Promise<TestedAccount | AccountRefusal | null> {
   try {
     const client = new XtreamClient(link.baseUrl, link.username, link.password, {
       fetch: options.fetch,
     });
     return { baseUrl: client.baseUrl, info: await client.getAccountInfo(options.signal) };
-  } catch {
-    return null;
+  } catch (error) {
+    if (!isAccountRefused(error)) return null;
+    return error.serverMessage === undefined
+      ? { refused: true }
+      : { refused: true, message: error.serverMessage };
   }
 }
 
@@ -77,14 +94,17 @@ export interface AddOptions extends TestOptions {
   newId: () => string;
 }
 
-/** The name of the subscription now active, or null when the check failed. */
+/**
+ * The name of the subscription now active; else the server's refusal, or null when the check
+ * failed otherwise. Nothing changes unless the check passed.
+ */
 export async function addTestedSubscription(
   link: SubscriptionLink,
   actions: SubscriptionActions,
   options: AddOptions,
-): Promise<string | null> {
+): Promise<string | AccountRefusal | null> {
   const tested = await testSubscription(link, options);
-  if (!tested) return null;
+  if (tested === null || isRefusal(tested)) return tested;
   const now = (options.now ?? Date.now)();
   const plan = planTestedSubscription(
     actions.profiles(),

@@ -1,6 +1,6 @@
 // The settings section of the parental code: its status, and setting, changing, removing
 // it and closing the lock. The new code stays in this component between its two entries.
-import { useRef, useState } from "react";
+import { useRef, useState, type MouseEvent } from "react";
 import { Lock } from "lucide-react";
 import { Button } from "../app/components/Button";
 import { setParentalPin } from "../app/state/actions";
@@ -64,7 +64,10 @@ export function ParentalSettingsSection() {
     new: t.pinNew,
     confirm: t.pinConfirm,
   };
-  const start = (next: Step) => {
+  // The opener keeps the focus, so closing a step's dialog hands it back here, not to a
+  // category of the page, which focus alone would select.
+  const start = (next: Step) => (event: MouseEvent<HTMLButtonElement>) => {
+    event.currentTarget.focus({ preventScroll: true });
     setMessage("");
     open(next);
   };
@@ -95,10 +98,10 @@ export function ParentalSettingsSection() {
           <div className="flex flex-wrap gap-3">
             {codeSet ? (
               <>
-                <Button type="button" onClick={() => start("check-change")}>
+                <Button type="button" onClick={start("check-change")}>
                   {t.parentalChange}
                 </Button>
-                <Button type="button" variant="outline" onClick={() => start("check-remove")}>
+                <Button type="button" variant="outline" onClick={start("check-remove")}>
                   {t.parentalRemove}
                 </Button>
                 {unlocked ? (
@@ -108,7 +111,7 @@ export function ParentalSettingsSection() {
                 ) : null}
               </>
             ) : (
-              <Button type="button" onClick={() => start("new")}>
+              <Button type="button" onClick={start("new")}>
                 {t.parentalSet}
               </Button>
             )}

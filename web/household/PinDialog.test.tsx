@@ -19,6 +19,8 @@ const settle = () => act(async () => {});
 const enter = enterPin;
 
 beforeEach(() => {
+  // The dialog centres a focused field a moment later; jsdom has no scrolling.
+  Element.prototype.scrollIntoView ??= () => {};
   resetAppStore();
   a.setLocale("en");
   lockParental();

@@ -19,6 +19,8 @@ const shown = () =>
   document.querySelector("[data-viewer-editor] [data-avatar]")?.getAttribute("data-avatar");
 
 beforeEach(() => {
+  // The dialog centres a focused field a moment later; jsdom has no scrolling.
+  Element.prototype.scrollIntoView ??= () => {};
   vi.useFakeTimers({ now: NOW, toFake: ["Date"] });
   resetAppStore();
   a.setLocale("en");

@@ -19,6 +19,8 @@ const pinLabel = () => document.querySelector("[data-pin-dialog] input + p")?.te
 const editor = () => document.querySelector("[data-viewer-editor]");
 
 beforeEach(() => {
+  // The dialog centres a focused field a moment later; jsdom has no scrolling.
+  Element.prototype.scrollIntoView ??= () => {};
   resetAppStore();
   a.setLocale("en");
   a.saveViewer(viewer("n-kid", { name: "Kid", kids: true }));

@@ -35,5 +35,8 @@ export const nativePlayer = {
   setBootStart: (on: boolean) => plugin<BootStartState>("set_boot_start", { on }),
   openOverlaySettings: () => plugin<OverlaySettingsResult | null>("open_overlay_settings"),
   lastExit: () => plugin<LastExitAnswer | null>("last_exit"),
+  /** Hands a downloaded package and its checksum to the system installer; rejects with why not. */
+  installUpdate: (path: string, sha256: string) =>
+    plugin<unknown>("install_update", { path, sha256 }),
   clearLastExit: () => plugin<unknown>("clear_last_exit"),
 };

@@ -15,6 +15,7 @@
 #include "platform/services/http/scope.h"
 #include "platform/services/http/url.h"
 #include "platform/services/log.h"
+#include "platform/services/trust.h"
 
 namespace zib::http {
 
@@ -227,6 +228,7 @@ bool Engine::Core::configure(Job& job) {
   // Whatever the page asks, the peer's certificate and name are checked.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* authority = trust::authority_file()) curl_easy_setopt(e, CURLOPT_CAINFO, authority);
   curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);

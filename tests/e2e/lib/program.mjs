@@ -14,6 +14,8 @@
 //   timeoutMs  how long start-up and each script may take, default 60000
 //   waitForPage  wait until the page has loaded with the bridge (default true)
 //   windowManager  run openbox on the display first (full screen needs one; default false)
+//   program    the executable to run, default build/src/zibtv (testProgramPath: the test program)
+//   binary     what the driver starts in its place, default `program` (a wrapper that starts it)
 //
 // Program:
 //   evaluate(fn, ...args)  runs `fn` in the page (its source is sent; args and the result must
@@ -59,6 +61,9 @@ import { join } from "node:path";
 import { buildDir } from "./paths.mjs";
 
 export const programPath = join(buildDir, "src/zibtv");
+// Built with the tests: the household base at the loopback service (tools/sync/testBuild.js).
+export const testProgramPath = join(buildDir, "src/zibtv_test");
+export const testBuildDir = join(buildDir, "test-build");
 export const APP_NAME = "ZibTV";
 
 function freePort() {
@@ -185,6 +190,8 @@ export async function startProgram({
   waitForPage = true,
   windowManager = false,
   cores,
+  program: executable = programPath,
+  binary = executable,
 } = {}) {
   const own = await makeXdgDirs();
   const port = await freePort();
@@ -255,7 +262,7 @@ export async function startProgram({
           alwaysMatch: {
             browserName: APP_NAME,
             "webkitgtk:browserOptions": {
-              binary: programPath,
+              binary,
               args: ["--automation", ...args],
             },
           },
@@ -337,7 +344,7 @@ export async function startProgram({
     screenshot: async () =>
       Buffer.from(await call("GET", "/screenshot"), "base64"),
     request: (path, options) => pageRequest(program.port, path, options),
-    pids: () => findPrograms(programPath, dirs.config),
+    pids: () => findPrograms(executable, dirs.config),
     origin: "",
     port: 0,
     async close() {

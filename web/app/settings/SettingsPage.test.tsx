@@ -10,6 +10,7 @@ import { cancelPlaylistImport } from "./m3u/playlistImport";
 import { settingsCategoryStore } from "./settingsCategoryStore";
 import { SettingsPage } from "./SettingsPage";
 import { installFakeShell } from "../native/testing/fakeShell";
+import { resetUpdateClient } from "../../update/testing/resetUpdateClient";
 import { updateStore } from "../../update/updateStore";
 
 const host = vi.hoisted(() => ({ phone: false }));
@@ -227,19 +228,28 @@ describe("about", () => {
     }
   });
 
-  it("reports a manual update check that could not run, never 'up to date'", async () => {
+  it.each([
+    [404, "ZibTV is up to date.", null],
+    [503, null, "Download failed. Check the connection and try again."],
+  ])("a manual update check answered %i shows %j or the alert %j", async (status, note, alert) => {
+    const shell = installFakeShell();
+    shell.handle("desktop_update_kind", () => "linux-x64");
+    shell.http.route("*", { status, chunks: [] });
     updateStore.setState({ supported: true });
     try {
       render(<SettingsPage />);
       await act(async () => {
         fireEvent.click(screen.getByRole("button", { name: "Check for updates" }));
       });
-      expect(screen.queryByText("ZibTV is up to date.")).toBeNull();
-      expect(screen.getByRole("alert").textContent).toBe(
-        "Download failed. Check the connection and try again.",
-      );
+      await act(() => vi.waitFor(() => expect(updateStore.getState().checking).toBe(false)));
+      expect(shell.http.requests.map((r) => r.url)).toEqual([
+        "https://sync.zibtv.app/app/latest.json",
+      ]);
+      expect(screen.queryByText("ZibTV is up to date.")?.textContent ?? null).toBe(note);
+      expect(screen.queryByRole("alert")?.textContent ?? null).toBe(alert);
     } finally {
-      updateStore.setState(updateStore.getInitialState(), true);
+      shell.uninstall();
+      resetUpdateClient();
     }
   });
 });

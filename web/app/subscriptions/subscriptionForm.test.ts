@@ -7,6 +7,7 @@ import {
   isFormComplete,
   withAddress,
 } from "./subscriptionForm";
+import { ACCOUNT_REFUSED, AccountRefusedError } from "../../catalog/xtream/errors";
 
 const filled: SubscriptionForm = {
   name: "Home",
@@ -85,6 +86,12 @@ describe("the failure message", () => {
       "the error's own sentence",
       new Error("Compte refusé, expiré ou inactif."),
       "Compte refusé, expiré ou inactif.",
+    ],
+    ["a refusal without a server message", new AccountRefusedError(), ACCOUNT_REFUSED],
+    [
+      "a refusal with the server's message after the sentence",
+      new AccountRefusedError("Subscription expired"),
+      `${ACCOUNT_REFUSED} Subscription expired`,
     ],
     ["an error without text", new Error(""), "Test"],
     ["a thrown text", "boom", "Test"],

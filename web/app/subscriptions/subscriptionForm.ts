@@ -2,6 +2,7 @@
 import type { AccountInfo, Subscription } from "../../catalog/types";
 import type { SubscriptionForm } from "../../catalog/subscriptionsForm";
 import { hostName, parseSubscriptionLink } from "../../catalog/subscriptionsLink";
+import { isAccountRefused } from "../../catalog/xtream/errors";
 
 export const emptyForm: SubscriptionForm = { name: "", baseUrl: "", username: "", password: "" };
 
@@ -63,6 +64,9 @@ export function expiryDate(info: Pick<AccountInfo, "exp_date">, locale: string):
 
 /** What a failed test shows: the client's own sentence, or the fallback. */
 export function failureMessage(error: unknown, fallback: string): string {
+  // A refusal keeps the client's sentence and adds the server's own words after it.
+  if (isAccountRefused(error) && error.serverMessage !== undefined)
+    return `${error.message} ${error.serverMessage}`;
   if (error instanceof Error && error.message.trim() !== "") return error.message;
   return fallback;
 }

@@ -1,5 +1,6 @@
 // The question asked when an address typed into the list import is a subscription link.
-// "{name}" in `added` is the subscription's name.
+// "{name}" in `added` is the subscription's name; "{message}" in `serverSaid` is what the
+// server said when it refused the account.
 import { moduleTexts } from "../../i18n/moduleTexts";
 
 const tables = moduleTexts({
@@ -15,6 +16,10 @@ const tables = moduleTexts({
     trying: "L’abonnement n’a pas répondu : essai avec la liste seule…",
     fallback: "L’abonnement n’a pas répondu : seule la liste est importée.",
     noAnswer: "L’abonnement n’a pas répondu.",
+    refused: "L’abonnement a refusé ce compte.",
+    refusedTrying: "L’abonnement a refusé ce compte : essai avec la liste seule…",
+    refusedFallback: "L’abonnement a refusé ce compte : seule la liste est importée.",
+    serverSaid: "Message du serveur : « {message} ».",
   },
   de: {
     title: "Abonnement-Link",
@@ -28,6 +33,10 @@ const tables = moduleTexts({
     trying: "Das Abonnement hat nicht geantwortet: Versuch mit der Liste allein…",
     fallback: "Das Abonnement hat nicht geantwortet: Nur die Liste wird importiert.",
     noAnswer: "Das Abonnement hat nicht geantwortet.",
+    refused: "Das Abonnement hat dieses Konto abgelehnt.",
+    refusedTrying: "Das Abonnement hat dieses Konto abgelehnt: Versuch mit der Liste allein…",
+    refusedFallback: "Das Abonnement hat dieses Konto abgelehnt: Nur die Liste wird importiert.",
+    serverSaid: "Meldung des Servers: „{message}“.",
   },
   en: {
     title: "Subscription link",
@@ -41,6 +50,10 @@ const tables = moduleTexts({
     trying: "The subscription did not answer: trying the list alone…",
     fallback: "The subscription did not answer: only the list is imported.",
     noAnswer: "The subscription did not answer.",
+    refused: "The subscription refused this account.",
+    refusedTrying: "The subscription refused this account: trying the list alone…",
+    refusedFallback: "The subscription refused this account: only the list is imported.",
+    serverSaid: "Server message: “{message}”.",
   },
   it: {
     title: "Link di abbonamento",
@@ -54,6 +67,10 @@ const tables = moduleTexts({
     trying: "L’abbonamento non ha risposto: provo con la sola lista…",
     fallback: "L’abbonamento non ha risposto: viene importata solo la lista.",
     noAnswer: "L’abbonamento non ha risposto.",
+    refused: "L’abbonamento ha rifiutato questo account.",
+    refusedTrying: "L’abbonamento ha rifiutato questo account: provo con la sola lista…",
+    refusedFallback: "L’abbonamento ha rifiutato questo account: viene importata solo la lista.",
+    serverSaid: "Messaggio del server: «{message}».",
   },
 });
 

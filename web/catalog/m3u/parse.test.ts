@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { HLS_MEDIA_PLAYLIST, importM3u } from "./import";
-import { parseM3u } from "./parse";
+import { entryAddress, M3uReader, parseM3u } from "./parse";
 
 const lines = (...l: string[]) => l.join("\n");
 
@@ -218,6 +218,57 @@ const cases: [string, string, Expected][] = [
     { streams: [], categories: ["G"] },
   ],
   ["an empty text", "", { streams: [], categories: [] }],
+  ["only the header", "#EXTM3U", { streams: [], categories: [] }],
+  [
+    "attribute names in any case; the first of each name wins whatever its case",
+    lines(
+      '#EXTINF:-1 TVG-ID="up.id" tvg-ID="second" Tvg-Name="Named" TVG-LOGO="http://l/u.png" Group-Title="Mixed" group-title="Later",Title',
+      "http://s/m.ts",
+    ),
+    {
+      streams: [
+        {
+          num: 1,
+          stream_id: 1,
+          name: "Named",
+          stream_type: "live",
+          stream_icon: "http://l/u.png",
+          epg_channel_id: "up.id",
+          category_id: "m3u:Mixed",
+          direct_source: "http://s/m.ts",
+        },
+      ],
+      categories: ["Mixed"],
+    },
+  ],
+  [
+    "longer names that end like an attribute are other attributes",
+    lines('#EXTINF:-1 X-TVG-ID="no" XTVG-LOGO="no" TVG-IDS="no",T', "http://s/x.ts"),
+    {
+      streams: [
+        { num: 1, stream_id: 1, name: "T", stream_type: "live", direct_source: "http://s/x.ts" },
+      ],
+      categories: [],
+    },
+  ],
+  [
+    "lone carriage returns end lines",
+    '#EXTM3U\r#EXTINF:-1 group-title="G",One\rhttp://s/1.ts\r\r#EXTINF:-1,Two\rhttp://s/2.ts',
+    {
+      streams: [
+        {
+          num: 1,
+          stream_id: 1,
+          name: "One",
+          stream_type: "live",
+          category_id: "m3u:G",
+          direct_source: "http://s/1.ts",
+        },
+        { num: 2, stream_id: 2, name: "Two", stream_type: "live", direct_source: "http://s/2.ts" },
+      ],
+      categories: ["G"],
+    },
+  ],
 ];
 
 describe("parseM3u", () => {
@@ -257,6 +308,60 @@ describe("parseM3u", () => {
     });
     expect(categories).toHaveLength(500);
   }, 120_000);
+});
+
+const BASE = "http://lists.test:8080/lists/fr/all.m3u?username=u&password=p";
+
+describe("entry addresses against the list's address", () => {
+  it.each([
+    ["relative", "stream/index.m3u8", "http://lists.test:8080/lists/fr/stream/index.m3u8"],
+    ["relative with a query", "1.ts?token=a b", "http://lists.test:8080/lists/fr/1.ts?token=a%20b"],
+    ["root-relative", "/live/1.ts", "http://lists.test:8080/live/1.ts"],
+    ["parent-relative", "../a.ts", "http://lists.test:8080/lists/a.ts"],
+    ["climbing above the root", "../../../../a.ts", "http://lists.test:8080/a.ts"],
+    ["scheme-relative", "//cdn.test/x.ts", "http://cdn.test/x.ts"],
+    ["a query alone", "?channel=2", "http://lists.test:8080/lists/fr/all.m3u?channel=2"],
+    // Absolute addresses are kept byte for byte, never re-serialised.
+    ["absolute, odd case and spaces", "HTTP://S.Test:80/a b.ts", "HTTP://S.Test:80/a b.ts"],
+    ["another scheme", "rtmp://s.test/live/x", "rtmp://s.test/live/x"],
+    ["udp with an at sign", "udp://@239.0.0.1:1234", "udp://@239.0.0.1:1234"],
+  ])("%s", (_name, address, expected) => {
+    expect(entryAddress(address, BASE)).toBe(expected);
+    const list = lines("#EXTM3U", "#EXTINF:-1,C", address);
+    expect(parseM3u(list, { base: BASE }).streams[0].direct_source).toBe(expected);
+  });
+
+  it.each([
+    ["no base (a file)", "stream/index.m3u8", undefined, "stream/index.m3u8"],
+    ["a base that is no address", "x.ts", "not an address", "x.ts"],
+    ["an address the URL rules refuse", "http://[bad/x.ts", BASE, "http://[bad/x.ts"],
+    ["a relative address the URL rules refuse", "//[bad/x.ts", BASE, "//[bad/x.ts"],
+  ])("%s stays as written", (_name, address, base, expected) => {
+    expect(entryAddress(address, base)).toBe(expected);
+  });
+});
+
+describe("reading in slices", () => {
+  const entries = (n: number, end: string) =>
+    Array.from(
+      { length: n },
+      (_, i) => `#EXTINF:-1 group-title="G${i % 7}",C${i}${end}../${i}.ts${end}`,
+    ).join("");
+
+  it.each([
+    ["LF", entries(3000, "\n")],
+    ["CRLF", entries(3000, "\r\n")],
+    ["lone CR", entries(3000, "\r")],
+    ["an HLS media playlist found late", entries(2000, "\n") + "#EXT-X-ENDLIST\n"],
+  ])("%s: slices that end at once read the same list as one pass", (_name, text) => {
+    const base = "http://h.test/a/list.m3u";
+    const reader = new M3uReader(text, base);
+    let slices = 1;
+    // A deadline already passed still reads a batch of lines per slice.
+    while (!reader.read(0)) slices++;
+    expect(slices).toBeGreaterThan(2);
+    expect(reader.result()).toEqual(parseM3u(text, { base }));
+  });
 });
 
 describe("importM3u", () => {

@@ -8,6 +8,7 @@ import {
   type Provider,
 } from "../../../tools/provider/index.js";
 import { parseM3u } from "../m3u/parse";
+import { XtreamClient } from "./client";
 
 const providerDir = fileURLToPath(new URL("../../../tools/provider", import.meta.url));
 
@@ -99,6 +100,42 @@ describe("loopback provider", () => {
     const noLength = await api("&action=get_live_categories&fault=no-length");
     expect(noLength.headers.get("content-length")).toBeNull();
     expect(Array.isArray(await noLength.json())).toBe(true);
+  });
+
+  it("refuses the account when asked, leaving the list route alone", async () => {
+    expect(await (await api("&fault=refuse")).json()).toMatchObject({ user_info: { auth: 0 } });
+    expect(await (await api("&fault=refuse=Disabled")).json()).toMatchObject({
+      user_info: { auth: 1, status: "Disabled", message: expect.stringContaining("disabled") },
+    });
+    provider.setFaults("refuse=Expired");
+    try {
+      await expect(
+        new XtreamClient(provider.url, "user", "pass", { fetch }).getAccountInfo(),
+      ).rejects.toMatchObject({ serverMessage: expect.stringContaining("expired") });
+      const list = await fetch(`${provider.url}/get.php?username=user&password=pass`);
+      expect(list.status).toBe(200);
+    } finally {
+      provider.setFaults(null);
+    }
+    expect(() => parseFaults("refuse=no way")).toThrow();
+  });
+
+  it("serves a nested list whose entries are relative to it", async () => {
+    const address = `${provider.url}/lists/fr/tnt/all.m3u?username=user&password=pass`;
+    const response = await fetch(address);
+    expect(response.status).toBe(200);
+    const text = await response.text();
+    expect(text).toContain("\n../../../live/user/pass/1.ts\n");
+    expect(text).toContain("\n/live/user/pass/2.ts\n");
+    const { streams } = parseM3u(text, { base: address });
+    expect(streams).toHaveLength(120);
+    expect(streams.slice(0, 2).map((s) => s.direct_source)).toEqual([
+      `${provider.url}/live/user/pass/1.ts`,
+      `${provider.url}/live/user/pass/2.ts`,
+    ]);
+    expect(
+      (await fetch(`${provider.url}/lists/fr/all.m3u?username=user&password=bad`)).status,
+    ).toBe(401);
   });
 
   it("parses fault texts", () => {

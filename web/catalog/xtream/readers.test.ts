@@ -1,7 +1,12 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { readAccountInfo } from "./account";
-import { ACCOUNT_REFUSED, INVALID_SERIES_DETAILS } from "./errors";
+import {
+  ACCOUNT_REFUSED,
+  AccountRefusedError,
+  INVALID_SERIES_DETAILS,
+  serverMessage,
+} from "./errors";
 import { parseEpgListings } from "./guide";
 import {
   normalizeCategories,
@@ -50,6 +55,63 @@ describe("account check", () => {
     ["null", null],
   ])("refuses %s", (_name, value) => {
     expect(() => readAccountInfo(value)).toThrow(ACCOUNT_REFUSED);
+  });
+
+  // [answer, a refusal by the server (not an answer without an account), its message]
+  it.each<[string, unknown, boolean, string | undefined]>([
+    ["auth 0, no message", { user_info: { auth: 0 } }, true, undefined],
+    [
+      "expired with a message",
+      { user_info: { auth: 1, status: "Expired", message: "Your line expired" } },
+      true,
+      "Your line expired",
+    ],
+    [
+      "disabled, the message at the top",
+      { user_info: { auth: 1, status: "Disabled" }, message: "Contact your reseller" },
+      true,
+      "Contact your reseller",
+    ],
+    [
+      "banned, an empty message",
+      { user_info: { auth: "1", status: "Banned", message: " " } },
+      true,
+      undefined,
+    ],
+    ["no account in the answer", { message: "hello" }, false, undefined],
+  ])("%s", (_name, value, refused, message) => {
+    let error: unknown;
+    try {
+      readAccountInfo(value);
+    } catch (e) {
+      error = e;
+    }
+    expect(error).toBeInstanceOf(Error);
+    expect((error as Error).message).toBe(ACCOUNT_REFUSED);
+    expect(error instanceof AccountRefusedError).toBe(refused);
+    if (refused) expect((error as AccountRefusedError).serverMessage).toBe(message);
+  });
+});
+
+describe("a server's message", () => {
+  const long = "é".repeat(10_000);
+  it.each<[string, unknown, string | undefined]>([
+    ["plain", "Account expired", "Account expired"],
+    [
+      "markup stays text",
+      "<b>Expired</b> <script>x()</script>",
+      "<b>Expired</b> <script>x()</script>",
+    ],
+    ["line feeds and tabs become spaces", "Line one\r\n\tLine two\u0000", "Line one Line two"],
+    ["white space only", " \n ", undefined],
+    ["not a text", 42, undefined],
+    ["10,000 characters are cut to 200", long, `${"é".repeat(199)}…`],
+    ["exactly 200 stay whole", "a".repeat(200), "a".repeat(200)],
+    ["a character outside the BMP is never split", "😀".repeat(300), `${"😀".repeat(199)}…`],
+  ])("%s", (_name, value, expected) => {
+    const shown = serverMessage(value);
+    expect(shown).toBe(expected);
+    if (shown !== undefined) expect(Array.from(shown).length).toBeLessThanOrEqual(200);
   });
 });
 

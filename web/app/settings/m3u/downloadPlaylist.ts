@@ -11,15 +11,23 @@ function defaultFetch(): PlaylistFetch {
   return isInsideShell() ? shellFetch : (url, init) => fetch(url, init);
 }
 
+export interface DownloadedPlaylist {
+  bytes: Uint8Array;
+  /** Where the list was found in the end (after redirects): its relative addresses' base. */
+  url: string;
+}
+
 export async function downloadPlaylist(
   address: string,
   signal: AbortSignal,
   fetchFn: PlaylistFetch = defaultFetch(),
-): Promise<string> {
+): Promise<DownloadedPlaylist> {
   const response = await fetchFn(address, {
     headers: { "User-Agent": PLAYLIST_USER_AGENT },
     signal,
   });
   if (!response.ok) throw new Error(`HTTP ${response.status}`);
-  return response.text();
+  // Bytes, not text: the list's own encoding decides how it reads.
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  return { bytes, url: response.url || address };
 }

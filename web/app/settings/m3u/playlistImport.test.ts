@@ -18,6 +18,7 @@ const LIST = [
   '#EXTINF:-1 group-title="Sport",Two',
   "http://s.test/2.ts",
 ].join("\n");
+const lines = (...l: string[]) => l.join("\n");
 const NO_GROUPS = ["#EXTM3U", "#EXTINF:-1,One", "http://s.test/1.ts"].join("\n");
 
 function deferred<T>() {
@@ -131,10 +132,66 @@ describe("importing a list from an address", () => {
   });
 });
 
+describe("relative entry addresses", () => {
+  const RELATIVE = lines(
+    "#EXTM3U",
+    "#EXTINF:-1,Rel",
+    "../live/1.ts",
+    "#EXTINF:-1,Abs",
+    "http://s.test/2.ts",
+  );
+  const redirected = (url: string) => async () => {
+    const response = new Response(RELATIVE);
+    Object.defineProperty(response, "url", { value: url });
+    return response;
+  };
+
+  it.each([
+    [
+      "against the list's address",
+      answer(RELATIVE),
+      "https://lists.test/fr/all.m3u",
+      "https://lists.test/live/1.ts",
+    ],
+    [
+      "against where a redirect led",
+      redirected("https://cdn.test/a/b/list.m3u"),
+      "https://lists.test/x.m3u",
+      "https://cdn.test/a/live/1.ts",
+    ],
+  ])("are resolved %s", async (_name, fetchFn, address, first) => {
+    const h = harness(fetchFn as PlaylistFetch);
+    await importPlaylistAddress(address, false, h.report, h.deps);
+    expect(h.imports[0].streams.map((s) => s.direct_source)).toEqual([first, "http://s.test/2.ts"]);
+  });
+
+  it("stay as written in a file", async () => {
+    const h = harness(answer(""));
+    await importPlaylistFile(new File([RELATIVE], "rel.m3u"), h.report, h.deps);
+    expect(h.imports[0].streams.map((s) => s.direct_source)).toEqual([
+      "../live/1.ts",
+      "http://s.test/2.ts",
+    ]);
+  });
+});
+
 describe("importing a file", () => {
+  it("reads a list saved as UTF-16", async () => {
+    const text = "\uFEFF#EXTM3U\r\n#EXTINF:-1,Télé\r\nhttp://s.test/t.ts\r\n";
+    const bytes = new Uint8Array(text.length * 2);
+    for (let i = 0; i < text.length; i++)
+      new DataView(bytes.buffer).setUint16(i * 2, text.charCodeAt(i), true);
+    const h = harness(answer(""));
+    await importPlaylistFile(new File([bytes], "unicode.m3u"), h.report, h.deps);
+    expect(h.imports[0].streams.map((s) => s.name)).toEqual(["Télé"]);
+  });
+
   it("reports a file that cannot be read", async () => {
     const h = harness(answer(""));
-    const broken = { name: "x.m3u", text: () => Promise.reject(new Error("unreadable")) };
+    const broken = {
+      name: "x.m3u",
+      arrayBuffer: () => Promise.reject(new Error("unreadable")),
+    };
     await importPlaylistFile(broken as unknown as File, h.report, h.deps);
     expect(h.messages).toEqual(["The playlist could not be downloaded (unreadable)."]);
   });
@@ -190,6 +247,58 @@ describe("a subscription link", () => {
     expect(h.messages.at(-1)).toBe(last);
     if (playlist)
       expect(h.messages[1]).toBe("The subscription did not answer: trying the list alone…");
+  });
+
+  // [locale, server message, player_api link's text, get.php fallback's final text]
+  it.each([
+    [
+      "en",
+      "Line expired",
+      "The subscription refused this account. Server message: “Line expired”.",
+      "The subscription refused this account: only the list is imported. Server message: “Line expired”. 2 channels imported from p.test.",
+    ],
+    [
+      "fr",
+      undefined,
+      "L’abonnement a refusé ce compte.",
+      "L’abonnement a refusé ce compte : seule la liste est importée. 2 chaînes importées depuis p.test.",
+    ],
+    [
+      "de",
+      "Konto gesperrt",
+      "Das Abonnement hat dieses Konto abgelehnt. Meldung des Servers: „Konto gesperrt“.",
+      "Das Abonnement hat dieses Konto abgelehnt: Nur die Liste wird importiert. Meldung des Servers: „Konto gesperrt“. 2 Sender aus p.test importiert.",
+    ],
+    [
+      "it",
+      "Scaduto",
+      "L’abbonamento ha rifiutato questo account. Messaggio del server: «Scaduto».",
+      "L’abbonamento ha rifiutato questo account: viene importata solo la lista. Messaggio del server: «Scaduto». 2 canali importati da p.test.",
+    ],
+  ] as const)("a refused account in %s, message %s", async (loc, message, alone, withList) => {
+    appStore.setState({ locale: loc });
+    const refusal =
+      message === undefined ? { refused: true as const } : { refused: true as const, message };
+    for (const [playlist, last] of [
+      [false, alone],
+      [true, withList],
+    ] as const) {
+      const h = harness(answer(LIST), { addSubscription: async () => refusal });
+      expect(await addSubscriptionLink({ link, address, playlist }, h.report, h.deps)).toBe(false);
+      expect(h.messages.at(-1)).toBe(last);
+      if (playlist) expect(h.messages[1]).toMatch(/…$/);
+    }
+  });
+
+  it("says a refused account's list could not be read after the refusal", async () => {
+    const h = harness(answer("", 404), {
+      addSubscription: async () => ({ refused: true, message: "<b>No</b>" }),
+    });
+    await addSubscriptionLink({ link, address, playlist: true }, h.report, h.deps);
+    expect(h.messages.slice(1)).toEqual([
+      "The subscription refused this account: trying the list alone…",
+      "The subscription refused this account. Server message: “<b>No</b>”. The playlist could not be downloaded (HTTP 404).",
+    ]);
   });
 
   it("writes nothing once a newer import took over", async () => {

@@ -1,14 +1,19 @@
 // The M3U import of the settings: a list from a file or an address, or a subscription link
 // added as a full subscription. Only the newest import counts: starting one aborts the one
 // still running, so a slow earlier download never replaces a newer list.
-import { importM3u } from "../../../catalog/m3u/import";
-import { addTestedSubscription, type SubscriptionLink } from "../../../catalog/subscriptions";
+import { importM3uInSlices } from "../../../catalog/m3u/import";
+import {
+  addTestedSubscription,
+  isRefusal,
+  type AccountRefusal,
+  type SubscriptionLink,
+} from "../../../catalog/subscriptions";
 import type { Category, LiveStream } from "../../../catalog/types";
 import { fillText, mainText, type Locale } from "../../../i18n";
 import { randomUuid } from "../../native/uuid";
 import { appStore } from "../../state/store";
 import { subscriptionLinkTexts } from "../../subscriptions/subscriptionLinkTexts";
-import { downloadPlaylist, type PlaylistFetch } from "./downloadPlaylist";
+import { downloadPlaylist, type DownloadedPlaylist, type PlaylistFetch } from "./downloadPlaylist";
 import { addressHost, shownError } from "./playlistAddress";
 
 /** Where a run writes its messages; the page drops them once it is gone. */
@@ -16,8 +21,11 @@ export type ImportReport = (message: string) => void;
 
 export interface ImportDeps {
   fetch?: PlaylistFetch;
-  /** Adds the tested subscription; its name, or null when the account did not answer. */
-  addSubscription?: (link: SubscriptionLink, signal: AbortSignal) => Promise<string | null>;
+  /** Adds the tested subscription: its name, the server's refusal, or null for no answer. */
+  addSubscription?: (
+    link: SubscriptionLink,
+    signal: AbortSignal,
+  ) => Promise<string | AccountRefusal | null>;
   importPlaylist?: (streams: LiveStream[], categories: Category[]) => void;
 }
 
@@ -37,42 +45,75 @@ export function cancelPlaylistImport(): void {
 
 const locale = (): Locale => appStore.getState().locale;
 
-type LinkTextKey = "testing" | "added" | "trying" | "fallback" | "noAnswer";
+type LinkTextKey =
+  | "testing"
+  | "added"
+  | "trying"
+  | "fallback"
+  | "noAnswer"
+  | "refused"
+  | "refusedTrying"
+  | "refusedFallback"
+  | "serverSaid";
 
-function linkText(key: LinkTextKey, values?: { name: string }): string {
+function linkText(key: LinkTextKey, values?: { name: string } | { message: string }): string {
   const text = subscriptionLinkTexts(locale())[key];
   return values ? fillText(text, values) : text;
 }
 
-const prefixed = (fallback: boolean, key: "fallback" | "noAnswer", text: string) =>
-  fallback ? `${linkText(key)} ${text}` : text;
+/**
+ * Why a subscription link's list is imported alone: its account did not answer, or its
+ * server refused the account. False for a list imported for itself.
+ */
+export type Fallback = false | "noAnswer" | AccountRefusal;
 
-function failed(error: unknown, fallback: boolean, report: ImportReport): void {
-  const text = mainText(locale(), "m3uFailed", { error: shownError(error) });
-  report(prefixed(fallback, "noAnswer", text));
+/** The refusal sentence, then the server's own words when it gave some. */
+function refusalText(key: "refused" | "refusedFallback", refusal: AccountRefusal): string {
+  const said = refusal.message;
+  return said === undefined
+    ? linkText(key)
+    : `${linkText(key)} ${linkText("serverSaid", { message: said })}`;
 }
 
-function importText(
-  text: string,
+/** `text` after what the fallback says: for a list that was imported, or for one that was not. */
+function prefixed(fallback: Fallback, imported: boolean, text: string): string {
+  if (fallback === false) return text;
+  const head = isRefusal(fallback)
+    ? refusalText(imported ? "refusedFallback" : "refused", fallback)
+    : linkText(imported ? "fallback" : "noAnswer");
+  return `${head} ${text}`;
+}
+
+function failed(error: unknown, fallback: Fallback, report: ImportReport): void {
+  const text = mainText(locale(), "m3uFailed", { error: shownError(error) });
+  report(prefixed(fallback, false, text));
+}
+
+/** Reads the list in slices; a newer import that starts meanwhile (`signal`) wins. */
+async function importBytes(
+  bytes: Uint8Array,
+  base: string | undefined,
   name: string,
-  fallback: boolean,
+  fallback: Fallback,
+  signal: AbortSignal,
   report: ImportReport,
   deps: ImportDeps,
-): void {
+): Promise<void> {
   let source;
   try {
-    source = importM3u(text);
+    source = await importM3uInSlices(bytes, base, signal);
   } catch (error) {
-    failed(error, fallback, report);
+    if (!signal.aborted) failed(error, fallback, report);
     return;
   }
+  if (source === null || signal.aborted) return;
   if (source.streams.length === 0) {
-    report(prefixed(fallback, "noAnswer", mainText(locale(), "m3uEmpty")));
+    report(prefixed(fallback, false, mainText(locale(), "m3uEmpty")));
     return;
   }
   (deps.importPlaylist ?? appStore.getState().importPlaylist)(source.streams, source.categories);
   const n = new Intl.NumberFormat(locale()).format(source.streams.length);
-  report(prefixed(fallback, "fallback", mainText(locale(), "m3uImported", { n, name })));
+  report(prefixed(fallback, true, mainText(locale(), "m3uImported", { n, name })));
 }
 
 export async function importPlaylistFile(
@@ -81,35 +122,44 @@ export async function importPlaylistFile(
   deps: ImportDeps = {},
 ): Promise<void> {
   const signal = begin();
-  let text: string;
+  let bytes: Uint8Array;
   try {
-    text = await file.text();
+    bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
     if (!signal.aborted) failed(error, false, report);
     return;
   }
-  if (!signal.aborted) importText(text, file.name, false, report, deps);
+  // A file has no address: its relative addresses stay as written.
+  if (!signal.aborted) await importBytes(bytes, undefined, file.name, false, signal, report, deps);
 }
 
 export async function importPlaylistAddress(
   address: string,
-  fallback: boolean,
+  fallback: Fallback,
   report: ImportReport,
   deps: ImportDeps = {},
 ): Promise<void> {
   const signal = begin();
-  report(fallback ? linkText("trying") : mainText(locale(), "m3uLoading"));
-  let text: string;
+  report(
+    fallback === false
+      ? mainText(locale(), "m3uLoading")
+      : linkText(isRefusal(fallback) ? "refusedTrying" : "trying"),
+  );
+  let list: DownloadedPlaylist;
   try {
-    text = await downloadPlaylist(address, signal, deps.fetch);
+    list = await downloadPlaylist(address, signal, deps.fetch);
   } catch (error) {
     if (!signal.aborted) failed(error, fallback, report);
     return;
   }
-  if (!signal.aborted) importText(text, addressHost(address), fallback, report, deps);
+  if (!signal.aborted)
+    await importBytes(list.bytes, list.url, addressHost(address), fallback, signal, report, deps);
 }
 
-function addToState(link: SubscriptionLink, signal: AbortSignal): Promise<string | null> {
+function addToState(
+  link: SubscriptionLink,
+  signal: AbortSignal,
+): Promise<string | AccountRefusal | null> {
   const s = () => appStore.getState();
   // Nothing is written once a newer import has taken over.
   const guarded =
@@ -133,7 +183,7 @@ function addToState(link: SubscriptionLink, signal: AbortSignal): Promise<string
 export interface LinkRun {
   link: SubscriptionLink;
   address: string;
-  /** A get.php link: its channel list is the way out when the account does not answer. */
+  /** A get.php link: its channel list is the way out when the account is not added. */
   playlist: boolean;
 }
 
@@ -145,13 +195,14 @@ export async function addSubscriptionLink(
 ): Promise<boolean> {
   const signal = begin();
   report(linkText("testing"));
-  const name = await (deps.addSubscription ?? addToState)(run.link, signal);
+  const outcome = await (deps.addSubscription ?? addToState)(run.link, signal);
   if (signal.aborted) return false;
-  if (name !== null) {
-    report(linkText("added", { name }));
+  if (typeof outcome === "string") {
+    report(linkText("added", { name: outcome }));
     return true;
   }
-  if (run.playlist) await importPlaylistAddress(run.address, true, report, deps);
-  else report(linkText("noAnswer"));
+  const fallback: Fallback = outcome ?? "noAnswer";
+  if (run.playlist) await importPlaylistAddress(run.address, fallback, report, deps);
+  else report(isRefusal(fallback) ? refusalText("refused", fallback) : linkText("noAnswer"));
   return false;
 }
