@@ -37,6 +37,7 @@ function catalogue(count: number) {
 }
 
 interface Figures {
+  meanMs: number;
   firstMs: number;
   medianMs: number;
   p95Ms: number;
@@ -48,6 +49,7 @@ function figures(times: number[]): Figures {
   const at = (q: number) =>
     sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return {
+    meanMs: times.reduce((sum, t) => sum + t, 0) / times.length,
     firstMs: times[0],
     medianMs: at(0.5),
     p95Ms: at(0.95),
@@ -119,10 +121,11 @@ export function runZappingBench(count: number): Record<string, Figures> {
   const watched: Record<string, number> = {};
   for (let i = 0; i < 2000; i++) watched[`b:movie:w${i}`] = i;
   appStore.setState({ resumePositions, watched });
-  out.saveResumePosition = timed((round) =>
-    appStore
-      .getState()
-      .saveResumePosition(`b:movie:n${round}`, round % 2 ? 5390 : 600, 5400),
+  out["saveResumePosition, a position"] = timed((round) =>
+    appStore.getState().saveResumePosition(`b:movie:n${round}`, 600, 5400),
+  );
+  out["saveResumePosition, a finish"] = timed((round) =>
+    appStore.getState().saveResumePosition(`b:movie:f${round}`, 5390, 5400),
   );
   return out;
 }

@@ -47,17 +47,19 @@ try {
     await bundlePage(),
   );
   const result = await program.evaluate((n) => window.__zappingBench(n), count);
+  // The page's clock is coarse (whole milliseconds here): the mean over the rounds is the finer figure.
   console.log(
     `${count} channels, quality grouping on, in the program ${coresLabel()} (ms per call)`,
   );
   console.log(
-    `${"".padEnd(20)} ${"first".padStart(8)} ${"median".padStart(8)} ${"p95".padStart(8)} ${"max".padStart(8)}`,
+    `${"".padEnd(32)} ${"mean".padStart(8)} ${"first".padStart(8)} ${"median".padStart(8)} ${"p95".padStart(8)} ${"max".padStart(8)}`,
   );
   for (const [name, f] of Object.entries(result)) {
     const cell = (v) => v.toFixed(3).padStart(8);
     const verdict = f.p95Ms <= GOAL_MS ? "within" : "over";
+    // p95 against the goal: the first call of a new list builds its indexes once.
     console.log(
-      `${name.padEnd(20)} ${cell(f.firstMs)} ${cell(f.medianMs)} ${cell(f.p95Ms)} ${cell(f.maxMs)}   ${verdict} the ${GOAL_MS} ms goal (p95)`,
+      `${name.padEnd(32)} ${cell(f.meanMs)} ${cell(f.firstMs)} ${cell(f.medianMs)} ${cell(f.p95Ms)} ${cell(f.maxMs)}   ${verdict} the ${GOAL_MS} ms goal (p95)`,
     );
   }
 } finally {

@@ -120,14 +120,26 @@ function mpvCommandLine(playbackId = "") {
   }
 }
 
-/** Sends one command to mpv over its IPC socket. */
+/** Sends one command to mpv over its IPC socket; resolves with mpv's answer line. */
 function mpvCommand(socket, command) {
   return new Promise((ok, fail) => {
-    const client = connect(socket, () => {
-      client.end(JSON.stringify({ command }) + "\n");
+    let answer = "";
+    const client = connect(socket, () => client.write(JSON.stringify({ command }) + "\n"));
+    const timer = setTimeout(() => {
+      client.destroy();
+      fail(new Error("mpv did not answer"));
+    }, 5000);
+    client.on("data", (chunk) => {
+      answer += chunk;
+      if (!answer.includes("\n")) return;
+      clearTimeout(timer);
+      client.end();
+      ok(answer.split("\n")[0]);
     });
-    client.on("error", fail);
-    client.on("close", ok);
+    client.on("error", (error) => {
+      clearTimeout(timer);
+      fail(error);
+    });
   });
 }
 
@@ -176,7 +188,9 @@ test(
 
       // Quit from mpv's own IPC: the player stops without an error.
       const socket = /--input-ipc-server=(\S+)/.exec(line)[1];
-      await mpvCommand(socket, ["quit"]);
+      // mpv opens its socket a moment after it starts.
+      const answer = await until(() => mpvCommand(socket, ["quit"]), "mpv's IPC socket", 20000);
+      assert.match(answer, /"error":"success"/);
       await until(async () => (await program.evaluate(externalState)) === "idle", "mpv ended", TIMEOUT);
       assert.equal(await program.evaluate(shownError), null);
       await until(async () => mpvCommandLine() === null, "mpv gone", 20000);
