@@ -39,4 +39,7 @@ export const nativePlayer = {
   installUpdate: (path: string, sha256: string) =>
     plugin<unknown>("install_update", { path, sha256 }),
   clearLastExit: () => plugin<unknown>("clear_last_exit"),
+  /** The system keyboard of the search field. */
+  showKeyboard: () => plugin<unknown>("show_keyboard"),
+  hideKeyboard: () => plugin<unknown>("hide_keyboard"),
 };

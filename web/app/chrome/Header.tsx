@@ -2,12 +2,11 @@
 import { useState } from "react";
 import { ChevronRight, Search } from "lucide-react";
 import { useIsPhoneLandscape } from "../display/deviceClasses";
-import { focusRegionNextFrame } from "../navigation/regions";
-import { setView } from "../state/actions";
 import { appStore } from "../state/store";
 import type { View } from "../state/types";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
+import { openSearch, searchFilterForView } from "../../library/search/searchStore";
 import { NavBar } from "./NavBar";
 import { useCategoryTitle } from "./useCategoryTitle";
 import { HeaderViewerButton } from "./ViewerButton";
@@ -15,10 +14,9 @@ import { ViewerMenu } from "./ViewerMenu";
 
 const CATALOGUE_VIEWS: ReadonlySet<View> = new Set(["live", "replay", "movies", "series"]);
 
-// Search opens with the filter of the view it came from once the search page offers one.
-function openSearchView(): void {
-  setView("search");
-  focusRegionNextFrame("content");
+// Search opens with the filter of the view it came from.
+function openSearchFromHeader(): void {
+  openSearch(searchFilterForView(appStore.getState().view));
 }
 
 export function Header() {
@@ -63,7 +61,7 @@ export function Header() {
         aria-label={nav.search}
         title={nav.search}
         className="inline-flex h-10 w-10 shrink-0 items-center justify-center rounded-full text-ink-soft hover:bg-ink/[0.07]"
-        onClick={openSearchView}
+        onClick={openSearchFromHeader}
       >
         <Search aria-hidden="true" className="h-5 w-5" />
       </button>

@@ -1,0 +1,174 @@
+// The search index of each catalogue list: channels, film version groups, series version
+// groups. Cached per list object (and category list), built at once or in slices.
+import type { CategoryShape } from "../../catalog/catalogShapes";
+import { runInSlices, type SliceOptions } from "../../catalog/slices";
+import { titleSearchKey } from "../../catalog/titleTags";
+import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
+import {
+  groupMovieVersions,
+  groupMovieVersionsInSlices,
+  groupSeriesVersions,
+  groupSeriesVersionsInSlices,
+  type MovieVersion,
+  type MovieVersionGroups,
+  type SeriesVersion,
+  type SeriesVersionGroups,
+  type VersionGroup,
+} from "../../catalog/versionGroups";
+import { seriesYear } from "../../catalog/versionIds";
+import { isSeparatorName } from "./fold";
+import { searchIndexBuild, titleKeyOf, type IndexKey, type SearchIndex } from "./searchIndex";
+
+export type LiveIndex = SearchIndex<LiveStream>;
+export type MovieIndex = SearchIndex<readonly MovieVersion<Movie>[]>;
+export type SeriesIndex = SearchIndex<readonly SeriesVersion<Series>[]>;
+
+export interface SearchIndexes {
+  live?: LiveIndex;
+  movies?: MovieIndex;
+  series?: SeriesIndex;
+}
+
+interface ByCategories<I> {
+  categories: readonly CategoryShape[];
+  index: I;
+}
+
+const liveCache = new WeakMap<readonly LiveStream[], LiveIndex>();
+
+const liveKey = (channel: LiveStream): IndexKey => ({ key: titleKeyOf(channel.name).key });
+
+function movieKey(versions: readonly MovieVersion<Movie>[]): IndexKey {
+  const first = versions[0];
+  const year = versions.find((v) => v.year !== undefined)?.year;
+  if (isSeparatorName(first.movie.name)) return { key: "" };
+  return { key: first.title || titleSearchKey(first.movie.name), year };
+}
+
+function seriesKey(versions: readonly SeriesVersion<Series>[]): IndexKey {
+  const first = versions[0].series;
+  return titleKeyOf(first.name, seriesYear(first));
+}
+
+/** One entry per version group, at the place of the group's first item; a loose item alone. */
+function entriesByGroup<T, V extends { group: VersionGroup<V> }>(
+  list: readonly T[],
+  versionOf: (item: T) => V | undefined,
+): (readonly V[])[] {
+  const entries: (readonly V[])[] = [];
+  const seen = new Set<object>();
+  for (const item of list) {
+    const version = versionOf(item);
+    if (!version) continue;
+    const group = version.group;
+    if (group.key === null) entries.push([version]);
+    else if (!seen.has(group)) {
+      seen.add(group);
+      entries.push(group.versions);
+    }
+  }
+  return entries;
+}
+
+const movieEntries = (films: readonly Movie[], groups: MovieVersionGroups<Movie>) =>
+  entriesByGroup(films, (film) => groups.version.get(film));
+
+// A repeated series id is filed under its first occurrence only.
+const seriesEntries = (list: readonly Series[], groups: SeriesVersionGroups<Series>) =>
+  entriesByGroup(list, (item) => {
+    const version = groups.byId.get(item.series_id);
+    return version?.series === item ? version : undefined;
+  });
+
+// The film and series indexes follow one recipe: group the versions, one entry per group.
+function groupedKind<T, G, V>(
+  group: (list: readonly T[], categories: readonly Category[]) => G,
+  groupInSlices: (
+    list: readonly T[],
+    categories: readonly Category[],
+    options?: SliceOptions,
+  ) => Promise<G>,
+  entriesOf: (list: readonly T[], groups: G) => (readonly V[])[],
+  keyOf: (entry: readonly V[]) => IndexKey,
+) {
+  type Index = SearchIndex<readonly V[]>;
+  const cache = new WeakMap<readonly T[], ByCategories<Index>>();
+  const built = (list: readonly T[], categories: readonly Category[]): Index | undefined => {
+    const hit = cache.get(list);
+    return hit && hit.categories === categories ? hit.index : undefined;
+  };
+  const publish = (list: readonly T[], categories: readonly Category[], index: Index) => {
+    cache.set(list, { categories, index });
+    return index;
+  };
+  return {
+    built,
+    build(list: readonly T[], categories: readonly Category[]): Index {
+      const hit = built(list, categories);
+      if (hit) return hit;
+      const entries = entriesOf(list, group(list, categories));
+      return publish(list, categories, searchIndexBuild(entries, keyOf).result());
+    },
+    async buildInSlices(
+      list: readonly T[],
+      categories: readonly Category[],
+      options?: SliceOptions,
+    ): Promise<Index> {
+      const hit = built(list, categories);
+      if (hit) return hit;
+      const groups = await groupInSlices(list, categories, options);
+      const run = searchIndexBuild(entriesOf(list, groups), keyOf);
+      return publish(list, categories, await runInSlices(run, options));
+    },
+  };
+}
+
+const movieKind = groupedKind<Movie, MovieVersionGroups<Movie>, MovieVersion<Movie>>(
+  groupMovieVersions,
+  groupMovieVersionsInSlices,
+  movieEntries,
+  movieKey,
+);
+const seriesKind = groupedKind<Series, SeriesVersionGroups<Series>, SeriesVersion<Series>>(
+  groupSeriesVersions,
+  groupSeriesVersionsInSlices,
+  seriesEntries,
+  seriesKey,
+);
+
+export function builtLiveSearchIndex(channels: readonly LiveStream[]): LiveIndex | undefined {
+  return liveCache.get(channels);
+}
+
+export const builtMovieSearchIndex: (
+  films: readonly Movie[],
+  categories: readonly Category[],
+) => MovieIndex | undefined = movieKind.built;
+export const builtSeriesSearchIndex: (
+  list: readonly Series[],
+  categories: readonly Category[],
+) => SeriesIndex | undefined = seriesKind.built;
+export const movieSearchIndex = movieKind.build;
+export const seriesSearchIndex = seriesKind.build;
+export const movieSearchIndexInSlices = movieKind.buildInSlices;
+export const seriesSearchIndexInSlices = seriesKind.buildInSlices;
+
+export function liveSearchIndex(channels: readonly LiveStream[]): LiveIndex {
+  const hit = liveCache.get(channels);
+  if (hit) return hit;
+  const index = searchIndexBuild(channels, liveKey).result();
+  liveCache.set(channels, index);
+  return index;
+}
+
+/** The channel index, built in slices that yield between them and published whole. */
+export async function liveSearchIndexInSlices(
+  channels: readonly LiveStream[],
+  options?: SliceOptions,
+): Promise<LiveIndex> {
+  const hit = liveCache.get(channels);
+  if (hit) return hit;
+  const index = await runInSlices(searchIndexBuild(channels, liveKey), options);
+  liveCache.set(channels, index);
+  return index;
+}
