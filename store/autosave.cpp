@@ -32,7 +32,7 @@ Status schedule_autosave(Store& store) {
     auto data = weak_data.lock();
     if (!data) return;
     std::lock_guard data_lock(data->mutex);
-    (void)save_store_file(*data);  // a failed save stays out of sync and is retried later
+    save_or_log(*data);
   });
   return {};
 }

@@ -245,7 +245,7 @@ Result<Json> reload(Call& c) {
   if (!found) return err(found.error());
   StoreData& data = (*found)->data();
   std::lock_guard lock(data.mutex);
-  auto bytes = read_whole_file(data.path);
+  auto bytes = read_store_file(data.folder, data.path);
   if (!bytes) return err(bytes.error().message);
   auto map = data.deserializer(*bytes);
   *bytes = FileBytes();  // the file's bytes are not needed while the cache takes the result

@@ -43,9 +43,9 @@ std::atomic<unsigned long> g_temp_counter{0};
 
 }  // namespace
 
-Result<FileBytes, IoError> read_whole_file(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(errno);
+namespace {
+
+Result<FileBytes, IoError> read_open_file(const Fd& fd) {
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
@@ -72,26 +72,60 @@ Result<FileBytes, IoError> read_whole_file(const fs::path& path) {
   return bytes;
 }
 
+// Opens `dir`, at or below `root`. The root is the user's to place anywhere; every step below
+// it is opened without following a link, so no link inside the store folder leads out of it.
+// With `create`, missing steps are made, each 0700.
+Result<int, IoError> open_store_dir(const fs::path& root, const fs::path& dir, bool create) {
+  int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return fail(errno);
+  for (const auto& part : dir.lexically_relative(root)) {
+    if (part == "." || part.empty()) continue;
+    Fd here(at);
+    if (part == "..") return fail(EACCES);
+    if (create && ::mkdirat(here.get(), part.c_str(), 0700) != 0 && errno != EEXIST) return fail(errno);
+    at = ::openat(here.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (at < 0) return fail(errno);
+  }
+  return at;
+}
+
+}  // namespace
+
+Result<FileBytes, IoError> read_whole_file(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(errno);
+  return read_open_file(fd);
+}
+
+Result<FileBytes, IoError> read_store_file(const fs::path& root, const fs::path& path) {
+  auto dir = open_store_dir(root, path.parent_path(), false);
+  if (!dir) return Err<IoError>{dir.error()};
+  Fd dir_fd(*dir);
+  Fd fd(::openat(dir_fd.get(), path.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return fail(errno);
+  return read_open_file(fd);
+}
+
 Result<void, IoError> make_store_dirs(const fs::path& root, const fs::path& dir) {
   errno = 0;
   if (!ensure_private_dir(root)) return fail(errno ? errno : EACCES);
-  fs::path at = root;
-  for (const auto& part : dir.lexically_relative(root)) {
-    if (part == ".") continue;
-    at /= part;
-    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return fail(errno);
-  }
+  auto opened = open_store_dir(root, dir, true);
+  if (!opened) return Err<IoError>{opened.error()};
+  ::close(*opened);
   return {};
 }
 
-Result<void, IoError> replace_file_atomically(const fs::path& path, std::string_view bytes) {
-  const fs::path dir = path.parent_path();
-  const fs::path temp = dir / (temp_prefix(path) + std::to_string(::getpid()) + "-" + std::to_string(++g_temp_counter));
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+Result<void, IoError> replace_file_atomically(const fs::path& root, const fs::path& path, std::string_view bytes) {
+  auto opened = open_store_dir(root, path.parent_path(), false);
+  if (!opened) return Err<IoError>{opened.error()};
+  Fd dir(*opened);
+  const std::string name = path.filename().string();
+  const std::string temp = temp_prefix(path) + std::to_string(::getpid()) + "-" + std::to_string(++g_temp_counter);
+  Fd fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) return fail(errno);
   auto abandon = [&](int code) {
-    ::close(fd.release());
-    ::unlink(temp.c_str());
+    if (fd.get() >= 0) ::close(fd.release());
+    ::unlinkat(dir.get(), temp.c_str(), 0);
     return fail(code);
   };
   const char* p = bytes.data();
@@ -106,19 +140,11 @@ Result<void, IoError> replace_file_atomically(const fs::path& path, std::string_
     left -= static_cast<std::size_t>(n);
   }
   if (::fsync(fd.get()) != 0) return abandon(errno);
-  if (::close(fd.release()) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return fail(code);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return fail(code);
-  }
+  if (::close(fd.release()) != 0) return abandon(errno);
+  // A link in the file's place is replaced itself; what it pointed at is never written.
+  if (::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) return abandon(errno);
   // The rename itself reaches the disk with the folder's entry.
-  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir_fd.get() >= 0) ::fsync(dir_fd.get());
+  ::fsync(dir.get());
   return {};
 }
 

@@ -58,7 +58,7 @@ void read_into(StoreData& data, bool override_defaults) {
   remove_stale_temporaries(data.path);
   Json map;
   {
-    auto bytes = read_whole_file(data.path);
+    auto bytes = read_store_file(data.folder, data.path);
     if (!bytes) {
       if (bytes.error().code != ENOENT && bytes.error().code != ENOTDIR)
         log::warn(kLogTarget, "store file " + data.path.string() + " could not be read: " + bytes.error().message);
@@ -92,7 +92,7 @@ void retire(App& app, Rid rid) {
     old->slot().armed = 0;
   }
   std::lock_guard lock(old->data().mutex);
-  if (!old->data().in_sync) (void)save_store_file(old->data());
+  if (!old->data().in_sync) save_or_log(old->data());
   old->data().retired = true;
 }
 
@@ -184,7 +184,7 @@ void save_all_stores(App& app, StoreState& state) {
     for (const auto& [path, rid] : state.stores) ids.push_back(rid);
   }
   for (Rid rid : ids) {
-    if (auto store = app.resources().get<Store>(rid)) (void)flush_store(*store);
+    if (auto store = app.resources().get<Store>(rid)) log_failed_save(store->data(), flush_store(*store));
   }
 }
 

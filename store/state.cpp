@@ -18,7 +18,7 @@ Store::~Store() {
   disarm_autosave(*slot_);
   try {
     std::lock_guard lock(data_->mutex);
-    if (!data_->in_sync) (void)save_store_file(*data_);
+    if (!data_->in_sync) save_or_log(*data_);
   } catch (...) {
   }
 }

@@ -4,7 +4,11 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/core/app.h"
@@ -94,8 +98,16 @@ Logger::Logger(Options options) : filter_(options.level), impl_(std::make_unique
   if (!options.folder.empty() && ensure_private_dir(options.folder)) {
     impl_->path = options.folder / "zibtv.log";
     try {
+      // The library opens the file without close-on-exec; it is set at once, and again at
+      // each reopen after a rotation, so no child process inherits the log.
+      spdlog::file_event_handlers events;
+      events.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+        int fd = ::fileno(file);
+        int flags = fd >= 0 ? ::fcntl(fd, F_GETFD) : -1;
+        if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+      };
       impl_->file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(impl_->path.string(),
-                                                                           options.max_file_bytes, 1);
+                                                                           options.max_file_bytes, 1, false, events);
       impl_->file->set_pattern("%v");
     } catch (const spdlog::spdlog_ex&) {
       impl_->file.reset();

@@ -136,6 +136,23 @@ Result<std::shared_ptr<Child>> spawn(const SpawnOptions& options, Callbacks call
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  // The passed descriptor goes through a copy above 3, so that dup2 always clears its
+  // close-on-exec flag, even where the original already is descriptor 3.
+  int passed = -1;
+  if (options.pass_fd) {
+    passed = ::fcntl(*options.pass_fd, F_DUPFD_CLOEXEC, 4);
+    if (passed < 0) {
+      int code = errno;
+      posix_spawn_file_actions_destroy(&actions);
+      for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+        if (fd >= 0) ::close(fd);
+      return err(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
+    }
+    posix_spawn_file_actions_adddup2(&actions, passed, 3);
+  }
+  // Whatever else is open here (the log, sockets, a library's files) stays behind, even a
+  // descriptor someone opened without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, passed >= 0 ? 4 : 3);
   if (options.cwd) posix_spawn_file_actions_addchdir_np(&actions, options.cwd->c_str());
 
   posix_spawnattr_t attr;
@@ -153,7 +170,7 @@ Result<std::shared_ptr<Child>> spawn(const SpawnOptions& options, Callbacks call
   int rc = ::posix_spawnp(&pid, options.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  for (int fd : {out_pipe[1], err_pipe[1]})
+  for (int fd : {out_pipe[1], err_pipe[1], passed})
     if (fd >= 0) ::close(fd);
   if (rc != 0) {
     for (int fd : {out_pipe[0], err_pipe[0]})

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,7 +27,13 @@ struct SpawnOptions {
   std::optional<std::filesystem::path> cwd;
   std::vector<std::pair<std::string, std::string>> env;  // added to the inherited environment
   bool capture_output = false;         // else the child's output goes to /dev/null
+  // The one descriptor the child gets besides 0-2, as its descriptor 3; every other one the
+  // program holds stays behind, whether or not it was opened close-on-exec.
+  std::optional<int> pass_fd;
 };
+
+// The passed descriptor as a program path, for starting a program through its own handle.
+inline constexpr std::string_view kPassedProgram = "/proc/self/fd/3";
 
 enum class Stream { Stdout, Stderr };
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/services/log.h"
@@ -60,6 +62,32 @@ TEST(Logger, WritesWarnToTheFileAndDropsInfo) {
   EXPECT_EQ(text.str().find("quiet"), std::string::npos);
   EXPECT_NE(text.str().find("[app][WARN] loud"), std::string::npos);
   EXPECT_EQ(pinned_targets().size(), 11u);
+  std::filesystem::remove_all(dir);
+}
+
+// Whether every descriptor this process holds on `file` is closed by an exec.
+std::optional<bool> close_on_exec(const std::filesystem::path& file) {
+  std::optional<bool> all;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec) != file) continue;
+    int flags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+    all = all.value_or(true) && flags >= 0 && (flags & FD_CLOEXEC);
+  }
+  return all;
+}
+
+TEST(Logger, TheFileIsClosedOnExecAlsoAfterARotation) {
+  auto dir = std::filesystem::temp_directory_path() / ("zib-log-exec-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    Logger logger(Options{Level::Warn, dir, 300, false});
+    logger.write("app", Level::Warn, "first");
+    EXPECT_EQ(close_on_exec(dir / "zibtv.log"), std::optional<bool>(true)) << "after opening";
+    for (int i = 0; i < 20; ++i) logger.write("app", Level::Warn, std::string(40, 'x'));
+    EXPECT_TRUE(std::filesystem::exists(dir / "zibtv.1.log"));
+    EXPECT_EQ(close_on_exec(dir / "zibtv.log"), std::optional<bool>(true)) << "after a rotation";
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/services/shell.h"
 
@@ -59,6 +66,74 @@ TEST(Spawn, ArgumentsAreNeverInterpreted) {
   child->reset();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "$HOME; rm -rf / `id`");
+}
+
+// The descriptors a running child holds, each with what it points at.
+std::vector<std::pair<int, std::string>> open_descriptors(pid_t pid) {
+  std::vector<std::pair<int, std::string>> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code ec;
+    auto target = std::filesystem::read_symlink(entry.path(), ec);
+    fds.emplace_back(std::stoi(entry.path().filename().string()), target.string());
+  }
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
+TEST(Spawn, ChildInheritsOnlyTheStandardDescriptorsAndWhatIsPassed) {
+  // A descriptor someone opened without close-on-exec must still stay behind.
+  int stray = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(stray, 0);
+  auto passed_path = std::filesystem::temp_directory_path() / ("zib-pass-" + std::to_string(::getpid()));
+  std::ofstream(passed_path) << "x";
+  int passed = ::open(passed_path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(passed, 0);
+
+  struct Case {
+    const char* name;
+    std::optional<int> pass;
+    bool capture;
+    std::size_t expected;
+  };
+  for (const auto& c : std::vector<Case>{{"plain", std::nullopt, false, 3},
+                                         {"captured output", std::nullopt, true, 3},
+                                         {"one passed on purpose", passed, false, 4}}) {
+    SpawnOptions options{"sleep", {"30"}, std::nullopt, {}, c.capture};
+    options.pass_fd = c.pass;
+    auto child = spawn(options);
+    ASSERT_TRUE(child) << c.name;
+    // The spawn returns once the program has been started, so its descriptors are final.
+    auto fds = open_descriptors((*child)->pid());
+    (*child)->kill();
+    (*child)->wait();
+    ASSERT_EQ(fds.size(), c.expected) << c.name;
+    for (std::size_t i = 0; i < fds.size(); ++i) EXPECT_EQ(fds[i].first, static_cast<int>(i)) << c.name;
+    if (c.pass) {
+      EXPECT_EQ(fds[3].second, passed_path.string()) << c.name;
+    }
+  }
+  ::close(stray);
+  ::close(passed);
+  std::filesystem::remove(passed_path);
+}
+
+TEST(Spawn, APassedDescriptorNamesTheProgram) {
+  // The installer is started through its own open handle; a script's interpreter reopens it.
+  auto script = std::filesystem::temp_directory_path() / ("zib-script-" + std::to_string(::getpid()));
+  std::ofstream(script) << "#!/bin/sh\necho started \"$1\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::vector<std::string> lines;
+  SpawnOptions options{std::string(kPassedProgram), {"now"}, std::nullopt, {}, true};
+  options.pass_fd = fd;
+  auto child = spawn(options, {[&](Stream, std::string line) { lines.push_back(line); }, {}});
+  ::close(fd);
+  std::filesystem::remove(script);
+  ASSERT_TRUE(child);
+  EXPECT_EQ((*child)->wait().code, 0);
+  child->reset();
+  EXPECT_EQ(lines, (std::vector<std::string>{"started now"}));
 }
 
 TEST(Spawn, MissingProgramFails) {

@@ -20,6 +20,7 @@ struct Transfer {
   const std::filesystem::path* target = nullptr;
   const ProgressSink* on_progress = nullptr;
   std::chrono::milliseconds idle_timeout{};
+  std::uint64_t max_bytes = 0;
   int fd = -1;
   bool started = false;
   std::string failure;  // set by a callback that stopped the transfer
@@ -64,6 +65,10 @@ bool begin_body(Transfer& t) {
   curl_off_t length = -1;
   curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   t.progress.total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  if (t.progress.total > t.max_bytes) {
+    t.failure = token::kStorage;
+    return false;
+  }
   t.fd = create_target(*t.target);
   if (t.fd < 0) {
     t.failure = token::kStorage;
@@ -76,6 +81,10 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   auto& t = *static_cast<Transfer*>(user);
   std::size_t length = size * count;
   if (!t.started && !begin_body(t)) return CURL_WRITEFUNC_ERROR;
+  if (length > t.max_bytes - t.progress.done) {  // a length that was not announced, or a lie
+    t.failure = token::kStorage;
+    return CURL_WRITEFUNC_ERROR;
+  }
   if (!write_all(t.fd, data, length)) {
     t.failure = token::kStorage;
     return CURL_WRITEFUNC_ERROR;
@@ -123,6 +132,7 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   t.target = &target;
   t.on_progress = &on_progress;
   t.idle_timeout = options.idle_timeout;
+  t.max_bytes = options.max_bytes;
 
   CURL* h = curl.get();
   bool set = curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;

@@ -29,13 +29,16 @@ struct DownloadOptions {
   // A transfer that moves no byte for this long fails with "network" (a stalled server
   // would otherwise hold the command for ever).
   std::chrono::milliseconds idle_timeout{std::chrono::seconds(30)};
+  // The most a package may hold; past it the download fails with "storage".
+  std::uint64_t max_bytes = std::uint64_t{512} << 20;
   // Tests trust their own certificate authority with this; the program uses the system's.
   std::optional<std::filesystem::path> ca_file;
 };
 
 // GET `address` into `target` (a new file in place of any old one; what was written stays
 // when the transfer fails). Reports progress every kProgressStep bytes and when `done`
-// reaches an announced length. Fails with "network", "HTTP <code>" or "storage"; a body
+// reaches an announced length. Fails with "network", "HTTP <code>" or "storage" (also for a
+// body over `max_bytes`, and then no file is made when the length was announced); a body
 // shorter than its announced length is "network".
 Status download_with_progress(const std::string& address, const std::filesystem::path& target,
                               const ProgressSink& on_progress, const DownloadOptions& options = {});

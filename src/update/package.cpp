@@ -57,12 +57,6 @@ Result<Bytes> Package::read_all() const {
 
 Status Package::start(const std::vector<std::string>& args) {
   if (::fchmod(fd_, 0700) != 0) return err(token::kInstall);
-  // The program is started through this handle. A script's interpreter opens the same name
-  // after the exec, so the handle must stay open across it: close-on-exec is lifted just for
-  // the start and the installer keeps a read-only copy of it.
-  int flags = ::fcntl(fd_, F_GETFD);
-  if (flags < 0 || ::fcntl(fd_, F_SETFD, flags & ~FD_CLOEXEC) != 0) return err(token::kInstall);
-
   auto release = std::make_shared<Release>();
   shell::Callbacks callbacks;
   callbacks.on_exit = [release](shell::ExitStatus) {
@@ -72,10 +66,12 @@ Status Package::start(const std::vector<std::string>& args) {
     last = std::move(release->child);
   };
   shell::SpawnOptions options;
-  options.program = "/proc/self/fd/" + std::to_string(fd_);
+  // The program is started through this handle, passed on purpose: a script's interpreter
+  // opens the same name after the exec, and the installer keeps a read-only copy of it.
+  options.program = shell::kPassedProgram;
   options.args = args;
+  options.pass_fd = fd_;
   auto child = shell::spawn(options, std::move(callbacks));
-  ::fcntl(fd_, F_SETFD, flags | FD_CLOEXEC);
   if (!child) return err(token::kInstall);
   std::lock_guard lock(release->mutex);
   if (!release->ended) release->child = std::move(*child);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,6 +282,63 @@ TEST(StoreLoad, LeftoversOfDeadWritersAreRemoved) {
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(other));
+}
+
+TEST(StoreLoad, LinksInsideTheFolderLeadNowhereElse) {
+  TempDir tmp;
+  StoreApp s(tmp.path());
+  const fs::path outside = tmp.path() / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(s.folder());
+  testing::write_text(outside / "x.json", R"({"secret": 1})");
+  testing::write_text(outside / "target.json", R"({"secret": 2})");
+  fs::create_directory_symlink(outside, s.file("sub"));
+  fs::create_symlink(outside / "target.json", s.file("linked.json"));
+  struct Case {
+    const char* path;
+    bool saved;
+  };
+  for (const auto& c : std::vector<Case>{{"sub/x.json", false}, {"sub/new.json", false}, {"linked.json", true}}) {
+    Rid rid = s.load(c.path);
+    EXPECT_EQ(s.cmd("length", Json{{"rid", rid}}).value, 0) << c.path;  // nothing was read through the link
+    ASSERT_TRUE(s.cmd("set", Json{{"rid", rid}, {"key", "k"}, {"value", 1}}).ok) << c.path;
+    EXPECT_EQ(s.cmd("save", Json{{"rid", rid}}).ok, c.saved) << c.path;
+    EXPECT_EQ(s.cmd("reload", Json{{"rid", rid}}).ok, c.saved) << c.path;
+    s.close(rid);
+  }
+  EXPECT_EQ(testing::read_text(outside / "x.json"), R"({"secret": 1})");
+  EXPECT_EQ(testing::read_text(outside / "target.json"), R"({"secret": 2})");
+  EXPECT_FALSE(fs::exists(outside / "new.json"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2);
+  // A link in the file's own place is replaced by the file, not written through.
+  EXPECT_FALSE(fs::is_symlink(s.file("linked.json")));
+  EXPECT_EQ(testing::read_text(s.file("linked.json")), "{\n  \"k\": 1\n}");
+}
+
+// Saves that no page call waits for still leave a trace: the file and the system's error.
+TEST(StoreSave, FailuresNobodyAnswersForAreLogged) {
+  struct Case {
+    const char* name;
+    std::function<void(StoreApp&, Rid)> trigger;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"autosave", [](StoreApp& s, Rid) { s.clock().advance(1s); }},
+           {"close", [](StoreApp& s, Rid rid) { s.close(rid); }},
+           {"exit", [](StoreApp& s, Rid) { s.app().request_exit(0); }},
+       }) {
+    TempDir tmp;
+    LogCapture logs(tmp.path() / "logs");
+    StoreApp s(tmp.path());
+    Rid rid = s.load("blocked/x.json", Json{{"autoSave", 100}, {"defaults", Json::object()}});
+    // A plain file where the folder must go: no save can succeed.
+    fs::create_directories(s.folder());
+    testing::write_text(s.file("blocked"), "");
+    ASSERT_TRUE(s.cmd("set", Json{{"rid", rid}, {"key", "k"}, {"value", 1}}).ok) << c.name;
+    c.trigger(s, rid);
+    const std::string text = logs.text();
+    EXPECT_NE(text.find(s.file("blocked/x.json").string()), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(text.find("Not a directory (os error 20)"), std::string::npos) << c.name << ": " << text;
+  }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@ using std::chrono::milliseconds;
 class UpdateDownload : public ::testing::Test {
  protected:
   // Runs one download into the temporary folder and keeps its progress reports.
-  Status fetch(const std::string& path, std::optional<fs::path> ca = tls().cert) {
+  Status fetch(const std::string& path, std::optional<fs::path> ca = tls().cert,
+               std::uint64_t max_bytes = DownloadOptions{}.max_bytes) {
     DownloadOptions options;
+    options.max_bytes = max_bytes;
     options.ca_file = std::move(ca);
     options.idle_timeout = milliseconds(1500);
     return download_with_progress(server_.url(path), target_, [this](const Progress& p) {
@@ -107,6 +109,32 @@ TEST_F(UpdateDownload, FailuresAnswerTheirTokens) {
     EXPECT_EQ(status.ok() ? std::string() : status.error(), c.error) << c.path;
   }
   server_.release();
+}
+
+// A hostile mirror cannot fill the disk: past the cap the download ends as a storage fault,
+// and an announced length over it is refused before any file is made.
+TEST_F(UpdateDownload, APackageOverTheSizeCapIsStorage) {
+  const std::uint64_t cap = 200 * 1024;
+  server_.route("/over-announced.run", {.body = std::string(cap + 1, 'd')});
+  server_.route("/over-unannounced.run", {.body = std::string(cap + 1, 'd'), .announce_length = false});
+  server_.route("/at-cap.run", {.body = std::string(cap, 'd')});
+  struct Case {
+    const char* path;
+    std::string error;
+    bool file_made;
+  };
+  for (const auto& c : std::vector<Case>{{"/over-announced.run", "storage", false},
+                                         {"/over-unannounced.run", "storage", true},
+                                         {"/at-cap.run", "", true}}) {
+    fs::remove(target_);
+    auto status = fetch(c.path, tls().cert, cap);
+    EXPECT_EQ(status.ok() ? std::string() : status.error(), c.error) << c.path;
+    EXPECT_EQ(fs::exists(target_), c.file_made) << c.path;
+    if (fs::exists(target_)) {
+      EXPECT_LE(fs::file_size(target_), cap) << c.path;
+    }
+  }
+  EXPECT_GE(DownloadOptions{}.max_bytes, std::uint64_t{100} << 20);  // real packages still fit
 }
 
 TEST_F(UpdateDownload, ACutOffBodyStaysOnDisk) {
