@@ -198,7 +198,7 @@ describe("what is rendered", () => {
       }),
     );
     const video = document.querySelector("[data-player-video]") as HTMLVideoElement;
-    expect(video.getAttribute("src")).toBe("http://x/a.m3u8");
+    expect(video.getAttribute("data-url")).toBe("http://x/a.m3u8");
     act(() => a.setPlayer({ sessionId: "2" }));
     expect(document.querySelector("[data-player-video]")).not.toBe(video);
   });

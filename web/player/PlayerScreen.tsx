@@ -29,6 +29,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
         playsInline
         className="h-full w-full object-contain"
         data-player-video=""
+        data-url={url}
         data-waiting={player.waiting}
         data-duration={player.duration}
         data-reconnecting={player.reconnecting}
