@@ -100,7 +100,10 @@ export function CataloguePage({ kind, replay, onProfiles }: CataloguePageProps) 
           {texts.settings.profiles}
         </button>
       ) : kind === "live" ? (
-        <LiveContent replay={replay} />
+        <>
+          <p className="text-sm opacity-70">{count}</p>
+          <LiveContent replay={replay} />
+        </>
       ) : (
         <p>{count}</p>
       )}
