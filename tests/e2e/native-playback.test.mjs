@@ -254,7 +254,8 @@ test(
 test("under auto the last channel opens in the integrated screen", { timeout: 300000 }, async () => {
   await runLastChannel("auto", async (program) => {
     await program.waitFor(() => document.querySelector("[data-player-video]") !== null);
-    const src = await program.evaluate(() => document.querySelector("[data-player-video]").getAttribute("src"));
+    // The engine sets the element's source itself (a media-source blob for hls.js).
+    const src = await program.evaluate(() => document.querySelector("[data-player-video]").getAttribute("data-url"));
     assert.match(src, /\.m3u8$/);
     assert.equal(mpvCommandLine(), null);
   });
