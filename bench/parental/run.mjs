@@ -5,7 +5,8 @@ import { access, constants, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { bundle, writeBenchPage } from "../lib/pageBench.mjs";
+import { runInChromium } from "../lib/chromiumBench.mjs";
+import { bundle } from "../lib/pageBench.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-parental-"));
@@ -19,29 +20,8 @@ async function inNode() {
   return formatParental(runParentalBench());
 }
 
-async function inChromium() {
-  const page = join(dir, "page");
-  await writeBenchPage(page, join(here, "page.ts"));
-  const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
-  const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
-  const server = await serveFolder(page);
-  const browser = await launchBrowser({ locale: "en-US" });
-  try {
-    const tab = await browser.newPage();
-    await tab.goto(server.url);
-    const done = await tab.waitForFunction(
-      () => window.__parentalBench ?? window.__parentalError,
-      null,
-      { timeout: 600_000, polling: 500 },
-    );
-    return {
-      version: browser.context.browser()?.version() ?? "",
-      text: await done.jsonValue(),
-    };
-  } finally {
-    await browser.close();
-    await server.close();
-  }
+function inChromium() {
+  return runInChromium(join(dir, "page"), join(here, "page.ts"), "__parentalBench", "__parentalError");
 }
 
 // The program's page runs the same bundle as a module of its own, beside the interface.
