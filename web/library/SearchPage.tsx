@@ -411,8 +411,8 @@ export function SearchPage() {
       {detail?.kind === "movie" ? (
         <MovieDetail
           movie={detail.item.movie}
-          versions={detail.item.versions}
-          excludedCategories={detail.excluded}
+          entry={detail.item.versions}
+          out={detail.excluded}
           onClose={() => setDetail(null)}
         />
       ) : null}

@@ -1,12 +1,10 @@
 // Stand-in: the actor page until it is built: the person's name over the page that opened it.
-import type { CastMember } from "../metadata/tmdbTypes";
+import type { DetailPerson } from "../details/facts";
 import { DetailStandIn } from "../DetailStandIn";
 
-/** A member from The Movie Database, or one read from the provider's cast text (no id). */
-export type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
-
 export interface ActorPageProps {
-  person: ActorPerson;
+  /** A member from The Movie Database, or one read from the provider's cast text (no id). */
+  person: DetailPerson;
   onClose: () => void;
 }
 

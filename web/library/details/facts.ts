@@ -2,6 +2,7 @@
 // provider writes as one text.
 import { mainText, type Locale } from "../../i18n";
 import { cachedDateFormat, formatDuration, parseDurationMinutes } from "../../live/time";
+import type { ResumePosition } from "../../player/types";
 import type { CastMember, TmdbDetails } from "../metadata/tmdbTypes";
 
 /** A cast member; one read from the provider's text has no id. */
@@ -94,4 +95,15 @@ export function castFromText(value: unknown): DetailPerson[] {
     if (names.length === MAX_CAST) break;
   }
   return names;
+}
+
+/** "Resume · 25 min", and the device it was watched on when the position names one. */
+export function resumeText(
+  locale: Locale,
+  position: Pick<ResumePosition, "time" | "device">,
+): string {
+  const line = `${mainText(locale, "resume")} · ${Math.floor(position.time / 60)} min`;
+  return position.device
+    ? `${line} · ${mainText(locale, "watchedOn", { device: position.device })}`
+    : line;
 }

@@ -6,6 +6,7 @@ export { fitBackdropUrl, usePreloadedImage, webPicture } from "./images";
 export {
   castFromText,
   ratingFacts,
+  resumeText,
   type DetailPerson,
   type DetailScore,
   type RatingFacts,

@@ -13,9 +13,9 @@ import { cleanEpisodeTitle, displayTitle } from "../../catalog/displayTitles";
 import type { Episode, Season, Series } from "../../catalog/types";
 import { baseTexts, mainText, mainTexts, seriesControlsTexts, type Locale } from "../../i18n";
 import { formatDuration, parseDurationMinutes, shortTexts } from "../../live/time";
-import type { ResumePosition } from "../../player/types";
 import { resumeKey } from "../../player/resume";
 import { DetailBackdrop } from "../details/DetailBackdrop";
+import { resumeText } from "../details/facts";
 import { webPicture } from "../details/images";
 
 export interface EpisodesPageProps {
@@ -53,14 +53,6 @@ function episodeCode(locale: Locale, episode: Episode): string {
 function episodeName(locale: Locale, series: Series, episode: Episode): string {
   const clean = cleanEpisodeTitle(episode.title ?? "", series.name);
   return clean || `${seriesControlsTexts(locale).series.episode} ${episode.number}`;
-}
-
-function resumeLine(locale: Locale, position: ResumePosition): string {
-  const texts = mainTexts(locale);
-  const line = `${texts.resume} · ${Math.floor(position.time / 60)} min`;
-  return position.device
-    ? `${line} · ${mainText(locale, "watchedOn", { device: position.device })}`
-    : line;
 }
 
 const tileSelector = (id: number | string) => `[data-episode-id="${id}"]`;
@@ -344,7 +336,7 @@ export function EpisodesPage(props: EpisodesPageProps) {
             </h3>
             <p className="text-ink-soft">
               {aboutPosition
-                ? `${episodeCode(locale, about)} · ${resumeLine(locale, aboutPosition)}`
+                ? `${episodeCode(locale, about)} · ${resumeText(locale, aboutPosition)}`
                 : episodeCode(locale, about)}
             </p>
             {about.plot ? <p className="line-clamp-3 text-ink-soft">{about.plot}</p> : null}
