@@ -72,6 +72,9 @@ function categoryOf(categories, rng) {
   return Number(category.category_id);
 }
 
+// The draw happens either way, so switching trailers off changes nothing else.
+const trailerField = (catalogue, value) => (catalogue.trailers ? value : "");
+
 export function createCatalogue(options = {}) {
   const seed = options.seed ?? 1;
   const sizes = {
@@ -84,6 +87,8 @@ export function createCatalogue(options = {}) {
     sizes,
     /** Origin of the provider, used for image addresses. */
     origin: options.origin ?? "http://127.0.0.1",
+    /** Off: no trailer fields, so a page asks no video host. */
+    trailers: options.trailers ?? true,
     liveCategories: makeCategories(seed, "live", categoryCount(sizes.live), LIVE_THEMES),
     movieCategories: makeCategories(seed, "movies", categoryCount(sizes.movies), MOVIE_CATEGORY_THEMES),
     seriesCategories: makeCategories(seed, "series", categoryCount(sizes.series), SERIES_CATEGORY_THEMES),
@@ -153,7 +158,7 @@ export function createCatalogue(options = {}) {
       director: rng.chance(0.4) ? null : rng.pick(PEOPLE),
       genre: rng.pick(GENRES),
       release_date: rng.chance(0.3) ? null : `${t.year}-0${rng.int(1, 9)}-1${rng.int(0, 9)}`,
-      youtube_trailer: rng.chance(0.5) ? null : "dQw4w9WgXcQ",
+      youtube_trailer: trailerField(catalogue, rng.chance(0.5) ? null : "dQw4w9WgXcQ"),
       episode_run_time: rng.int(80, 150),
       category_id: rng.chance(0.05) ? categoryId : String(categoryId),
       category_ids: [categoryId],

@@ -15,6 +15,7 @@ const USAGE = `Usage: node tools/provider [options]
   --password P     account password (default "pass")
   --status S       account status (default "Active")
   --timezone Z     server time zone (default "Europe/Paris")
+  --no-trailers    films carry no trailer field
   --fault SPEC     faults for every request, e.g. "status=503" or
                    "stall,action=get_vod_streams" (see faults.js)
   --help`;
@@ -42,6 +43,7 @@ try {
       status: { type: "string" },
       timezone: { type: "string" },
       fault: { type: "string" },
+      "no-trailers": { type: "boolean" },
       help: { type: "boolean" },
     },
   }).values;
@@ -61,6 +63,7 @@ for (const name of ["port", "live", "movies", "series", "seed"]) {
 }
 for (const name of ["username", "password", "status", "timezone"]) if (args[name] !== undefined) options[name] = args[name];
 if (args.fault !== undefined) options.faults = args.fault;
+if (args["no-trailers"]) options.trailers = false;
 
 // With ffmpeg the streams play: the media stand-in is made once into the cache folder.
 if (await hasFfmpeg()) {

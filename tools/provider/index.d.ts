@@ -74,6 +74,8 @@ export interface ProviderOptions {
   live?: number;
   movies?: number;
   series?: number;
+  /** False: films carry no trailer field. */
+  trailers?: boolean;
   status?: string;
   timezone?: string;
   maxConnections?: number;
@@ -118,7 +120,14 @@ export interface Provider {
 }
 
 export function startProvider(options?: ProviderOptions): Promise<Provider>;
-export function createCatalogue(options?: { seed?: number; live?: number; movies?: number; series?: number; origin?: string }): Catalogue;
+export function createCatalogue(options?: {
+  seed?: number;
+  live?: number;
+  movies?: number;
+  series?: number;
+  origin?: string;
+  trailers?: boolean;
+}): Catalogue;
 export function parseFaults(spec: string): FaultRecord;
 export function m3uPieces(
   catalogue: Catalogue,

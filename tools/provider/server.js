@@ -61,7 +61,13 @@ export async function startProvider(options = {}) {
   const o = { ...DEFAULTS, ...options };
   const provider = {
     options: o,
-    catalogue: createCatalogue({ seed: o.seed, live: o.live, movies: o.movies, series: o.series }),
+    catalogue: createCatalogue({
+      seed: o.seed,
+      live: o.live,
+      movies: o.movies,
+      series: o.series,
+      trailers: o.trailers,
+    }),
     listCache: new Map(),
     faults: toFaults(o.faults),
     answers: new Map(Object.entries(o.answers ?? {})),
