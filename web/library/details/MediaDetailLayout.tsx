@@ -146,8 +146,13 @@ function CastRow({
   );
 }
 
+// Remote moves into the top block bring the page back up. A press of the pointer does not:
+// scrolling between its down and up would lose the click.
 function scrollDialogToTop(event: FocusEvent<HTMLElement>) {
-  const dialog = event.currentTarget.closest("dialog");
+  const from = event.relatedTarget;
+  const block = event.currentTarget;
+  if (block.matches(":active") || (from instanceof Node && block.contains(from))) return;
+  const dialog = block.closest("dialog");
   if (dialog && dialog.scrollTop > 0) dialog.scrollTo?.({ top: 0 });
 }
 

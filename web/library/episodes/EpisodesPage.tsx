@@ -87,10 +87,11 @@ export function EpisodesPage(props: EpisodesPageProps) {
   const seasonKey = (number: number) => `${pageKey}:${number}`;
 
   const focusTile = (season: Season, preferred?: Episode) => {
+    // Read now: focusing the first tile in between would overwrite the memory.
+    const id = preferred?.id ?? getFocusMemory(seasonKey(season.number)).id;
     nextFrame(() => {
       const root = page.current;
       if (!root) return;
-      const id = preferred?.id ?? getFocusMemory(seasonKey(season.number)).id;
       const tile =
         (id !== undefined && root.querySelector<HTMLElement>(tileSelector(id))) ||
         root.querySelector<HTMLElement>("[data-episode-id]");
