@@ -3,13 +3,11 @@
 // with their addresses. One browser and one page load serve every case.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { createRequire } from "node:module";
+import { rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { pathToFileURL } from "node:url";
 import { launchBrowser } from "./lib/browser.mjs";
-import { repoRoot } from "./lib/paths.mjs";
+import { buildTestPage } from "./lib/look-build.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { until } from "./lib/until.mjs";
 
@@ -19,8 +17,6 @@ import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 import { startMovieDb } from "../../tools/moviedb/index.js";
 import { startTrailers } from "../../tools/trailers/index.js";
 
-const web = join(repoRoot, "web");
-const require = createRequire(join(web, "package.json"));
 const PAGE = "library/film/testing/page.html";
 const SEED = 37;
 const SIZES = { live: 10, movies: 300, series: 60 };
@@ -35,46 +31,14 @@ let browser;
 let page;
 const errors = [];
 
-async function buildPage() {
-  const { build } = await import(pathToFileURL(require.resolve("vite")).href);
-  const dir = await mkdtemp(join(tmpdir(), "zib-film-page-"));
-  const settings = {
+const buildPage = () =>
+  buildTestPage(PAGE, {
     VITE_TMDB_API_KEY: moviedb.token,
     VITE_TMDB_API_BASE: moviedb.apiBase,
     VITE_TMDB_IMAGE_BASE: moviedb.imageBase,
     VITE_YOUTUBE_ORIGIN: trailers.origin,
     VITE_YOUTUBE_EMBED_ORIGIN: trailers.embedOrigin,
-  };
-  const saved = Object.fromEntries(
-    Object.keys(settings).map((k) => [k, process.env[k]]),
-  );
-  Object.assign(process.env, settings);
-  // Tailwind finds its configuration in the working folder, as in `npm run build`.
-  const cwd = process.cwd();
-  process.chdir(web);
-  try {
-    await build({
-      root: web,
-      configFile: false,
-      logLevel: "warn",
-      base: "./",
-      worker: { format: "es" },
-      build: {
-        outDir: dir,
-        emptyOutDir: true,
-        target: "es2022",
-        rollupOptions: { input: join(web, PAGE) },
-      },
-    });
-  } finally {
-    process.chdir(cwd);
-    for (const [k, v] of Object.entries(saved)) {
-      if (v === undefined) delete process.env[k];
-      else process.env[k] = v;
-    }
-  }
-  return dir;
-}
+  });
 
 /** Films of the catalogue with a number id, a trailer, a TMDB id and other versions. */
 function pickFilms() {

@@ -93,3 +93,40 @@ export async function buildFixture(name = "look") {
   );
   return outDir;
 }
+
+/**
+ * A test page of the web interface (`page`: its HTML file under web/) built into a fresh
+ * folder with the given VITE_ build settings, styled as the real page is.
+ */
+export async function buildTestPage(page, settings = {}) {
+  const { build } = await vite();
+  const outDir = await mkdtemp(join(tmpdir(), "zib-test-page-"));
+  const saved = Object.fromEntries(
+    Object.keys(settings).map((k) => [k, process.env[k]]),
+  );
+  Object.assign(process.env, settings);
+  const cwd = process.cwd();
+  process.chdir(web);
+  try {
+    await build({
+      root: web,
+      configFile: false,
+      logLevel: "warn",
+      base: "./",
+      worker: { format: "es" },
+      build: {
+        outDir,
+        emptyOutDir: true,
+        target: "es2022",
+        rollupOptions: { input: join(web, page) },
+      },
+    });
+  } finally {
+    process.chdir(cwd);
+    for (const [k, v] of Object.entries(saved)) {
+      if (v === undefined) delete process.env[k];
+      else process.env[k] = v;
+    }
+  }
+  return outDir;
+}
