@@ -1,6 +1,14 @@
 // The seasons-and-episodes page the series page opens over itself: a row of season chips over
 // a row of episode tiles, both driven by the remote, reopening where the viewer left off.
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  memo,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from "react";
 import { Check, LoaderCircle } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { Modal } from "../../app/components/Modal";
@@ -14,6 +22,7 @@ import type { Episode, Season, Series } from "../../catalog/types";
 import { baseTexts, mainText, mainTexts, seriesControlsTexts, type Locale } from "../../i18n";
 import { formatDuration, parseDurationMinutes, shortTexts } from "../../live/time";
 import { resumeKey } from "../../player/resume";
+import type { ResumePosition } from "../../player/types";
 import { DetailBackdrop } from "../details/DetailBackdrop";
 import { resumeText } from "../details/facts";
 import { webPicture } from "../details/images";
@@ -62,6 +71,100 @@ function stop(event: KeyboardEvent) {
   event.preventDefault();
   event.stopPropagation();
 }
+
+interface TileHandlers {
+  onKey(event: KeyboardEvent<HTMLElement>, index: number): void;
+  onFocus(episode: Episode, tile: HTMLElement): void;
+  onWatch(episode: Episode): void;
+}
+
+interface EpisodeTileProps {
+  episode: Episode;
+  index: number;
+  series: Series;
+  locale: Locale;
+  xtream: boolean;
+  start: boolean;
+  position: ResumePosition | undefined;
+  watched: boolean;
+  /** Read at event time, so a move along the row redraws only the tiles that changed. */
+  handlers: RefObject<TileHandlers>;
+}
+
+const EpisodeTile = memo(function EpisodeTile({
+  episode,
+  index,
+  series,
+  locale,
+  xtream,
+  start,
+  position,
+  watched,
+  handlers,
+}: EpisodeTileProps) {
+  const progress =
+    position && position.duration > 0
+      ? Math.min(100, (position.time / position.duration) * 100)
+      : undefined;
+  const picture = webPicture(episode.image);
+  return (
+    <button
+      key={episode.id}
+      type="button"
+      data-episode-id={episode.id}
+      data-episode-start={start ? "" : undefined}
+      aria-disabled={xtream ? undefined : true}
+      className={cn(
+        "g-choice relative flex w-72 shrink-0 flex-col gap-2 rounded-lg p-1 text-left text-ink",
+        !xtream && "opacity-50",
+      )}
+      onKeyDown={(event) => handlers.current.onKey(event, index)}
+      onFocus={(event) => handlers.current.onFocus(episode, event.currentTarget)}
+      onClick={() => handlers.current.onWatch(episode)}
+    >
+      <span className="relative block aspect-video w-full overflow-hidden rounded-md bg-surface-2">
+        <span
+          aria-hidden="true"
+          className="absolute inset-0 flex items-center justify-center font-display text-6xl font-bold text-ink/20"
+        >
+          {episode.number}
+        </span>
+        {picture ? (
+          <img
+            src={picture}
+            alt=""
+            loading="lazy"
+            className="absolute inset-0 h-full w-full object-cover"
+            onError={(event) => {
+              event.currentTarget.hidden = true;
+            }}
+          />
+        ) : null}
+        <span className="absolute inset-0 bg-gradient-to-t from-black/60 to-transparent" />
+        {progress !== undefined ? (
+          <span className="absolute inset-x-0 bottom-0 h-1 bg-ink/20">
+            <span
+              data-episode-progress
+              className="block h-full bg-brand"
+              style={{ width: `${progress}%` }}
+            />
+          </span>
+        ) : null}
+        {watched ? (
+          <span
+            data-episode-watched
+            className="absolute right-2 top-2 flex items-center gap-1 rounded bg-black/70 px-2 py-0.5 text-xs font-semibold"
+          >
+            <Check aria-hidden="true" className="h-3 w-3" />
+            {mainTexts(locale).watched}
+          </span>
+        ) : null}
+      </span>
+      <span className="text-sm text-ink-soft">{episodeCode(locale, episode)}</span>
+      <span className="truncate font-semibold">{episodeName(locale, series, episode)}</span>
+    </button>
+  );
+});
 
 export function EpisodesPage(props: EpisodesPageProps) {
   const { series, seasons, loading, error, start, onWatch, onClose } = props;
@@ -163,6 +266,9 @@ export function EpisodesPage(props: EpisodesPageProps) {
     list.scrollLeft = Math.min(range, Math.max(0, tile.offsetLeft - first.offsetLeft));
   };
 
+  const tileHandlers = useRef<TileHandlers>({ onKey: onTileKey, onFocus: onTileFocus, onWatch });
+  tileHandlers.current = { onKey: onTileKey, onFocus: onTileFocus, onWatch };
+
   const positionOf = (episode: Episode) => {
     const key = resumeKey("episode", episode.id);
     return key !== null && Object.hasOwn(resumePositions, key) ? resumePositions[key] : undefined;
@@ -262,73 +368,20 @@ export function EpisodesPage(props: EpisodesPageProps) {
           className={cn("flex gap-4 py-2", touch ? "overflow-x-auto" : "overflow-hidden")}
           data-episode-row
         >
-          {episodes.map((episode, index) => {
-            const position = positionOf(episode);
-            const progress =
-              position && position.duration > 0
-                ? Math.min(100, (position.time / position.duration) * 100)
-                : undefined;
-            const picture = webPicture(episode.image);
-            return (
-              <button
-                key={episode.id}
-                type="button"
-                data-episode-id={episode.id}
-                data-episode-start={start?.id === episode.id ? "" : undefined}
-                aria-disabled={xtream ? undefined : true}
-                className={cn(
-                  "g-choice relative flex w-72 shrink-0 flex-col gap-2 rounded-lg p-1 text-left text-ink",
-                  !xtream && "opacity-50",
-                )}
-                onKeyDown={(event) => onTileKey(event, index)}
-                onFocus={(event) => onTileFocus(episode, event.currentTarget)}
-                onClick={() => onWatch(episode)}
-              >
-                <span className="relative block aspect-video w-full overflow-hidden rounded-md bg-surface-2">
-                  <span
-                    aria-hidden="true"
-                    className="absolute inset-0 flex items-center justify-center font-display text-6xl font-bold text-ink/20"
-                  >
-                    {episode.number}
-                  </span>
-                  {picture ? (
-                    <img
-                      src={picture}
-                      alt=""
-                      loading="lazy"
-                      className="absolute inset-0 h-full w-full object-cover"
-                      onError={(event) => {
-                        event.currentTarget.hidden = true;
-                      }}
-                    />
-                  ) : null}
-                  <span className="absolute inset-0 bg-gradient-to-t from-black/60 to-transparent" />
-                  {progress !== undefined ? (
-                    <span className="absolute inset-x-0 bottom-0 h-1 bg-ink/20">
-                      <span
-                        data-episode-progress
-                        className="block h-full bg-brand"
-                        style={{ width: `${progress}%` }}
-                      />
-                    </span>
-                  ) : null}
-                  {isWatched(episode) ? (
-                    <span
-                      data-episode-watched
-                      className="absolute right-2 top-2 flex items-center gap-1 rounded bg-black/70 px-2 py-0.5 text-xs font-semibold"
-                    >
-                      <Check aria-hidden="true" className="h-3 w-3" />
-                      {mainTexts(locale).watched}
-                    </span>
-                  ) : null}
-                </span>
-                <span className="text-sm text-ink-soft">{episodeCode(locale, episode)}</span>
-                <span className="truncate font-semibold">
-                  {episodeName(locale, series, episode)}
-                </span>
-              </button>
-            );
-          })}
+          {episodes.map((episode, index) => (
+            <EpisodeTile
+              key={episode.id}
+              episode={episode}
+              index={index}
+              series={series}
+              locale={locale}
+              xtream={xtream}
+              start={start?.id === episode.id}
+              position={positionOf(episode)}
+              watched={isWatched(episode)}
+              handlers={tileHandlers}
+            />
+          ))}
         </div>
         {about ? (
           <section className="flex max-w-3xl flex-col gap-1" data-episode-about>
