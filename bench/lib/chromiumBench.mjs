@@ -2,8 +2,14 @@
 // result (or its error) on `window`.
 import { writeBenchPage } from "./pageBench.mjs";
 
-export async function runInChromium(pageDir, entry, resultName, errorName) {
-  await writeBenchPage(pageDir, entry);
+export async function runInChromium(
+  pageDir,
+  entry,
+  resultName,
+  errorName,
+  define,
+) {
+  await writeBenchPage(pageDir, entry, define);
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(pageDir);

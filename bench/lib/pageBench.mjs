@@ -9,21 +9,33 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 const require = createRequire(join(web, "package.json"));
 
 /** The entry bundled as one ES module for "node" or "browser"; modules it imports lazily go
- * into the same file. */
-export async function bundle(input, platform) {
+ * into the same file. `define` replaces expressions ("import.meta.env") as a build would. */
+export async function bundle(input, platform, define) {
   const { rolldown } = await import(
     pathToFileURL(require.resolve("rolldown")).href
   );
-  const built = await rolldown({ input, platform, logLevel: "warn" });
-  const { output } = await built.generate({ format: "esm", codeSplitting: false });
+  const transform = define ? { define } : undefined;
+  const built = await rolldown({
+    input,
+    platform,
+    logLevel: "warn",
+    transform,
+  });
+  const { output } = await built.generate({
+    format: "esm",
+    codeSplitting: false,
+  });
   await built.close();
   return output[0].code;
 }
 
 /** Writes `folder` as a page that runs the bundled entry; returns the folder. */
-export async function writeBenchPage(folder, entry) {
+export async function writeBenchPage(folder, entry, define) {
   await mkdir(folder);
-  await writeFile(join(folder, "bench.js"), await bundle(entry, "browser"));
+  await writeFile(
+    join(folder, "bench.js"),
+    await bundle(entry, "browser", define),
+  );
   await writeFile(
     join(folder, "index.html"),
     '<!doctype html><meta charset="utf-8"><script type="module" src="./bench.js"></script>',

@@ -1,0 +1,13 @@
+// Runs the film page bench in a page and leaves its figures on the window.
+import { runFilmBench } from "../../web/library/film/testing/filmBench";
+
+const target = window as unknown as {
+  __filmBench?: string;
+  __filmError?: string;
+};
+setTimeout(() => {
+  runFilmBench().then(
+    (text) => (target.__filmBench = text),
+    (error) => (target.__filmError = String(error?.stack ?? error)),
+  );
+}, 100);
