@@ -1,0 +1,164 @@
+// The film page in the real program: a search finds a film of the loopback provider (its
+// trailer fields off, no Movie Database credential: nothing leaves the machine), its page
+// shows the provider's plot, length and versions, and Watch starts it from the beginning
+// in a silent mpv under the preference "auto".
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { until } from "./lib/until.mjs";
+import { createCatalogue, startProvider } from "../../tools/provider/index.js";
+
+const ID = "7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+const SEED = 37;
+const SIZES = { live: 10, movies: 200, series: 10 };
+let provider;
+let dirs;
+let env;
+let media;
+let film;
+
+/** A one-minute clip, made once for the file. */
+function makeClip(path) {
+  execFileSync("ffmpeg", [
+    "-loglevel", "error",
+    "-f", "lavfi", "-i", "testsrc=duration=60:size=160x120:rate=10",
+    "-f", "lavfi", "-i", "sine=duration=60",
+    "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac",
+    "-shortest", "-f", "mpegts", path,
+  ]);
+}
+
+/** A film with a number id, a plot and another version, so its page shows them all. */
+function pickFilm() {
+  const c = createCatalogue({ seed: SEED, ...SIZES, trailers: false });
+  const films = Array.from({ length: c.sizes.movies }, (_, i) => c.movie(i));
+  const found = films.find(
+    (m) =>
+      typeof m.stream_id === "number" &&
+      m.plot &&
+      m.year !== null &&
+      films.filter((o) => o !== m && o.title === m.title && o.year === m.year).length > 0,
+  );
+  assert.ok(found, "the catalogue has no film for the page");
+  return found;
+}
+
+before(async () => {
+  film = pickFilm();
+  media = await mkdtemp(join(tmpdir(), "zib-film-native-"));
+  const clip = join(media, "clip.ts");
+  makeClip(clip);
+  await writeFile(join(media, "mpv.conf"), "vo=null\nao=null\n");
+  const body = await readFile(clip);
+  provider = await startProvider({
+    seed: SEED,
+    ...SIZES,
+    trailers: false,
+    username: "zib",
+    password: "film-pw",
+    expDate: 2_000_000_000,
+    media: () => ({ type: "video/mp2t", body }),
+  });
+  ({ dirs, env } = await isolatedRun());
+  await writeGuidedState(dirs.config, {
+    profiles: [
+      {
+        id: ID,
+        name: "Loopback",
+        baseUrl: provider.url,
+        username: "zib",
+        password: "film-pw",
+        createdAt: 1,
+      },
+    ],
+    activeProfileId: ID,
+    source: "xtream",
+    view: "search",
+    playbackPreference: "auto",
+  });
+});
+after(async () => {
+  await provider?.close();
+  if (dirs) await rm(dirs.root, { recursive: true, force: true });
+  if (media) await rm(media, { recursive: true, force: true });
+});
+
+test(
+  "a searched film's page shows the provider's details and Watch starts mpv at zero",
+  { todo: "the program shows no search field to this test yet (only its header)" },
+  async () => {
+  await withProgram({ env: { ...env, MPV_HOME: media }, timeoutMs: 120_000 }, async (program) => {
+    await program.evaluate(() => {
+      if (document.querySelector("[data-search-field]")) return;
+      [...document.querySelectorAll('[data-tv-region="menu"] nav button')][1]?.click();
+    });
+    try {
+      await until(
+        () => program.evaluate(() => !!document.querySelector("[data-search-field]")),
+        "the search field",
+        30_000,
+      );
+    } catch (error) {
+      await writeFile(join(tmpdir(), "zib-film-native-search.png"), await program.screenshot());
+      throw error;
+    }
+    await program.evaluate((query) => {
+      const field = document.querySelector("[data-search-field]");
+      const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+      field.focus();
+      set.call(field, query);
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    }, film.title);
+    await until(
+      () => program.evaluate(() => !!document.querySelector('[data-result="movie"]')),
+      "the film among the results",
+      60_000,
+    );
+    await program.evaluate(() => document.querySelector('[data-result="movie"]').click());
+    await until(
+      () =>
+        program.evaluate(() =>
+          /\S/.test(document.querySelector("[data-detail-plot]")?.textContent ?? ""),
+        ),
+      "the film page with its plot",
+      30_000,
+    );
+    const page = await program.evaluate(() => ({
+      plot: document.querySelector("[data-detail-plot]").textContent,
+      facts: document.querySelector("[data-detail-facts]")?.textContent ?? "",
+      versions: document.querySelectorAll("[data-version]").length,
+      primary: document.querySelector("[data-media-primary]").textContent,
+    }));
+    assert.match(page.plot, /une histoire de/);
+    assert.match(page.facts, /\d+ h \d+ min/);
+    assert.ok(page.versions >= 2, `versions: ${page.versions}`);
+    assert.equal(page.primary.trim(), "Watch");
+    await writeFile(join(tmpdir(), "zib-film-native.png"), await program.screenshot());
+
+    await program.evaluate(() => document.querySelector("[data-media-primary]").click());
+    const line = await until(
+      async () => {
+        try {
+          return execFileSync("pgrep", ["-af", "zibtv-mpv-"], { encoding: "utf8" })
+            .split("\n")
+            .find((l) => l.includes("--input-ipc-server=") && l.includes("/movie/zib/"));
+        } catch {
+          return undefined;
+        }
+      },
+      "mpv started on the film",
+      30_000,
+    );
+    assert.doesNotMatch(line, /--start=/, "a first start begins at zero");
+    await until(
+      async () => provider.requests.some((r) => /\/movie\/zib\//.test(r.url)),
+      "mpv asked the provider for the film",
+      30_000,
+    );
+  });
+},
+);
