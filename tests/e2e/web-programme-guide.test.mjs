@@ -58,6 +58,12 @@ before(async () => {
       },
     ],
   });
+  server = await serveFolder(webDist);
+  ({ browser, page } = await openApp());
+});
+
+/** The app in a browser of its own, with the loopback subscription. */
+async function openApp(options = {}) {
   const state = {
     version: 1,
     quickStartDone: true,
@@ -76,9 +82,12 @@ before(async () => {
     source: "xtream",
     groupQualities: false,
   };
-  server = await serveFolder(webDist);
-  browser = await launchBrowser({ locale: "en-GB", timezoneId: PAGE_ZONE });
-  page = await browser.context.newPage();
+  const browser = await launchBrowser({
+    locale: "en-GB",
+    timezoneId: PAGE_ZONE,
+    ...options,
+  });
+  const page = await browser.context.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e)));
   await page.exposeFunction("__zibNodeFetch", nodeFetch);
@@ -88,7 +97,8 @@ before(async () => {
   await page.addInitScript(installProviderBridge);
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', { timeout: 60000 });
-});
+  return { browser, page };
+}
 after(async () => {
   await browser?.close();
   await server?.close();
@@ -224,4 +234,26 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
   }, "the provider asked for the recording");
   assert.equal(localTime(timeshift.start), times.split("–")[0].trim());
   assert.deepEqual(page.errors, []);
+});
+
+test("on a touch screen the panel's button opens today's guide", async () => {
+  const touch = await openApp({ hasTouch: true });
+  try {
+    const { page } = touch;
+    await page
+      .locator('[data-tv-region="menu"] nav button[aria-label="Live"]')
+      .dispatchEvent("click");
+    const button = page.locator("[data-now-next] [data-day-guide]");
+    await button.waitFor({ timeout: 60000 });
+    assert.equal(await button.textContent(), "Today’s guide");
+    await button.tap();
+    await page.locator("[data-epg-guide] [data-epg-day]").waitFor();
+    assert.match(
+      await page.locator("[data-epg-day]").textContent(),
+      /^Today · /,
+    );
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await touch.browser.close();
+  }
 });
