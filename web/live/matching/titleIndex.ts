@@ -87,6 +87,7 @@ function titleIndexRun<E>(
   };
 }
 
+/** No caller yet: an index built at once from a ready exact map. */
 export function buildTitleIndex<E>(exact: Map<string, E[]>, withBare = false): TitleIndex<E> {
   return titleIndexRun(exact, withBare).result();
 }
