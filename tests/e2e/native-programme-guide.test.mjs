@@ -76,7 +76,19 @@ test(
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         await program.waitFor(openLive);
-        await program.waitFor(focusRow, channelIndex);
+        await program.waitFor(focusRow, 0);
+        // Down to the channel with catch-up: the virtual list renders only the rows on screen.
+        for (let i = 0; i < channelIndex; i++) {
+          await program.evaluate(tap, "ArrowDown");
+          await new Promise((r) => setTimeout(r, 100));
+        }
+        await program.waitFor(
+          (index) =>
+            document.activeElement
+              ?.closest("[data-catalog-index]")
+              ?.getAttribute("data-catalog-index") === String(index),
+          channelIndex,
+        );
         await program.evaluate(tap, "ArrowRight");
         await program.waitFor(() =>
           document.activeElement?.closest("[data-epg-guide]") ? true : null,
