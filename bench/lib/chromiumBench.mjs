@@ -1,15 +1,14 @@
 // One bench page in headless Chromium: served from its folder, waited for until it sets its
 // result (or its error) on `window`.
+import { writeFile } from "node:fs/promises";
+import { join } from "node:path";
 import { writeBenchPage } from "./pageBench.mjs";
 
-export async function runInChromium(
-  pageDir,
-  entry,
-  resultName,
-  errorName,
-  define,
-) {
+// `define` replaces expressions in the bundle; `files` is data the page reads beside it
+// ("name" → text).
+export async function runInChromium(pageDir, entry, resultName, errorName, { define, files = {} } = {}) {
   await writeBenchPage(pageDir, entry, define);
+  for (const [name, text] of Object.entries(files)) await writeFile(join(pageDir, name), text);
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(pageDir);

@@ -7,6 +7,7 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
+import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import {
   installProviderBridge,
@@ -201,28 +202,3 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
   assert.equal(local, startText.trim());
   assert.deepEqual(page.errors, []);
 });
-
-/** The player's address, read from the central state through the React tree. */
-function findPlayerUrl() {
-  const root = document.getElementById("root");
-  const key = Object.keys(root).find((k) => k.startsWith("__reactContainer$"));
-  const stack = [root[key].stateNode.current];
-  const HOOKED = new Set([0, 11, 14, 15]);
-  while (stack.length) {
-    const fiber = stack.pop();
-    if (!fiber) continue;
-    let hook = HOOKED.has(fiber.tag) ? fiber.memoizedState : null;
-    for (let n = 0; hook && n < 100; n++, hook = hook.next) {
-      const value = hook.memoizedState;
-      if (
-        value &&
-        typeof value === "object" &&
-        typeof value.url === "string" &&
-        value.url.includes("/timeshift/")
-      )
-        return value.url;
-    }
-    stack.push(fiber.sibling, fiber.child);
-  }
-  return null;
-}

@@ -14,7 +14,8 @@ const CHROMIUM = "/usr/bin/chromium";
 /**
  * `cores`: a taskset list of cores the browser and all its processes are pinned to;
  * `timezoneId`: the page's zone (the machine's when absent);
- * `autoplay` false: the browser's own rule, playback with sound only after a user gesture.
+ * `autoplay` false: the browser's own rule, playback with sound only after a user gesture;
+ * `hasTouch`: a touch screen (a coarse pointer).
  */
 export async function launchBrowser({
   locale = "fr-FR",
@@ -22,6 +23,7 @@ export async function launchBrowser({
   cores,
   timezoneId,
   autoplay = true,
+  hasTouch = false,
 } = {}) {
   const profile = await mkdtemp(join(tmpdir(), "zib-chromium-"));
   let executablePath = CHROMIUM;
@@ -39,6 +41,7 @@ export async function launchBrowser({
     headless: true,
     locale,
     ...(timezoneId ? { timezoneId } : {}),
+    ...(hasTouch ? { hasTouch } : {}),
     viewport: { width: 1400, height: 900 },
     args: [
       "--no-sandbox",

@@ -45,6 +45,7 @@ import { currentProgramme } from "../guide/catchUp";
 import { useEpgForChannels } from "../guide/prefetch";
 import { NowNextPanel } from "../panel/NowNextPanel";
 import { ProgrammeGuide, focusCurrentProgramme } from "../panel/ProgrammeGuide";
+import { MatchDetailOverlay, openMatchDetail, useProgrammeMatch } from "../matching";
 import { ReplayDialog } from "../replays/ReplayDialog";
 import { ChannelLogo } from "./ChannelLogo";
 import { ChannelNumberOverlay } from "./ChannelNumberOverlay";
@@ -194,6 +195,7 @@ export function LiveChannelList({
   // A new focused channel closes its guide.
   const focusedId = focused?.stream_id;
   useEffect(() => setGuideOpen(false), [focusedId]);
+  const catalogueMatch = useProgrammeMatch(replay ? undefined : focusedId);
 
   const onFocusIndex = useCallback(
     (i: number) => {
@@ -450,6 +452,13 @@ export function LiveChannelList({
     navRef.current.moveTo(navRef.current.index);
   };
 
+  const inCatalogue = catalogueMatch && {
+    kind: catalogueMatch.match.kind,
+    label: catalogueMatch.label,
+    match: catalogueMatch.match,
+    onOpen: () => openMatchDetail(catalogueMatch),
+  };
+
   const info =
     guideOpen && focused ? (
       <ProgrammeGuide
@@ -459,11 +468,17 @@ export function LiveChannelList({
           onRestart: archive && !replay ? (p) => startCatchUp(p, focused.stream_id, 0) : undefined,
           onPlayRecording: archive ? (p) => startCatchUp(p, focused.stream_id, 0) : undefined,
           onFavorite: () => toggleRowFavourite(focused),
+          inCatalogue,
           onLeave: leaveGuide,
         }}
       />
     ) : (
-      <NowNextPanel channel={focused} hint={hint} onGuide={touch ? openGuide : undefined} />
+      <NowNextPanel
+        channel={focused}
+        hint={hint}
+        onGuide={touch ? openGuide : undefined}
+        inCatalogue={inCatalogue}
+      />
     );
 
   const arrangeRow = (stream: LiveStream, i: number) => {
@@ -631,6 +646,7 @@ export function LiveChannelList({
           </div>
         </>
       )}
+      <MatchDetailOverlay over="list" />
       <ChannelNumberOverlay
         digits={typed}
         channel={typedChannel}

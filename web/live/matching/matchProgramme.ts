@@ -64,12 +64,20 @@ function bestFilm(
   filters: MatchFilters,
 ): ProgrammeMatch | undefined {
   if (!groups) return undefined;
-  let best: { score: Score; entry: Movie[]; year?: number } | undefined;
+  let best: { group: FilmGroup; year?: number } | undefined;
   let bestScore: Score | undefined;
+  // Counted without building lists: a key of a big catalogue holds hundreds of groups.
   for (const group of groups) {
-    const allowed = group.versions.filter((v) => filters.allowed("movies", v.movie));
-    if (allowed.length === 0) continue;
-    const year = allowed.find((v) => v.year !== undefined)?.year;
+    let allowed = 0;
+    let preferred = 0;
+    let year: number | undefined;
+    for (const v of group.versions) {
+      if (!filters.allowed("movies", v.movie)) continue;
+      allowed++;
+      if (year === undefined) year = v.year;
+      if (filters.preferred("movies", v.movie)) preferred++;
+    }
+    if (allowed === 0) continue;
     if (yearsApart(wanted.year, year)) continue;
     const described = year !== undefined && wanted.described.has(year);
     if (
@@ -78,21 +86,23 @@ function bestFilm(
       !(year !== undefined && (wanted.year !== undefined || described))
     )
       continue;
-    const preferred = allowed.filter((v) => filters.preferred("movies", v.movie));
     const score = [
-      preferred.length > 0 ? 0 : 1,
+      preferred > 0 ? 0 : 1,
       year !== undefined && wanted.year === year ? 0 : 1,
       described ? 0 : 1,
-      -allowed.length,
+      -allowed,
       -(year ?? 0),
     ];
     if (!better(score, bestScore)) continue;
     bestScore = score;
-    best = { score, entry: (preferred.length > 0 ? preferred : allowed).map((v) => v.movie), year };
+    best = { group, year };
   }
   if (!best) return undefined;
-  const movie = best.entry[0];
-  return { kind: "film", movie, entry: best.entry, title: titleWithYear(movie.name, best.year) };
+  const allowed = best.group.versions.filter((v) => filters.allowed("movies", v.movie));
+  const preferred = allowed.filter((v) => filters.preferred("movies", v.movie));
+  const entry = (preferred.length > 0 ? preferred : allowed).map((v) => v.movie);
+  const movie = entry[0];
+  return { kind: "film", movie, entry, title: titleWithYear(movie.name, best.year) };
 }
 
 function bestSeries(

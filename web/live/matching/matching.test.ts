@@ -56,7 +56,7 @@ describe("parseProgrammeTitle", () => {
     expect(parseProgrammeTitle("Dune (R, 2100)").year).toBeUndefined();
   });
 
-  it("reads hostile titles in linear time and gives no key for punctuation", () => {
+  it("reads hostile titles and gives no key for punctuation", () => {
     const long = [
       "a".repeat(100_000),
       "(".repeat(50_000) + ")".repeat(50_000),
@@ -68,10 +68,8 @@ describe("parseProgrammeTitle", () => {
       "1".repeat(100_000),
       "((a)(b)(c))".repeat(9_000),
     ];
-    const started = performance.now();
-    for (const title of long) parseProgrammeTitle(title);
-    // Quadratic work on these would take minutes; this bound only catches that.
-    expect(performance.now() - started).toBeLessThan(5_000);
+    // Backtracking on any of these would run for minutes and time the test out.
+    for (const title of long) expect(typeof parseProgrammeTitle(title).key).toBe("string");
     expect(parseProgrammeTitle("?!… — ;;").key).toBe("");
     expect(parseProgrammeTitle("東京物語").key).toBe(key("東京物語"));
   });

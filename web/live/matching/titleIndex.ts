@@ -46,6 +46,12 @@ function titleIndexRun<E>(
   const bareSeen = new Map<E, string[]>();
   let filled = false;
   let keys: Iterator<[string, E[]]> | undefined;
+  // The key being filed and how far into its entries: a step counts entries, not keys, since
+  // one key of a big catalogue can hold hundreds.
+  let entries: E[] = [];
+  let at = 0;
+  let near = "";
+  let bare = "";
   let done = false;
   const step = (count: number): boolean => {
     if (done) return true;
@@ -55,15 +61,20 @@ function titleIndexRun<E>(
     }
     keys ??= exact.entries();
     for (let n = 0; n < count; n++) {
-      const next = keys.next();
-      if (next.done) return (done = true);
-      const [key, entries] = next.value;
-      const near = nearKey(key);
-      const bare = withBare ? bareKey(key) : "";
-      for (const entry of entries) {
-        fileOnce(index.near, near, entry, nearSeen);
-        if (bare) fileOnce(index.bare, bare, entry, bareSeen);
+      if (at >= entries.length) {
+        const next = keys.next();
+        if (next.done) return (done = true);
+        const key = next.value[0];
+        entries = next.value[1];
+        at = 0;
+        near = nearKey(key);
+        bare = withBare ? bareKey(key) : "";
+        if (!near && !bare) at = entries.length;
+        continue;
       }
+      const entry = entries[at++];
+      fileOnce(index.near, near, entry, nearSeen);
+      if (bare) fileOnce(index.bare, bare, entry, bareSeen);
     }
     return false;
   };
@@ -76,6 +87,7 @@ function titleIndexRun<E>(
   };
 }
 
+/** No caller yet: an index built at once from a ready exact map. */
 export function buildTitleIndex<E>(exact: Map<string, E[]>, withBare = false): TitleIndex<E> {
   return titleIndexRun(exact, withBare).result();
 }
@@ -114,6 +126,14 @@ function seriesIndexRun(list: readonly Series[]): SteppedRun<SeriesTitleIndex> {
   });
 }
 
+/** Work between two pauses of a build: well below a 50 ms task, even when a step overruns. */
+export const TITLE_INDEX_SLICE_MS = 12;
+
+const sliced = (options?: SliceOptions): SliceOptions => ({
+  sliceMs: TITLE_INDEX_SLICE_MS,
+  ...options,
+});
+
 interface FilmCacheEntry {
   categories: readonly Category[];
   index: FilmTitleIndex;
@@ -142,8 +162,8 @@ export async function filmTitleIndex(
 ): Promise<FilmTitleIndex> {
   const hit = cachedFilmTitleIndex(films, categories);
   if (hit) return hit;
-  const groups = await groupMovieVersionsInSlices(films, categories, options);
-  const index = await runInSlices(filmIndexRun(groups.version.values()), options);
+  const groups = await groupMovieVersionsInSlices(films, categories, sliced(options));
+  const index = await runInSlices(filmIndexRun(groups.version.values()), sliced(options));
   filmIndexes.set(films, { categories, index });
   return index;
 }
@@ -154,7 +174,7 @@ export async function seriesTitleIndex(
 ): Promise<SeriesTitleIndex> {
   const hit = seriesIndexes.get(list);
   if (hit) return hit;
-  const index = await runInSlices(seriesIndexRun(list), options);
+  const index = await runInSlices(seriesIndexRun(list), sliced(options));
   seriesIndexes.set(list, index);
   return index;
 }

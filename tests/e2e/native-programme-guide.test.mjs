@@ -1,0 +1,138 @@
+// The real program with the loopback provider: Right on a channel of the live view opens its
+// guide, another day loads the catch-up listing through the program's HTTP bridge, and OK on a
+// past programme starts its catch-up. One program start.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { rm } from "node:fs/promises";
+import {
+  isolatedRun,
+  withProgram,
+  writeGuidedState,
+} from "./lib/programRuns.mjs";
+import { until } from "./lib/until.mjs";
+import { findPlayerUrl } from "./lib/playerUrl.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+
+const TIMEOUT = 120000;
+const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
+
+let provider;
+let channelIndex;
+
+before(async () => {
+  provider = await startProvider({ live: 20, movies: 5, series: 2 });
+  for (let i = 0; i < 20 && channelIndex === undefined; i++)
+    if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2)
+      channelIndex = i;
+});
+after(async () => {
+  await provider?.close();
+});
+
+function openLive() {
+  const item = document.querySelector(
+    '[data-tv-region="menu"] nav button[aria-label="Live"]',
+  );
+  item?.click();
+  return !!item;
+}
+function focusRow(index) {
+  const row = document.querySelector(
+    `[data-live-list] [data-catalog-index="${index}"]`,
+  );
+  row?.focus();
+  return document.activeElement === row && row !== null;
+}
+/** A key pressed and let go on the focused element. */
+function tap(key) {
+  const target = document.activeElement;
+  for (const type of ["keydown", "keyup"])
+    target.dispatchEvent(
+      new KeyboardEvent(type, { key, bubbles: true, cancelable: true }),
+    );
+  return true;
+}
+
+test(
+  "the guide in the real program: open, another day, a catch-up",
+  { timeout: 300000 },
+  async () => {
+    const { dirs, env } = await isolatedRun();
+    try {
+      await writeGuidedState(dirs.config, {
+        profiles: [
+          {
+            id: PROFILE,
+            name: "Loopback",
+            baseUrl: provider.url,
+            username: provider.username,
+            password: provider.password,
+            createdAt: 1,
+          },
+        ],
+        activeProfileId: PROFILE,
+        source: "xtream",
+        groupQualities: false,
+      });
+      await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+        await program.waitFor(openLive);
+        await program.waitFor(focusRow, 0);
+        // Down to the channel with catch-up: the virtual list renders only the rows on screen.
+        for (let i = 0; i < channelIndex; i++) {
+          await program.evaluate(tap, "ArrowDown");
+          await new Promise((r) => setTimeout(r, 100));
+        }
+        await program.waitFor(
+          (index) =>
+            document.activeElement
+              ?.closest("[data-catalog-index]")
+              ?.getAttribute("data-catalog-index") === String(index),
+          channelIndex,
+        );
+        await program.evaluate(tap, "ArrowRight");
+        await program.waitFor(() =>
+          document.activeElement?.closest("[data-epg-guide]") ? true : null,
+        );
+
+        await program.evaluate(() => {
+          document.querySelector("[data-epg-day]").focus();
+          return true;
+        });
+        await program.evaluate(tap, "ArrowLeft");
+        const replayable = await program.waitFor(
+          () =>
+            document.querySelectorAll("[data-epg-guide] [data-epg-replay]")
+              .length || null,
+        );
+        assert.ok(replayable > 0);
+        assert.ok(
+          provider.requests.some((r) =>
+            r.url.includes("action=get_simple_data_table"),
+          ),
+          "the listing came through the program's HTTP bridge",
+        );
+
+        await program.evaluate(() => {
+          document.querySelector("[data-epg-guide] [data-epg-replay]").focus();
+          return true;
+        });
+        await program.evaluate(tap, "Enter");
+        const replay = await until(
+          async () => {
+            const url = await program.evaluate(findPlayerUrl);
+            return url?.includes("/timeshift/") ? url : null;
+          },
+          "the catch-up started",
+          TIMEOUT,
+        );
+        const id = provider.catalogue.liveStream(channelIndex).stream_id;
+        assert.match(
+          replay,
+          new RegExp(`/timeshift/[^/]+/[^/]+/\\d+/[0-9:-]+/${id}\\.`),
+        );
+      });
+    } finally {
+      await rm(dirs.root, { recursive: true, force: true });
+    }
+  },
+);
