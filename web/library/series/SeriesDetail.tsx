@@ -5,6 +5,10 @@ import { DetailStandIn } from "../DetailStandIn";
 
 export interface SeriesDetailProps {
   series: Series;
+  /** The catalogue entries the caller's row stands for. */
+  entry?: readonly Series[];
+  /** Categories whose versions are not offered. */
+  out?: ReadonlySet<string>;
   onClose: () => void;
 }
 
