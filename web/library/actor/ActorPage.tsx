@@ -1,7 +1,7 @@
 // The page of one person: the films and series of the subscription they play in, found from
 // The Movie Database's credits, else by name in the catalogue's cast texts.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { LoaderCircle, UserRound } from "lucide-react";
+import { LoaderCircle, UserRound, X } from "lucide-react";
 import { Modal } from "../../app/components/Modal";
 import { PosterGrid } from "../../app/navigation";
 import type { PosterFields } from "../../app/navigation/grid/GridPoster";
@@ -13,7 +13,7 @@ import type { Movie, Series } from "../../catalog/types";
 import { groupMovieVersions } from "../../catalog/versionGroups";
 import { actorSearchJob, actorTitlesByYear, runActorSearch } from "../../catalog/worker";
 import { isAdultItem } from "../../household/parentalFilter";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText, mainTexts, seriesControlsTexts } from "../../i18n";
 import { MovieDetail } from "../film/MovieDetail";
 import { rememberedCasts, tmdbPerson, useCataloguesReady } from "../metadata";
 import type { CastMember, TmdbPerson } from "../metadata/tmdbTypes";
@@ -111,6 +111,7 @@ function posterOf(item: ActorTitle): PosterFields {
 export function ActorPage({ person, onClose }: ActorPageProps) {
   const locale = appStore((s) => s.locale);
   const texts = mainTexts(locale);
+  const closeText = seriesControlsTexts(locale).controls.close;
   const answer = usePersonAnswer(person.id, locale);
   const byName = answer === null;
   const named = useTitlesByName(person.name, byName);
@@ -143,7 +144,8 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
     if (count === 0) return;
     const page = pageRef.current?.closest("dialog");
     const focused = document.activeElement;
-    if (page && focused && focused !== page && page.contains(focused)) return;
+    const own = focused === page || focused === pageRef.current;
+    if (page && focused && !own && page.contains(focused)) return;
     page?.querySelector<HTMLElement>('[data-catalog-index="0"]')?.focus();
   }, [count]);
 
@@ -162,14 +164,32 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
   return (
     <Modal
       open
+      bare
       onClose={onClose}
       label={person.name}
       mediaNavigation
       rows
       initialFocus='[data-catalog-index="0"]'
-      className="flex h-[100dvh] max-h-none w-screen max-w-none flex-col"
+      className="flex h-[100dvh] max-h-none w-screen max-w-none flex-col p-7"
     >
-      <div ref={pageRef} data-actor-page={person.name} className="flex min-h-0 flex-1 flex-col">
+      {/* The page itself holds the focus until its first tile shows. */}
+      <div
+        ref={pageRef}
+        tabIndex={-1}
+        autoFocus
+        data-actor-page={person.name}
+        className="flex min-h-0 flex-1 flex-col outline-none"
+      >
+        <button
+          type="button"
+          tabIndex={-1}
+          aria-label={closeText}
+          title={closeText}
+          onClick={onClose}
+          className="absolute right-6 top-6 flex h-11 w-11 items-center justify-center rounded-full bg-ink/15 text-ink hover:bg-ink/25"
+        >
+          <X aria-hidden="true" className="h-5 w-5" />
+        </button>
         <header className="flex items-center gap-5 px-6 pb-2">
           {photo ? (
             <img src={photo} alt="" className="h-20 w-20 rounded-full object-cover" />

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { List, Play, Star } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
+import { Button } from "../../app/components/Button";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { lastEpisodePerSeries } from "../../catalog/historySeries";
@@ -14,12 +14,14 @@ import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n";
 import { resumeKey } from "../../player/resume";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
-import { ActorPage, type ActorPerson } from "../actor/ActorPage";
+import { ActorPage } from "../actor/ActorPage";
+import { castFromText, MediaDetailLayout, ratingFacts, type DetailPerson } from "../details";
+import { EpisodesPage } from "../episodes/EpisodesPage";
 import { playEpisode } from "../episodes/playlist";
 import { useCataloguesReady, useSeriesInfo, useTmdbDetails } from "../metadata";
+import { TrailerButton } from "../trailers/TrailerButton";
 import { noteSeriesOpened } from "./newEpisodeChecker";
 import { isFollowedSeries } from "./newEpisodes";
-import { SeriesEpisodesStandIn } from "./SeriesEpisodesStandIn";
 import { SeriesVersionChips, usePrimaryFocusHold } from "./SeriesVersionChips";
 import { carryOnLabel, carryOnOf, fallbackCarryOnOf } from "./seriesRules";
 import { useSeriesVersions } from "./useSeriesVersions";
@@ -38,16 +40,6 @@ const nextFrame = (run: () => void) => requestAnimationFrame(run);
 function findEpisode(seasons: readonly { episodes: Episode[] }[], id: number) {
   for (const season of seasons) for (const e of season.episodes ?? []) if (e.id === id) return e;
   return undefined;
-}
-
-function castOfText(text: string | undefined): ActorPerson[] {
-  if (!text) return [];
-  return text
-    .split(/[,;/|\n]/)
-    .map((name) => name.trim())
-    .filter((name) => name !== "")
-    .slice(0, 20)
-    .map((name) => ({ name, role: "" }));
 }
 
 export function SeriesDetail({ series: activated, entry, out, onClose }: SeriesDetailProps) {
@@ -99,7 +91,7 @@ export function SeriesDetail({ series: activated, entry, out, onClose }: SeriesD
 
   const [pending, setPending] = useState<number>();
   const [episodesOpen, setEpisodesOpen] = useState(false);
-  const [person, setPerson] = useState<ActorPerson | null>(null);
+  const [person, setPerson] = useState<DetailPerson | null>(null);
 
   const { remember } = versions;
   const start = useCallback(
@@ -149,135 +141,105 @@ export function SeriesDetail({ series: activated, entry, out, onClose }: SeriesD
 
   const hold = usePrimaryFocusHold();
   const carryTexts = { resume: texts.resume, watch: base.movies.watch, watchedOn: texts.watchedOn };
-  const title = displayTitle(series.name, "series");
-  const poster = series.cover || metadata?.poster || tmdb?.poster;
-  const backdrop = tmdb?.backdrop || metadata?.backdrop;
-  const genre = metadata?.genre || series.genre || tmdb?.genres.join(", ");
-  const meta = [year ?? tmdb?.year, genre].filter(Boolean).join(" · ");
+  const waitingTmdb = tmdb === undefined && query !== null;
+  const genre = metadata?.genre || series.genre || tmdb?.genres.join(", ") || "";
+  const facts = ratingFacts(locale, {
+    tmdb,
+    rating: metadata?.rating || series.rating,
+    added: series.last_modified,
+  });
   const plot =
     metadata?.plot ||
     series.plot ||
     tmdb?.overview ||
     (tmdb === undefined ? "" : base.movies.noSynopsis);
-  const cast: ActorPerson[] =
-    tmdb?.cast && tmdb.cast.length > 0 ? tmdb.cast : castOfText(metadata?.cast || series.cast);
+  const cast: DetailPerson[] =
+    tmdb?.cast && tmdb.cast.length > 0 ? tmdb.cast : castFromText(metadata?.cast || series.cast);
+  const primary = carry || fallback;
+
+  const actions = (
+    <>
+      {primary ? (
+        <Button
+          ref={carryRef}
+          data-media-primary=""
+          data-carry-on=""
+          onClick={() => {
+            if (carry) start(carry.episode);
+            else if (fallback) setPending(fallback.id);
+          }}
+        >
+          <Play aria-hidden="true" className="h-5 w-5" />
+          {carryOnLabel(carry ?? { kind: "fallback", last: fallback! }, carryTexts)}
+        </Button>
+      ) : null}
+      <Button
+        ref={episodesRef}
+        variant={primary ? "secondary" : "default"}
+        data-media-primary={primary ? undefined : ""}
+        data-episodes-button=""
+        onClick={() => setEpisodesOpen(true)}
+      >
+        {primary ? (
+          <List aria-hidden="true" className="h-5 w-5" />
+        ) : (
+          <Play aria-hidden="true" className="h-5 w-5" />
+        )}
+        {primary ? texts.episodesButton : base.movies.watch}
+      </Button>
+      <TrailerButton candidates={[metadata?.trailer, tmdb?.trailer]} waiting={waitingTmdb} />
+      <Button
+        variant="secondary"
+        aria-pressed={versions.favorite}
+        data-favorite=""
+        onClick={versions.toggleFavorite}
+      >
+        <Star
+          aria-hidden="true"
+          className="h-5 w-5"
+          fill={versions.favorite ? "currentColor" : "none"}
+        />
+        {base.movies.favorite}
+      </Button>
+    </>
+  );
 
   return (
-    <Modal
-      open
+    <MediaDetailLayout
+      title={displayTitle(series.name, "series")}
       onClose={onClose}
-      label={title}
-      mediaNavigation
-      rows
-      initialFocus="[data-media-primary]"
-      className="h-[100dvh] max-h-none w-screen max-w-none p-0"
+      poster={series.cover || metadata?.poster || tmdb?.poster}
+      backdrop={tmdb?.backdrop || metadata?.backdrop}
+      logo={tmdb?.logo}
+      meta={[year ?? tmdb?.year ?? "", genre]}
+      score={facts.score}
+      length={facts.length}
+      added={facts.added}
+      tags={versions.tags}
+      plot={plot}
+      actions={actions}
+      versions={<SeriesVersionChips versions={versions} hold={hold} />}
+      cast={cast}
+      images={tmdb?.images ?? []}
+      tmdb={!!tmdb}
+      onPerson={setPerson}
     >
-      <div
-        data-series-detail={series.series_id}
-        className="relative min-h-full bg-cover bg-center"
-        style={backdrop ? { backgroundImage: `url("${encodeURI(backdrop)}")` } : undefined}
-      >
-        <div className="flex min-h-full gap-8 bg-[rgb(6_6_9/78%)] p-10">
-          {poster ? (
-            <img src={poster} alt="" className="h-80 w-52 shrink-0 rounded-lg object-cover" />
-          ) : null}
-          <div className="flex min-w-0 flex-col gap-4">
-            <h2 className="text-4xl font-semibold">{title}</h2>
-            {meta ? <p className="text-ink-soft">{meta}</p> : null}
-            {versions.tags.length > 0 ? (
-              <p data-version-tags="" className="flex gap-2 text-sm">
-                {versions.tags.map((tag) => (
-                  <span key={tag} className="rounded border border-line-strong px-2">
-                    {tag}
-                  </span>
-                ))}
-              </p>
-            ) : null}
-            <SeriesVersionChips versions={versions} hold={hold} />
-            <div data-media-actions="" className="flex flex-wrap gap-3">
-              {carry || fallback ? (
-                <button
-                  ref={carryRef}
-                  type="button"
-                  data-media-primary=""
-                  data-carry-on=""
-                  className="g-button flex items-center gap-2"
-                  onClick={() => {
-                    if (carry) start(carry.episode);
-                    else if (fallback) setPending(fallback.id);
-                  }}
-                >
-                  <Play aria-hidden="true" className="h-5 w-5" />
-                  {carryOnLabel(
-                    carry ?? { kind: "fallback", last: fallback as NonNullable<typeof fallback> },
-                    carryTexts,
-                  )}
-                </button>
-              ) : null}
-              <button
-                ref={episodesRef}
-                type="button"
-                data-media-primary={carry || fallback ? undefined : ""}
-                data-episodes-button=""
-                className="g-button flex items-center gap-2"
-                onClick={() => setEpisodesOpen(true)}
-              >
-                {carry || fallback ? (
-                  <List aria-hidden="true" className="h-5 w-5" />
-                ) : (
-                  <Play aria-hidden="true" className="h-5 w-5" />
-                )}
-                {carry || fallback ? texts.episodesButton : base.movies.watch}
-              </button>
-              <button
-                type="button"
-                aria-pressed={versions.favorite}
-                data-favorite=""
-                className="g-button flex items-center gap-2"
-                onClick={versions.toggleFavorite}
-              >
-                <Star
-                  aria-hidden="true"
-                  className="h-5 w-5"
-                  fill={versions.favorite ? "currentColor" : "none"}
-                />
-                {base.movies.favorite}
-              </button>
-            </div>
-            <p data-plot="" className="max-w-prose whitespace-pre-line">
-              {plot}
-            </p>
-            {cast.length > 0 ? (
-              <div data-cast="" className="flex flex-wrap gap-2">
-                {cast.map((member, i) => (
-                  <button
-                    key={`${member.id ?? ""}|${member.name}|${i}`}
-                    type="button"
-                    data-cast-member=""
-                    className="g-chip rounded-full px-3 py-1"
-                    onClick={() => setPerson(member)}
-                  >
-                    {member.name}
-                  </button>
-                ))}
-              </div>
-            ) : null}
-          </div>
-        </div>
-      </div>
+      <span hidden data-series-detail={series.series_id} />
       {episodesOpen ? (
-        <SeriesEpisodesStandIn
+        <EpisodesPage
           series={series}
           seasons={info.data?.seasons ?? []}
           loading={info.loading}
-          error={info.error}
-          reload={info.reload}
-          startEpisode={carry?.episode}
-          onStart={start}
+          error={info.error ?? null}
+          onReload={info.reload}
+          start={carry?.episode}
+          backdrop={tmdb?.backdrop || metadata?.backdrop}
+          poster={metadata?.poster || series.cover || tmdb?.poster}
+          onWatch={start}
           onClose={closeEpisodes}
         />
       ) : null}
       {person ? <ActorPage person={person} onClose={() => setPerson(null)} /> : null}
-    </Modal>
+    </MediaDetailLayout>
   );
 }
