@@ -26,6 +26,7 @@ import {
   creditsNewestFirst,
   isSeriesTitle,
   matchCredits,
+  titleKeyIndexInSlices,
   visibleTitles,
   type ActorTitle,
 } from "./actorTitles";
@@ -88,6 +89,44 @@ function useTitlesByName(name: string, enabled: boolean): ActorTitle[] | undefin
     : undefined;
 }
 
+/** The credits matched once both title indexes are built, in slices. */
+function useCreditedTitles(
+  answer: TmdbPerson | null | undefined,
+  films: readonly Movie[],
+  series: readonly Series[],
+): ActorTitle[] | undefined {
+  const [done, setDone] = useState<{
+    answer: TmdbPerson;
+    films: readonly Movie[];
+    series: readonly Series[];
+    items: ActorTitle[];
+  }>();
+  useEffect(() => {
+    if (!answer) return;
+    const controller = new AbortController();
+    const options = { signal: controller.signal };
+    void Promise.all([
+      titleKeyIndexInSlices(films, options),
+      titleKeyIndexInSlices(series, options),
+    ])
+      .then(() => {
+        if (!controller.signal.aborted)
+          setDone({
+            answer,
+            films,
+            series,
+            items: matchCredits(creditsNewestFirst(answer.credits), films, series),
+          });
+      })
+      .catch(() => {});
+    return () => controller.abort();
+  }, [answer, films, series]);
+  if (!answer || !done) return undefined;
+  return done.answer === answer && done.films === films && done.series === series
+    ? done.items
+    : undefined;
+}
+
 function useMovieGroupsOfCatalogue() {
   const movies = appStore((s) => s.movies);
   const categories = appStore((s) => s.movieCategories);
@@ -117,10 +156,7 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
   const named = useTitlesByName(person.name, byName);
   const films = appStore((s) => s.movies);
   const series = appStore((s) => s.series);
-  const credited = useMemo(
-    () => (answer ? matchCredits(creditsNewestFirst(answer.credits), films, series) : undefined),
-    [answer, films, series],
-  );
+  const credited = useCreditedTitles(answer, films, series);
   const found = byName ? named : credited;
 
   const filter = useContentFilter();

@@ -1,5 +1,6 @@
 // The titles of a person found in the catalogue: credits matched by title and year, what the
 // viewer may see of them, and one row per work.
+import { runInSlices, type SliceOptions, type SteppedRun } from "../../catalog/slices";
 import { titleMatchKey } from "../../catalog/titleHelpers";
 import { yearOf } from "../../catalog/titleYears";
 import type { Movie, Series } from "../../catalog/types";
@@ -14,21 +15,44 @@ export const isSeriesTitle = (item: ActorTitle): item is Series => "series_id" i
 
 const indexes = new WeakMap<readonly ActorTitle[], Map<string, ActorTitle[]>>();
 
-/** Items by the matching key of their name, in list order; items without a key left out. */
-export function titleKeyIndex<T extends ActorTitle>(list: readonly T[]): Map<string, T[]> {
-  let index = indexes.get(list) as Map<string, T[]> | undefined;
-  if (!index) {
-    index = new Map();
-    for (const item of list) {
+function indexRun<T extends ActorTitle>(list: readonly T[]): SteppedRun<Map<string, T[]>> {
+  const index = new Map<string, T[]>();
+  let at = 0;
+  const step = (count: number) => {
+    const end = Math.min(list.length, at + count);
+    for (; at < end; at++) {
+      const item = list[at];
       const key = titleMatchKey(item.name);
       if (!key) continue;
       const same = index.get(key);
       if (same) same.push(item);
       else index.set(key, [item]);
     }
-    indexes.set(list, index);
-  }
-  return index;
+    return at >= list.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      indexes.set(list, index);
+      return index;
+    },
+  };
+}
+
+/** Items by the matching key of their name, in list order; items without a key left out. */
+export function titleKeyIndex<T extends ActorTitle>(list: readonly T[]): Map<string, T[]> {
+  return (indexes.get(list) as Map<string, T[]> | undefined) ?? indexRun(list).result();
+}
+
+/** The same index built in slices, so that a whole catalogue never blocks the page. */
+export async function titleKeyIndexInSlices<T extends ActorTitle>(
+  list: readonly T[],
+  options?: SliceOptions,
+): Promise<Map<string, T[]>> {
+  return (
+    (indexes.get(list) as Map<string, T[]> | undefined) ?? runInSlices(indexRun(list), options)
+  );
 }
 
 const BRACKETED_YEAR = /\(((?:19|20)\d\d)\)/;
@@ -43,9 +67,16 @@ function wholeYear(value: unknown): number | undefined {
   return typeof year === "number" && Number.isInteger(year) && year > 0 ? year : undefined;
 }
 
+const years = new WeakMap<ActorTitle, number | null>();
+
 export function catalogueYear(item: ActorTitle): number | undefined {
-  const own = isSeriesTitle(item) ? wholeYear(yearOf(item.releaseDate)) : wholeYear(item.year);
-  return own ?? yearInName(item.name);
+  let year = years.get(item);
+  if (year === undefined) {
+    const own = isSeriesTitle(item) ? wholeYear(yearOf(item.releaseDate)) : wholeYear(item.year);
+    year = own ?? yearInName(item.name) ?? null;
+    years.set(item, year);
+  }
+  return year ?? undefined;
 }
 
 /** The catalogue items the credits name, each once, in the order of the credits. */
