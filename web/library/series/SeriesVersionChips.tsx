@@ -63,7 +63,7 @@ export function SeriesVersionChips({
             type="button"
             aria-pressed={chosen}
             data-version-chip={version.series.series_id}
-            className="g-chip flex items-center gap-1 rounded-full px-3 py-1"
+            className="g-fill g-choice flex items-center gap-1 rounded-full bg-ink/10 px-4 py-1.5 text-ink"
             onClick={(event) => {
               hold(event.currentTarget);
               versions.pick(version);
