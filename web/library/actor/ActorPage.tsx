@@ -1,17 +1,279 @@
-// Stand-in: the actor page until it is built: the person's name over the page that opened it.
-import type { DetailPerson } from "../details/facts";
-import { DetailStandIn } from "../DetailStandIn";
+// The page of one person: the films and series of the subscription they play in, found from
+// The Movie Database's credits, else by name in the catalogue's cast texts.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { LoaderCircle, UserRound, X } from "lucide-react";
+import { Modal } from "../../app/components/Modal";
+import { PosterGrid } from "../../app/navigation";
+import type { PosterFields } from "../../app/navigation/grid/GridPoster";
+import { appStore } from "../../app/state/store";
+import { displayTitle } from "../../catalog/displayTitles";
+import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
+import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
+import type { Movie, Series } from "../../catalog/types";
+import { groupMovieVersions } from "../../catalog/versionGroups";
+import { actorSearchJob, actorTitlesByYear, runActorSearch } from "../../catalog/worker";
+import { isAdultItem } from "../../household/parentalFilter";
+import { fillText, mainTexts, seriesControlsTexts } from "../../i18n";
+import { MovieDetail } from "../film/MovieDetail";
+import { rememberedCasts, tmdbPerson, useCataloguesReady } from "../metadata";
+import type { CastMember, TmdbPerson } from "../metadata/tmdbTypes";
+import { useContentFilter } from "../search/searchHooks";
+import { SeriesDetail } from "../series/SeriesDetail";
+import { useSeriesGroups } from "../series/seriesGroups";
+import {
+  catalogueYear,
+  collapseActorTitles,
+  creditsNewestFirst,
+  isSeriesTitle,
+  matchCredits,
+  titleKeyIndexInSlices,
+  visibleTitles,
+  type ActorTitle,
+} from "./actorTitles";
+
+/** A member from The Movie Database, or one read from the provider's cast text (no id). */
+export type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
 
 export interface ActorPageProps {
-  /** A member from The Movie Database, or one read from the provider's cast text (no id). */
-  person: DetailPerson;
+  person: ActorPerson;
   onClose: () => void;
 }
 
+/** The person's answer: undefined while it is awaited, null when there is none. */
+function usePersonAnswer(id: number | undefined, locale: string): TmdbPerson | null | undefined {
+  const [answer, setAnswer] = useState<{ key: string; person: TmdbPerson | null }>();
+  const key = `${id}:${locale}`;
+  useEffect(() => {
+    if (id === undefined) return;
+    let live = true;
+    tmdbPerson(id, locale).then(
+      (person) => live && setAnswer({ key, person }),
+      () => live && setAnswer({ key, person: null }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [id, locale, key]);
+  if (id === undefined) return null;
+  return answer?.key === key ? answer.person : undefined;
+}
+
+interface ByName {
+  name: string;
+  films: readonly Movie[];
+  series: readonly Series[];
+  items: ActorTitle[];
+}
+
+/** The titles whose cast names the person, searched in the catalogue worker. */
+function useTitlesByName(name: string, enabled: boolean): ActorTitle[] | undefined {
+  const ready = useCataloguesReady(["movies", "series"], enabled);
+  const films = appStore((s) => s.movies);
+  const series = appStore((s) => s.series);
+  const subscription = appStore(activeXtreamSubscription);
+  const [found, setFound] = useState<ByName>();
+  useEffect(() => {
+    if (!enabled || !ready) return;
+    const controller = new AbortController();
+    const extras = subscription ? rememberedCasts(subscription) : [];
+    void runActorSearch(actorSearchJob(name, films, series, extras), controller.signal)
+      .catch(() => [] as string[])
+      .then((ids) => {
+        if (!controller.signal.aborted)
+          setFound({ name, films, series, items: actorTitlesByYear(ids, films, series) });
+      });
+    return () => controller.abort();
+  }, [enabled, ready, name, films, series, subscription]);
+  return found && found.name === name && found.films === films && found.series === series
+    ? found.items
+    : undefined;
+}
+
+/** The credits matched once both title indexes are built, in slices. */
+function useCreditedTitles(
+  answer: TmdbPerson | null | undefined,
+  films: readonly Movie[],
+  series: readonly Series[],
+): ActorTitle[] | undefined {
+  const [done, setDone] = useState<{
+    answer: TmdbPerson;
+    films: readonly Movie[];
+    series: readonly Series[];
+    items: ActorTitle[];
+  }>();
+  useEffect(() => {
+    if (!answer) return;
+    const controller = new AbortController();
+    const options = { signal: controller.signal };
+    void Promise.all([
+      titleKeyIndexInSlices(films, options),
+      titleKeyIndexInSlices(series, options),
+    ])
+      .then(() => {
+        if (!controller.signal.aborted)
+          setDone({
+            answer,
+            films,
+            series,
+            items: matchCredits(creditsNewestFirst(answer.credits), films, series),
+          });
+      })
+      .catch(() => {});
+    return () => controller.abort();
+  }, [answer, films, series]);
+  if (!answer || !done) return undefined;
+  return done.answer === answer && done.films === films && done.series === series
+    ? done.items
+    : undefined;
+}
+
+function useMovieGroupsOfCatalogue() {
+  const movies = appStore((s) => s.movies);
+  const categories = appStore((s) => s.movieCategories);
+  return useMemo(
+    () => (movies.length > 0 ? groupMovieVersions(movies, categories) : null),
+    [movies, categories],
+  );
+}
+
+function posterOf(item: ActorTitle): PosterFields {
+  const series = isSeriesTitle(item);
+  const year = catalogueYear(item);
+  return {
+    id: series ? `s${item.series_id}` : `m${item.stream_id}`,
+    name: displayTitle(item.name, series ? "series" : "movie"),
+    image: series ? item.cover : item.stream_icon,
+    year: year === undefined ? " " : String(year),
+  };
+}
+
 export function ActorPage({ person, onClose }: ActorPageProps) {
+  const locale = appStore((s) => s.locale);
+  const texts = mainTexts(locale);
+  const closeText = seriesControlsTexts(locale).controls.close;
+  const answer = usePersonAnswer(person.id, locale);
+  const byName = answer === null;
+  const named = useTitlesByName(person.name, byName);
+  const films = appStore((s) => s.movies);
+  const series = appStore((s) => s.series);
+  const credited = useCreditedTitles(answer, films, series);
+  const found = byName ? named : credited;
+
+  const filter = useContentFilter();
+  const movieGroups = useMovieGroupsOfCatalogue();
+  const seriesGroups = useSeriesGroups();
+  const rows = useMemo(() => {
+    if (!found) return undefined;
+    const state = appStore.getState();
+    const shown = visibleTitles(found, {
+      outMovies: filter.out.movies,
+      outSeries: filter.out.series,
+      isAdult: (kind, item) => isAdultItem(kind, item, state),
+    });
+    return collapseActorTitles(shown, movieGroups, seriesGroups);
+  }, [found, filter, movieGroups, seriesGroups]);
+
+  const [open, setOpen] = useState<ActorTitle | null>(null);
+  const pageRef = useRef<HTMLDivElement>(null);
+  const count = rows?.items.length ?? 0;
+  useEffect(() => {
+    if (count === 0) return;
+    const page = pageRef.current?.closest("dialog");
+    const focused = document.activeElement;
+    const own = focused === page || focused === pageRef.current;
+    if (page && focused && !own && page.contains(focused)) return;
+    page?.querySelector<HTMLElement>('[data-catalog-index="0"]')?.focus();
+  }, [count]);
+
+  const select = useCallback((item: ActorTitle) => setOpen(item), []);
+  const close = useCallback(() => setOpen(null), []);
+  const photo = answer?.photo ?? person.photo;
+  const status =
+    rows === undefined
+      ? texts.actorLoading
+      : count === 0
+        ? texts.actorNone
+        : count === 1
+          ? texts.actorAvailableOne
+          : fillText(texts.actorAvailable, { n: count });
+
   return (
-    <DetailStandIn title={person.name} picture={person.photo} onClose={onClose}>
-      <span hidden data-actor-page={person.name} />
-    </DetailStandIn>
+    <Modal
+      open
+      bare
+      onClose={onClose}
+      label={person.name}
+      mediaNavigation
+      rows
+      initialFocus='[data-catalog-index="0"]'
+      className="flex h-[100dvh] max-h-none w-screen max-w-none flex-col p-7"
+    >
+      {/* The page itself holds the focus until its first tile shows. */}
+      <div
+        ref={pageRef}
+        tabIndex={-1}
+        autoFocus
+        data-actor-page={person.name}
+        className="flex min-h-0 flex-1 flex-col outline-none"
+      >
+        <button
+          type="button"
+          tabIndex={-1}
+          aria-label={closeText}
+          title={closeText}
+          onClick={onClose}
+          className="absolute right-6 top-6 flex h-11 w-11 items-center justify-center rounded-full bg-ink/15 text-ink hover:bg-ink/25"
+        >
+          <X aria-hidden="true" className="h-5 w-5" />
+        </button>
+        <header className="flex items-center gap-5 px-6 pb-2">
+          {photo ? (
+            <img src={photo} alt="" className="h-20 w-20 rounded-full object-cover" />
+          ) : (
+            <span className="flex h-20 w-20 items-center justify-center rounded-full bg-surface-3">
+              <UserRound aria-hidden="true" className="h-10 w-10" />
+            </span>
+          )}
+          <div className="min-w-0">
+            <h2 className="truncate text-3xl font-semibold">{person.name}</h2>
+            <p data-actor-status="" className="flex items-center gap-2 text-ink-soft">
+              {rows === undefined ? (
+                <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />
+              ) : null}
+              {status}
+            </p>
+          </div>
+        </header>
+        {rows && count > 0 ? (
+          <PosterGrid
+            items={rows.items}
+            memoryKey={`actor:${person.id ?? person.name}`}
+            poster={posterOf}
+            onSelect={select}
+            label={person.name}
+            emptyLabel=""
+          />
+        ) : (
+          <div className="flex-1" />
+        )}
+        <footer data-actor-footer="" className="px-6 pt-2 text-sm text-ink-soft">
+          {byName ? texts.actorByName : TMDB_ATTRIBUTION}
+        </footer>
+      </div>
+      {open && isSeriesTitle(open) ? (
+        <SeriesDetail
+          series={open}
+          entry={rows?.members.get(open) as Series[] | undefined}
+          onClose={close}
+        />
+      ) : open ? (
+        <MovieDetail
+          movie={open}
+          versions={(rows?.members.get(open) as Movie[] | undefined) ?? [open]}
+          excludedCategories={filter.out.movies}
+          onClose={close}
+        />
+      ) : null}
+    </Modal>
   );
 }

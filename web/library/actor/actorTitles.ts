@@ -1,0 +1,153 @@
+// The titles of a person found in the catalogue: credits matched by title and year, what the
+// viewer may see of them, and one row per work.
+import { runInSlices, type SliceOptions, type SteppedRun } from "../../catalog/slices";
+import { titleMatchKey } from "../../catalog/titleHelpers";
+import { yearOf } from "../../catalog/titleYears";
+import type { Movie, Series } from "../../catalog/types";
+import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
+import { collapseMovieVersions, collapseSeriesVersions } from "../../catalog/versionRows";
+import { categoryIdOf } from "../search/filterContext";
+import type { TmdbCredit } from "../metadata/tmdbTypes";
+
+export type ActorTitle = Movie | Series;
+
+export const isSeriesTitle = (item: ActorTitle): item is Series => "series_id" in item;
+
+const indexes = new WeakMap<readonly ActorTitle[], Map<string, ActorTitle[]>>();
+
+function indexRun<T extends ActorTitle>(list: readonly T[]): SteppedRun<Map<string, T[]>> {
+  const index = new Map<string, T[]>();
+  let at = 0;
+  const step = (count: number) => {
+    const end = Math.min(list.length, at + count);
+    for (; at < end; at++) {
+      const item = list[at];
+      const key = titleMatchKey(item.name);
+      if (!key) continue;
+      const same = index.get(key);
+      if (same) same.push(item);
+      else index.set(key, [item]);
+    }
+    return at >= list.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      indexes.set(list, index);
+      return index;
+    },
+  };
+}
+
+/** Items by the matching key of their name, in list order; items without a key left out. */
+export function titleKeyIndex<T extends ActorTitle>(list: readonly T[]): Map<string, T[]> {
+  return (indexes.get(list) as Map<string, T[]> | undefined) ?? indexRun(list).result();
+}
+
+/** The same index built in slices, so that a whole catalogue never blocks the page. */
+export async function titleKeyIndexInSlices<T extends ActorTitle>(
+  list: readonly T[],
+  options?: SliceOptions,
+): Promise<Map<string, T[]>> {
+  return (
+    (indexes.get(list) as Map<string, T[]> | undefined) ?? runInSlices(indexRun(list), options)
+  );
+}
+
+const BRACKETED_YEAR = /\(((?:19|20)\d\d)\)/;
+
+export function yearInName(name: unknown): number | undefined {
+  const m = typeof name === "string" ? BRACKETED_YEAR.exec(name) : null;
+  return m ? Number(m[1]) : undefined;
+}
+
+function wholeYear(value: unknown): number | undefined {
+  const year = typeof value === "string" && value.trim() !== "" ? Number(value) : value;
+  return typeof year === "number" && Number.isInteger(year) && year > 0 ? year : undefined;
+}
+
+const years = new WeakMap<ActorTitle, number | null>();
+
+export function catalogueYear(item: ActorTitle): number | undefined {
+  let year = years.get(item);
+  if (year === undefined) {
+    const own = isSeriesTitle(item) ? wholeYear(yearOf(item.releaseDate)) : wholeYear(item.year);
+    year = own ?? yearInName(item.name) ?? null;
+    years.set(item, year);
+  }
+  return year ?? undefined;
+}
+
+/** The catalogue items the credits name, each once, in the order of the credits. */
+export function matchCredits(
+  credits: readonly TmdbCredit[],
+  films: readonly Movie[],
+  series: readonly Series[],
+): ActorTitle[] {
+  const out: ActorTitle[] = [];
+  const added = new Set<ActorTitle>();
+  for (const credit of credits) {
+    const index: Map<string, ActorTitle[]> =
+      credit.kind === "movie" ? titleKeyIndex(films) : titleKeyIndex(series);
+    for (const title of credit.titles) {
+      const key = title ? titleMatchKey(title) : "";
+      if (!key) continue;
+      const candidates = (index.get(key) ?? []).filter((item) => {
+        const year = catalogueYear(item);
+        return year === undefined || credit.year === undefined || Math.abs(year - credit.year) <= 1;
+      });
+      if (candidates.length === 0) continue;
+      for (const item of candidates) {
+        if (added.has(item)) continue;
+        added.add(item);
+        out.push(item);
+      }
+      break;
+    }
+  }
+  return out;
+}
+
+/** Newest first; a credit without a year goes last. Stable. */
+export function creditsNewestFirst(credits: readonly TmdbCredit[]): TmdbCredit[] {
+  return [...credits].sort((a, b) => (b.year ?? 0) - (a.year ?? 0));
+}
+
+export interface TitleFilter {
+  outMovies: ReadonlySet<string>;
+  outSeries: ReadonlySet<string>;
+  isAdult(kind: "movies" | "series", item: ActorTitle): boolean;
+}
+
+/** Leaves out titles of blocked categories and adult titles. */
+export function visibleTitles(items: readonly ActorTitle[], filter: TitleFilter): ActorTitle[] {
+  return items.filter((item) => {
+    const series = isSeriesTitle(item);
+    const out = series ? filter.outSeries : filter.outMovies;
+    return !out.has(categoryIdOf(item)) && !filter.isAdult(series ? "series" : "movies", item);
+  });
+}
+
+export interface ActorRows {
+  items: ActorTitle[];
+  /** A row standing for several versions → those versions. */
+  members: Map<ActorTitle, ActorTitle[]>;
+}
+
+/** Film versions, then series versions, folded into one row each. */
+export function collapseActorTitles(
+  items: readonly ActorTitle[],
+  movieGroups: MovieVersionGroups | null,
+  seriesGroups: SeriesVersionGroups | null,
+): ActorRows {
+  const films = movieGroups
+    ? collapseMovieVersions(items, movieGroups)
+    : { items: items.slice(), members: new Map<ActorTitle, ActorTitle[]>() };
+  const shows = seriesGroups
+    ? collapseSeriesVersions(films.items, seriesGroups)
+    : { items: films.items, members: new Map<ActorTitle, ActorTitle[]>() };
+  const members = new Map(films.members);
+  for (const [item, versions] of shows.members) members.set(item, versions);
+  return { items: shows.items, members };
+}
