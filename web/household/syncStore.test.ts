@@ -10,7 +10,11 @@ describe("whether the household has another device", () => {
     ["only this device", memberConfig({ deviceId: "a", devices: { a: seen } }), false],
     ["no devices listed", memberConfig({ deviceId: "a", devices: {} }), false],
     ["another device", memberConfig({ deviceId: "a", devices: { a: seen, b: seen } }), true],
-    ["another device, this one not listed", memberConfig({ deviceId: "a", devices: { b: seen } }), true],
+    [
+      "another device, this one not listed",
+      memberConfig({ deviceId: "a", devices: { b: seen } }),
+      true,
+    ],
   ])("%s", (_, config, other) => {
     expect(hasOtherDevices(config)).toBe(other);
   });

@@ -37,7 +37,12 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
     const h = valueDigest(record.value);
     const entry = Object.hasOwn(known, key) ? known[key] : undefined;
     if (entry?.h === h) continue;
-    queue.push({ key, value: record.value, t: Math.max(record.t ?? now, entry ? entry.t + 1 : 1), h });
+    queue.push({
+      key,
+      value: record.value,
+      t: Math.max(record.t ?? now, entry ? entry.t + 1 : 1),
+      h,
+    });
   }
 
   // Only resume positions are deleted this way: a finished film leaves no record behind.

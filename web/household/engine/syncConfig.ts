@@ -71,7 +71,9 @@ export function readSyncConfig(value: unknown): SyncConfig | null {
     known: entries(known, (e) =>
       isPlainObject(e) && finite(e.t) && typeof e.h === "string" ? { t: e.t, h: e.h } : null,
     ),
-    stash: entries(value.stash, (e) => (isPlainObject(e) && finite(e.t) ? { t: e.t, v: e.v } : null)),
+    stash: entries(value.stash, (e) =>
+      isPlainObject(e) && finite(e.t) ? { t: e.t, v: e.v } : null,
+    ),
     devices: entries(value.devices, (e) =>
       isPlainObject(e) && typeof e.name === "string" && finite(e.seen)
         ? { name: e.name.slice(0, DEVICE_NAME_MAX), seen: e.seen }
