@@ -78,7 +78,9 @@ export async function applyPulledItem(
     const id = key.slice(2);
     if (value === null && id === config.deviceId) return "removed";
     applyDeviceRecord(id, value);
-    markKnown(key, item.t, digest);
+    // The own record is known by its name alone, as it is pushed.
+    const own = id === config.deviceId && isPlainObject(value) && typeof value.name === "string";
+    markKnown(key, item.t, own ? valueDigest(value.name) : digest);
     return;
   }
 
