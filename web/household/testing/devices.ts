@@ -2,11 +2,16 @@
 // engine (a fresh module graph), all meeting one loopback household service.
 import { vi } from "vitest";
 
+// Node's own fetch, taken before a test installs the fake program over it.
+const nodeFetch = globalThis.fetch;
+
 export interface DeviceOptions {
   /** The service's address. */
   base: string;
   /** How far this device's clock is off, ms (negative: behind). */
   clockOffset?: number;
+  /** Keeps its membership in the program's store file (a fake program must be installed). */
+  keepsFiles?: boolean;
 }
 
 export async function newDevice(options: DeviceOptions) {
@@ -27,6 +32,8 @@ export async function newDevice(options: DeviceOptions) {
     ]);
   const followed = await import("../engine/householdSubscription");
   api.syncTransport.base = () => options.base;
+  api.syncTransport.fetch = (url, init) => nodeFetch(url, init);
+  configFile.syncConfigStorage.inside = () => options.keepsFiles === true;
   const offset = options.clockOffset ?? 0;
   clock.syncClock.now = () => Date.now() + offset;
   const app = store.appStore;
