@@ -285,3 +285,38 @@ describe("pass rules", () => {
     expect(b.sync.getState().switched).toBeNull();
   });
 });
+
+describe("household operations", () => {
+  it("leaves the household for the others even after this clock went back", async () => {
+    const [a, b] = await household(service.url);
+    await syncAll([a, b]);
+    const id = b.config().deviceId;
+    expect(Object.keys(a.config().devices)).toContain(id);
+    b.clock.now = () => Date.now() - 60 * MINUTE;
+    await b.unlinkThisDevice();
+    expect(b.sync.getState()).toMatchObject({ config: null, lastSync: null });
+    await a.requestSync();
+    expect(Object.keys(a.config().devices)).not.toContain(id);
+  });
+
+  it("erases the household for every device", async () => {
+    const [a, b] = await household(service.url);
+    await a.eraseHousehold();
+    expect(a.sync.getState().config).toBeNull();
+    await b.requestSync();
+    expect(b.sync.getState()).toMatchObject({ config: null, erased: true });
+    await expect(b.eraseHousehold()).resolves.toBeUndefined();
+  });
+
+  it("joins a household once, and another one in place of the first", async () => {
+    const [a, b] = await household(service.url);
+    const before = b.config();
+    await b.joinHousehold(a.config().secret);
+    expect(b.config()).toBe(before);
+    const [other] = await household(service.url, [0]);
+    await b.joinHousehold(other.config().secret);
+    expect(b.config().deviceId).not.toBe(before.deviceId);
+    await other.requestSync();
+    expect(Object.keys(other.config().devices)).toContain(b.config().deviceId);
+  });
+});
