@@ -2,7 +2,7 @@
 // result (or its error) on `window`.
 import { writeBenchPage } from "./pageBench.mjs";
 
-export async function runInChromium(pageDir, entry, resultName, errorName) {
+export async function runInChromium(pageDir, entry, resultName, errorName, query = "") {
   await writeBenchPage(pageDir, entry);
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
@@ -10,7 +10,7 @@ export async function runInChromium(pageDir, entry, resultName, errorName) {
   const browser = await launchBrowser({ locale: "en-US" });
   try {
     const tab = await browser.newPage();
-    await tab.goto(server.url);
+    await tab.goto(server.url + query);
     const done = await tab.waitForFunction(
       ([result, error]) => window[result] ?? window[error],
       [resultName, errorName],

@@ -9,12 +9,13 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 const require = createRequire(join(web, "package.json"));
 
 /** The entry bundled as one ES module for "node" or "browser"; modules it imports lazily go
- * into the same file. */
+ * into the same file. Build settings the code reads (import.meta.env) are empty. */
 export async function bundle(input, platform) {
   const { rolldown } = await import(
     pathToFileURL(require.resolve("rolldown")).href
   );
-  const built = await rolldown({ input, platform, logLevel: "warn" });
+  const transform = { define: { "import.meta.env": "{}" } };
+  const built = await rolldown({ input, platform, logLevel: "warn", transform });
   const { output } = await built.generate({ format: "esm", codeSplitting: false });
   await built.close();
   return output[0].code;

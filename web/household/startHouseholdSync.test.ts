@@ -13,9 +13,11 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-/** Lets real network work finish while the timers stay fake. */
-async function settle(): Promise<void> {
-  for (let i = 0; i < 50; i++) await new Promise((resolve) => setImmediate(resolve));
+/** Lets real network work finish while the timers stay fake: until `done`, or a while. */
+async function settle(done: () => boolean = () => false): Promise<void> {
+  for (let i = 0; i < 2_000 && !done(); i++) {
+    await new Promise((resolve) => setImmediate(resolve));
+  }
 }
 
 describe("the triggers of a pass", () => {
@@ -35,16 +37,16 @@ describe("the triggers of a pass", () => {
     await vi.advanceTimersByTimeAsync(3_900);
     device.app.setState({ activeProfileId: null, locale: "de" }); // not synced
     await vi.advanceTimersByTimeAsync(200);
-    await settle();
+    await settle(() => seen.pushes.length === 2 && !device.sync.getState().busy);
     expect(seen.pulls).toHaveLength(2);
     expect(seen.pushes.slice(1)).toEqual([1]); // the list, after the first pass sent everything
 
     await vi.advanceTimersByTimeAsync(60_000);
-    await settle();
+    await settle(() => seen.pulls.length === 3 && !device.sync.getState().busy);
     expect(seen.pulls).toHaveLength(3);
     page.visibilityState = "hidden";
     page.dispatchEvent(new Event("visibilitychange"));
-    await settle();
+    await settle(() => seen.pulls.length === 4 && !device.sync.getState().busy);
     expect(seen.pulls).toHaveLength(4);
     await vi.advanceTimersByTimeAsync(60_000);
     await settle();

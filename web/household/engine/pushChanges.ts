@@ -74,6 +74,7 @@ export async function pushChanges(keys: HouseholdKeys, local: SyncRecords): Prom
   const secret = syncStore.getState().config?.secret;
   const queue = queueChanges(local, syncClock.now());
   for (let start = 0; start < queue.length; start += pushBatchSize) {
+    if (start > 0) await new Promise((resolve) => setTimeout(resolve, 0));
     const batch = queue.slice(start, start + pushBatchSize);
     const sealed = await Promise.all(batch.map((q) => sealItem(keys, q.key, q.value, q.t)));
     // Too large for the service: it stays here, never known, and is tried again next pass.

@@ -40,6 +40,10 @@ export function retryStash(batch: PatchBatch): void {
   batch.flush();
 }
 
+/** Gives the page's thread back between slices of a large pass. */
+export const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+const ITEMS_PER_SLICE = 200;
+
 class PageWithoutProgress extends Error {
   constructor() {
     super("The household service sent a page without progress");
@@ -53,7 +57,9 @@ async function pass(config: SyncConfig): Promise<void> {
   const before = appStore.getState().activeProfileId;
   const batch = new PatchBatch();
   retryStash(batch);
-  const local = buildSyncRecords(appStore.getState(), config.deviceName);
+  const builtFrom = appStore.getState();
+  const local = buildSyncRecords(builtFrom, config.deviceName);
+  let pulled = 0;
   const previousLastSync = config.rev > 0 ? (syncStore.getState().lastSync ?? 0) : 0;
 
   let since = config.rev;
@@ -61,8 +67,10 @@ async function pass(config: SyncConfig): Promise<void> {
     const page = await syncApi.pull(keys.gid, keys.token, since);
     if (!still()) return;
     if (page.more && page.rev <= since) throw new PageWithoutProgress();
-    for (const item of page.items) {
-      const outcome = await applyPulledItem(keys, item, local, previousLastSync, batch);
+    pulled += page.items.length;
+    for (let i = 0; i < page.items.length; i++) {
+      if (i > 0 && i % ITEMS_PER_SLICE === 0) await yieldToPage();
+      const outcome = await applyPulledItem(keys, page.items[i], local, previousLastSync, batch);
       if (!still()) return batch.flush();
       if (outcome === "removed") {
         batch.flush();
@@ -79,7 +87,13 @@ async function pass(config: SyncConfig): Promise<void> {
   followHouseholdSubscription(before);
   const now = current();
   if (!now || !still()) return;
-  await pushChanges(keys, buildSyncRecords(appStore.getState(), now.deviceName));
+  // An idle pass changed nothing: the records built before the pull still hold.
+  const unchanged =
+    pulled === 0 && appStore.getState() === builtFrom && now.deviceName === config.deviceName;
+  await pushChanges(
+    keys,
+    unchanged ? local : buildSyncRecords(appStore.getState(), now.deviceName),
+  );
   if (still()) syncStore.setState({ lastSync: syncClock.now(), error: false });
 }
 
