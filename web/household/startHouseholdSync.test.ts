@@ -14,8 +14,10 @@ afterEach(() => {
 });
 
 /** Lets real network work finish while the timers stay fake: until `done`, or a while. */
-async function settle(done: () => boolean = () => false): Promise<void> {
-  for (let i = 0; i < 2_000 && !done(); i++) {
+async function settle(done?: () => boolean): Promise<void> {
+  // The clock stays real: only the timers are fake.
+  const deadline = Date.now() + 20_000;
+  for (let i = 0; done ? !done() && Date.now() < deadline : i < 2_000; i++) {
     await new Promise((resolve) => setImmediate(resolve));
   }
 }

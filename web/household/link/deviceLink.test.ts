@@ -25,11 +25,12 @@ const ops = (name: string) => service.requests.filter((r) => r.op === name).leng
 
 /** Lets real network work finish while the timers stay fake. */
 async function until(done: () => boolean, what: string): Promise<void> {
-  for (let i = 0; i < 2_000; i++) {
-    if (done()) return;
+  // The clock stays real: only the timers are fake.
+  const deadline = Date.now() + 20_000;
+  while (!done()) {
+    if (Date.now() > deadline) throw new Error(`never ${what}`);
     await new Promise((resolve) => setImmediate(resolve));
   }
-  throw new Error(`never ${what}`);
 }
 
 /** The receiving device, showing its code on fake timers. */
