@@ -5,8 +5,14 @@ import { join } from "node:path";
 import { writeBenchPage } from "./pageBench.mjs";
 
 // `define` replaces expressions in the bundle; `files` is data the page reads beside it
-// ("name" → text).
-export async function runInChromium(pageDir, entry, resultName, errorName, { define, files = {} } = {}) {
+// ("name" → text); `query` is added to the page's address.
+export async function runInChromium(
+  pageDir,
+  entry,
+  resultName,
+  errorName,
+  { define, files = {}, query = "" } = {},
+) {
   await writeBenchPage(pageDir, entry, define);
   for (const [name, text] of Object.entries(files)) await writeFile(join(pageDir, name), text);
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
@@ -15,7 +21,7 @@ export async function runInChromium(pageDir, entry, resultName, errorName, { def
   const browser = await launchBrowser({ locale: "en-US" });
   try {
     const tab = await browser.newPage();
-    await tab.goto(server.url);
+    await tab.goto(server.url + query);
     const done = await tab.waitForFunction(
       ([result, error]) => window[result] ?? window[error],
       [resultName, errorName],

@@ -9,22 +9,15 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 const require = createRequire(join(web, "package.json"));
 
 /** The entry bundled as one ES module for "node" or "browser"; modules it imports lazily go
- * into the same file. `define` replaces expressions ("import.meta.env") as a build would. */
+ * into the same file. `define` replaces expressions as a build would; build settings the code
+ * reads (import.meta.env) are empty unless it names them. */
 export async function bundle(input, platform, define) {
   const { rolldown } = await import(
     pathToFileURL(require.resolve("rolldown")).href
   );
-  const transform = define ? { define } : undefined;
-  const built = await rolldown({
-    input,
-    platform,
-    logLevel: "warn",
-    transform,
-  });
-  const { output } = await built.generate({
-    format: "esm",
-    codeSplitting: false,
-  });
+  const transform = { define: { "import.meta.env": "{}", ...define } };
+  const built = await rolldown({ input, platform, logLevel: "warn", transform });
+  const { output } = await built.generate({ format: "esm", codeSplitting: false });
   await built.close();
   return output[0].code;
 }

@@ -3,8 +3,17 @@
 // to the loopback household service, whose certificate authority only the test program trusts.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { access } from "node:fs/promises";
+import { randomBytes, randomUUID } from "node:crypto";
+import { access, mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { join } from "node:path";
 import { startProgram, testBuildDir, testProgramPath } from "./lib/program.mjs";
+import {
+  filesUnder,
+  isolatedRun,
+  withProgram,
+  writeGuidedState,
+} from "./lib/programRuns.mjs";
+import { until } from "./lib/until.mjs";
 import { bundlePageScript, webModule } from "./lib/page-script.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
 import {
@@ -154,4 +163,85 @@ test("the eight operations through the bridge over HTTPS", async () => {
     service.requests.some((r) => r.method === "OPTIONS"),
     false,
   );
+});
+
+/** Every form in which these bytes could be written down. */
+function encodings(bytes) {
+  const base64 = bytes.toString("base64");
+  return [
+    base64,
+    base64.replace(/=+$/, ""),
+    bytes.toString("base64url"),
+    bytes.toString("hex"),
+    bytes.toString("hex").toUpperCase(),
+  ];
+}
+
+test("an older membership with a clear secret syncs, is rewritten protected and stays", async () => {
+  // The household, as another device made it: its favourites list on the service.
+  const secretBytes = randomBytes(32);
+  const secret = secretBytes.toString("base64url");
+  const pushList = (ids, t) =>
+    program.evaluate(
+      async (bytes, ids, t) => {
+        const h = window.__household;
+        const keys = await h.deriveHouseholdKeys(new Uint8Array(bytes));
+        await h.syncApi.register(keys.gid, keys.token);
+        const item = {
+          k: await h.itemName(keys, "l|fav|live"),
+          v: await h.sealValue(keys.enc, { k: "l|fav|live", v: { ids } }),
+          t,
+        };
+        await h.syncApi.push(keys.gid, keys.token, [item]);
+        return keys.token;
+      },
+      [...secretBytes],
+      ids,
+      t,
+    );
+  const token = await pushList([42], Date.now());
+
+  const { dirs, env } = await isolatedRun();
+  try {
+    await writeGuidedState(dirs.config, {});
+    const folder = join(dirs.config, "app.zibtv.player");
+    await mkdir(folder, { recursive: true });
+    const older = { secret, deviceId: randomUUID(), deviceName: "Older", rev: 0, known: {} };
+    await writeFile(join(folder, "zibtv-sync.bin"), JSON.stringify({ config: older }));
+    const stored = async () =>
+      JSON.parse(await readFile(join(folder, "zibtv-sync.bin"), "utf8")).config;
+    const favourites = async () =>
+      JSON.parse(JSON.parse(await readFile(join(folder, "zibtv-state.bin"), "utf8")).state)
+        .favorites;
+    const options = { program: testProgramPath, env, timeoutMs: 120000 };
+
+    await withProgram(options, async () => {
+      await until(async () => (await favourites())?.includes(42), "the pulled favourites");
+      const config = await until(async () => {
+        const config = await stored();
+        return config.secret.startsWith("zibtv-protected:1:") && config.rev > 0 && config;
+      }, "the protected rewrite");
+      assert.equal(config.deviceId, older.deviceId);
+    });
+
+    // Another device changes the list; the restarted program, reading its protected
+    // secret, is still a member and takes it.
+    await pushList([42, 43], Date.now() + 3_600_000);
+    await withProgram(options, async () => {
+      await until(
+        async () => JSON.stringify(await favourites()) === "[42,43]",
+        "the list after a restart",
+      );
+    });
+
+    const forbidden = [...encodings(secretBytes), ...encodings(Buffer.from(token, "base64url"))];
+    for (const path of await filesUnder(dirs.root)) {
+      const text = await readFile(path, "latin1");
+      for (const form of forbidden) {
+        assert.equal(text.includes(form), false, `the secret or token in ${path}`);
+      }
+    }
+  } finally {
+    await rm(dirs.root, { recursive: true, force: true });
+  }
 });

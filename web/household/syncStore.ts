@@ -1,23 +1,50 @@
-// The household sync's store. Until the sync engine arrives it only says whether this
-// device belongs to a household, and which other devices it has.
+// The household sync's small state store: the membership, the pass and the link flow, read by
+// the screens through selectors.
 import { create } from "zustand";
+import type { SyncConfig } from "./engine/syncConfig";
+import type { LinkState } from "./link/linkState";
 
-export interface SyncConfig {
-  /** This device. */
-  deviceId: string;
-  /** Every device of the household, this one included. */
-  devices: Record<string, { name: string; seen: number }>;
-}
+export type { SyncConfig } from "./engine/syncConfig";
 
 export interface SyncStoreState {
   /** None while this device belongs to no household. */
   config: SyncConfig | null;
+  busy: boolean;
+  /** End of the last successful pass, ms; not saved. */
+  lastSync: number | null;
+  /** The last pass failed, the household still being there. */
+  error: boolean;
+  /** The household was erased elsewhere. */
+  erased: boolean;
+  /** Another device removed this one. */
+  removed: boolean;
+  link: LinkState;
+  /** Another device changed the active subscription; the notice is due. */
+  switched: { device: string; name: string } | null;
 }
 
-export const syncStore = create<SyncStoreState>()(() => ({ config: null }));
+export function initialSyncState(): SyncStoreState {
+  return {
+    config: null,
+    busy: false,
+    lastSync: null,
+    error: false,
+    erased: false,
+    removed: false,
+    link: { step: "idle" },
+    switched: null,
+  };
+}
+
+export const syncStore = create<SyncStoreState>()(initialSyncState);
+
+/** Merges fields into the current configuration; nothing without one. */
+export function patchSyncConfig(fields: Partial<SyncConfig>): void {
+  syncStore.setState((s) => (s.config ? { config: { ...s.config, ...fields } } : s));
+}
 
 /** True when the household lists a device other than this one. */
-export function hasOtherDevices(config: SyncConfig | null): boolean {
+export function hasOtherDevices(config: Pick<SyncConfig, "deviceId" | "devices"> | null): boolean {
   if (!config) return false;
   return Object.keys(config.devices).some((id) => id !== config.deviceId);
 }

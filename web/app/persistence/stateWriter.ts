@@ -4,6 +4,15 @@ import { sameParts, type SavedParts } from "./serialize";
 
 /** Every write of every writer goes through this one chain, so none overtakes another. */
 let stateWriteChain: Promise<void> = Promise.resolve();
+let lastStateWriteFailed = false;
+
+/**
+ * Settles once every write queued so far is done: true unless the last of them failed. What
+ * vouches for the saved state (the household's record of what it holds) waits for this.
+ */
+export function stateWritesDone(): Promise<boolean> {
+  return stateWriteChain.then(() => !lastStateWriteFailed);
+}
 
 export const RETRY_FIRST_MS = 2_000;
 export const RETRY_MAX_MS = 60_000;
@@ -34,8 +43,14 @@ export class StateWriter {
     this.last = parts;
     const write = stateWriteChain.then(() => this.options.write(parts));
     stateWriteChain = write.then(
-      () => this.succeeded(),
-      () => this.failed(),
+      () => {
+        lastStateWriteFailed = false;
+        this.succeeded();
+      },
+      () => {
+        lastStateWriteFailed = true;
+        this.failed();
+      },
     );
   }
 

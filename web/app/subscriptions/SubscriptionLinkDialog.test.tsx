@@ -5,6 +5,7 @@ import { installFakeLayout } from "../navigation/testing/fakeLayout";
 import * as a from "../state/actions";
 import { resetAppStore } from "../state/testing/resetStore";
 import { syncStore } from "../../household/syncStore";
+import { memberConfig } from "../../household/testing/syncConfig";
 import { SubscriptionLinkDialog } from "./SubscriptionLinkDialog";
 import { subscriptionLinkTexts } from "./subscriptionLinkTexts";
 
@@ -45,10 +46,9 @@ describe("the subscription link question", () => {
 
   it("says the subscription is shared when the household has other devices", () => {
     syncStore.setState({
-      config: {
-        deviceId: "me",
+      config: memberConfig({
         devices: { me: { name: "", seen: 0 }, tv: { name: "TV", seen: 1 } },
-      },
+      }),
     });
     render(<SubscriptionLinkDialog onYes={() => {}} onClose={() => {}} />);
     expect(question()).toBe(`${en.question} ${en.shared}`);

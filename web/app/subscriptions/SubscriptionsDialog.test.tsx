@@ -7,6 +7,7 @@ import * as a from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { syncStore } from "../../household/syncStore";
+import { memberConfig } from "../../household/testing/syncConfig";
 import { SubscriptionsDialog } from "./SubscriptionsDialog";
 import { REMOVE_ARMED_MS } from "./useSubscriptionScreen";
 
@@ -203,10 +204,9 @@ describe("the list", () => {
     expect(q("[data-profile-sync-hint]")).toBeNull();
     act(() =>
       syncStore.setState({
-        config: {
-          deviceId: "me",
+        config: memberConfig({
           devices: { me: { name: "", seen: 0 }, tv: { name: "TV", seen: 1 } },
-        },
+        }),
       }),
     );
     expect(q("[data-profile-sync-hint]")).toBeTruthy();

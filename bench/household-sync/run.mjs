@@ -1,0 +1,28 @@
+#!/usr/bin/env node
+// The sync engine on the largest household with a large catalogue, in headless Chromium,
+// against the loopback household service. `node bench/household-sync/run.mjs`.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { runInChromium } from "../lib/chromiumBench.mjs";
+import { startSyncService } from "../../tools/sync/index.js";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const dir = await mkdtemp(join(tmpdir(), "zib-bench-household-sync-"));
+const service = await startSyncService();
+
+try {
+  const { version, text } = await runInChromium(
+    join(dir, "page"),
+    join(here, "page.ts"),
+    "__householdSyncBench",
+    "__householdSyncError",
+    `?service=${encodeURIComponent(service.url)}`,
+  );
+  console.log(`household-sync: headless Chromium ${version}`);
+  console.log(text);
+} finally {
+  await service.close();
+  await rm(dir, { recursive: true, force: true });
+}

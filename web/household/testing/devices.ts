@@ -1,0 +1,92 @@
+// Test helper: household devices in one test, each with its own central state, sync store and
+// engine (a fresh module graph), all meeting one loopback household service.
+import { vi } from "vitest";
+
+// Node's own fetch, taken before a test installs the fake program over it.
+const nodeFetch = globalThis.fetch;
+
+export interface DeviceOptions {
+  /** The service's address. */
+  base: string;
+  /** How far this device's clock is off, ms (negative: behind). */
+  clockOffset?: number;
+  /** Keeps its membership in the program's store file (a fake program must be installed). */
+  keepsFiles?: boolean;
+}
+
+export async function newDevice(options: DeviceOptions) {
+  vi.resetModules();
+  const [store, syncStore, pass, operations, link, api, clock, configFile, records, gates] =
+    await Promise.all([
+      import("../../app/state/store"),
+      import("../syncStore"),
+      import("../engine/syncPass"),
+      import("../engine/householdOperations"),
+      import("../link/deviceLink"),
+      import("../sync/syncApi"),
+      import("../engine/clock"),
+      import("../engine/configFile"),
+      import("../sync/buildRecords"),
+      import("../../player/playbackGates"),
+      import("../engine/householdSubscription"),
+    ]);
+  const followed = await import("../engine/householdSubscription");
+  api.syncTransport.base = () => options.base;
+  api.syncTransport.fetch = (url, init) => nodeFetch(url, init);
+  configFile.syncConfigStorage.inside = () => options.keepsFiles === true;
+  const offset = options.clockOffset ?? 0;
+  clock.syncClock.now = () => Date.now() + offset;
+  const app = store.appStore;
+  const sync = syncStore.syncStore;
+  return {
+    app,
+    sync,
+    ...pass,
+    ...operations,
+    ...link,
+    configFile,
+    gates: gates.playbackGates,
+    gate: followed.syncPlaybackGate,
+    followHouseholdSubscription: followed.followHouseholdSubscription,
+    clock: clock.syncClock,
+    transport: api.syncTransport,
+    /** Records every push's item count and every pull's "since" from now on. */
+    watchRequests() {
+      const seen = { pushes: [] as number[], pulls: [] as number[] };
+      const fetch = api.syncTransport.fetch;
+      api.syncTransport.fetch = (url, init) => {
+        if (init.method === "POST" && url.endsWith("/items")) {
+          seen.pushes.push(JSON.parse(String(init.body)).items.length);
+        }
+        const since = /items\?since=(\d+)$/.exec(url);
+        if (since) seen.pulls.push(Number(since[1]));
+        return fetch(url, init);
+      };
+      return seen;
+    },
+    /** The records this device would push now. */
+    records: () => records.buildSyncRecords(app.getState(), "test"),
+    config: () => {
+      const config = sync.getState().config;
+      if (!config) throw new Error("not in a household");
+      return config;
+    },
+  };
+}
+
+export type Device = Awaited<ReturnType<typeof newDevice>>;
+
+/** Two or more devices of one household: the first creates it, the others join its secret. */
+export async function household(base: string, offsets: number[] = [0, 0]): Promise<Device[]> {
+  const devices: Device[] = [];
+  for (const clockOffset of offsets) devices.push(await newDevice({ base, clockOffset }));
+  const first = await devices[0].ensureHousehold();
+  await devices[0].requestSync();
+  for (const device of devices.slice(1)) await device.joinHousehold(first.secret);
+  return devices;
+}
+
+/** One pass on each device in turn, as often as asked. */
+export async function syncAll(devices: Device[], rounds = 2): Promise<void> {
+  for (let i = 0; i < rounds; i++) for (const device of devices) await device.requestSync();
+}
