@@ -28,28 +28,52 @@ export interface SearchResult {
 
 const EMPTY: RankedKind<never> = Object.freeze({ count: 0, items: [] }) as RankedKind<never>;
 
-function liveRank(context: ContentFilterContext) {
-  return (channel: LiveStream) => {
-    const category = categoryIdOf(channel);
-    if (context.out.live.has(category)) return -1;
-    if (context.kids && isAdultName(channel, true)) return -1;
-    return context.languageRank.live.get(category) ?? 1;
+type Kind = keyof SearchIndexes;
+
+/**
+ * Per category of one kind: -1 when the viewer must not see it, else its language rank. A
+ * search asks this of every match, so each category is worked out once per search.
+ */
+function categoryRanks(context: ContentFilterContext, kind: Kind) {
+  const out = context.out[kind];
+  const ranks = context.languageRank[kind];
+  const known = new Map<unknown, number>();
+  return (item: { category_id?: unknown }): number => {
+    let rank = known.get(item.category_id);
+    if (rank === undefined) {
+      const category = categoryIdOf(item);
+      rank = out.has(category) ? -1 : (ranks.get(category) ?? 1);
+      known.set(item.category_id, rank);
+    }
+    return rank;
   };
 }
 
-function allowedFilms(versions: readonly MovieVersion<Movie>[], context: ContentFilterContext) {
-  return versions.filter(
-    (v) =>
-      !context.out.movies.has(categoryIdOf(v.movie)) &&
-      !(context.kids && isAdultName(v.movie, false)),
-  );
+function liveRank(context: ContentFilterContext) {
+  const categoryRank = categoryRanks(context, "live");
+  return (channel: LiveStream) => {
+    const rank = categoryRank(channel);
+    return rank >= 0 && context.kids && isAdultName(channel, true) ? -1 : rank;
+  };
+}
+
+function filmAllowed(context: ContentFilterContext) {
+  const categoryRank = categoryRanks(context, "movies");
+  return (film: Movie) => categoryRank(film) >= 0 && !(context.kids && isAdultName(film, false));
 }
 
 function movieRank(context: ContentFilterContext) {
+  const allowed = filmAllowed(context);
+  const byLanguage = new Map<unknown, number>();
   return (versions: readonly MovieVersion<Movie>[]) => {
     let best = -1;
-    for (const v of allowedFilms(versions, context)) {
-      const rank = languageRank(v.tags.language, context.audio);
+    for (const v of versions) {
+      if (!allowed(v.movie)) continue;
+      let rank = byLanguage.get(v.tags.language);
+      if (rank === undefined) {
+        rank = languageRank(v.tags.language, context.audio);
+        byLanguage.set(v.tags.language, rank);
+      }
       if (best < 0 || rank < best) best = rank;
     }
     return best;
@@ -57,8 +81,9 @@ function movieRank(context: ContentFilterContext) {
 }
 
 function movieItem(context: ContentFilterContext) {
+  const isAllowed = filmAllowed(context);
   return (versions: readonly MovieVersion<Movie>[]): MovieItem => {
-    const allowed = allowedFilms(versions, context);
+    const allowed = versions.filter((v) => isAllowed(v.movie));
     const key = versions[0].group.key;
     const movie = allowed[0].movie;
     return {
@@ -69,20 +94,34 @@ function movieItem(context: ContentFilterContext) {
   };
 }
 
+/** The place of the allowed version nearest the viewer's language, the earlier on a tie; -1 for none. */
+function bestSeriesAt(
+  versions: readonly SeriesVersion<Series>[],
+  context: ContentFilterContext,
+  categoryRank: (item: Series) => number,
+): number {
+  let at = -1;
+  let best = -1;
+  for (let i = 0; i < versions.length; i++) {
+    const series = versions[i].series;
+    const rank = categoryRank(series);
+    if (rank < 0 || (context.kids && isAdultName(series, false))) continue;
+    if (at < 0 || rank < best) {
+      at = i;
+      best = rank;
+    }
+  }
+  return at;
+}
+
 /** The allowed version nearest the viewer's language; the earlier one on a tie. */
 export function bestSeriesVersion(
   versions: readonly SeriesVersion<Series>[],
   context: ContentFilterContext,
 ): { version: SeriesVersion<Series>; rank: number } | undefined {
-  let best: { version: SeriesVersion<Series>; rank: number } | undefined;
-  for (const version of versions) {
-    const category = categoryIdOf(version.series);
-    if (context.out.series.has(category)) continue;
-    if (context.kids && isAdultName(version.series, false)) continue;
-    const rank = context.languageRank.series.get(category) ?? 1;
-    if (!best || rank < best.rank) best = { version, rank };
-  }
-  return best;
+  const categoryRank = categoryRanks(context, "series");
+  const at = bestSeriesAt(versions, context, categoryRank);
+  return at < 0 ? undefined : { version: versions[at], rank: categoryRank(versions[at].series) };
 }
 
 function kindSearch<E, I>(
@@ -108,10 +147,11 @@ export function runSearch(
   if (!isSearchable(folded)) return null;
   const words = folded.split(" ");
   const refine = previous !== null && folded.startsWith(previous.query);
-  const before = (kind: keyof SearchIndexes) =>
+  const before = (kind: Kind) =>
     refine && previous.state.indexes[kind] === indexes[kind] && indexes[kind]
       ? previous.state.matches[kind]
       : undefined;
+  const seriesCategory = categoryRanks(context, "series");
   const live = kindSearch(indexes.live, before("live"), folded, words, liveRank(context), (c) => c);
   const movies = kindSearch(
     indexes.movies,
@@ -126,8 +166,11 @@ export function runSearch(
     before("series"),
     folded,
     words,
-    (versions) => bestSeriesVersion(versions, context)?.rank ?? -1,
-    (versions) => bestSeriesVersion(versions, context)!.version.series,
+    (versions) => {
+      const at = bestSeriesAt(versions, context, seriesCategory);
+      return at < 0 ? -1 : seriesCategory(versions[at].series);
+    },
+    (versions) => versions[bestSeriesAt(versions, context, seriesCategory)].series,
   );
   return {
     query: folded,
