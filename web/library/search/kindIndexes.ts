@@ -17,6 +17,7 @@ import {
 } from "../../catalog/versionGroups";
 import { seriesYear } from "../../catalog/versionIds";
 import { isSeparatorName } from "./fold";
+import { rankTableBuild, type RankTableKind } from "./rankTables";
 import { searchIndexBuild, titleKeyOf, type IndexKey, type SearchIndex } from "./searchIndex";
 
 export type LiveIndex = SearchIndex<LiveStream>;
@@ -32,6 +33,37 @@ export interface SearchIndexes {
 interface ByCategories<I> {
   categories: readonly CategoryShape[];
   index: I;
+}
+
+export const liveTableKind: RankTableKind<LiveStream> = {
+  isChannel: true,
+  versionCount: () => 1,
+  item: (channel) => channel,
+};
+
+export const movieTableKind: RankTableKind<readonly MovieVersion<Movie>[]> = {
+  isChannel: false,
+  versionCount: (versions) => versions.length,
+  item: (versions, at) => versions[at].movie,
+  language: (versions, at) => versions[at].tags.language,
+};
+
+export const seriesTableKind: RankTableKind<readonly SeriesVersion<Series>[]> = {
+  isChannel: false,
+  versionCount: (versions) => versions.length,
+  item: (versions, at) => versions[at].series,
+};
+
+/** The index and then its rank table, both in slices: the index is published with its table. */
+async function indexInSlices<E>(
+  entries: readonly E[],
+  keyOf: (entry: E) => IndexKey,
+  table: RankTableKind<E>,
+  options?: SliceOptions,
+): Promise<SearchIndex<E>> {
+  const index = await runInSlices(searchIndexBuild(entries, keyOf), options);
+  await runInSlices(rankTableBuild(index, table), options);
+  return index;
 }
 
 const liveCache = new WeakMap<readonly LiveStream[], LiveIndex>();
@@ -90,6 +122,7 @@ function groupedKind<T, G, V>(
   ) => Promise<G>,
   entriesOf: (list: readonly T[], groups: G) => (readonly V[])[],
   keyOf: (entry: readonly V[]) => IndexKey,
+  table: RankTableKind<readonly V[]>,
 ) {
   type Index = SearchIndex<readonly V[]>;
   const cache = new WeakMap<readonly T[], ByCategories<Index>>();
@@ -117,8 +150,8 @@ function groupedKind<T, G, V>(
       const hit = built(list, categories);
       if (hit) return hit;
       const groups = await groupInSlices(list, categories, options);
-      const run = searchIndexBuild(entriesOf(list, groups), keyOf);
-      return publish(list, categories, await runInSlices(run, options));
+      const index = await indexInSlices(entriesOf(list, groups), keyOf, table, options);
+      return publish(list, categories, index);
     },
   };
 }
@@ -128,12 +161,14 @@ const movieKind = groupedKind<Movie, MovieVersionGroups<Movie>, MovieVersion<Mov
   groupMovieVersionsInSlices,
   movieEntries,
   movieKey,
+  movieTableKind,
 );
 const seriesKind = groupedKind<Series, SeriesVersionGroups<Series>, SeriesVersion<Series>>(
   groupSeriesVersions,
   groupSeriesVersionsInSlices,
   seriesEntries,
   seriesKey,
+  seriesTableKind,
 );
 
 export function builtLiveSearchIndex(channels: readonly LiveStream[]): LiveIndex | undefined {
@@ -168,7 +203,7 @@ export async function liveSearchIndexInSlices(
 ): Promise<LiveIndex> {
   const hit = liveCache.get(channels);
   if (hit) return hit;
-  const index = await runInSlices(searchIndexBuild(channels, liveKey), options);
+  const index = await indexInSlices(channels, liveKey, liveTableKind, options);
   liveCache.set(channels, index);
   return index;
 }

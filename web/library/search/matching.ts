@@ -148,8 +148,8 @@ export function rankMatches<E, I>(
   matches: Int32Array,
   query: string,
   words: readonly string[],
-  rankOf: (entry: E) => number,
-  itemOf: (entry: E) => I,
+  rankOf: (entry: E, m: number) => number,
+  itemOf: (entry: E, m: number) => I,
 ): RankedKind<I> {
   const d = entrySpan(index.entries.length);
   const perTier = 8 * 512 * d;
@@ -160,7 +160,7 @@ export function rankMatches<E, I>(
   let count = 0;
   for (let i = 0; i < matches.length; i++) {
     const m = matches[i];
-    const rank = rankOf(entries[m]);
+    const rank = rankOf(entries[m], m);
     if (rank < 0) continue;
     count++;
     const key = keys[m];
@@ -174,6 +174,9 @@ export function rankMatches<E, I>(
     top.offer(tier * perTier + rest);
   }
   const items: I[] = [];
-  for (let i = 0; i < top.size; i++) items.push(itemOf(entries[top.keys[i] % d]));
+  for (let i = 0; i < top.size; i++) {
+    const m = top.keys[i] % d;
+    items.push(itemOf(entries[m], m));
+  }
   return { count, items };
 }
