@@ -1,7 +1,7 @@
 // The search index of each catalogue list: channels, film version groups, series version
 // groups. Cached per list object (and category list), built at once or in slices.
 import type { CategoryShape } from "../../catalog/catalogShapes";
-import { runInSlices, type SliceOptions } from "../../catalog/slices";
+import { runInSlices, type SliceOptions, type SteppedRun } from "../../catalog/slices";
 import { titleSearchKey } from "../../catalog/titleTags";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import {
@@ -54,12 +54,20 @@ export const seriesTableKind: RankTableKind<readonly SeriesVersion<Series>[]> = 
   item: (versions, at) => versions[at].series,
 };
 
+// Short slices: a collector pause on top of one must still end within a frame or three.
+const SEARCH_SLICE_MS = 10;
+
+const searchSlices = (options?: SliceOptions): SliceOptions => ({
+  sliceMs: SEARCH_SLICE_MS,
+  ...options,
+});
+
 /** The index and then its rank table, both in slices: the index is published with its table. */
 async function indexInSlices<E>(
   entries: readonly E[],
   keyOf: (entry: E) => IndexKey,
   table: RankTableKind<E>,
-  options?: SliceOptions,
+  options: SliceOptions,
 ): Promise<SearchIndex<E>> {
   const index = await runInSlices(searchIndexBuild(entries, keyOf), options);
   await runInSlices(rankTableBuild(index, table), options);
@@ -86,20 +94,31 @@ function seriesKey(versions: readonly SeriesVersion<Series>[]): IndexKey {
 function entriesByGroup<T, V extends { group: VersionGroup<V> }>(
   list: readonly T[],
   versionOf: (item: T) => V | undefined,
-): (readonly V[])[] {
+): SteppedRun<(readonly V[])[]> {
   const entries: (readonly V[])[] = [];
   const seen = new Set<object>();
-  for (const item of list) {
-    const version = versionOf(item);
-    if (!version) continue;
-    const group = version.group;
-    if (group.key === null) entries.push([version]);
-    else if (!seen.has(group)) {
-      seen.add(group);
-      entries.push(group.versions);
+  let next = 0;
+  const step = (count: number): boolean => {
+    const end = Math.min(list.length, next + count);
+    for (; next < end; next++) {
+      const version = versionOf(list[next]);
+      if (!version) continue;
+      const group = version.group;
+      if (group.key === null) entries.push([version]);
+      else if (!seen.has(group)) {
+        seen.add(group);
+        entries.push(group.versions);
+      }
     }
-  }
-  return entries;
+    return next >= list.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      return entries;
+    },
+  };
 }
 
 const movieEntries = (films: readonly Movie[], groups: MovieVersionGroups<Movie>) =>
@@ -120,7 +139,7 @@ function groupedKind<T, G, V>(
     categories: readonly Category[],
     options?: SliceOptions,
   ) => Promise<G>,
-  entriesOf: (list: readonly T[], groups: G) => (readonly V[])[],
+  entriesOf: (list: readonly T[], groups: G) => SteppedRun<(readonly V[])[]>,
   keyOf: (entry: readonly V[]) => IndexKey,
   table: RankTableKind<readonly V[]>,
 ) {
@@ -139,7 +158,7 @@ function groupedKind<T, G, V>(
     build(list: readonly T[], categories: readonly Category[]): Index {
       const hit = built(list, categories);
       if (hit) return hit;
-      const entries = entriesOf(list, group(list, categories));
+      const entries = entriesOf(list, group(list, categories)).result();
       return publish(list, categories, searchIndexBuild(entries, keyOf).result());
     },
     async buildInSlices(
@@ -149,8 +168,10 @@ function groupedKind<T, G, V>(
     ): Promise<Index> {
       const hit = built(list, categories);
       if (hit) return hit;
-      const groups = await groupInSlices(list, categories, options);
-      const index = await indexInSlices(entriesOf(list, groups), keyOf, table, options);
+      const sliced = searchSlices(options);
+      const groups = await groupInSlices(list, categories, sliced);
+      const entries = await runInSlices(entriesOf(list, groups), sliced);
+      const index = await indexInSlices(entries, keyOf, table, sliced);
       return publish(list, categories, index);
     },
   };
@@ -203,7 +224,7 @@ export async function liveSearchIndexInSlices(
 ): Promise<LiveIndex> {
   const hit = liveCache.get(channels);
   if (hit) return hit;
-  const index = await indexInSlices(channels, liveKey, liveTableKind, options);
+  const index = await indexInSlices(channels, liveKey, liveTableKind, searchSlices(options));
   liveCache.set(channels, index);
   return index;
 }
