@@ -3,7 +3,7 @@
 // arrays in entry order costs far less than walking the catalogue objects behind them.
 import type { SteppedRun } from "../../catalog/slices";
 import type { VersionLanguage } from "../../catalog/titleTagWords";
-import { categoryIdOf, isAdultName } from "./filterContext";
+import { adultNameTest, categoryIdOf } from "./filterContext";
 import type { SearchIndex } from "./searchIndex";
 
 /** How one kind's entries hold their versions. */
@@ -18,15 +18,14 @@ export interface RankTableKind<E> {
 export interface RankTable {
   /** The versions of entry m are firstVersion[m] up to firstVersion[m + 1]. */
   firstVersion: Int32Array;
-  items: readonly { category_id?: unknown; name?: unknown }[];
   /** Per version, its category's number in `categoryIds`. */
   category: Int32Array;
   categoryIds: readonly string[];
   /** Per version, its language's number in `languages`. */
   language: Uint8Array;
   languages: readonly (VersionLanguage | undefined)[];
-  isChannel: boolean;
-  /** Per version: 0 not tested yet, 1 not adult, 2 adult; filled as kids searches need it. */
+  /** Per version, 1 when its name is adult: tested while the index is built, not while a kids
+   * viewer types. */
   adult: Uint8Array;
 }
 
@@ -38,9 +37,9 @@ export function rankTableBuild<E>(
 ): SteppedRun<RankTable> {
   const { entries } = index;
   const firstVersion = new Int32Array(entries.length + 1);
-  const items: { category_id?: unknown; name?: unknown }[] = [];
   const categories: number[] = [];
   const languagesOf: number[] = [];
+  const adult: number[] = [];
   const categoryIds: string[] = [];
   const categorySlots = new Map<unknown, number>();
   const languages: (VersionLanguage | undefined)[] = [];
@@ -59,12 +58,12 @@ export function rankTableBuild<E>(
     const end = Math.min(entries.length, next + count);
     for (; next < end; next++) {
       const entry = entries[next];
-      firstVersion[next] = items.length;
+      firstVersion[next] = categories.length;
       const n = kind.versionCount(entry);
       for (let at = 0; at < n; at++) {
         const item = kind.item(entry, at);
         const language = kind.language?.(entry, at);
-        items.push(item);
+        adult.push(adultNameTest(item, kind.isChannel) ? 1 : 0);
         categories.push(
           slot(categorySlots, categoryIds, item.category_id, () => categoryIdOf(item)),
         );
@@ -78,16 +77,14 @@ export function rankTableBuild<E>(
     result() {
       if (table) return table;
       step(Infinity);
-      firstVersion[entries.length] = items.length;
+      firstVersion[entries.length] = categories.length;
       table = {
         firstVersion,
-        items,
         category: Int32Array.from(categories),
         categoryIds,
         language: Uint8Array.from(languagesOf),
         languages,
-        isChannel: kind.isChannel,
-        adult: new Uint8Array(items.length),
+        adult: Uint8Array.from(adult),
       };
       tables.set(index as SearchIndex, table);
       return table;
@@ -98,16 +95,6 @@ export function rankTableBuild<E>(
 /** The index's table; built at once when the index was made without one. */
 export function rankTableOf<E>(index: SearchIndex<E>, kind: RankTableKind<E>): RankTable {
   return tables.get(index as SearchIndex) ?? rankTableBuild(index, kind).result();
-}
-
-/** Whether version v's name is adult, remembered in the table. */
-export function isAdultVersion(table: RankTable, v: number): boolean {
-  let known = table.adult[v];
-  if (known === 0) {
-    known = isAdultName(table.items[v], table.isChannel) ? 2 : 1;
-    table.adult[v] = known;
-  }
-  return known === 2;
 }
 
 /** Per category number: -1 when it is left out, else its language rank (1 when unknown). */

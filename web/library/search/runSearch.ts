@@ -15,7 +15,7 @@ import {
   type SeriesIndex,
 } from "./kindIndexes";
 import { matchWords, rankMatches, type RankedKind } from "./matching";
-import { categoryRankTable, isAdultVersion, rankTableOf, type RankTable } from "./rankTables";
+import { categoryRankTable, rankTableOf, type RankTable } from "./rankTables";
 import type { SearchIndex } from "./searchIndex";
 
 export interface MovieItem {
@@ -78,11 +78,11 @@ interface KindRanking<E, I> {
 /** Version v's rank by its category, -1 when the viewer may not see it. */
 function versionRanks(table: RankTable, context: ContentFilterContext, kind: Kind) {
   const byCategory = categoryRankTable(table, context.out[kind], context.languageRank[kind]);
-  const { category } = table;
+  const { category, adult } = table;
   const kids = context.kids;
   return (v: number) => {
     const rank = byCategory[category[v]];
-    return rank >= 0 && kids && isAdultVersion(table, v) ? -1 : rank;
+    return rank >= 0 && kids && adult[v] === 1 ? -1 : rank;
   };
 }
 
