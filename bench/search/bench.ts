@@ -1,9 +1,11 @@
 // The search over whole catalogues, on the page thread: per-keystroke times of typing
 // (refinement), fresh two-letter queries, backspacing (full rescans), a filter change alone
 // and a kids context with hidden categories; the longest task and the total time of the
-// sliced index builds, and the indexes' size. Goals on 2 cores: p95 at most 16 ms a
-// keystroke, no build task over 50 ms. Figures only, never a pass or fail.
+// sliced index builds (version grouping included: here it runs on the page thread), and the
+// indexes' size. Goals on 2 cores: p95 at most 16 ms a keystroke, no build task over 50 ms.
+// Figures only, never a pass or fail.
 import { createCatalogue } from "../../tools/provider/catalogue.js";
+import { categoryLanguage } from "../../web/catalog/categoryLanguages";
 import type {
   Category,
   LiveStream,
@@ -13,6 +15,9 @@ import type {
 import type { ContentFilterContext } from "../../web/library/search/filterContext";
 import {
   liveSearchIndexInSlices,
+  liveTableKind,
+  movieTableKind,
+  seriesTableKind,
   movieSearchIndexInSlices,
   seriesSearchIndexInSlices,
   type SearchIndexes,
@@ -21,6 +26,10 @@ import {
   runSearch,
   type SearchResult,
 } from "../../web/library/search/runSearch";
+import {
+  rankTableOf,
+  type RankTableKind,
+} from "../../web/library/search/rankTables";
 import type { SearchIndex } from "../../web/library/search/searchIndex";
 
 export interface SearchFigures {
@@ -31,6 +40,7 @@ export interface SearchFigures {
   perKind: Record<string, { p50: number; p95: number; n: number }>;
   longestTaskMs: number;
   buildMs: number;
+  languagesMs: number;
   indexMB: number;
 }
 
@@ -56,16 +66,25 @@ function context(kids: boolean, hidden: Category[][]): ContentFilterContext {
   };
 }
 
-function indexBytes(index: SearchIndex | undefined): number {
+function indexBytes<E>(
+  index: SearchIndex<E> | undefined,
+  kind: RankTableKind<E>,
+): number {
   if (!index) return 0;
   let hays = 0;
   for (const hay of index.hays) hays += hay.length;
-  // Text and hays as two bytes a unit, keys about as long as hays, the offsets, the arrays.
+  const table = rankTableOf(index, kind);
+  // Text and hays as two bytes a unit, keys about as long as hays, the offsets, the arrays,
+  // and the rank table's arrays.
   return (
     index.text.length * 2 +
     hays * 4 +
     index.starts.byteLength +
-    index.entries.length * 24
+    index.entries.length * 24 +
+    table.firstVersion.byteLength +
+    table.category.byteLength +
+    table.language.byteLength +
+    table.adult.byteLength
   );
 }
 
@@ -83,6 +102,13 @@ export async function runSearchBench(
   const series: Series[] = Array.from({ length: sizes.series }, (_, i) =>
     c.series(i),
   );
+
+  // The page works out every category's language for its filter context before any build;
+  // the first time loads the engine's language names, which is not a build's cost.
+  const languagesStarted = now();
+  for (const list of [c.liveCategories, c.movieCategories, c.seriesCategories])
+    for (const category of list) categoryLanguage(category.category_name);
+  const languagesMs = now() - languagesStarted;
 
   // The longest stretch between two pauses is the longest page-thread task of a build.
   let longest = 0;
@@ -175,9 +201,9 @@ export async function runSearchBench(
     };
   }
   const bytes =
-    indexBytes(indexes.live) +
-    indexBytes(indexes.movies) +
-    indexBytes(indexes.series);
+    indexBytes(indexes.live, liveTableKind) +
+    indexBytes(indexes.movies, movieTableKind) +
+    indexBytes(indexes.series, seriesTableKind);
   return {
     sizes,
     keystrokes: all.length,
@@ -186,6 +212,7 @@ export async function runSearchBench(
     perKind,
     longestTaskMs: longest,
     buildMs,
+    languagesMs,
     indexMB: bytes / 1e6,
   };
 }
@@ -204,6 +231,7 @@ export function formatSearch(f: SearchFigures, goal: boolean): string {
   }
   lines.push(
     `  longest build task ${ms(f.longestTaskMs)}${goal ? " (goal: <= 50 ms)" : ""}; all three indexes after ${ms(f.buildMs)}`,
+    `  category languages of the filter context, before the builds: ${ms(f.languagesMs)}`,
     `  index memory about ${f.indexMB.toFixed(1)} MB`,
   );
   return lines.join("\n");

@@ -53,15 +53,15 @@ after(async () => {
 });
 
 const run = (body) => withProgram({ env, timeoutMs: 120000 }, body);
+// The television layout has no header: its side menu's first item opens the search.
 const openSearch = (program) =>
   program.evaluate(() => {
-    const items = [
-      ...document.querySelectorAll('[data-tv-region="menu"] nav button'),
-    ];
-    items[1]?.click();
+    document
+      .querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')
+      .click();
   });
 
-test("two letters show every kind, a channel starts, the query comes back after a restart", { todo: "the program does not show the search keyboard to this test yet" }, async () => {
+test("two letters show every kind, a channel starts, the query comes back after a restart", async () => {
   await run(async (program) => {
     await openSearch(program);
     await until(
@@ -91,7 +91,7 @@ test("two letters show every kind, a channel starts, the query comes back after 
       document.querySelector('[data-result="live"]').click(),
     );
     await until(
-      () =>
+      async () =>
         provider.requests.slice(asked).some((r) => /\/live\/zib\//.test(r.url)),
       "the channel's stream asked of the provider",
       30000,

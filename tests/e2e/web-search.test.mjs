@@ -274,3 +274,98 @@ test("on a touch phone the field is typed in directly", async () => {
     await phone.close();
   }
 });
+
+test("the history shelf: started first, newest first, filtered by the chips, gone once a query is searchable", async () => {
+  await page.goto(url());
+  await page.waitForSelector("[data-search-key='0']");
+  const picked = await page.evaluate(() => {
+    const { appStore } = window.search;
+    const state = appStore.getState();
+    const started = state.movies[0];
+    // Another work: neither its id nor the start of its name is shared, so it is its own group.
+    const seen = state.movies.find(
+      (m) =>
+        m.tmdb !== started.tmdb &&
+        String(m.name).slice(0, 6) !== String(started.name).slice(0, 6),
+    );
+    const show = state.series[2];
+    const channel = state.liveStreams[1];
+    const start = Math.floor(Date.now() / 1000) - 7200;
+    appStore.setState({
+      activeProfileId: "s",
+      movieHistory: [seen.stream_id],
+      watched: { [`s:movie:${seen.stream_id}`]: 5_000 },
+      resumePositions: {
+        [`s:movie:${started.stream_id}`]: {
+          time: 300,
+          duration: 600,
+          at: 3_000,
+        },
+        "s:episode:9001": {
+          time: 5,
+          duration: 50,
+          at: 2_000,
+          series: show.series_id,
+          season: 1,
+          episode: 2,
+        },
+        [`s:replay:${channel.stream_id}_${start}`]: {
+          time: 600,
+          duration: 3600,
+          at: 4_000,
+          title: "Le Grand Match",
+        },
+      },
+    });
+    return { started: started.name, seen: seen.name, show: show.name };
+  });
+  // The page works once something in it has the focus.
+  await page.focus("[data-search-key='0']");
+  const history = "section[aria-label='History'] [data-result]";
+  await page.waitForSelector(history);
+  const cards = () =>
+    page.$$eval(history, (list) =>
+      list.map((card) => ({
+        kind: card.dataset.result,
+        text: card.textContent,
+      })),
+    );
+  const shown = await cards();
+  assert.deepEqual(
+    shown.map((c) => c.kind),
+    ["replay", "movie", "series", "movie"],
+    "started ones newest first, then the merely watched film",
+  );
+  assert.match(shown[0].text, /Le Grand Match/);
+  assert.match(shown[2].text, /S1 E2/, "the series card names its episode");
+  assert.match(shown[3].text, /Watched/);
+
+  await page.click("[data-search-chip='movies']");
+  assert.deepEqual(
+    (await cards()).map((c) => c.kind),
+    ["movie", "movie"],
+  );
+  await page.click("[data-search-chip='all']");
+
+  // A history card opens its film without remembering a search.
+  const recentBefore = await page.evaluate(() =>
+    JSON.stringify(window.search.recentSearchStore.getState().byViewer),
+  );
+  await page.click(`${history} >> nth=1`);
+  await page.waitForSelector("dialog[open]");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => !document.querySelector("dialog[open]"));
+  assert.equal(
+    await page.evaluate(() =>
+      JSON.stringify(window.search.recentSearchStore.getState().byViewer),
+    ),
+    recentBefore,
+  );
+
+  await page.evaluate(() =>
+    window.search.searchStore.setState({ query: "de", searched: "de" }),
+  );
+  await page.waitForSelector("[data-result='movie']");
+  assert.equal(await page.locator("section[aria-label='History']").count(), 0);
+  assert.deepEqual(errors, []);
+});

@@ -89,11 +89,16 @@ const adultTitles = new WeakMap<object, boolean>();
 const adultChannels = new WeakMap<object, boolean>();
 
 /** The adult test of an item's name: title mode for films and series, category mode for channels. */
+export function adultNameTest(item: { name?: unknown }, isChannel: boolean): boolean {
+  return isAdultText(item.name, { title: !isChannel });
+}
+
+/** `adultNameTest`, remembered per item. */
 export function isAdultName(item: { name?: unknown }, isChannel: boolean): boolean {
   const verdicts = isChannel ? adultChannels : adultTitles;
   let adult = verdicts.get(item);
   if (adult === undefined) {
-    adult = isAdultText(item.name, { title: !isChannel });
+    adult = adultNameTest(item, isChannel);
     verdicts.set(item, adult);
   }
   return adult;

@@ -1,7 +1,7 @@
 // The search index of each catalogue list: channels, film version groups, series version
 // groups. Cached per list object (and category list), built at once or in slices.
 import type { CategoryShape } from "../../catalog/catalogShapes";
-import { runInSlices, type SliceOptions } from "../../catalog/slices";
+import { runInSlices, type SliceOptions, type SteppedRun } from "../../catalog/slices";
 import { titleSearchKey } from "../../catalog/titleTags";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import {
@@ -17,6 +17,7 @@ import {
 } from "../../catalog/versionGroups";
 import { seriesYear } from "../../catalog/versionIds";
 import { isSeparatorName } from "./fold";
+import { rankTableBuild, type RankTableKind } from "./rankTables";
 import { searchIndexBuild, titleKeyOf, type IndexKey, type SearchIndex } from "./searchIndex";
 
 export type LiveIndex = SearchIndex<LiveStream>;
@@ -32,6 +33,45 @@ export interface SearchIndexes {
 interface ByCategories<I> {
   categories: readonly CategoryShape[];
   index: I;
+}
+
+export const liveTableKind: RankTableKind<LiveStream> = {
+  isChannel: true,
+  versionCount: () => 1,
+  item: (channel) => channel,
+};
+
+export const movieTableKind: RankTableKind<readonly MovieVersion<Movie>[]> = {
+  isChannel: false,
+  versionCount: (versions) => versions.length,
+  item: (versions, at) => versions[at].movie,
+  language: (versions, at) => versions[at].tags.language,
+};
+
+export const seriesTableKind: RankTableKind<readonly SeriesVersion<Series>[]> = {
+  isChannel: false,
+  versionCount: (versions) => versions.length,
+  item: (versions, at) => versions[at].series,
+};
+
+// Short slices: a collector pause on top of one must still end within a frame or three.
+const SEARCH_SLICE_MS = 10;
+
+const searchSlices = (options?: SliceOptions): SliceOptions => ({
+  sliceMs: SEARCH_SLICE_MS,
+  ...options,
+});
+
+/** The index and then its rank table, both in slices: the index is published with its table. */
+async function indexInSlices<E>(
+  entries: readonly E[],
+  keyOf: (entry: E) => IndexKey,
+  table: RankTableKind<E>,
+  options: SliceOptions,
+): Promise<SearchIndex<E>> {
+  const index = await runInSlices(searchIndexBuild(entries, keyOf), options);
+  await runInSlices(rankTableBuild(index, table), options);
+  return index;
 }
 
 const liveCache = new WeakMap<readonly LiveStream[], LiveIndex>();
@@ -54,20 +94,31 @@ function seriesKey(versions: readonly SeriesVersion<Series>[]): IndexKey {
 function entriesByGroup<T, V extends { group: VersionGroup<V> }>(
   list: readonly T[],
   versionOf: (item: T) => V | undefined,
-): (readonly V[])[] {
+): SteppedRun<(readonly V[])[]> {
   const entries: (readonly V[])[] = [];
   const seen = new Set<object>();
-  for (const item of list) {
-    const version = versionOf(item);
-    if (!version) continue;
-    const group = version.group;
-    if (group.key === null) entries.push([version]);
-    else if (!seen.has(group)) {
-      seen.add(group);
-      entries.push(group.versions);
+  let next = 0;
+  const step = (count: number): boolean => {
+    const end = Math.min(list.length, next + count);
+    for (; next < end; next++) {
+      const version = versionOf(list[next]);
+      if (!version) continue;
+      const group = version.group;
+      if (group.key === null) entries.push([version]);
+      else if (!seen.has(group)) {
+        seen.add(group);
+        entries.push(group.versions);
+      }
     }
-  }
-  return entries;
+    return next >= list.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      return entries;
+    },
+  };
 }
 
 const movieEntries = (films: readonly Movie[], groups: MovieVersionGroups<Movie>) =>
@@ -88,8 +139,9 @@ function groupedKind<T, G, V>(
     categories: readonly Category[],
     options?: SliceOptions,
   ) => Promise<G>,
-  entriesOf: (list: readonly T[], groups: G) => (readonly V[])[],
+  entriesOf: (list: readonly T[], groups: G) => SteppedRun<(readonly V[])[]>,
   keyOf: (entry: readonly V[]) => IndexKey,
+  table: RankTableKind<readonly V[]>,
 ) {
   type Index = SearchIndex<readonly V[]>;
   const cache = new WeakMap<readonly T[], ByCategories<Index>>();
@@ -106,7 +158,7 @@ function groupedKind<T, G, V>(
     build(list: readonly T[], categories: readonly Category[]): Index {
       const hit = built(list, categories);
       if (hit) return hit;
-      const entries = entriesOf(list, group(list, categories));
+      const entries = entriesOf(list, group(list, categories)).result();
       return publish(list, categories, searchIndexBuild(entries, keyOf).result());
     },
     async buildInSlices(
@@ -116,9 +168,11 @@ function groupedKind<T, G, V>(
     ): Promise<Index> {
       const hit = built(list, categories);
       if (hit) return hit;
-      const groups = await groupInSlices(list, categories, options);
-      const run = searchIndexBuild(entriesOf(list, groups), keyOf);
-      return publish(list, categories, await runInSlices(run, options));
+      const sliced = searchSlices(options);
+      const groups = await groupInSlices(list, categories, sliced);
+      const entries = await runInSlices(entriesOf(list, groups), sliced);
+      const index = await indexInSlices(entries, keyOf, table, sliced);
+      return publish(list, categories, index);
     },
   };
 }
@@ -128,12 +182,14 @@ const movieKind = groupedKind<Movie, MovieVersionGroups<Movie>, MovieVersion<Mov
   groupMovieVersionsInSlices,
   movieEntries,
   movieKey,
+  movieTableKind,
 );
 const seriesKind = groupedKind<Series, SeriesVersionGroups<Series>, SeriesVersion<Series>>(
   groupSeriesVersions,
   groupSeriesVersionsInSlices,
   seriesEntries,
   seriesKey,
+  seriesTableKind,
 );
 
 export function builtLiveSearchIndex(channels: readonly LiveStream[]): LiveIndex | undefined {
@@ -168,7 +224,7 @@ export async function liveSearchIndexInSlices(
 ): Promise<LiveIndex> {
   const hit = liveCache.get(channels);
   if (hit) return hit;
-  const index = await runInSlices(searchIndexBuild(channels, liveKey), options);
+  const index = await indexInSlices(channels, liveKey, liveTableKind, searchSlices(options));
   liveCache.set(channels, index);
   return index;
 }

@@ -5,8 +5,17 @@ import type { LiveStream, Movie, Series } from "../../catalog/types";
 import type { MovieVersion, SeriesVersion } from "../../catalog/versionGroups";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { foldQuery, isSearchable } from "./fold";
-import type { SearchIndexes } from "./kindIndexes";
+import {
+  liveTableKind,
+  movieTableKind,
+  seriesTableKind,
+  type LiveIndex,
+  type MovieIndex,
+  type SearchIndexes,
+  type SeriesIndex,
+} from "./kindIndexes";
 import { matchWords, rankMatches, type RankedKind } from "./matching";
+import { categoryRankTable, rankTableOf, type RankTable } from "./rankTables";
 import type { SearchIndex } from "./searchIndex";
 
 export interface MovieItem {
@@ -28,45 +37,20 @@ export interface SearchResult {
 
 const EMPTY: RankedKind<never> = Object.freeze({ count: 0, items: [] }) as RankedKind<never>;
 
-function liveRank(context: ContentFilterContext) {
-  return (channel: LiveStream) => {
-    const category = categoryIdOf(channel);
-    if (context.out.live.has(category)) return -1;
-    if (context.kids && isAdultName(channel, true)) return -1;
-    return context.languageRank.live.get(category) ?? 1;
-  };
-}
+type Kind = keyof SearchIndexes;
 
-function allowedFilms(versions: readonly MovieVersion<Movie>[], context: ContentFilterContext) {
-  return versions.filter(
-    (v) =>
-      !context.out.movies.has(categoryIdOf(v.movie)) &&
-      !(context.kids && isAdultName(v.movie, false)),
-  );
-}
-
-function movieRank(context: ContentFilterContext) {
-  return (versions: readonly MovieVersion<Movie>[]) => {
-    let best = -1;
-    for (const v of allowedFilms(versions, context)) {
-      const rank = languageRank(v.tags.language, context.audio);
-      if (best < 0 || rank < best) best = rank;
+/** The place of the allowed version with the lowest rank, the earlier on a tie; -1 for none. */
+function lowestRankAt(count: number, rankAt: (at: number) => number): number {
+  let at = -1;
+  let best = -1;
+  for (let i = 0; i < count; i++) {
+    const rank = rankAt(i);
+    if (rank >= 0 && (at < 0 || rank < best)) {
+      at = i;
+      best = rank;
     }
-    return best;
-  };
-}
-
-function movieItem(context: ContentFilterContext) {
-  return (versions: readonly MovieVersion<Movie>[]): MovieItem => {
-    const allowed = allowedFilms(versions, context);
-    const key = versions[0].group.key;
-    const movie = allowed[0].movie;
-    return {
-      movie,
-      versions: allowed.map((v) => v.movie),
-      id: key !== null && allowed.length > 1 ? key : String(movie.stream_id),
-    };
-  };
+  }
+  return at;
 }
 
 /** The allowed version nearest the viewer's language; the earlier one on a tie. */
@@ -74,15 +58,95 @@ export function bestSeriesVersion(
   versions: readonly SeriesVersion<Series>[],
   context: ContentFilterContext,
 ): { version: SeriesVersion<Series>; rank: number } | undefined {
-  let best: { version: SeriesVersion<Series>; rank: number } | undefined;
-  for (const version of versions) {
-    const category = categoryIdOf(version.series);
-    if (context.out.series.has(category)) continue;
-    if (context.kids && isAdultName(version.series, false)) continue;
-    const rank = context.languageRank.series.get(category) ?? 1;
-    if (!best || rank < best.rank) best = { version, rank };
-  }
-  return best;
+  const rankAt = (i: number) => {
+    const series = versions[i].series;
+    const category = categoryIdOf(series);
+    if (context.out.series.has(category)) return -1;
+    if (context.kids && isAdultName(series, false)) return -1;
+    return context.languageRank.series.get(category) ?? 1;
+  };
+  const at = lowestRankAt(versions.length, rankAt);
+  return at < 0 ? undefined : { version: versions[at], rank: rankAt(at) };
+}
+
+/** Rank and item of one kind's match m, read from the index's rank table. */
+interface KindRanking<E, I> {
+  rankOf(entry: E, m: number): number;
+  itemOf(entry: E, m: number): I;
+}
+
+/** Version v's rank by its category, -1 when the viewer may not see it. */
+function versionRanks(table: RankTable, context: ContentFilterContext, kind: Kind) {
+  const byCategory = categoryRankTable(table, context.out[kind], context.languageRank[kind]);
+  const { category, adult } = table;
+  const kids = context.kids;
+  return (v: number) => {
+    const rank = byCategory[category[v]];
+    return rank >= 0 && kids && adult[v] === 1 ? -1 : rank;
+  };
+}
+
+function liveRanking(
+  index: LiveIndex,
+  context: ContentFilterContext,
+): KindRanking<LiveStream, LiveStream> {
+  const table = rankTableOf(index, liveTableKind);
+  const rankAt = versionRanks(table, context, "live");
+  const { firstVersion } = table;
+  return { rankOf: (_, m) => rankAt(firstVersion[m]), itemOf: (channel) => channel };
+}
+
+function movieRanking(
+  index: MovieIndex,
+  context: ContentFilterContext,
+): KindRanking<readonly MovieVersion<Movie>[], MovieItem> {
+  const table = rankTableOf(index, movieTableKind);
+  const rankAt = versionRanks(table, context, "movies");
+  const { firstVersion, language } = table;
+  const byLanguage = table.languages.map((tag) => languageRank(tag, context.audio));
+  return {
+    rankOf(_, m) {
+      let best = -1;
+      for (let v = firstVersion[m]; v < firstVersion[m + 1]; v++) {
+        if (rankAt(v) < 0) continue;
+        const rank = byLanguage[language[v]];
+        if (best < 0 || rank < best) best = rank;
+      }
+      return best;
+    },
+    itemOf(versions, m) {
+      const allowed = versions.filter((_, i) => rankAt(firstVersion[m] + i) >= 0);
+      const key = versions[0].group.key;
+      const movie = allowed[0].movie;
+      return {
+        movie,
+        versions: allowed.map((v) => v.movie),
+        id: key !== null && allowed.length > 1 ? key : String(movie.stream_id),
+      };
+    },
+  };
+}
+
+function seriesRanking(
+  index: SeriesIndex,
+  context: ContentFilterContext,
+): KindRanking<readonly SeriesVersion<Series>[], Series> {
+  const table = rankTableOf(index, seriesTableKind);
+  const rankAt = versionRanks(table, context, "series");
+  const { firstVersion } = table;
+  let first = 0;
+  const fromFirst = (i: number) => rankAt(first + i);
+  const bestAt = (versions: readonly unknown[], m: number) => {
+    first = firstVersion[m];
+    return lowestRankAt(versions.length, fromFirst);
+  };
+  return {
+    rankOf(versions, m) {
+      const at = bestAt(versions, m);
+      return at < 0 ? -1 : rankAt(firstVersion[m] + at);
+    },
+    itemOf: (versions, m) => versions[bestAt(versions, m)].series,
+  };
 }
 
 function kindSearch<E, I>(
@@ -90,11 +154,11 @@ function kindSearch<E, I>(
   previous: Int32Array | undefined,
   query: string,
   words: readonly string[],
-  rankOf: (entry: E) => number,
-  itemOf: (entry: E) => I,
+  ranking: (index: SearchIndex<E>) => KindRanking<E, I>,
 ): { kind: RankedKind<I>; matches?: Int32Array } {
   if (!index) return { kind: EMPTY };
   const matches = matchWords(index, words, previous);
+  const { rankOf, itemOf } = ranking(index);
   return { kind: rankMatches(index, matches, query, words, rankOf, itemOf), matches };
 }
 
@@ -108,27 +172,18 @@ export function runSearch(
   if (!isSearchable(folded)) return null;
   const words = folded.split(" ");
   const refine = previous !== null && folded.startsWith(previous.query);
-  const before = (kind: keyof SearchIndexes) =>
+  const before = (kind: Kind) =>
     refine && previous.state.indexes[kind] === indexes[kind] && indexes[kind]
       ? previous.state.matches[kind]
       : undefined;
-  const live = kindSearch(indexes.live, before("live"), folded, words, liveRank(context), (c) => c);
-  const movies = kindSearch(
-    indexes.movies,
-    before("movies"),
-    folded,
-    words,
-    movieRank(context),
-    movieItem(context),
-  );
-  const series = kindSearch(
-    indexes.series,
-    before("series"),
-    folded,
-    words,
-    (versions) => bestSeriesVersion(versions, context)?.rank ?? -1,
-    (versions) => bestSeriesVersion(versions, context)!.version.series,
-  );
+  const search = <E, I>(
+    kind: Kind,
+    index: SearchIndex<E> | undefined,
+    ranking: (index: SearchIndex<E>, context: ContentFilterContext) => KindRanking<E, I>,
+  ) => kindSearch(index, before(kind), folded, words, (built) => ranking(built, context));
+  const live = search("live", indexes.live, liveRanking);
+  const movies = search("movies", indexes.movies, movieRanking);
+  const series = search("series", indexes.series, seriesRanking);
   return {
     query: folded,
     live: live.kind,

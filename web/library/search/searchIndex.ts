@@ -31,10 +31,13 @@ export function searchIndexBuild<E>(
   const keys: string[] = new Array<string>(entries.length);
   const hays: string[] = new Array<string>(entries.length);
   const starts = new Int32Array(entries.length + 1);
+  // Each step joins its own hays: joining them all at the end held the thread too long.
+  const pieces: string[] = [];
   let next = 0;
   let offset = 0;
   let index: SearchIndex<E> | undefined;
   const step = (count: number): boolean => {
+    const from = next;
     const end = Math.min(entries.length, next + count);
     for (; next < end; next++) {
       const { key, year } = keyOf(entries[next]);
@@ -45,6 +48,7 @@ export function searchIndexBuild<E>(
       starts[next] = offset;
       offset += hay.length + 1;
     }
+    if (end > from) pieces.push(hays.slice(from, end).join("\n") + "\n");
     return next >= entries.length;
   };
   return {
@@ -53,9 +57,7 @@ export function searchIndexBuild<E>(
       if (index) return index;
       step(Infinity);
       starts[entries.length] = offset;
-      // One join at the end: the text is made once, not grown piece by piece.
-      const text = hays.length === 0 ? "" : hays.join("\n") + "\n";
-      index = { entries, keys, hays, text, starts };
+      index = { entries, keys, hays, text: pieces.join(""), starts };
       return index;
     },
   };
