@@ -9,7 +9,7 @@ import { statSync } from "node:fs";
 import { readFile, rm } from "node:fs/promises";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { buildPlayerPage, PLAYER_PAGE } from "../../tests/e2e/lib/playerPage.mjs";
+import { buildWebPage, PLAYER_PAGE } from "../../tests/e2e/lib/webTestPage.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, hasFfmpeg, mediaFixtures } from "../../tools/media/index.js";
 import { CLIP_SECONDS } from "../../tools/media/fixtures.js";
@@ -35,7 +35,7 @@ if (!(await hasFfmpeg())) {
   process.exit(1);
 }
 
-const [dir, pageDir] = await Promise.all([mediaFixtures(), buildPlayerPage()]);
+const [dir, pageDir] = await Promise.all([mediaFixtures(), buildWebPage(PLAYER_PAGE)]);
 const media = createMedia({ dir, cors: true });
 const provider = await startProvider({ media, live: 40, movies: 40, series: 2 });
 const liveId = (i) => provider.catalogue.liveStream(i).stream_id;

@@ -4,7 +4,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
 import { launchBrowser } from "./lib/browser.mjs";
-import { buildPlayerPage, PLAYER_PAGE as PAGE } from "./lib/playerPage.mjs";
+import { buildWebPage, PLAYER_PAGE as PAGE } from "./lib/webTestPage.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { startProvider } from "../../tools/provider/index.js";
@@ -18,7 +18,7 @@ let browser;
 let texts;
 
 before(async () => {
-  const [dir, built, main] = await Promise.all([mediaFixtures(), buildPlayerPage(), importWebModule("i18n/main/index.ts")]);
+  const [dir, built, main] = await Promise.all([mediaFixtures(), buildWebPage(PAGE), importWebModule("i18n/main/index.ts")]);
   texts = main.mainTexts("en");
   outDir = built;
   media = createMedia({ dir, cors: true });
