@@ -122,10 +122,13 @@ test("the live list shows the provider's programmes, numbers and favourites", as
       .allTextContents();
     return texts.filter((t) => t.trim() !== "").length >= 3 ? texts : null;
   }, "programme lines in the rows");
-  assert.ok(
-    lines.every((t) => !/^[A-Za-z0-9+/]{12,}={0,2}$/.test(t)),
-    "titles decoded",
-  );
+  // Still encoded would be text that is the base64 of UTF-8 text; a long plain word such as
+  // "Telegiornale" only looks like it.
+  const encoded = (t) => {
+    const text = Buffer.from(t, "base64").toString("utf8");
+    return /^[A-Za-z0-9+/]{2,}={0,2}$/.test(t) && t.length % 4 === 0 && Buffer.from(text).toString("base64") === t;
+  };
+  assert.deepEqual(lines.filter(encoded), [], "titles decoded");
 
   // The broken logo's row shows the television.
   const broken = page.locator(`[data-catalog-index="${brokenLogo.index}"]`);
