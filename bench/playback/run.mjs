@@ -5,14 +5,11 @@
 // a TS channel plays (mpegts.js runs on the page's thread), and the page's process memory
 // over 200 zaps (HLS and TS in turn) and over a soak of live HLS. Figures only.
 // `node bench/playback/run.mjs [--runs N] [--zaps N] [--soak SECONDS]` (default 5, 200, 600).
-import { statSync } from "node:fs";
 import { readFile, rm } from "node:fs/promises";
-import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { buildWebPage, PLAYER_PAGE } from "../../tests/e2e/lib/webTestPage.mjs";
 import { startProvider } from "../../tools/provider/index.js";
-import { createMedia, hasFfmpeg, mediaFixtures } from "../../tools/media/index.js";
-import { CLIP_SECONDS } from "../../tools/media/fixtures.js";
+import { createMedia, hasFfmpeg, heavyFixture, mediaFixtures } from "../../tools/media/index.js";
 import { openChromiumPage } from "../lib/chromiumBench.mjs";
 import { rendererPids } from "../lib/chromiumRenderers.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
@@ -36,6 +33,7 @@ if (!(await hasFfmpeg())) {
 }
 
 const [dir, pageDir] = await Promise.all([mediaFixtures(), buildWebPage(PLAYER_PAGE)]);
+await heavyFixture(dir);
 const media = createMedia({ dir, cors: true });
 const provider = await startProvider({ media, live: 40, movies: 40, series: 2 });
 const liveId = (i) => provider.catalogue.liveStream(i).stream_id;
@@ -54,12 +52,12 @@ const row = (name, list, goal) => {
   return `${name.padEnd(30)} ${ms(s.median)} ${ms(s.p95)} ${ms(s.max)}${verdict}`;
 };
 
-/** Resident memory of the renderers, in MB. */
+/** Resident memory of the largest renderer, the one playing, in MB. */
 async function rendererMB() {
   let kb = 0;
   for (const pid of await rendererPids()) {
     const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => "");
-    kb += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+    kb = Math.max(kb, Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0));
   }
   return kb / 1024;
 }
@@ -129,8 +127,9 @@ try {
       `(${growth >= 0 ? "+" : ""}${growth.toFixed(0)} MB, ${growth <= GOALS.zapGrowthMB ? "within" : "over"} the ${GOALS.zapGrowthMB} MB goal)`,
   );
 
-  // The longest tasks while a paced TS channel plays.
-  await tab.goto(pageAt(address("live", liveId(21), "ts"), "live"));
+  // The longest tasks while a 5 Mbit/s TS channel plays.
+  media.assign("live", liveId(39), "heavy");
+  await tab.goto(pageAt(address("live", liveId(39), "ts"), "live"));
   await tab.evaluate(pageOpen, []);
   const tasks = await tab.evaluate(async (seconds) => {
     const durations = [];
@@ -143,9 +142,8 @@ try {
     return durations;
   }, TS_PLAY_S);
   const longest = Math.max(0, ...tasks);
-  const rate = `, ${((statSync(join(dir, "clip.ts")).size * 8) / CLIP_SECONDS / 1e6).toFixed(1)} Mbit/s`;
   console.log(
-    `tasks over 50 ms in ${TS_PLAY_S} s of paced TS${rate}: ${tasks.length}, longest ${Math.round(longest)} ms ` +
+    `tasks over 50 ms in ${TS_PLAY_S} s of a paced 5 Mbit/s TS channel (1280x720): ${tasks.length}, longest ${Math.round(longest)} ms ` +
       `(${longest <= GOALS.taskMs ? "within" : "over"} the ${GOALS.taskMs} ms goal)`,
   );
 
@@ -153,6 +151,12 @@ try {
   await tab.goto(pageAt(address("live", liveId(3), "m3u8"), "live"));
   await tab.evaluate(pageOpen, []);
   const step = Math.min(60, SOAK_S / 10);
+  const cdp = await tab.context().newCDPSession(tab);
+  const heapMB = async () => {
+    await cdp.send("HeapProfiler.collectGarbage");
+    return (await cdp.send("Runtime.getHeapUsage")).usedSize / 1048576;
+  };
+  const heapFrom = await heapMB();
   const samples = [await rendererMB()];
   for (let t = step; t <= SOAK_S + 0.001; t += step) {
     await tab.waitForTimeout(step * 1000);
@@ -161,7 +165,8 @@ try {
   const playing = await tab.evaluate(() => window.zibPlayer().isPlaying && window.zibPlayer().error === null);
   console.log(
     `page memory over ${SOAK_S} s of live HLS, every ${step} s (MB): ${samples.map((m) => m.toFixed(0)).join(" ")}` +
-      ` (${(samples.at(-1) - samples[0] >= 0 ? "+" : "")}${(samples.at(-1) - samples[0]).toFixed(0)} MB; still playing: ${playing})`,
+      ` (${(samples.at(-1) - samples[0] >= 0 ? "+" : "")}${(samples.at(-1) - samples[0]).toFixed(0)} MB; ` +
+      `script heap after collection ${heapFrom.toFixed(1)} → ${(await heapMB()).toFixed(1)} MB; still playing: ${playing})`,
   );
 } finally {
   await chromium.close();
