@@ -4,7 +4,7 @@
 // On the list's own page (its favourites selected): arranging them with the remote, and the
 // arrange buttons on a touch phone and a touch tablet.
 import { after, before, describe, test } from "node:test";
-import { rm } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
@@ -212,17 +212,22 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
 describe("arranging favourites", () => {
   let listDir;
   let listServer;
+  let androidHost;
   before(async () => {
     listDir = await buildWebPage(LIVE_LIST_PAGE);
     listServer = await serveFolder(listDir);
+    androidHost = await readFile(new URL("./fixtures/nav/fakeAndroidHost.js", import.meta.url), "utf8");
   });
   after(async () => {
     await listServer?.close();
     if (listDir) await rm(listDir, { recursive: true, force: true });
   });
 
-  /** A tab on the list's page; `touch` emulates a touch screen (a coarse pointer). */
-  async function openList({ width = 1400, height = 900, touch = false } = {}) {
+  /**
+   * A tab on the list's page; `touch` emulates a touch screen (a coarse pointer), `android`
+   * puts the fake Android host of a phone in the page, for its Back button.
+   */
+  async function openList({ width = 1400, height = 900, touch = false, android = false } = {}) {
     const tab = await browser.context.newPage();
     tab.errors = [];
     tab.on("pageerror", (e) => tab.errors.push(String(e)));
@@ -230,6 +235,20 @@ describe("arranging favourites", () => {
     if (touch) {
       const cdp = await browser.context.newCDPSession(tab);
       await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    }
+    if (android) {
+      await tab.addInitScript({ content: androidHost });
+      // A phone, not a television: the device classes stay on.
+      await tab.addInitScript(() => {
+        const inner = window.__ZIB_INTERNALS__;
+        window.__ZIB_INTERNALS__ = Object.freeze({
+          ...inner,
+          invoke: (cmd, args) =>
+            cmd === "plugin:zibplayer|device_info"
+              ? Promise.resolve({ manufacturer: "Zib", model: "Phone", television: false })
+              : inner.invoke(cmd, args),
+        });
+      });
     }
     await tab.goto(`${listServer.url}${LIVE_LIST_PAGE}`);
     await tab.locator('[data-live-list] [data-catalog-index="0"]').waitFor();
@@ -276,7 +295,7 @@ describe("arranging favourites", () => {
     ["a touch tablet", { width: 1280, height: 800 }, false],
   ]) {
     test(`on ${name}: the arrange buttons`, async () => {
-      const tab = await openList({ ...size, touch: true });
+      const tab = await openList({ ...size, touch: true, android: phone });
       try {
         // The phone lays out the list alone, the tablet beside the preview.
         assert.equal(await tab.locator("[data-preview-idle]").count(), phone ? 0 : 1);
@@ -292,6 +311,15 @@ describe("arranging favourites", () => {
         await tab.getByRole("button", { name: "Done", exact: true }).click();
         await tab.locator("[data-arrange-row]").first().waitFor({ state: "detached" });
         assert.deepEqual(await rowNames(tab), ["Channel 2", "Channel 1", "Channel 4", "Channel 3"]);
+        if (phone) {
+          // The host's Back button leaves the arrange mode, the order kept.
+          await tab.getByRole("button", { name: "Arrange", exact: true }).click();
+          await tab.locator("[data-arrange-row]").first().waitFor();
+          await tab.waitForFunction(() => window.__fakeHost.ready());
+          await tab.evaluate(() => window.__fakeHost.back());
+          await tab.locator("[data-arrange-row]").first().waitFor({ state: "detached" });
+          assert.equal((await favourites(tab)).join(), "2,1,4,3");
+        }
         assert.deepEqual(tab.errors, []);
       } finally {
         await tab.close();

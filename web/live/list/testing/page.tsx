@@ -3,6 +3,7 @@
 import { createRoot } from "react-dom/client";
 import "../../../app/index.css";
 import { applyDeviceClasses } from "../../../app/display/deviceClasses";
+import { installBackButton } from "../../../app/navigation/remoteKeys";
 import { appStore } from "../../../app/state/store";
 import type { LiveStream } from "../../../catalog/types";
 import { CataloguePage } from "../../CataloguePage";
@@ -25,6 +26,8 @@ appStore.setState({
 });
 appStore.getState().setSelectedCategoryId(params.get("selection") ?? "favorites");
 applyDeviceClasses();
+// Only in an Android shell (a test may put the fake host in the page): its Back button.
+installBackButton();
 Object.assign(window, { liveList: { appStore } });
 
 const root = document.createElement("div");
