@@ -3,14 +3,18 @@
 // provider and the ffmpeg-made media: time from the player record's new item to "playing"
 // (live HLS, HLS VOD, paced MPEG-TS, MP4), zap time, the longest interface-thread task while
 // a TS channel plays (mpegts.js runs on the page's thread), and the page's process memory
-// over 200 zaps (HLS and TS in turn) and over a soak of live HLS. Figures only.
+// over 200 zaps (HLS and TS in turn) and over a soak of live HLS; then, when the program is
+// built, its first picture of the channel it starts on (program.mjs). Figures only.
 // `node bench/playback/run.mjs [--runs N] [--zaps N] [--soak SECONDS]` (default 5, 200, 600).
 import { readFile, rm } from "node:fs/promises";
 import { parseArgs } from "node:util";
 import { buildWebPage, PLAYER_PAGE } from "../../tests/e2e/lib/webTestPage.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, hasFfmpeg, heavyFixture, mediaFixtures } from "../../tools/media/index.js";
+import { existsSync } from "node:fs";
+import { programPath } from "../../tests/e2e/lib/program.mjs";
 import { openChromiumPage } from "../lib/chromiumBench.mjs";
+import { programFigures } from "./program.mjs";
 import { rendererPids } from "../lib/chromiumRenderers.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 
@@ -168,6 +172,19 @@ try {
       ` (${(samples.at(-1) - samples[0] >= 0 ? "+" : "")}${(samples.at(-1) - samples[0]).toFixed(0)} MB; ` +
       `script heap after collection ${heapFrom.toFixed(1)} → ${(await heapMB()).toFixed(1)} MB; still playing: ${playing})`,
   );
+
+  await tab.goto("about:blank");
+  if (existsSync(programPath)) {
+    console.log(`\nThe program (WebKitGTK under Xvfb) ${coresLabel()}, started on the last channel`);
+    console.log(`${"".padEnd(30)} ${"median".padStart(8)} ${"p95".padStart(8)} ${"max".padStart(8)}`);
+    for (const { name, times, memory, runs } of await programFigures(provider, RUNS, clientCores())) {
+      const goal = name.includes("HLS") ? GOALS.hlsFirstMs : GOALS.tsFirstMs;
+      console.log(times.length ? row(name, times, goal) : `${name.padEnd(30)} no picture`);
+      console.log(`${"".padEnd(30)} ${times.length} of ${runs} runs played within 60 s; web process ${memory.toFixed(0)} MB`);
+    }
+  } else {
+    console.log(`\nno program at ${programPath}: its figures need scripts/build`);
+  }
 } finally {
   await chromium.close();
   await provider.close();
