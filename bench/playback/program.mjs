@@ -28,6 +28,7 @@ async function firstPicture(provider, { channel, formats, ext, cores }) {
   const { dirs, env } = await isolatedRun();
   try {
     await writeLastChannelState(dirs.config, provider, id);
+    const since = provider.requests.length;
     const program = await startProgram({ env, timeoutMs: 120000, cores });
     try {
       const path = `/${id}.${ext}`;
@@ -43,7 +44,9 @@ async function firstPicture(provider, { channel, formats, ext, cores }) {
         }
         await new Promise((r) => setTimeout(r, 20));
       }
-      const asked = provider.requests.find((r) => r.url.startsWith("/live/") && r.url.endsWith(path));
+      const asked = provider.requests
+        .slice(since)
+        .find((r) => r.url.startsWith("/live/") && r.url.endsWith(path));
       const web = (await webkitChildren(await program.pids())).web;
       return {
         ms: playingAt && asked ? playingAt - asked.at : null,
