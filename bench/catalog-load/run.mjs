@@ -12,7 +12,6 @@ import { createRequire } from "node:module";
 import {
   mkdtemp,
   readFile,
-  readdir,
   rm,
   stat,
   writeFile,
@@ -26,6 +25,7 @@ import { clientCores, coresLabel } from "../lib/cores.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 import { benchProgram } from "./program.mjs";
+import { rendererPids } from "../lib/chromiumRenderers.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "../..");
@@ -189,41 +189,6 @@ async function serve(folder, target) {
   };
 }
 
-/** Renderer processes started by this Node process (through Chromium). */
-async function renderers() {
-  const parents = new Map();
-  const commands = new Map();
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const status = await readFile(`/proc/${entry}/status`, "utf8");
-      parents.set(
-        Number(entry),
-        Number(/PPid:\s+(\d+)/.exec(status)?.[1] ?? 0),
-      );
-      // Chromium rewrites its children's command lines into one text.
-      commands.set(
-        Number(entry),
-        (await readFile(`/proc/${entry}/cmdline`, "utf8")).replaceAll(
-          "\0",
-          " ",
-        ),
-      );
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const ours = (pid) => {
-    for (let p = pid, i = 0; p > 1 && i < 20; p = parents.get(p) ?? 0, i++)
-      if (p === process.pid) return true;
-    return false;
-  };
-  return [...commands]
-    .filter(([pid, cmd]) => cmd.includes("--type=renderer") && ours(pid))
-    .map(([pid]) => pid);
-}
-
-
 async function resetPeaks(pids) {
   for (const pid of pids)
     await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
@@ -257,7 +222,7 @@ try {
         page.on("console", (m) => console.error("page:", m.text()));
       await page.goto(`${server.url}${PAGE}?requests=${encodeURIComponent(server.requestsUrl)}`);
       await page.waitForSelector("body[data-ready]", { state: "attached" });
-      const pids = await renderers();
+      const pids = await rendererPids();
       const rows = [];
       for (const [label, silent, atOnce] of RUNS) {
         provider.setFaults(silent ? { stall: true } : null);

@@ -3,7 +3,9 @@
 // its guides answered after 80 ms: frame times while Down is held and on Home/End jumps, the
 // time until every visible row shows its programme once the list rests, the frames while the
 // guides land after a full scroll, and the heap then. Figures only, never a pass or fail:
-// `node bench/live-list/run.mjs [channels]`.
+// `node bench/live-list/run.mjs [channels]`. The provider's neighbouring entries are one
+// channel in three qualities: the bench puts every channel in one category for the list of
+// one row each, and each three in one category for the grouped list (a third as many rows).
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { webDist } from "../../tests/e2e/lib/paths.mjs";
@@ -39,6 +41,45 @@ const browser = await launchBrowser({
   args: ["--window-size=1920,1080"],
 });
 
+const QUALITY_WORD = / (SD|HD|FHD|4K|HEVC|HD\+|UHD)$/;
+
+/** The provider's answers, with the live list's categories rearranged for this run. */
+function benchFetch(groupQualities) {
+  return async (request) => {
+    const answer = await nodeFetch(request);
+    if (answer.error || !request.url.includes("action=get_live_streams"))
+      return answer;
+    const streams = JSON.parse(Buffer.from(answer.body, "base64").toString());
+    streams.forEach((s, i) => {
+      const from = streams[groupQualities ? i - (i % 3) : 0];
+      s.category_id = from.category_id ?? from.category_ids?.[0];
+      s.category_ids = [Number(s.category_id)];
+      // Three qualities the grouping knows, so that each three make one row: the row is the
+      // first of them (FHD), which the provider gives a guide like any channel.
+      const base = s.name.replace(QUALITY_WORD, "");
+      s.name = `${base} ${["FHD", "HD", "SD"][i % 3]}`;
+    });
+    const body = Buffer.from(JSON.stringify(streams)).toString("base64");
+    const headers = answer.headers.filter(([name]) => name !== "content-length");
+    return { ...answer, headers, body };
+  };
+}
+
+/** Until the page ran no long task for three seconds: the catalogue's save and its indexes
+ * are done, so the figures are the list's own. */
+async function settle(page) {
+  await page.evaluate(async () => {
+    let last = performance.now();
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        last = Math.max(last, e.startTime + e.duration);
+    }).observe({ type: "longtask", buffered: true });
+    const start = performance.now();
+    while (performance.now() - last < 3000 && performance.now() - start < 120000)
+      await new Promise((r) => setTimeout(r, 250));
+  });
+}
+
 async function run(groupQualities) {
   const page = await browser.context.newPage();
   await page.setViewportSize({ width: 1920, height: 1080 });
@@ -60,7 +101,7 @@ async function run(groupQualities) {
     source: "xtream",
     groupQualities,
   };
-  await page.exposeFunction("__zibNodeFetch", nodeFetch);
+  await page.exposeFunction("__zibNodeFetch", benchFetch(groupQualities));
   await page.addInitScript(installFakeShell, {
     files: { "zibtv-state.bin": { state: JSON.stringify(state) } },
   });
@@ -88,6 +129,7 @@ async function run(groupQualities) {
     await page.waitForTimeout(500);
   }
   const loadMs = Date.now() - loadStart;
+  await settle(page);
   await first.focus();
   const rows = await page.evaluate(() => {
     const list = document.querySelector("[data-live-list] > div");

@@ -4,13 +4,17 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
-import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import {
+  allowOnlyFormats,
+  isolatedRun,
+  withProgram,
+  writeLastChannelState,
+} from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
 const TIMEOUT = 120000;
-const SUBSCRIPTION = "5b0c6a2e-1f3d-4c5e-9a7b-c1d2e3f4a5b6";
 
 let provider;
 
@@ -24,14 +28,7 @@ after(async () => {
 
 const channelId = (i) => provider.catalogue.liveStream(i).stream_id;
 
-/** The account as the provider answers it, with only these output formats allowed. */
-async function allowOnly(formats) {
-  provider.setAnswer("account", undefined);
-  const q = new URLSearchParams({ username: provider.username, password: provider.password });
-  const account = await (await fetch(`${provider.url}/player_api.php?${q}`)).json();
-  account.user_info.allowed_output_formats = formats;
-  provider.setAnswer("account", account);
-}
+const allowOnly = (formats) => allowOnlyFormats(provider, formats);
 
 /** Seconds the engine's element has played, once past `seconds`. */
 const playedPast = (program, seconds) =>
@@ -50,22 +47,7 @@ const playedPast = (program, seconds) =>
 async function playLastChannel(index, check) {
   const { dirs, env } = await isolatedRun();
   try {
-    await writeGuidedState(dirs.config, {
-      startScreen: "lastChannel",
-      profiles: [
-        {
-          id: SUBSCRIPTION,
-          name: "Loopback",
-          baseUrl: provider.url,
-          username: provider.username,
-          password: provider.password,
-          createdAt: 1,
-        },
-      ],
-      activeProfileId: SUBSCRIPTION,
-      source: "xtream",
-      history: [channelId(index)],
-    });
+    await writeLastChannelState(dirs.config, provider, channelId(index));
     await withProgram({ env, timeoutMs: TIMEOUT }, check);
   } finally {
     await rm(dirs.root, { recursive: true, force: true });

@@ -1,11 +1,15 @@
 // The live and replay views in headless Chromium against the loopback provider, the page in
 // another zone than the provider: programme lines from its guide, a broken logo's icon,
 // typed numbers, a long OK for a favourite, and a recording chosen in the replay dialog.
-import { after, before, test } from "node:test";
+// On the list's own page (its favourites selected): arranging them with the remote, and the
+// arrange buttons on a touch phone and a touch tablet.
+import { after, before, describe, test } from "node:test";
+import { readFile, rm } from "node:fs/promises";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
+import { buildWebPage, LIVE_LIST_PAGE } from "./lib/webTestPage.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
@@ -119,10 +123,13 @@ test("the live list shows the provider's programmes, numbers and favourites", as
       .allTextContents();
     return texts.filter((t) => t.trim() !== "").length >= 3 ? texts : null;
   }, "programme lines in the rows");
-  assert.ok(
-    lines.every((t) => !/^[A-Za-z0-9+/]{12,}={0,2}$/.test(t)),
-    "titles decoded",
-  );
+  // Still encoded would be text that is the base64 of UTF-8 text; a long plain word such as
+  // "Telegiornale" only looks like it.
+  const encoded = (t) => {
+    const text = Buffer.from(t, "base64").toString("utf8");
+    return /^[A-Za-z0-9+/]{2,}={0,2}$/.test(t) && t.length % 4 === 0 && Buffer.from(text).toString("base64") === t;
+  };
+  assert.deepEqual(lines.filter(encoded), [], "titles decoded");
 
   // The broken logo's row shows the television.
   const broken = page.locator(`[data-catalog-index="${brokenLogo.index}"]`);
@@ -202,3 +209,123 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
   assert.equal(local, startText.trim());
   assert.deepEqual(page.errors, []);
 });
+
+describe("arranging favourites", () => {
+  let listDir;
+  let listServer;
+  let androidHost;
+  before(async () => {
+    listDir = await buildWebPage(LIVE_LIST_PAGE);
+    listServer = await serveFolder(listDir);
+    androidHost = await readFile(new URL("./fixtures/nav/fakeAndroidHost.js", import.meta.url), "utf8");
+  });
+  after(async () => {
+    await listServer?.close();
+    if (listDir) await rm(listDir, { recursive: true, force: true });
+  });
+
+  /**
+   * A tab on the list's page; `touch` emulates a touch screen (a coarse pointer), `android`
+   * puts the fake Android host of a phone in the page, for its Back button.
+   */
+  async function openList({ width = 1400, height = 900, touch = false, android = false } = {}) {
+    const tab = await browser.context.newPage();
+    tab.errors = [];
+    tab.on("pageerror", (e) => tab.errors.push(String(e)));
+    await tab.setViewportSize({ width, height });
+    if (touch) {
+      const cdp = await browser.context.newCDPSession(tab);
+      await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    }
+    if (android) {
+      await tab.addInitScript({ content: androidHost });
+      // A phone, not a television: the device classes stay on.
+      await tab.addInitScript(() => {
+        const inner = window.__ZIB_INTERNALS__;
+        window.__ZIB_INTERNALS__ = Object.freeze({
+          ...inner,
+          invoke: (cmd, args) =>
+            cmd === "plugin:zibplayer|device_info"
+              ? Promise.resolve({ manufacturer: "Zib", model: "Phone", television: false })
+              : inner.invoke(cmd, args),
+        });
+      });
+    }
+    await tab.goto(`${listServer.url}${LIVE_LIST_PAGE}`);
+    await tab.locator('[data-live-list] [data-catalog-index="0"]').waitFor();
+    return tab;
+  }
+  const favourites = (tab) => tab.evaluate(() => window.liveList.appStore.getState().favorites);
+  const rowNames = (tab, selector = "[data-catalog-index]") =>
+    tab.locator(`[data-live-list] ${selector}`).evaluateAll((rows) =>
+      rows
+        .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
+        .map((r) => /Channel \d+/.exec(r.textContent)?.[0]),
+    );
+
+  test("with the remote: a long OK, Move, Down twice and OK", async () => {
+    const tab = await openList();
+    try {
+      await tab.locator('[data-catalog-index="0"]').focus();
+      await tab.keyboard.down("Enter");
+      await tab.waitForTimeout(900);
+      await tab.keyboard.up("Enter");
+      await tab.locator("dialog[open] [data-fav-move]").waitFor();
+      assert.equal(await tab.evaluate(() => document.activeElement?.hasAttribute("data-fav-move")), true);
+      await tab.keyboard.press("Enter");
+      await tab.locator("[data-moving]").waitFor();
+      for (const _ of [1, 2]) {
+        await tab.waitForTimeout(150);
+        await tab.keyboard.press("ArrowDown");
+      }
+      await until(async () => ((await favourites(tab)).join() === "2,3,1,4" ? true : null), "channel 1 moved twice");
+      await tab.waitForTimeout(150);
+      await tab.keyboard.press("Enter");
+      await tab.waitForFunction(() => !document.querySelector("[data-moving]"));
+      assert.deepEqual(await rowNames(tab), ["Channel 2", "Channel 3", "Channel 1", "Channel 4"]);
+      const focused = await tab.evaluate(() => document.activeElement?.textContent);
+      assert.match(focused, /Channel 1/);
+      assert.deepEqual(tab.errors, []);
+    } finally {
+      await tab.close();
+    }
+  });
+
+  for (const [name, size, phone] of [
+    ["a touch phone", { width: 390, height: 844 }, true],
+    ["a touch tablet", { width: 1280, height: 800 }, false],
+  ]) {
+    test(`on ${name}: the arrange buttons`, async () => {
+      const tab = await openList({ ...size, touch: true, android: phone });
+      try {
+        // The phone lays out the list alone, the tablet beside the preview.
+        assert.equal(await tab.locator("[data-preview-idle]").count(), phone ? 0 : 1);
+        await tab.getByRole("button", { name: "Arrange", exact: true }).click();
+        await tab.locator("[data-arrange-row]").first().waitFor();
+        assert.equal(await tab.getByRole("button", { name: "Move up: Channel 1" }).isDisabled(), true);
+        assert.equal(await tab.getByRole("button", { name: "Move down: Channel 4" }).isDisabled(), true);
+        await tab.getByRole("button", { name: "Move down: Channel 1" }).click();
+        await until(async () => ((await favourites(tab)).join() === "2,1,3,4" ? true : null), "channel 1 moved down");
+        await tab.getByRole("button", { name: "Move up: Channel 4" }).click();
+        await until(async () => ((await favourites(tab)).join() === "2,1,4,3" ? true : null), "channel 4 moved up");
+        assert.deepEqual(await rowNames(tab, "[data-arrange-row]"), ["Channel 2", "Channel 1", "Channel 4", "Channel 3"]);
+        await tab.getByRole("button", { name: "Done", exact: true }).click();
+        await tab.locator("[data-arrange-row]").first().waitFor({ state: "detached" });
+        assert.deepEqual(await rowNames(tab), ["Channel 2", "Channel 1", "Channel 4", "Channel 3"]);
+        if (phone) {
+          // The host's Back button leaves the arrange mode, the order kept.
+          await tab.getByRole("button", { name: "Arrange", exact: true }).click();
+          await tab.locator("[data-arrange-row]").first().waitFor();
+          await tab.waitForFunction(() => window.__fakeHost.ready());
+          await tab.evaluate(() => window.__fakeHost.back());
+          await tab.locator("[data-arrange-row]").first().waitFor({ state: "detached" });
+          assert.equal((await favourites(tab)).join(), "2,1,4,3");
+        }
+        assert.deepEqual(tab.errors, []);
+      } finally {
+        await tab.close();
+      }
+    });
+  }
+});
+

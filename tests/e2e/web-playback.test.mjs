@@ -2,21 +2,13 @@
 // media: each path plays, and faults end in the right error or hand-over.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { pathToFileURL } from "node:url";
+import { rm } from "node:fs/promises";
 import { launchBrowser } from "./lib/browser.mjs";
-import { repoRoot } from "./lib/paths.mjs";
+import { buildWebPage, PLAYER_PAGE as PAGE } from "./lib/webTestPage.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
-
-const web = join(repoRoot, "web");
-const require = createRequire(join(web, "package.json"));
-const PAGE = "player/testing/page.html";
 
 let provider;
 let media;
@@ -25,21 +17,8 @@ let server;
 let browser;
 let texts;
 
-async function buildPage() {
-  const { build } = await import(pathToFileURL(require.resolve("vite")).href);
-  const dir = await mkdtemp(join(tmpdir(), "zib-player-page-"));
-  await build({
-    root: web,
-    configFile: false,
-    logLevel: "warn",
-    base: "./",
-    build: { outDir: dir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(web, PAGE) } },
-  });
-  return dir;
-}
-
 before(async () => {
-  const [dir, built, main] = await Promise.all([mediaFixtures(), buildPage(), importWebModule("i18n/main/index.ts")]);
+  const [dir, built, main] = await Promise.all([mediaFixtures(), buildWebPage(PAGE), importWebModule("i18n/main/index.ts")]);
   texts = main.mainTexts("en");
   outDir = built;
   media = createMedia({ dir, cors: true });
@@ -140,16 +119,26 @@ describe("faults", () => {
     await page.waitForSelector('video[data-audio-missing="true"]', { state: "attached", timeout: 20_000 });
   });
 
-  test("an HEVC film is handed to mpv", { todo: "the screen is not always found before the hand-over ends it" }, async () => {
+  test("an HEVC film is handed to mpv", async () => {
     media.assign("movie", movieId(4), "hevc");
+    const url = address("movie", movieId(4), "mp4");
     const page = await browser.newPage();
-    await open(page, address("movie", movieId(4), "mp4"), "film", "&shell=1");
-    await page
-      .waitForFunction(() => window.zibMpvStarts() === 1, null, { timeout: 40_000 })
+    // The hand-over may remove the engine's element before it could be seen: the recorded
+    // call to mpv is the evidence.
+    const q = new URLSearchParams({ url, kind: "film", base: provider.url });
+    await page.goto(`${server.url}${PAGE}?${q}&shell=1`);
+    const call = await page
+      .waitForFunction(() => window.zibMpvCalls()[0], null, { timeout: 40_000 })
       .catch(async (error) => {
         throw new Error(`${error.message}: ${JSON.stringify(await state(page))}`);
       });
-    assert.equal((await state(page)).notice, texts.mpvFallback);
+    const sent = await call.jsonValue();
+    assert.equal(sent.url, url);
+    const p = await state(page);
+    assert.equal(p.mode, "external");
+    assert.equal(p.notice, texts.mpvFallback);
+    assert.equal(p.sessionId, sent.playbackId);
+    assert.equal(await page.evaluate(() => window.zibMpvStarts()), 1);
   });
 
   test("a replay whose TS body ends stays paused, without reconnects", async () => {

@@ -97,6 +97,27 @@ async function make(dir) {
   await writeFile(at("master.m3u8"), MASTER);
 }
 
+/** The heavy feed's length and rate: 1280x720 at 5 Mbit/s, for the benchmarks. */
+export const HEAVY_SECONDS = 40;
+export const HEAVY_FILE = "heavy.ts";
+
+/**
+ * Adds the heavy feed to a fixtures folder, once: only the benchmarks ask for it, so test
+ * runs do not pay for its making.
+ */
+export async function heavyFixture(dir) {
+  const file = join(dir, HEAVY_FILE);
+  if (existsSync(file)) return file;
+  const building = `${file}.building-${process.pid}`;
+  await run("ffmpeg", [
+    "-hide_banner", "-loglevel", "error", "-y", ...source(HEAVY_SECONDS, "1280x720"),
+    ...H264, "-b:v", "5M", "-minrate", "5M", "-maxrate", "5M", "-bufsize", "5M", ...AAC,
+    "-f", "mpegts", building,
+  ], { maxBuffer: 1 << 20 });
+  await rename(building, file);
+  return file;
+}
+
 export function hasFfmpeg() {
   return run("ffmpeg", ["-hide_banner", "-version"]).then(
     () => true,

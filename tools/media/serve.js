@@ -4,7 +4,7 @@
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { CLIP_SECONDS, FEED_COPIES, SEGMENT_SECONDS } from "./fixtures.js";
+import { CLIP_SECONDS, FEED_COPIES, HEAVY_FILE, HEAVY_SECONDS, SEGMENT_SECONDS } from "./fixtures.js";
 
 const TYPES = {
   m3u8: "application/vnd.apple.mpegurl",
@@ -24,7 +24,8 @@ const hold = (ms) => sleep(ms, undefined, { ref: false });
 /**
  * What the provider's `media` option and segment routes call. Fixtures per stream:
  * `assign(kind, id, name)` with name "clip" (the default), "master", "ac3", "hevc",
- * "html" (a web page for a stream) or "other-scheme" (a master whose variants are rtmp:).
+ * "html" (a web page for a stream), "other-scheme" (a master whose variants are rtmp:) or,
+ * for a live TS channel, "heavy" (the 5 Mbit/s feed `heavyFixture` adds to the folder).
  * Faults per stream, `setFault(kind, id, fault)`: {segment: N (else every segment),
  * status, stall, reset, delay (ms before the first byte), end (seconds of a TS feed
  * before its body ends cleanly)}.
@@ -45,6 +46,8 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
   let film = null;
   const longFilm = () => (film ??= Buffer.concat([0, 1, 2].map((k) => read(`feed-${k}.ts`))));
   const feedRate = statSync(join(dir, "clip.ts")).size / CLIP_SECONDS;
+  const clipRate = feedRate;
+  const heavyRate = () => statSync(join(dir, HEAVY_FILE)).size / HEAVY_SECONDS;
   const headers = cors ? { "access-control-allow-origin": "*", "access-control-expose-headers": "*" } : undefined;
   const answer = (type, body, status = 200) => ({ status, type, body, headers });
 
@@ -75,13 +78,14 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     return Buffer.from(text, "utf8");
   }
 
-  async function* paced(fault) {
+  async function* paced(fault, heavy = false) {
     if (fault.delay) await hold(fault.delay);
     const started = Date.now();
     let sent = 0;
+    const feedRate = heavy ? heavyRate() : clipRate;
     const limit = fault.end ? fault.end * feedRate : Infinity;
-    for (let copy = 0; copy < FEED_COPIES; copy++) {
-      const data = read(`feed-${copy}.ts`);
+    for (let copy = 0; copy < (heavy ? 1 : FEED_COPIES); copy++) {
+      const data = read(heavy ? HEAVY_FILE : `feed-${copy}.ts`);
       for (let at = 0; at < data.length; at += FEED_PIECE) {
         if (sent >= limit) return;
         if (fault.reset && sent > 4 * feedRate) throw new Error("reset by the media stand-in");
@@ -141,6 +145,7 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     }
     if (ext === "ts") {
       if (kind === "live" && fixture === "clip") return answer(TYPES.ts, paced(fault));
+      if (kind === "live" && fixture === "heavy") return answer(TYPES.ts, paced(fault, true));
       const data = fixture === "ac3" ? read("ac3.ts") : kind === "timeshift" ? read("clip.ts") : longFilm();
       const end = fault.end ? Math.min(data.length, Math.floor(fault.end * feedRate)) : data.length;
       const body = data.subarray(0, end - (end % 188));

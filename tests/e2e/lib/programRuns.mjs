@@ -70,3 +70,34 @@ export async function writeSavedState(
     JSON.stringify({ state: JSON.stringify(state) }),
   );
 }
+
+/** A saved state that starts on the loopback provider's channel `channelId`; `extra` on top. */
+export function writeLastChannelState(configDir, provider, channelId, extra = {}) {
+  const id = "5b0c6a2e-1f3d-4c5e-9a7b-c1d2e3f4a5b6";
+  return writeGuidedState(configDir, {
+    startScreen: "lastChannel",
+    profiles: [
+      {
+        id,
+        name: "Loopback",
+        baseUrl: provider.url,
+        username: provider.username,
+        password: provider.password,
+        createdAt: 1,
+      },
+    ],
+    activeProfileId: id,
+    source: "xtream",
+    history: [channelId],
+    ...extra,
+  });
+}
+
+/** The provider answers its account with only these output formats allowed. */
+export async function allowOnlyFormats(provider, formats) {
+  provider.setAnswer("account", undefined);
+  const q = new URLSearchParams({ username: provider.username, password: provider.password });
+  const account = await (await fetch(`${provider.url}/player_api.php?${q}`)).json();
+  account.user_info.allowed_output_formats = formats;
+  provider.setAnswer("account", account);
+}

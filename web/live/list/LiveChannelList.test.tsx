@@ -24,7 +24,21 @@ vi.mock("../guide/archiveCache", () => ({
   cachedArchive: vi.fn(() => undefined),
 }));
 
-import { LiveChannelList } from "./LiveChannelList";
+// Every row's props at each render of the list; the real (memoised) row still renders.
+const rowProps = vi.hoisted(() => new Map<number, Record<string, unknown>[]>());
+vi.mock("./ChannelRow", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./ChannelRow")>();
+  const { createElement } = await import("react");
+  return {
+    ...actual,
+    ChannelRow(props: import("./ChannelRow").ChannelRowProps) {
+      rowProps.set(props.index, [...(rowProps.get(props.index) ?? []), { ...props }]);
+      return createElement(actual.ChannelRow, props);
+    },
+  };
+});
+
+import { LiveChannelList, PREVIEW_LOGO_REST_MS } from "./LiveChannelList";
 
 // jsdom has no layout: the list is 460 px high, so its rows render.
 const saved = new Map<string, PropertyDescriptor | undefined>();
@@ -407,6 +421,43 @@ describe("rows", () => {
     mount();
     expect(row(0).querySelector("[data-row-programme]")?.textContent).toBe("News");
     expect((row(0).querySelector("[style*=width]") as HTMLElement).style.width).toBe("25%");
+  });
+
+  it("a focus move changes the props of only the two rows whose focus changes", () => {
+    const now = Math.floor(Date.now() / 1000);
+    const programme = { id: "p", title: "On", description: "", start_timestamp: now - 60 };
+    appStore.setState({
+      favorites: [3],
+      epgData: {
+        "3": { channel_id: "3", events: [{ ...programme, stop_timestamp: now + 600 }] },
+      },
+    });
+    mount();
+    const last = () => new Map([...rowProps].map(([i, renders]) => [i, renders.at(-1)!]));
+    const before = last();
+    down("ArrowDown");
+    const after = last();
+    expect(after.size).toBe(CHANNELS.length);
+    const changed = [...after].filter(([i, props]) =>
+      Object.keys(props).some((k) => props[k] !== before.get(i)?.[k]),
+    );
+    expect(current()).toBe(1);
+    expect(changed.map(([i]) => i)).toEqual([0, 1]);
+  });
+
+  it("the idle preview shows the logo of the channel the focus rests on", () => {
+    const logo = (id: number) => `http://logo.test/${id}.png`;
+    mount(CHANNELS.map((c) => ({ ...c, stream_icon: logo(c.stream_id) })));
+    const shown = () => document.querySelector("[data-preview-idle] img")?.getAttribute("src");
+    wait(PREVIEW_LOGO_REST_MS);
+    expect(shown()).toBe(logo(1));
+    for (let i = 0; i < 3; i++) {
+      down("ArrowDown", { repeat: i > 0 });
+      wait(PREVIEW_LOGO_REST_MS / 3);
+    }
+    expect(shown()).toBe(logo(1));
+    wait(PREVIEW_LOGO_REST_MS);
+    expect(shown()).toBe(logo(123));
   });
 
   it("an empty list says so with the way back", () => {

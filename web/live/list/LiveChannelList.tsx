@@ -61,6 +61,7 @@ import { COMMIT_KEYS, isSelectKey } from "./selectKeys";
 import { useChannelDigits } from "./useChannelDigits";
 import { useLongPress } from "./useLongPress";
 import { useNowSeconds } from "./useNowSeconds";
+import { useSettledValue } from "./useSettledValue";
 
 export interface LiveChannelListProps {
   streams: readonly LiveStream[];
@@ -79,6 +80,8 @@ export const GUIDE_REQUEST_STALE_MS = 3000;
 export const GUIDE_OPEN_DELAY_MS = 60;
 export const GUIDE_FOCUS_DELAY_MS = 40;
 export const NOW_REFRESH_MS = 60_000;
+/** The idle preview's logo waits for the focus to rest: each one is an image to load. */
+export const PREVIEW_LOGO_REST_MS = 250;
 
 interface FavouriteMove {
   id: number;
@@ -196,6 +199,7 @@ export function LiveChannelList({
   const focusedId = focused?.stream_id;
   useEffect(() => setGuideOpen(false), [focusedId]);
   const catalogueMatch = useProgrammeMatch(replay ? undefined : focusedId);
+  const restingLogo = useSettledValue(focused?.stream_icon, PREVIEW_LOGO_REST_MS);
 
   const onFocusIndex = useCallback(
     (i: number) => {
@@ -571,7 +575,7 @@ export function LiveChannelList({
         data-preview-idle=""
         className="flex aspect-video w-full items-center justify-center rounded-lg bg-surface-2"
       >
-        <ChannelLogo src={focused?.stream_icon} className="h-1/3 w-1/3" />
+        <ChannelLogo src={restingLogo} className="h-1/3 w-1/3" />
       </div>
     );
 

@@ -21,23 +21,33 @@ appStore.setState({
   source: "xtream",
 });
 const resumeAt = query.get("resumeAt");
-setPlayer({
-  url,
-  title: "Test",
-  ...(kind === "film" ? { movieId: 7 } : { channelId: 12 }),
-  ...(kind === "replay"
-    ? { replay: { title: "News", start: 1_700_000_000, stop: 1_700_003_600, offset: 0 } }
-    : {}),
-  ...(resumeAt ? { resumeAt: Number(resumeAt) } : {}),
-  sessionId: "page-session",
-  mode: "integrated",
-  isLoading: true,
-});
+let sessions = 0;
+/** Puts an item into the player record as a new session: the start, and each zap after it. */
+function openItem(address: string, itemKind: string, id = 12) {
+  Object.assign(window, { zibOpenedAt: performance.now() });
+  setPlayer({
+    url: address,
+    title: "Test",
+    ...(itemKind === "film" ? { movieId: id, channelId: undefined } : { channelId: id }),
+    ...(itemKind === "replay"
+      ? { replay: { title: "News", start: 1_700_000_000, stop: 1_700_003_600, offset: 0 } }
+      : {}),
+    ...(resumeAt ? { resumeAt: Number(resumeAt) } : {}),
+    sessionId: `page-session${sessions++ || ""}`,
+    mode: "integrated",
+    isLoading: true,
+    isPlaying: false,
+    error: null,
+  });
+}
+openItem(url, kind);
 
 Object.assign(window, {
   zibPlayer: () => appStore.getState().player,
   zibResume: () => appStore.getState().resumePositions,
   zibMpvStarts: () => shell?.callsTo("play_with_mpv").length ?? 0,
+  zibMpvCalls: () => shell?.callsTo("play_with_mpv") ?? [],
+  zibOpen: openItem,
 });
 
 const root = document.createElement("div");
