@@ -55,7 +55,7 @@ try {
     join(here, "page.ts"),
     "__filmBench",
     "__filmError",
-    DEFINE,
+    { define: DEFINE },
   );
   console.log(`film page: headless Chromium ${chromium.version}`);
   console.log(chromium.text);

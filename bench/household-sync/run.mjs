@@ -18,7 +18,7 @@ try {
     join(here, "page.ts"),
     "__householdSyncBench",
     "__householdSyncError",
-    `?service=${encodeURIComponent(service.url)}`,
+    { query: `?service=${encodeURIComponent(service.url)}` },
   );
   console.log(`household-sync: headless Chromium ${version}`);
   console.log(text);

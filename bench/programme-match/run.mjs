@@ -40,7 +40,7 @@ try {
     join(here, "page.ts"),
     "__matchBench",
     "__matchError",
-    files,
+    { files },
   );
   console.log(`programme-match: headless Chromium ${chromium.version}`);
   console.log(chromium.text);

@@ -269,8 +269,8 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
       ) : open ? (
         <MovieDetail
           movie={open}
-          versions={(rows?.members.get(open) as Movie[] | undefined) ?? [open]}
-          excludedCategories={filter.out.movies}
+          entry={(rows?.members.get(open) as Movie[] | undefined) ?? [open]}
+          out={filter.out.movies}
           onClose={close}
         />
       ) : null}
