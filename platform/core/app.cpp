@@ -167,12 +167,14 @@ void App::handle_page_message(const std::string& window_label, std::string_view 
   invoke(std::move(inv));
 }
 
-void App::invoke(Invocation inv) {
-  // A handler that throws still answers, and never takes the program down with it.
-  Resolver resolver = inv.resolver;
-  const std::string name = inv.command;
+namespace {
+
+// Runs `work` with what it throws answered as the call's error: a handler that throws still
+// answers, and never takes the program down with it.
+template <class Work>
+void answering_throws(const Resolver& resolver, const std::string& name, Work&& work) {
   try {
-    route(inv);
+    work();
   } catch (const Json::exception& e) {
     resolver.reject("invalid args for command " + name + ": " + e.what());
   } catch (const std::exception& e) {
@@ -180,6 +182,28 @@ void App::invoke(Invocation inv) {
   } catch (...) {
     resolver.reject("command " + name + " failed");
   }
+}
+
+}  // namespace
+
+void App::invoke(Invocation inv) {
+  Resolver resolver = inv.resolver;
+  const std::string name = inv.command;
+  answering_throws(resolver, name, [&] { route(inv); });
+}
+
+Job App::call_job(Invocation inv, CallWork work) {
+  return [this, call = std::move(inv), work = std::move(work)]() mutable {
+    Resolver resolver = call.resolver;
+    const std::string name = call.command;
+    answering_throws(resolver, name, [&] { work(*this, call); });
+  };
+}
+
+void App::spawn_call(Invocation inv, CallWork work) { runtime().spawn(call_job(std::move(inv), std::move(work))); }
+
+void App::spawn_call_on_own_thread(Invocation inv, CallWork work) {
+  runtime().spawn_thread(call_job(std::move(inv), std::move(work)));
 }
 
 void App::route(Invocation& inv) {
