@@ -49,6 +49,9 @@ class HttpService final : public Service {
   }
 
   std::string name() const override { return "http"; }
+  std::vector<std::string_view> commands() const override {
+    return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
+  }
 
   void setup(App& app) override {
     {
