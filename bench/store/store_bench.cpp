@@ -201,9 +201,8 @@ int child(const std::string& what, std::size_t mb) {
       routes->sink_->receive(std::move(body), [&stored](zib::Status s) { stored.set_value(std::move(s)); });
     });
     auto upload_done = stored.get_future();
-    double worst = 0;
-    int trips = 0;
-    do {
+    // One round trip: a command delivered by the main thread, its answer back through it.
+    auto round_trip = [&] {
       std::promise<void> answered;
       auto start = Clock::now();
       main->post([&] {
@@ -215,11 +214,20 @@ int child(const std::string& what, std::size_t mb) {
         app->invoke(std::move(inv));
       });
       answered.get_future().wait();
-      worst = std::max(worst, ms_since(start));
-      ++trips;
-    } while (upload_done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready);
+      return ms_since(start);
+    };
+    std::vector<double> during;
+    do during.push_back(round_trip());
+    while (upload_done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready);
     if (!upload_done.get()) return 1;
-    std::printf("%.1f %d %.1f\n", worst, trips, ms_since(upload_start));
+    double took = ms_since(upload_start);
+    // The same for as long with no upload: what the machine itself adds.
+    std::vector<double> idle;
+    for (auto idle_start = Clock::now(); ms_since(idle_start) < took;) idle.push_back(round_trip());
+    std::sort(during.begin(), during.end());
+    std::sort(idle.begin(), idle.end());
+    std::printf("%.1f %.1f %zu %.1f %.1f %.1f\n", during.back(), during[during.size() * 99 / 100], during.size(), took,
+                idle.back(), idle[idle.size() * 99 / 100]);
   } else if (what == "save") {
     auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
     zib::Json args = zib::Json::object();  // built in place: a brace list would copy the value twice
@@ -312,11 +320,13 @@ int main(int argc, char** argv) {
   const std::size_t upload_mb = 300;
   long upload_peak = 0;
   auto upload = child_output(argv[0], "upload", upload_mb, &upload_peak);
-  double worst = -1, took = -1;
+  double worst = -1, p99 = -1, took = -1, idle_worst = -1, idle_p99 = -1;
   int trips = 0;
-  if (upload) std::sscanf(upload->c_str(), "%lf %d %lf", &worst, &trips, &took);
-  std::printf("command round trips during a %zu MB upload: worst %.1f ms of %d (goal <= 50 ms); upload %.1f ms, "
-              "peak %ld MB\n", upload_mb, worst, trips, took, upload_peak);
+  if (upload)
+    std::sscanf(upload->c_str(), "%lf %lf %d %lf %lf %lf", &worst, &p99, &trips, &took, &idle_worst, &idle_p99);
+  std::printf("command round trips during a %zu MB upload: worst %.1f ms, 99th percentile %.1f ms of %d (goal: "
+              "worst <= 50 ms); upload %.1f ms, peak %ld MB; with no upload: worst %.1f ms, 99th percentile %.1f ms\n",
+              upload_mb, worst, p99, trips, took, upload_peak, idle_worst, idle_p99);
   std::error_code ec;
   fs::remove_all(home_template, ec);
   return 0;
