@@ -223,7 +223,9 @@ void App::route(Invocation& inv) {
     }
     Service* svc = service(std::string_view(name).substr(7, bar - 7));
     std::string command = name.substr(bar + 1);
-    if (!svc || !svc->handle(*this, command, inv, *scopes)) inv.resolver.reject(not_found_text(name));
+    // A grant reaches only a command its service lists; any other is not found, granted or not.
+    bool served = served_.find(name) != served_.end();
+    if (!svc || !served || !svc->handle(*this, command, inv, *scopes)) inv.resolver.reject(not_found_text(name));
     return;
   }
   if (!command_handler_ || !command_handler_(*this, inv)) inv.resolver.reject(not_found_text(name));
@@ -316,38 +318,11 @@ AppBuilder& AppBuilder::on_window_event(WindowHook hook) {
   return *this;
 }
 
-namespace {
-
-// The tables' decisions, less every grant of a command no service serves: such a grant could
-// only ever reach a command added later without anyone granting it on purpose.
-class ServedOnly final : public Acl {
- public:
-  ServedOnly(std::shared_ptr<const Acl> tables, std::set<std::string, std::less<>> served)
-      : tables_(std::move(tables)), served_(std::move(served)) {}
-  std::optional<std::vector<Scope>> admit(std::string_view key, std::string_view label) const override {
-    if (!tables_ || served_.find(key) == served_.end()) return std::nullopt;
-    return tables_->admit(key, label);
-  }
-  std::vector<std::string> granted_keys() const override {
-    std::vector<std::string> keys;
-    if (!tables_) return keys;
-    for (auto& key : tables_->granted_keys())
-      if (served_.find(key) != served_.end()) keys.push_back(std::move(key));
-    return keys;
-  }
-
- private:
-  std::shared_ptr<const Acl> tables_;
-  std::set<std::string, std::less<>> served_;
-};
-
-}  // namespace
-
 std::unique_ptr<App> AppBuilder::build(AppInfo info, std::shared_ptr<const Acl> acl) {
   app_->info_ = std::move(info);
   for (auto make : {make_event_service, make_resources_service, make_app_service, make_window_service})
     app_->services_.push_back(make());
-  std::set<std::string, std::less<>> served;
+  auto& served = app_->served_;
   for (const auto& svc : app_->services_)
     for (auto command : svc->commands()) served.insert("plugin:" + svc->name() + "|" + std::string(command));
   std::size_t unserved = 0;
@@ -355,7 +330,7 @@ std::unique_ptr<App> AppBuilder::build(AppInfo info, std::shared_ptr<const Acl> 
     for (const auto& key : acl->granted_keys()) unserved += served.count(key) == 0 ? 1 : 0;
   if (unserved > 0)
     log::info(kChannelLog, std::to_string(unserved) + " granted commands that no service serves are refused");
-  app_->acl_ = std::make_shared<ServedOnly>(std::move(acl), std::move(served));
+  app_->acl_ = std::move(acl);
   for (auto& svc : app_->services_) svc->setup(*app_);
   return std::move(app_);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,7 @@ class App {
   CommandHandler command_handler_;
   std::vector<WindowHook> window_hooks_;
   std::shared_ptr<const Acl> acl_;
+  std::set<std::string, std::less<>> served_;  // "plugin:<service>|<command>" of every listed command
   mutable std::mutex io_mutex_;
   std::shared_ptr<Executor> main_;
   std::shared_ptr<PageSink> sink_;

@@ -144,9 +144,9 @@ TEST(CommandChannel, RefusalTexts) {
   };
   for (const auto& c : std::vector<Case>{
            {"Ping", "main", "Command Ping not found"},
-           // Granted, but no such command: the grant is refused.
-           {"plugin:echo|missing", "main", "Command plugin:echo|missing not allowed by ACL"},
-           {"plugin:echo|ghost", "main", "Command plugin:echo|ghost not allowed by ACL"},
+           // Granted, but no such command: the grant reaches nothing.
+           {"plugin:echo|missing", "main", "Command plugin:echo|missing not found"},
+           {"plugin:echo|ghost", "main", "Command plugin:echo|ghost not found"},
            {"plugin:echo|say", "other", "Command plugin:echo|say not allowed by ACL"},
            {"plugin:nope|x", "main", "Command plugin:nope|x not allowed by ACL"},
            {"plugin:echo", "main", "Command plugin:echo not found"},
