@@ -1,5 +1,6 @@
 #include "manifest/permissions.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace zib::manifest {
@@ -94,6 +95,13 @@ std::optional<std::vector<Scope>> ManifestAcl::admit(std::string_view key, std::
   }
   if (!admitted) return std::nullopt;
   return scopes;
+}
+
+std::vector<std::string> ManifestAcl::granted_keys() const {
+  std::vector<std::string> keys;
+  for (const auto& e : table_.entries)
+    if (std::find(keys.begin(), keys.end(), e.command_key) == keys.end()) keys.push_back(e.command_key);
+  return keys;
 }
 
 std::shared_ptr<const Acl> make_acl() { return std::make_shared<ManifestAcl>(permission_table()); }

@@ -31,6 +31,7 @@ class ManifestAcl final : public Acl {
  public:
   explicit ManifestAcl(const PermissionTable& table) : table_(table) {}
   std::optional<std::vector<Scope>> admit(std::string_view command_key, std::string_view window_label) const override;
+  std::vector<std::string> granted_keys() const override;
 
  private:
   const PermissionTable& table_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/core/app.h"
@@ -49,17 +51,35 @@ class TextSource final : public BodySource {
   std::size_t at_ = 0;
 };
 
-class TextSink final : public BodySink {
+class TextSink final : public BodySink, public std::enable_shared_from_this<TextSink> {
  public:
   TextSink(App& app, std::shared_ptr<Store> store, std::string key, std::string field, Json value)
       : app_(app), store_(std::move(store)), key_(std::move(key)), field_(std::move(field)), value_(std::move(value)) {}
 
+  // A text of hundreds of megabytes takes a while to check and copy: that happens on a
+  // runtime worker, never on the page server's (the main) thread.
   void receive(Bytes bytes, std::function<void(Status)> done) override {
+    auto self = shared_from_this();
+    app_.runtime().spawn([self, bytes = std::move(bytes), done = std::move(done)]() mutable {
+      Status status;
+      try {
+        status = self->store_text(std::move(bytes));
+      } catch (const std::bad_alloc&) {
+        status = err(kBodyOutOfMemory);
+      }
+      self->store_.reset();
+      done(std::move(status));
+    });
+  }
+  void cancel() override { store_.reset(); }
+
+ private:
+  Status store_text(Bytes bytes) {
     std::string text(bytes.begin(), bytes.end());
     Bytes().swap(bytes);
-    if (!is_utf8(text)) return done(err("The uploaded text is not valid UTF-8."));
+    if (!is_utf8(text)) return err("The uploaded text is not valid UTF-8.");
     auto state = app_.get_state<StoreState>();
-    if (!state) return done(err("state not managed for the store service"));
+    if (!state) return err("state not managed for the store service");
     Store& store = *store_;
     {
       std::lock_guard lock(store.data().mutex);
@@ -70,12 +90,9 @@ class TextSink final : public BodySink {
       (void)emit_store_change(app_, *state, store.data(), key_, &slot);
     }
     (void)schedule_autosave(store);
-    store_.reset();
-    done({});
+    return {};
   }
-  void cancel() override { store_.reset(); }
 
- private:
   App& app_;
   std::shared_ptr<Store> store_;
   std::string key_;

@@ -302,6 +302,12 @@ void answer(const Resolver& resolver, Result<Json> result) {
 
 }  // namespace
 
+std::vector<std::string_view> StoreCommandHandler::names() {
+  std::vector<std::string_view> out;
+  for (const auto& r : kCommands) out.push_back(r.name);
+  return out;
+}
+
 bool StoreCommandHandler::operator()(App& app, const std::string& command, Invocation& inv) const {
   const Row* row = nullptr;
   for (const auto& r : kCommands)

@@ -1,5 +1,7 @@
 // The sixteen store commands the page reaches as "plugin:store|<name>".
 #pragma once
+#include <string_view>
+#include <vector>
 #include <string>
 
 #include "platform/core/invocation.h"
@@ -14,6 +16,7 @@ namespace zib::store {
 // task on the runtime and answers exactly once; an unknown name answers false (not handled).
 struct StoreCommandHandler {
   bool operator()(App& app, const std::string& command, Invocation& inv) const;
+  static std::vector<std::string_view> names();  // every command it answers
 };
 
 }  // namespace zib::store

@@ -11,6 +11,7 @@ class StoreService final : public Service {
  public:
   explicit StoreService(StoreConfig config) : setup_{std::move(config)} {}
   std::string name() const override { return "store"; }
+  std::vector<std::string_view> commands() const override { return StoreCommandHandler::names(); }
   void setup(App& app) override { setup_(app); }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     return handler_(app, command, inv);

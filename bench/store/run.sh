@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Save and load time and peak memory of a store holding a 1, 10 and 100 MB JSON-text value,
-# and of loading a saved catalogue of that size and serving it through "get_bulk".
+# of loading a saved catalogue of that size and serving it through "get_bulk", and the
+# page's command round trips while a 300 MB text is uploaded.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${ZIB_BUILD_DIR:-$root/build}"

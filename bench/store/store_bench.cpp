@@ -1,19 +1,24 @@
 // Save and load time and peak memory of one store holding a large JSON-text value (a
 // catalogue copy), and the start-up path of a saved catalogue: load, then "get_bulk" served to
-// its end. Each measurement runs in a child process of its own so its peak memory is its own.
+// its end; and the page's command round trips while a 300 MB text is uploaded. Each
+// measurement runs in a child process of its own so its peak memory is its own.
 // Usage: store_bench [sizes in MB...]  (default 1 10 100)
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/app.h"
@@ -84,6 +89,51 @@ class OneBody final : public zib::BodyRoutes {
   std::shared_ptr<zib::BodySource> source_;
 };
 
+// Stands in for the page server's side of an upload: keeps the one sink "set_bulk" accepts.
+class OneUpload final : public zib::BodyRoutes {
+ public:
+  std::string publish(std::shared_ptr<zib::BodySource>, std::string) override { return {}; }
+  std::string accept(std::shared_ptr<zib::BodySink> sink, std::size_t) override {
+    sink_ = std::move(sink);
+    return "http://bench.localhost/__zib_upload/1";
+  }
+  std::shared_ptr<zib::BodySink> sink_;
+};
+
+// The window's main thread: runs what is posted to it, in order, one at a time.
+class MainThread final : public zib::Executor {
+ public:
+  MainThread() : thread_([this] { loop(); }) {}
+  ~MainThread() override {
+    post(nullptr);
+    thread_.join();
+  }
+  void post(zib::Job job) override {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    cv_.notify_one();
+  }
+
+ private:
+  void loop() {
+    for (;;) {
+      zib::Job job;
+      {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      if (!job) return;
+      job();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<zib::Job> jobs_;
+  std::thread thread_;
+};
+
 // Reads the published body to its end as the page server would; its length, or -1.
 long drain(zib::BodySource& source) {
   long total = 0;
@@ -133,6 +183,51 @@ int child(const std::string& what, std::size_t mb) {
     auto answer = call(*app, "get_bulk", zib::Json{{"rid", rid}, {"key", "catalog"}, {"field", "data"}});
     if (!answer.contains("bodyUrl") || !routes->source_ || drain(*routes->source_) <= 0) return 1;
     std::printf("%.1f\n", ms_since(start));
+  } else if (what == "upload") {
+    // The page server takes the body on the main thread and hands it to the store's sink;
+    // meanwhile the page sends commands, which the main thread delivers and answers.
+    auto routes = std::make_shared<OneUpload>();
+    app->state().manage(std::shared_ptr<zib::BodyRoutes>(routes));
+    auto main = std::make_shared<MainThread>();
+    app->set_main_executor(main);
+    auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
+    call(*app, "set_bulk", zib::Json{{"rid", rid}, {"key", "catalog"}, {"field", "data"}, {"value", zib::Json::object()}});
+    std::string text = catalogue_text(mb << 20);
+    zib::Bytes body(text.begin(), text.end());
+    std::string().swap(text);
+    std::promise<zib::Status> stored;
+    auto upload_start = Clock::now();
+    main->post([&] {
+      routes->sink_->receive(std::move(body), [&stored](zib::Status s) { stored.set_value(std::move(s)); });
+    });
+    auto upload_done = stored.get_future();
+    // One round trip: a command delivered by the main thread, its answer back through it.
+    auto round_trip = [&] {
+      std::promise<void> answered;
+      auto start = Clock::now();
+      main->post([&] {
+        zib::Invocation inv;
+        inv.command = "plugin:store|length";
+        inv.args.body = zib::Json{{"rid", rid}};
+        // Answers reach the page through the main thread, as in the program.
+        inv.resolver = zib::Resolver([&](zib::Reply) { main->post([&] { answered.set_value(); }); });
+        app->invoke(std::move(inv));
+      });
+      answered.get_future().wait();
+      return ms_since(start);
+    };
+    std::vector<double> during;
+    do during.push_back(round_trip());
+    while (upload_done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready);
+    if (!upload_done.get()) return 1;
+    double took = ms_since(upload_start);
+    // The same for as long with no upload: what the machine itself adds.
+    std::vector<double> idle;
+    for (auto idle_start = Clock::now(); ms_since(idle_start) < took;) idle.push_back(round_trip());
+    std::sort(during.begin(), during.end());
+    std::sort(idle.begin(), idle.end());
+    std::printf("%.1f %.1f %zu %.1f %.1f %.1f\n", during.back(), during[during.size() * 99 / 100], during.size(), took,
+                idle.back(), idle[idle.size() * 99 / 100]);
   } else if (what == "save") {
     auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
     zib::Json args = zib::Json::object();  // built in place: a brace list would copy the value twice
@@ -159,7 +254,16 @@ struct Measure {
   long peak_mb = -1;
 };
 
+// The child's standard output, or nothing when it failed.
+std::optional<std::string> child_output(const char* self, const std::string& what, std::size_t mb, long* peak_mb);
+
 Measure run_child(const char* self, const std::string& what, std::size_t mb) {
+  Measure m;
+  if (auto out = child_output(self, what, mb, &m.peak_mb)) m.ms = std::atof(out->c_str());
+  return m;
+}
+
+std::optional<std::string> child_output(const char* self, const std::string& what, std::size_t mb, long* peak_mb) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   pid_t pid = ::fork();
@@ -178,10 +282,9 @@ Measure run_child(const char* self, const std::string& what, std::size_t mb) {
   int status = 0;
   struct rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  Measure m;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) m.ms = std::atof(out.c_str());
-  m.peak_mb = usage.ru_maxrss / 1024;
-  return m;
+  *peak_mb = usage.ru_maxrss / 1024;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
 }
 
 }  // namespace
@@ -213,6 +316,17 @@ int main(int argc, char** argv) {
                 load.peak_mb, start.ms, start.peak_mb, bulk.ms);
     std::fflush(stdout);
   }
+  // The page's commands while a large text is uploaded (goal: no round trip over 50 ms).
+  const std::size_t upload_mb = 300;
+  long upload_peak = 0;
+  auto upload = child_output(argv[0], "upload", upload_mb, &upload_peak);
+  double worst = -1, p99 = -1, took = -1, idle_worst = -1, idle_p99 = -1;
+  int trips = 0;
+  if (upload)
+    std::sscanf(upload->c_str(), "%lf %lf %d %lf %lf %lf", &worst, &p99, &trips, &took, &idle_worst, &idle_p99);
+  std::printf("command round trips during a %zu MB upload: worst %.1f ms, 99th percentile %.1f ms of %d (goal: "
+              "worst <= 50 ms); upload %.1f ms, peak %ld MB; with no upload: worst %.1f ms, 99th percentile %.1f ms\n",
+              upload_mb, worst, p99, trips, took, upload_peak, idle_worst, idle_p99);
   std::error_code ec;
   fs::remove_all(home_template, ec);
   return 0;

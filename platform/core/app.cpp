@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <stdexcept>
 
 #include "platform/core/base64.h"
@@ -167,12 +168,14 @@ void App::handle_page_message(const std::string& window_label, std::string_view 
   invoke(std::move(inv));
 }
 
-void App::invoke(Invocation inv) {
-  // A handler that throws still answers, and never takes the program down with it.
-  Resolver resolver = inv.resolver;
-  const std::string name = inv.command;
+namespace {
+
+// Runs `work` with what it throws answered as the call's error: a handler that throws still
+// answers, and never takes the program down with it.
+template <class Work>
+void answering_throws(const Resolver& resolver, const std::string& name, Work&& work) {
   try {
-    route(inv);
+    work();
   } catch (const Json::exception& e) {
     resolver.reject("invalid args for command " + name + ": " + e.what());
   } catch (const std::exception& e) {
@@ -180,6 +183,28 @@ void App::invoke(Invocation inv) {
   } catch (...) {
     resolver.reject("command " + name + " failed");
   }
+}
+
+}  // namespace
+
+void App::invoke(Invocation inv) {
+  Resolver resolver = inv.resolver;
+  const std::string name = inv.command;
+  answering_throws(resolver, name, [&] { route(inv); });
+}
+
+Job App::call_job(Invocation inv, CallWork work) {
+  return [this, call = std::move(inv), work = std::move(work)]() mutable {
+    Resolver resolver = call.resolver;
+    const std::string name = call.command;
+    answering_throws(resolver, name, [&] { work(*this, call); });
+  };
+}
+
+void App::spawn_call(Invocation inv, CallWork work) { runtime().spawn(call_job(std::move(inv), std::move(work))); }
+
+void App::spawn_call_on_own_thread(Invocation inv, CallWork work) {
+  runtime().spawn_thread(call_job(std::move(inv), std::move(work)));
 }
 
 void App::route(Invocation& inv) {
@@ -198,7 +223,9 @@ void App::route(Invocation& inv) {
     }
     Service* svc = service(std::string_view(name).substr(7, bar - 7));
     std::string command = name.substr(bar + 1);
-    if (!svc || !svc->handle(*this, command, inv, *scopes)) inv.resolver.reject(not_found_text(name));
+    // A grant reaches only a command its service lists; any other is not found, granted or not.
+    bool served = served_.find(name) != served_.end();
+    if (!svc || !served || !svc->handle(*this, command, inv, *scopes)) inv.resolver.reject(not_found_text(name));
     return;
   }
   if (!command_handler_ || !command_handler_(*this, inv)) inv.resolver.reject(not_found_text(name));
@@ -293,9 +320,17 @@ AppBuilder& AppBuilder::on_window_event(WindowHook hook) {
 
 std::unique_ptr<App> AppBuilder::build(AppInfo info, std::shared_ptr<const Acl> acl) {
   app_->info_ = std::move(info);
-  app_->acl_ = std::move(acl);
   for (auto make : {make_event_service, make_resources_service, make_app_service, make_window_service})
     app_->services_.push_back(make());
+  auto& served = app_->served_;
+  for (const auto& svc : app_->services_)
+    for (auto command : svc->commands()) served.insert("plugin:" + svc->name() + "|" + std::string(command));
+  std::size_t unserved = 0;
+  if (acl)
+    for (const auto& key : acl->granted_keys()) unserved += served.count(key) == 0 ? 1 : 0;
+  if (unserved > 0)
+    log::info(kChannelLog, std::to_string(unserved) + " granted commands that no service serves are refused");
+  app_->acl_ = std::move(acl);
   for (auto& svc : app_->services_) svc->setup(*app_);
   return std::move(app_);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,12 @@ class App {
   static constexpr std::size_t kMaxMessageBytes = 32u << 20;
   // Routes an already accepted call (permission check included).
   void invoke(Invocation inv);
+  // Answers a call on a runtime worker: `work` runs there, and a throw is answered as the
+  // call's error as in invoke.
+  using CallWork = std::function<void(App&, Invocation&)>;
+  void spawn_call(Invocation inv, CallWork work);
+  // The same on a thread of its own (Runtime::spawn_thread), for calls that may take minutes.
+  void spawn_call_on_own_thread(Invocation inv, CallWork work);
 
   void dispatch_window_event(const std::string& window_label, const WindowEvent& event);
   // The page in `window_label` died with its process: what it held goes (its listeners, its
@@ -112,6 +119,7 @@ class App {
  private:
   friend class AppBuilder;
   App();
+  Job call_job(Invocation inv, CallWork work);
   Resolver make_resolver(const std::string& window_label, std::uint32_t ok_cb, std::uint32_t err_cb);
   void route(Invocation& inv);
   void call_page_text(const std::string& window_label, std::uint32_t callback, const std::string& json_text);
@@ -127,6 +135,7 @@ class App {
   CommandHandler command_handler_;
   std::vector<WindowHook> window_hooks_;
   std::shared_ptr<const Acl> acl_;
+  std::set<std::string, std::less<>> served_;  // "plugin:<service>|<command>" of every listed command
   mutable std::mutex io_mutex_;
   std::shared_ptr<Executor> main_;
   std::shared_ptr<PageSink> sink_;

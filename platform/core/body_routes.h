@@ -24,12 +24,16 @@ class BodySource {
   virtual void cancel() {}
 };
 
+// The error a sink answers when it had no memory for the body: the upload fails with 500
+// (a server fault, not the page's).
+inline constexpr const char* kBodyOutOfMemory = "The program had no memory for the upload.";
+
 // Where a body the page uploads goes (a large text for the store), whole, once.
 class BodySink {
  public:
   virtual ~BodySink() = default;
   // The whole body. `done` is called once, from any thread: success, or the error text the
-  // page's upload fails with.
+  // page's upload fails with. Called on the page server's thread: long work goes elsewhere.
   virtual void receive(Bytes bytes, std::function<void(Status)> done) = 0;
   // The page never came, or broke off.
   virtual void cancel() {}

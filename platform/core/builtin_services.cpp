@@ -36,6 +36,7 @@ std::optional<std::string> text_member(const Json& object, const char* key) {
 class EventService final : public Service {
  public:
   std::string name() const override { return "event"; }
+  std::vector<std::string_view> commands() const override { return {"listen", "unlisten", "emit", "emit_to"}; }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     if (command == "listen") {
       auto event = text_field(inv, "event");
@@ -96,6 +97,7 @@ class EventService final : public Service {
 class ResourcesService final : public Service {
  public:
   std::string name() const override { return "resources"; }
+  std::vector<std::string_view> commands() const override { return {"close"}; }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     if (command != "close") return false;
     auto rid = u32_field(inv, "rid");
@@ -115,6 +117,9 @@ class ResourcesService final : public Service {
 class AppService final : public Service {
  public:
   std::string name() const override { return "app"; }
+  std::vector<std::string_view> commands() const override {
+    return {"version", "name", "identifier", "shell_version", "bundle_type", "supports_multiple_windows"};
+  }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     const auto& info = app.info();
     if (command == "version") inv.resolver.resolve(info.version);
@@ -131,6 +136,7 @@ class AppService final : public Service {
 class WindowService final : public Service {
  public:
   std::string name() const override { return "window"; }
+  std::vector<std::string_view> commands() const override { return {"is_fullscreen", "set_fullscreen", "inner_size"}; }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     WindowControl* control = app.window_control();
     std::string label = text_field(inv, "label").value_or(inv.window_label);

@@ -1,8 +1,25 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/services/log.h"
 
 namespace zib {
+namespace {
+
+void run_guarded(Job& job) {
+  try {
+    job();
+  } catch (const std::exception& e) {
+    log::error("zibtv::runtime", std::string("a task failed: ") + e.what());
+  } catch (...) {
+    log::error("zibtv::runtime", "a task failed");
+  }
+}
+
+}  // namespace
 
 void QueueExecutor::post(Job job) {
   std::lock_guard lock(mutex_);
@@ -41,6 +58,12 @@ Runtime::~Runtime() {
   timer_cv_.notify_all();
   for (auto& t : workers_) t.join();
   timer_thread_.join();
+  std::vector<OwnThread> own;
+  {
+    std::lock_guard lock(mutex_);
+    own.swap(own_threads_);
+  }
+  for (auto& t : own) t.thread.join();
 }
 
 void Runtime::spawn(Job job) {
@@ -50,6 +73,24 @@ void Runtime::spawn(Job job) {
     queue_.push_back(std::move(job));
   }
   cv_.notify_one();
+}
+
+void Runtime::spawn_thread(Job job) {
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  // Threads that ended are joined here, so the list holds only running ones.
+  std::erase_if(own_threads_, [](OwnThread& t) {
+    if (!t.done->load()) return false;
+    t.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([job = std::move(job), done]() mutable {
+    run_guarded(job);
+    job = nullptr;  // what the job held goes before the thread counts as ended
+    done->store(true);
+  });
+  own_threads_.push_back(OwnThread{std::move(thread), std::move(done)});
 }
 
 Runtime::TimerId Runtime::spawn_after(std::chrono::milliseconds delay, Job job) {
@@ -84,7 +125,7 @@ void Runtime::worker_loop() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    job();
+    run_guarded(job);
   }
 }
 

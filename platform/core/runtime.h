@@ -1,6 +1,7 @@
 // The asynchronous runtime: a small worker pool with timers, and the main-thread executor
 // through which work reaches the window thread.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -48,7 +49,12 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // A job that throws is logged and the worker goes on; what it held (a call's resolver)
+  // is dropped, so an unanswered call still fails.
   void spawn(Job job);
+  // Runs `job` on a thread of its own, for work that may take minutes (a download) and must
+  // not hold one of the few workers. Joined when the runtime ends.
+  void spawn_thread(Job job);
   // Runs `job` on a worker after `delay`; the id cancels it while it has not started.
   TimerId spawn_after(std::chrono::milliseconds delay, Job job);
   bool cancel(TimerId id);
@@ -66,6 +72,11 @@ class Runtime {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   std::thread timer_thread_;
+  struct OwnThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<OwnThread> own_threads_;
 };
 
 }  // namespace zib

@@ -41,6 +41,7 @@ Json head_answer(const ResponseHead& head, Rid rid) {
 
 class HttpService final : public Service {
  public:
+  explicit HttpService(PosesAsPublic poses_as_public) : poses_as_public_(std::move(poses_as_public)) {}
   ~HttpService() override {
     if (engine_) engine_->stop();
     std::lock_guard lock(handles_->mutex);
@@ -48,6 +49,9 @@ class HttpService final : public Service {
   }
 
   std::string name() const override { return "http"; }
+  std::vector<std::string_view> commands() const override {
+    return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
+  }
 
   void setup(App& app) override {
     {
@@ -55,6 +59,7 @@ class HttpService final : public Service {
       handles_->app = &app;
     }
     EngineOptions options;
+    options.poses_as_public = poses_as_public_;
     if (!app.info().identifier.empty()) {
       auto dir = local_dir(app.info().identifier);
       if (ensure_private_dir(dir)) options.cookie_jar = dir / "cookies.txt";
@@ -151,11 +156,14 @@ class HttpService final : public Service {
   }
 
   std::shared_ptr<Handles> handles_ = std::make_shared<Handles>();
+  PosesAsPublic poses_as_public_;
   std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace
 
-std::unique_ptr<Service> make_service() { return std::make_unique<HttpService>(); }
+std::unique_ptr<Service> make_service(PosesAsPublic poses_as_public) {
+  return std::make_unique<HttpService>(std::move(poses_as_public));
+}
 
 }  // namespace zib::http

@@ -8,11 +8,14 @@
 // `bodyUrl` is given only when the window layer has registered its loopback page server as
 // managed state (BodyRoutes, platform/core/body_routes.h); otherwise the page reads the body
 // over the bridge.
+// A redirect from a public address to a loopback, link-local or private one is refused.
 #pragma once
 #include <memory>
 
 #include "platform/core/service.h"
+#include "platform/services/http/engine.h"
 
 namespace zib::http {
-std::unique_ptr<Service> make_service();
+// Tests pass `poses_as_public` to have one of their loopback servers stand for a public one.
+std::unique_ptr<Service> make_service(PosesAsPublic poses_as_public = {});
 }  // namespace zib::http

@@ -160,6 +160,7 @@ class LogService final : public Service {
     if (options.folder.empty()) options.folder = local_dir(app.info().identifier) / "logs";
     install(std::make_shared<Logger>(options));
   }
+  std::vector<std::string_view> commands() const override { return {"log"}; }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     if (command != "log") return false;
     const Json& args = inv.args.is_json() ? inv.args.json() : Json();

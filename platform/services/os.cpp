@@ -82,6 +82,9 @@ namespace {
 class OsService final : public Service {
  public:
   std::string name() const override { return "os"; }
+  std::vector<std::string_view> commands() const override {
+    return {"hostname", "os_type", "platform", "family", "version", "arch", "exe_extension", "locale"};
+  }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     Json f = facts();
     if (command == "hostname") inv.resolver.resolve(hostname());

@@ -215,6 +215,7 @@ namespace {
 class ShellService final : public Service {
  public:
   std::string name() const override { return "shell"; }
+  std::vector<std::string_view> commands() const override { return {"open"}; }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
     if (command != "open") return false;
     const Json* path = nullptr;

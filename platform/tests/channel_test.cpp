@@ -14,7 +14,8 @@ class TestAcl final : public Acl {
  public:
   std::optional<std::vector<Scope>> admit(std::string_view key, std::string_view label) const override {
     if (label != "main") return std::nullopt;
-    if (key == "plugin:echo|say" || key == "plugin:echo|missing" || key.rfind("plugin:event|", 0) == 0)
+    if (key == "plugin:echo|say" || key == "plugin:echo|missing" || key == "plugin:echo|ghost" ||
+        key.rfind("plugin:event|", 0) == 0)
       return std::vector<Scope>{};
     return std::nullopt;
   }
@@ -23,7 +24,13 @@ class TestAcl final : public Acl {
 class EchoService final : public Service {
  public:
   std::string name() const override { return "echo"; }
+  std::vector<std::string_view> commands() const override { return {"say"}; }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
+    // "ghost" is answered but not listed among the service's commands: no grant reaches it.
+    if (command == "ghost") {
+      inv.resolver.resolve("reached");
+      return true;
+    }
     if (command != "say") return false;
     inv.resolver.resolve(inv.args.json());
     return true;
@@ -137,7 +144,9 @@ TEST(CommandChannel, RefusalTexts) {
   };
   for (const auto& c : std::vector<Case>{
            {"Ping", "main", "Command Ping not found"},
+           // Granted, but no such command: the grant reaches nothing.
            {"plugin:echo|missing", "main", "Command plugin:echo|missing not found"},
+           {"plugin:echo|ghost", "main", "Command plugin:echo|ghost not found"},
            {"plugin:echo|say", "other", "Command plugin:echo|say not allowed by ACL"},
            {"plugin:nope|x", "main", "Command plugin:nope|x not allowed by ACL"},
            {"plugin:echo", "main", "Command plugin:echo not found"},

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 
+#include "platform/services/http/address_class.h"
 #include "platform/services/shell.h"
 #include "platform/tests/http_test_server.h"
 #include "platform/tests/http_test_support.h"
@@ -131,6 +132,81 @@ TEST(HttpNetwork, CookiesPersistInThePrivateJarAndSessionOnesDoNot) {
   }
   std::error_code ec;
   std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
+}  // namespace zib::testing
+
+namespace zib::testing {
+namespace {
+
+// Two loopback servers: "public" stands for a server on the internet (the test's switch makes
+// its port count as public), "home" for the user's own provider on the home network. A
+// server's /to/<port>/<path> redirects to that path on that port of `host`.
+struct RedirectWorld {
+  static void serve(const SeenRequest& r, Connection& c) {
+    const std::string prefix = "/to/";
+    if (r.target.rfind(prefix, 0) != 0) {
+      c.respond("HTTP/1.1 200 OK", {}, "here");
+      return;
+    }
+    auto rest = r.target.substr(prefix.size());
+    auto slash = rest.find('/');
+    auto host = rest.substr(0, slash);
+    c.respond("HTTP/1.1 302 Found", {{"Location", "http://" + host + rest.substr(slash)}}, "");
+  }
+  TestHttpServer pub{serve};
+  TestHttpServer home{serve};
+  int public_port = pub.port();
+  HttpApp h{program_scopes(), {}, [port = public_port](std::string_view ip, long p) {
+              return ip == "127.0.0.1" && p == port;
+            }};
+  std::string hop(const TestHttpServer& s, const std::string& host_port, const std::string& path = "/end") {
+    return s.url("/to/" + host_port + path);
+  }
+};
+
+TEST(HttpNetwork, RedirectsFromAPublicAddressStayOutOfThePrivateNetwork) {
+  RedirectWorld w;
+  const std::string home = "127.0.0.1:" + std::to_string(w.home.port());
+  const std::string home_by_name = "localhost:" + std::to_string(w.home.port());
+  const std::string pub = "127.0.0.1:" + std::to_string(w.pub.port());
+  struct Case {
+    std::string name, url;
+    bool reaches_end;
+  };
+  const std::vector<Case> cases = {
+      {"the user's own private address", w.home.url("/end"), true},
+      {"private to private", w.hop(w.home, home), true},
+      {"public to public", w.hop(w.pub, pub), true},
+      {"private to public", w.hop(w.home, pub), true},
+      {"public to private", w.hop(w.pub, home), false},
+      {"public to a name that points at loopback", w.hop(w.pub, home_by_name), false},
+      {"public, public, then private", w.hop(w.pub, pub, "/to/" + home + "/end"), false},
+      {"private, public, then private", w.hop(w.home, pub, "/to/" + home + "/end"), false},
+  };
+  for (const auto& c : cases) {
+    auto before = w.home.requests().size();
+    auto answer = w.h.request({{"url", c.url}});
+    ASSERT_TRUE(answer.answered) << c.name;
+    EXPECT_EQ(answer.ok, c.reaches_end) << c.name << ": " << answer.value.dump();
+    if (c.reaches_end) continue;
+    EXPECT_TRUE(contains(answer.value, "may not redirect to a loopback, link-local or private")) << c.name;
+    // The refusal comes after the connection, before any request: the home server saw none
+    // beyond the hops that came before the public one.
+    std::size_t home_hops = c.url.rfind(w.home.url("/"), 0) == 0 ? 1 : 0;
+    EXPECT_EQ(w.home.requests().size() - before, home_hops) << c.name;
+  }
+}
+
+TEST(HttpAddressClass, PrivateAndPublicAddresses) {
+  for (const char* ip : {"127.0.0.1", "127.9.9.9", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.1",
+                         "169.254.169.254", "100.64.0.1", "0.0.0.0", "::1", "::", "fe80::1", "fc00::1", "fd12::3",
+                         "fec0::1", "::ffff:127.0.0.1", "::ffff:192.168.0.1", "", "not an address"})
+    EXPECT_TRUE(http::is_private_address(ip)) << ip;
+  for (const char* ip : {"8.8.8.8", "172.15.0.1", "172.32.0.1", "192.169.0.1", "100.128.0.1", "169.253.0.1",
+                         "2001:db8::1", "2a00:1450::1", "::ffff:8.8.8.8"})
+    EXPECT_FALSE(http::is_private_address(ip)) << ip;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/app.h"
+#include "platform/services/http/engine.h"
 
 namespace zib::testing {
 
@@ -24,7 +25,8 @@ Scope scope_of(std::vector<std::string> allow, std::vector<std::string> deny = {
 class HttpApp {
  public:
   // A fresh local folder unless one is given (to see what a previous run left there).
-  explicit HttpApp(std::vector<Scope> scopes = program_scopes(), std::filesystem::path data_home = {});
+  explicit HttpApp(std::vector<Scope> scopes = program_scopes(), std::filesystem::path data_home = {},
+                   http::PosesAsPublic poses_as_public = {});
   ~HttpApp();
   App& app() { return *app_; }
   const std::filesystem::path& data_home() const { return data_home_; }

@@ -63,4 +63,28 @@ Answer call_bytes(App& app, const std::string& command, Bytes body) {
   return run(app, std::move(inv));
 }
 
+struct WorkerGate::Shared {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool open = false;
+};
+
+std::shared_ptr<WorkerGate::Shared> WorkerGate::make_shared() { return std::make_shared<Shared>(); }
+
+void WorkerGate::hold(Runtime& runtime, int jobs) {
+  for (int i = 0; i < jobs; ++i)
+    runtime.spawn([shared = shared_] {
+      std::unique_lock lock(shared->mutex);
+      shared->cv.wait(lock, [&] { return shared->open; });
+    });
+}
+
+void WorkerGate::open() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->open = true;
+  }
+  shared_->cv.notify_all();
+}
+
 }  // namespace zib::testing

@@ -34,4 +34,20 @@ struct Answer {
 Answer call(App& app, const std::string& command, Json args = Json::object(), std::string window = "main");
 Answer call_bytes(App& app, const std::string& command, Bytes body);
 
+// Holds runtime workers with jobs that wait until the gate opens (at the latest when it goes).
+class WorkerGate {
+ public:
+  WorkerGate() = default;
+  WorkerGate(const WorkerGate&) = delete;
+  WorkerGate& operator=(const WorkerGate&) = delete;
+  ~WorkerGate() { open(); }
+  void hold(Runtime& runtime, int jobs);
+  void open();
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_ = make_shared();
+  static std::shared_ptr<Shared> make_shared();
+};
+
 }  // namespace zib::testing

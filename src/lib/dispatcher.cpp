@@ -60,28 +60,35 @@ void play_with_mpv(App& app, Invocation& inv) {
 void desktop_update_kind(App&, Invocation& inv) { inv.resolver.resolve(kDesktopUpdateKind); }
 
 void download_update(App& app, Invocation& inv) {
-  app.runtime().spawn([&app, call = std::move(inv)]() mutable { update::download_apk_task(app, std::move(call)); });
+  app.spawn_call_on_own_thread(std::move(inv),
+                               [](App& a, Invocation& call) { update::download_apk_task(a, std::move(call)); });
 }
 
 void install_desktop_update(App& app, Invocation& inv) {
-  app.runtime().spawn([&app, call = std::move(inv)]() mutable { update::install_update_task(app, std::move(call)); });
+  app.spawn_call_on_own_thread(std::move(inv),
+                               [](App& a, Invocation& call) { update::install_update_task(a, std::move(call)); });
 }
+
+// Where a command runs: as a runtime task when it waits on a child process or the desktop;
+// the others answer at once or start their own task (the updates on threads of their own).
+enum class Runs { Here, AsTask };
 
 struct Command {
   std::string_view name;
   Handler handler;
+  Runs runs;
 };
 
 // Matched by length first, then byte for byte: exact and case-sensitive.
 constexpr std::array<Command, 8> kCommands{{
-    {"stop_mpv", stop_mpv},
-    {"open_link", open_link},
-    {"play_with_mpv", play_with_mpv},
-    {"download_update", download_update},
-    {"desktop_update_kind", desktop_update_kind},
-    {"install_desktop_update", install_desktop_update},
-    {"protect_secrets", secrets::protect_secrets},
-    {"unprotect_secrets", secrets::unprotect_secrets},
+    {"stop_mpv", stop_mpv, Runs::AsTask},
+    {"open_link", open_link, Runs::AsTask},
+    {"play_with_mpv", play_with_mpv, Runs::AsTask},
+    {"download_update", download_update, Runs::Here},
+    {"desktop_update_kind", desktop_update_kind, Runs::Here},
+    {"install_desktop_update", install_desktop_update, Runs::Here},
+    {"protect_secrets", secrets::protect_secrets, Runs::Here},
+    {"unprotect_secrets", secrets::unprotect_secrets, Runs::Here},
 }};
 
 }  // namespace
@@ -95,7 +102,8 @@ bool link_allowed(const std::string& url) {
 bool command_dispatcher(App& app, Invocation& inv) {
   for (const auto& command : kCommands) {
     if (command.name.size() == inv.command.size() && command.name == inv.command) {
-      command.handler(app, inv);
+      if (command.runs == Runs::AsTask) app.spawn_call(std::move(inv), command.handler);
+      else command.handler(app, inv);
       return true;
     }
   }

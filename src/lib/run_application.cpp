@@ -91,6 +91,7 @@ void run_application(int argc, char** argv) {
   register_services(builder);
   auto context = build_context_on_manifest_thread(fail_manifest);
   auto app = builder.build(context.info, context.acl);
+  player::probe_options_in_background(*app);
   int code = webview::run_main_window(*app, context, argc, argv);
   std::exit(code);
 }

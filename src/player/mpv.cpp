@@ -74,6 +74,8 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
   auto watch = std::make_shared<ExitWatch>();
   std::optional<std::string> socket;
   std::unique_lock lock(state.mutex);
+  // The start-up probe of the option list ends first; nothing is touched before it did.
+  state.changed.wait_for(lock, kProbeWait, [&] { return !state.probing; });
   if (state.poisoned) return err(kPlayerLockFailed);
   try {
     auto previous = std::move(state.session);
@@ -129,6 +131,29 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     }
   }
   return {};
+}
+
+void probe_options_in_background(App& app) {
+  auto state = app.get_state<MpvState>();
+  if (!state) return;
+  {
+    std::lock_guard lock(state->mutex);
+    if (state->probing || state->subs_fallback) return;
+    state->probing = true;
+  }
+  app.runtime().spawn([state] {
+    std::string program = mpv_program();
+    std::optional<std::string> listed;
+    try {
+      listed = list_options(program, kProbeWait);
+    } catch (const std::exception& e) {
+      log::warn("zibtv::player", std::string("mpv's option list could not be read: ") + e.what());
+    }
+    std::lock_guard lock(state->mutex);
+    state->probing = false;
+    if (listed) state->subs_fallback = std::make_pair(program, option_listed(*listed, "subs-fallback"));
+    state->changed.notify_all();
+  });
 }
 
 void stop_player_on_window_event(App& app, const std::string&, const WindowEvent& event) {

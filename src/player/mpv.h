@@ -42,6 +42,8 @@ struct MpvState {
   int monitors = 0;  // running pollers and exit watchers
   // Whether the last probed mpv (its program text) knows --subs-fallback.
   std::optional<std::pair<std::string, bool>> subs_fallback;
+  // A probe of the option list is running (a launch waits for it instead of starting another).
+  bool probing = false;
 
   MpvState() = default;
   MpvState(const MpvState&) = delete;
@@ -55,6 +57,10 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
                      std::optional<double> resume_at, std::optional<std::uint32_t> cache_secs,
                      const std::optional<std::string>& audio_languages,
                      const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign);
+
+// Asks mpv for its option list once, on the runtime, so that the first playback does not
+// wait for it. Start-up calls it; a launch finds the answer ready or waits for this probe.
+void probe_options_in_background(App& app);
 
 // Window hook: stops a running mpv when the window is destroyed.
 void stop_player_on_window_event(App& app, const std::string& window_label, const WindowEvent& event);

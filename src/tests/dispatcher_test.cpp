@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "manifest/app_context.h"
 #include "platform/tests/test_app.h"
 #include "src/lib/dispatcher.h"
@@ -95,6 +98,42 @@ TEST(Dispatcher, ValidPlayArgumentsReachTheLauncher) {
     ASSERT_TRUE(a.value.is_string());
     EXPECT_NE(a.value.get<std::string>().rfind("invalid args", 0), 0u) << a.value;
   }
+}
+
+// The player and link commands wait on child processes: they answer from a runtime task,
+// never from the thread that delivered the call (the main thread in the program).
+TEST(Dispatcher, PlayerAndLinkCommandsRunAsTasks) {
+  auto app = make_app();
+  const Json uuid = "6f1c2a4e-8b1d-4c7e-9a51-2f3b4c5d6e7f";
+  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
+           {"stop_mpv", Json::object()},
+           {"open_link", Json{{"url", "ftp://x"}}},
+           {"play_with_mpv", Json{{"url", "not a url"}, {"playbackId", uuid}}}}) {
+    std::promise<std::thread::id> answered_on;
+    Invocation inv;
+    inv.command = command;
+    inv.args.body = args;
+    inv.resolver = Resolver([&](Reply) { answered_on.set_value(std::this_thread::get_id()); });
+    app->invoke(std::move(inv));
+    auto done = answered_on.get_future();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << command;
+    EXPECT_NE(done.get(), std::this_thread::get_id()) << command;
+  }
+}
+
+// An update download may take minutes: it never waits for, nor holds, a runtime worker.
+TEST(Dispatcher, UpdateCommandsAnswerWhileEveryWorkerIsBusy) {
+  auto app = make_app();
+  testing::WorkerGate gate;
+  gate.hold(app->runtime(), 16);  // more than the runtime ever has
+  // Nothing listens on the discard port: each call fails at once, but it must be answered.
+  const std::string address = "https://127.0.0.1:9/zibtv";
+  auto apk = testing::call(*app, "download_update", Json{{"url", address + ".apk"}});
+  EXPECT_TRUE(apk.answered);
+  auto install = testing::call(*app, "install_desktop_update",
+                               Json{{"urls", {address + ".run"}}, {"signature", "x"}});
+  EXPECT_TRUE(install.answered);
+  gate.open();
 }
 
 TEST(OpenLink, SchemeAndCharacterTests) {

@@ -25,6 +25,9 @@ TEST(Startup, RegistersPlayerStateAndServices) {
   // Page refusals pass through the manifest's table.
   auto refused = testing::call(*app, "plugin:store|has", Json{{"rid", 1}, {"key", "k"}});
   EXPECT_EQ(refused.value, "Command plugin:store|has not allowed by ACL");
+  // The tables' default sets name commands no service here serves: those grants reach nothing.
+  for (const char* key : {"plugin:tray|new", "plugin:menu|popup", "plugin:window|title", "plugin:path|resolve"})
+    EXPECT_EQ(testing::call(*app, key).value, std::string("Command ") + key + " not found") << key;
   auto version = testing::call(*app, "plugin:app|version");
   EXPECT_EQ(version.value, "1.2.0");
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -148,6 +149,8 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   set = set && curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_tick) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
+  long deadline_ms = static_cast<long>(std::max<std::int64_t>(options.deadline.count(), 1));
+  set = set && curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, deadline_ms) == CURLE_OK;
   const char* authority = options.ca_file ? options.ca_file->c_str() : trust::authority_file();
   if (authority) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, authority) == CURLE_OK;
   if (!set) return err(token::kNetwork);

@@ -29,6 +29,8 @@ struct DownloadOptions {
   // A transfer that moves no byte for this long fails with "network" (a stalled server
   // would otherwise hold the command for ever).
   std::chrono::milliseconds idle_timeout{std::chrono::seconds(30)};
+  // The whole transfer, however steadily a server drips its bytes; past it "network".
+  std::chrono::milliseconds deadline{std::chrono::minutes(30)};
   // The most a package may hold; past it the download fails with "storage".
   std::uint64_t max_bytes = std::uint64_t{512} << 20;
   // Tests trust their own certificate authority with this; the program uses the system's.

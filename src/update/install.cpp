@@ -41,9 +41,14 @@ Status install_update(App& app, const std::vector<std::string>& urls, const std:
   std::string failure = token::kNetwork;
   bool downloaded = false;
   auto on_progress = emitter(app);
+  // One deadline for the whole call: each mirror gets what the ones before it left.
+  auto options = settings.download;
+  const auto until = std::chrono::steady_clock::now() + settings.download.deadline;
   for (const auto& url : urls) {
     if (!qualifies(url, kPackageSuffix)) continue;
-    auto status = download_with_progress(url, target, on_progress, settings.download);
+    options.deadline = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (options.deadline.count() <= 0) break;
+    auto status = download_with_progress(url, target, on_progress, options);
     if (status) {
       downloaded = true;
       break;

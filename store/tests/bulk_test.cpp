@@ -2,10 +2,15 @@
 // upload, stored exactly as a plain set would store them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/body_routes.h"
 #include "store/tests/fixture.h"
@@ -100,6 +105,49 @@ TEST(StoreBulk, ABrokenUploadStoresNothing) {
   EXPECT_EQ(status.error(), "The uploaded text is not valid UTF-8.");
   EXPECT_EQ(b.s.cmd("get", {{"rid", b.rid}, {"key", "catalog"}}).value, Json::array({"old", true}));
 }
+
+// The page server hands the body over on the main thread: the check and the copy of a text of
+// hundreds of megabytes happen on a worker, and the upload is answered from there.
+TEST(StoreBulk, AnUploadIsCheckedAndStoredOffTheCallersThread) {
+  Bulk b;
+  ASSERT_TRUE(b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}}).ok);
+  std::promise<std::pair<Status, std::thread::id>> done;
+  const std::string text = "[\"big\"]";
+  b.routes->sinks.at(0)->receive(Bytes(text.begin(), text.end()), [&done](Status s) {
+    done.set_value({std::move(s), std::this_thread::get_id()});
+  });
+  auto answer = done.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto [status, thread] = answer.get();
+  EXPECT_TRUE(status);
+  EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_EQ(b.s.cmd("get", {{"rid", b.rid}, {"key", "catalog"}}).value, Json::array({{{"data", text}}, true}));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// In a child process: an upload whose copy finds no memory; 0 when it answered so.
+int upload_without_memory() {
+  Bulk b;
+  (void)b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "k"}, {"field", "data"}, {"value", Json::object()}});
+  Bytes body(std::size_t{256} << 20, 'a');
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (std::size_t{64} << 20);
+  struct rlimit limit{room, room};
+  ::setrlimit(RLIMIT_AS, &limit);
+  std::promise<Status> done;
+  b.routes->sinks.at(0)->receive(std::move(body), [&done](Status s) { done.set_value(std::move(s)); });
+  auto status = done.get_future().get();
+  return !status && status.error() == kBodyOutOfMemory ? 0 : 1;
+}
+
+// No memory for the copy of the text is the program's fault: the upload's answer says so
+// (the page server turns it into a 500), and the process goes on.
+TEST(StoreBulkDeathTest, AnUploadWithoutMemoryAnswersOutOfMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(upload_without_memory()), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(StoreBulk, RefusedSets) {
   Bulk b;

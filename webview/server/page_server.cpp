@@ -735,6 +735,8 @@ void PageServer::serve_upload(SoupServerMessage* msg) {
       if (status) {
         soup_server_message_set_status(pending->msg, 204, nullptr);
         soup_message_body_complete(soup_server_message_get_response_body(pending->msg));
+      } else if (status.error() == kBodyOutOfMemory) {
+        set_plain(pending->msg, 500, "Internal Server Error", status.error());
       } else {
         set_plain(pending->msg, 400, "Bad Request", status.error());
       }

@@ -381,11 +381,15 @@ TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
   }
   EXPECT_EQ(post("/__zib_upload/guess", "x").status, 410);
 
-  auto failing = std::make_shared<RecordingSink>();
-  failing->answer = Err(std::string("not valid UTF-8"));
-  auto r = post(server->accept(failing, 1000).substr(server->origin().size()), "x");
-  EXPECT_EQ(r.status, 400);
-  EXPECT_EQ(r.body, "not valid UTF-8");
+  // The page's fault is 400; no memory for the body is the program's, 500.
+  for (const auto& [error, status] : std::vector<std::pair<std::string, int>>{
+           {"not valid UTF-8", 400}, {kBodyOutOfMemory, 500}}) {
+    auto failing = std::make_shared<RecordingSink>();
+    failing->answer = Err(error);
+    auto r = post(server->accept(failing, 1000).substr(server->origin().size()), "x");
+    EXPECT_EQ(r.status, status) << error;
+    EXPECT_EQ(r.body, error);
+  }
 
   auto small = std::make_shared<RecordingSink>();
   EXPECT_EQ(post(server->accept(small, 4).substr(server->origin().size()), "too long").status, 413);

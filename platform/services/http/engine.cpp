@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/services/http/address_class.h"
 #include "platform/services/http/cookie_jar.h"
 #include "platform/services/http/reason_phrase.h"
 #include "platform/services/http/scope.h"
@@ -25,6 +26,8 @@ constexpr long kBufferSize = 256L << 10;
 constexpr std::size_t kRedirectBodyLimit = 64u << 10;
 constexpr auto kCookieSaveDelay = std::chrono::seconds(2);
 constexpr const char* kCookieTarget = "cookie_store";
+constexpr const char* kPrivateRedirect =
+    "error following redirect: a public address may not redirect to a loopback, link-local or private one";
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -64,6 +67,7 @@ struct Job {
   std::vector<Scope> scopes;
   std::string url;  // the current hop
   unsigned redirects = 0;
+  bool reached_public = false;  // some hop so far was connected to a public address
 
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
@@ -122,6 +126,20 @@ struct Engine::Core {
   bool end_of_head(Job& job);
   void load_cookies();
   void save_cookies();
+
+  // Called once a hop is connected, before its request is sent.
+  static int prereq_cb(void* user, char* primary_ip, char*, int primary_port, int) {
+    auto* job = static_cast<Job*>(user);
+    std::string_view ip = primary_ip ? primary_ip : "";
+    const auto& poses = job->core->options.poses_as_public;
+    bool is_public = !is_private_address(ip) || (poses && poses(ip, primary_port));
+    if (!is_public && job->reached_public) {
+      job->failure = kPrivateRedirect;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    job->reached_public = job->reached_public || is_public;
+    return CURL_PREREQFUNC_OK;
+  }
 
   static std::size_t header_cb(char* data, std::size_t size, std::size_t n, void* user) {
     auto* job = static_cast<Job*>(user);
@@ -239,6 +257,8 @@ bool Engine::Core::configure(Job& job) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Core::write_cb);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Core::prereq_cb);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &job);
 
   // "Name;" is libcurl's way of sending a header with an empty value ("Name:" would remove it).
   for (const auto& [name, value] : r.headers)

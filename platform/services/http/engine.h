@@ -1,9 +1,13 @@
 // The network side of the fetch bridge: one thread running a libcurl multi handle for every
 // request of the page (HTTP/1.1 and HTTP/2, proxies from the environment, certificates always
 // verified, a shared cookie jar). Redirects are followed here, one hop at a time, so each hop
-// passes the URL scope before any connection to it is made.
+// passes the URL scope before any connection to it is made, and a request that reached a
+// public address is never carried to a private one (checked on each hop's connected address,
+// so a name that points into the network counts as what it points at).
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -13,8 +17,12 @@
 
 namespace zib::http {
 
+// Tests: whether a connected (private) address stands for a public server.
+using PosesAsPublic = std::function<bool(std::string_view ip, long port)>;
+
 struct EngineOptions {
   std::filesystem::path cookie_jar;  // empty: cookies live in memory only
+  PosesAsPublic poses_as_public;     // empty in the program
 };
 
 class Engine {

@@ -2,6 +2,7 @@
 //   runs.jsonl    one line {"pid", "argv"} per start (written by us)
 //   probes.jsonl  one line per "--list-options" run (written by us)
 //   requests.log  every byte received on the IPC socket (written by us)
+//   probe-delay   milliseconds a "--list-options" run waits before it answers
 //   options       the option list to print; when present, an unknown option ends the run
 //                 with code 1, as mpv does
 //   answers       bytes sent back on each IPC connection once four request lines arrived
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--list-options") {
       append_line(dir / "probes.jsonl", args.dump());
+      if (auto delay = read_file(dir / "probe-delay"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(*delay)));
       std::cout << (options ? *options : std::string(kDefaultOptions));
       return 0;
     }

@@ -151,6 +151,20 @@ TEST_F(MpvLauncher, OptionUnknownToThisMpvIsLeftOutAndAskedForOnce) {
   for (const auto& e : ended()) EXPECT_NE(e["playbackId"], kIdB);
 }
 
+// Start-up asks mpv for its options in the background; a playback started while that probe
+// still runs waits for its answer rather than asking again.
+TEST_F(MpvLauncher, TheStartUpProbeIsTheOnlyOne) {
+  write(fake_dir / "probe-delay", "700");
+  probe_options_in_background(*app);
+  ASSERT_TRUE(testing::eventually([&] { return fs::exists(fake_dir / "probes.jsonl"); }, 10s));
+  ASSERT_TRUE(play(kIdA, {{"subtitleLanguages", "en"}}).ok);
+  ASSERT_TRUE(wait_runs(1));
+  auto args = argv(0);
+  EXPECT_NE(std::find(args.begin(), args.end(), "--subs-fallback=no"), args.end());
+  ASSERT_TRUE(play(kIdB, {{"subtitleLanguages", "de"}}).ok);
+  EXPECT_EQ(testing::read_json_lines(fake_dir / "probes.jsonl").size(), 1u);
+}
+
 TEST_F(MpvLauncher, RelaunchStopsTheOldFirstAndReportsItsEndUnderItsOwnId) {
   ASSERT_TRUE(play(kIdA).ok);
   ASSERT_TRUE(wait_runs(1));

@@ -111,6 +111,18 @@ TEST_F(UpdateDownload, FailuresAnswerTheirTokens) {
   server_.release();
 }
 
+// A mirror that drips its body never goes idle long enough for the inactivity time-out, but
+// the whole download still has a deadline.
+TEST_F(UpdateDownload, ADrippingMirrorMeetsTheDeadline) {
+  server_.route("/drip.run", {.body = std::string(64 * 1024, 'd'), .pace = milliseconds(50)});
+  DownloadOptions options;
+  options.ca_file = tls().cert;
+  options.idle_timeout = milliseconds(1500);
+  options.deadline = milliseconds(400);
+  auto status = download_with_progress(server_.url("/drip.run"), target_, [](const Progress&) {}, options);
+  EXPECT_EQ(status.ok() ? std::string() : status.error(), "network");
+}
+
 // A hostile mirror cannot fill the disk: past the cap the download ends as a storage fault,
 // and an announced length over it is refused before any file is made.
 TEST_F(UpdateDownload, APackageOverTheSizeCapIsStorage) {

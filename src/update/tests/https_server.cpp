@@ -182,7 +182,7 @@ void HttpsServer::answer(SSL* ssl, const std::string& path) {
     if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     bool ok = send(head.data(), head.size());
-    const std::size_t chunk = 16 * 1024;
+    const std::size_t chunk = route.pace.count() > 0 ? 1024 : 16 * 1024;
     const std::size_t size = route.body.size();
     bool held = false;
     for (std::size_t at = 0; ok && at < size;) {
@@ -203,6 +203,7 @@ void HttpsServer::answer(SSL* ssl, const std::string& path) {
       if (route.cut_after > at) stop = std::min(stop, route.cut_after);
       if (route.hold_after > at) stop = std::min(stop, route.hold_after);
       std::size_t n = std::min(chunk, stop - at);
+      if (at > 0 && route.pace.count() > 0) std::this_thread::sleep_for(route.pace);
       ok = send(route.body.data() + at, n);
       at += n;
     }

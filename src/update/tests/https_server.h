@@ -3,6 +3,7 @@
 #pragma once
 #include <openssl/ssl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +25,7 @@ struct Route {
   std::size_t cut_after = npos;   // send this many body bytes, then drop the connection
   bool silent = false;            // answer nothing until release() (or 20 s), then as usual
   bool reset = false;             // drop the connection as soon as the request is read
+  std::chrono::milliseconds pace{0};  // when set: the body in 1 KiB pieces, this far apart
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };
 

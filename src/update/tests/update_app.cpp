@@ -58,14 +58,14 @@ UpdateApp::UpdateApp(const fs::path& xdg, UpdateSettings settings)
   builder.command_handler([settings_ptr](App& app, Invocation& inv) {
     // As the program's dispatcher does, but with the test's settings.
     if (inv.command == "install_desktop_update") {
-      app.runtime().spawn([&app, call = std::move(inv), settings_ptr]() mutable {
-        install_update_task(app, std::move(call), *settings_ptr);
+      app.spawn_call_on_own_thread(std::move(inv), [settings_ptr](App& a, Invocation& call) {
+        install_update_task(a, std::move(call), *settings_ptr);
       });
       return true;
     }
     if (inv.command == "download_update") {
-      app.runtime().spawn([&app, call = std::move(inv), settings_ptr]() mutable {
-        download_apk_task(app, std::move(call), *settings_ptr);
+      app.spawn_call_on_own_thread(std::move(inv), [settings_ptr](App& a, Invocation& call) {
+        download_apk_task(a, std::move(call), *settings_ptr);
       });
       return true;
     }
