@@ -89,12 +89,11 @@ after(async () => {
 
 test(
   "a searched film's page shows the provider's details and Watch starts mpv at zero",
-  { todo: "the program shows no search field to this test yet (only its header)" },
   async () => {
   await withProgram({ env: { ...env, MPV_HOME: media }, timeoutMs: 120_000 }, async (program) => {
     await program.evaluate(() => {
       if (document.querySelector("[data-search-field]")) return;
-      [...document.querySelectorAll('[data-tv-region="menu"] nav button')][1]?.click();
+      document.querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')?.click();
     });
     try {
       await until(

@@ -52,10 +52,9 @@ after(async () => {
 /** Opens the search, types the text into the field as the system keyboard would. */
 async function search(program, text) {
   await program.evaluate(() => {
-    const items = [
-      ...document.querySelectorAll('[data-tv-region="menu"] nav button'),
-    ];
-    items[0]?.click();
+    document
+      .querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')
+      ?.click();
   });
   await until(
     () =>
@@ -77,7 +76,6 @@ async function search(program, text) {
 
 test(
   "search → series → Episodes → an episode asked of mpv; a cast chip opens the actor page",
-  { todo: "not yet run against a native build of these pages" },
   async () => {
     const show = provider.catalogue.series(0);
     const title = String(show.title);
