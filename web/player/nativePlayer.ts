@@ -25,11 +25,29 @@ export interface LastExitAnswer {
   note?: unknown;
 }
 
+/** Where the native picture is drawn; the rectangle in CSS pixels, absent when hidden. */
+export interface NativeLayout {
+  mode: "behind" | "above" | "hidden";
+  x?: number;
+  y?: number;
+  width?: number;
+  height?: number;
+  /** Hidden only: the window stays full screen. */
+  keepFullscreen?: boolean;
+}
+
+const pixelRatio = () => {
+  const ratio = typeof window === "undefined" ? NaN : window.devicePixelRatio;
+  return Number.isFinite(ratio) && ratio > 0 ? ratio : 1;
+};
+
 const plugin = <T>(command: string, args?: object) =>
   invokeCommand<T>(`plugin:zibplayer|${command}`, args);
 
 export const nativePlayer = {
   deviceInfo: () => plugin<DeviceInfo>("device_info"),
+  setLayout: (layout: NativeLayout) =>
+    plugin<unknown>("set_layout", { ...layout, scale: pixelRatio() }),
   exitApp: () => plugin<unknown>("exit_app"),
   bootStart: () => plugin<BootStartState>("boot_start"),
   setBootStart: (on: boolean) => plugin<BootStartState>("set_boot_start", { on }),

@@ -21,7 +21,8 @@ import {
 import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
 import { continueReplay } from "../live/navigation/playProgramme";
-import { noteStall, promptNextEpisode } from "./standIns";
+import { promptNextEpisode } from "../library/episodes/playlist";
+import { noteStall } from "./standIns";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { noteChannelFailure } from "./zapping";

@@ -1,0 +1,36 @@
+// The picture behind a detail page: the backdrop once it is ready, the poster until then.
+import { useEffect, useState } from "react";
+import { cn } from "../../app/components/cn";
+import { fitBackdropUrl, usePreloadedImage, webPicture } from "./images";
+
+export interface DetailBackdropProps {
+  src?: string;
+  poster?: string;
+  className?: string;
+}
+
+export function DetailBackdrop({ src, poster, className }: DetailBackdropProps) {
+  const wanted = webPicture(src);
+  const ready = usePreloadedImage(wanted ? fitBackdropUrl(wanted) : undefined);
+  // The last ready backdrop stays while a newer one loads.
+  const [shown, setShown] = useState<string>();
+  useEffect(() => {
+    if (ready) setShown(ready);
+  }, [ready]);
+  const stand = webPicture(poster);
+  const [failedPoster, setFailedPoster] = useState<string>();
+  const showPoster = !shown && stand !== undefined && failedPoster !== stand;
+  const cover = cn("absolute inset-0 h-full w-full object-cover", className);
+  if (shown) return <img key={shown} src={shown} alt="" data-detail-backdrop className={cover} />;
+  if (!showPoster) return null;
+  return (
+    <img
+      key={stand}
+      src={stand}
+      alt=""
+      data-detail-poster
+      className={cn(cover, "blur-sm")}
+      onError={() => setFailedPoster(stand)}
+    />
+  );
+}

@@ -1,0 +1,47 @@
+// The trailer button of the film and series pages: enabled once a candidate passed the
+// availability check; it opens the trailer page.
+import { useEffect, useState } from "react";
+import { CirclePlay } from "lucide-react";
+import { Button } from "../../app/components/Button";
+import { appStore } from "../../app/state/store";
+import { mainTexts } from "../../i18n";
+import { firstAvailableTrailer } from "./availability";
+import { TrailerPlayer } from "./TrailerPlayer";
+
+export interface TrailerButtonProps {
+  candidates: readonly (string | null | undefined)[];
+  /** Another candidate may still come (The Movie Database is being asked). */
+  waiting: boolean;
+}
+
+export function TrailerButton({ candidates, waiting }: TrailerButtonProps) {
+  const texts = mainTexts(appStore((s) => s.locale));
+  const key = candidates.map((c) => c ?? "").join("|");
+  const [answer, setAnswer] = useState<{ key: string; url: string | null }>();
+  const [open, setOpen] = useState<string | null>(null);
+  useEffect(() => {
+    let current = true;
+    void firstAvailableTrailer(key.split("|")).then((url) => {
+      if (current) setAnswer({ key, url });
+    });
+    return () => {
+      current = false;
+    };
+  }, [key]);
+  const found = answer?.key === key ? answer.url : undefined;
+  const none = found === null && !waiting;
+  return (
+    <>
+      <Button
+        variant="secondary"
+        disabled={!found}
+        data-trailer-button
+        onClick={() => found && setOpen(found)}
+      >
+        <CirclePlay aria-hidden="true" className="h-5 w-5" />
+        {none ? texts.trailerNone : texts.trailer}
+      </Button>
+      {open ? <TrailerPlayer url={open} onClose={() => setOpen(null)} /> : null}
+    </>
+  );
+}

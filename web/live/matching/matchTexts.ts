@@ -1,0 +1,53 @@
+// Texts of the catalogue match shown over live programmes.
+import { moduleTexts } from "../../i18n/moduleTexts";
+
+export const matchTexts = moduleTexts({
+  fr: {
+    film: "Dans vos films : {title}",
+    series: "Dans vos séries : {title}",
+    hint: "OK puis ▶",
+    fromStart: "Lecture depuis le début",
+    started: "Le film a déjà commencé ?",
+    startedMore: "Regardez-le depuis le début dans vos films.",
+    also: "Aussi dans vos films",
+    episode: "Cet épisode est dans vos séries.",
+    fromStartShort: "Depuis le début",
+    page: "Fiche",
+  },
+  de: {
+    film: "In Ihren Filmen: {title}",
+    series: "In Ihren Serien: {title}",
+    hint: "OK, dann ▶",
+    fromStart: "Von Anfang an abspielen",
+    started: "Der Film läuft schon?",
+    startedMore: "Sehen Sie ihn in Ihren Filmen von Anfang an.",
+    also: "Auch in Ihren Filmen",
+    episode: "Diese Folge ist in Ihren Serien.",
+    fromStartShort: "Von Anfang an",
+    page: "Details",
+  },
+  en: {
+    film: "In your films: {title}",
+    series: "In your series: {title}",
+    hint: "OK then ▶",
+    fromStart: "Play from the start",
+    started: "Already started?",
+    startedMore: "Watch it from the start in your films.",
+    also: "Also in your films",
+    episode: "This episode is in your series.",
+    fromStartShort: "From the start",
+    page: "Details",
+  },
+  it: {
+    film: "Nei tuoi film: {title}",
+    series: "Nelle tue serie: {title}",
+    hint: "OK poi ▶",
+    fromStart: "Guarda dall’inizio",
+    started: "Il film è già iniziato?",
+    startedMore: "Guardalo dall’inizio nei tuoi film.",
+    also: "Anche nei tuoi film",
+    episode: "Questo episodio è nelle tue serie.",
+    fromStartShort: "Dall’inizio",
+    page: "Scheda",
+  },
+});
