@@ -9,7 +9,7 @@ import { PlayerNotices } from "./PlayerNotices";
 import { stillWatchingStore } from "./stillWatching";
 
 const playlist = vi.hoisted(() => ({ next: "", played: 0 }));
-vi.mock("./screen/seriesPlaylist", () => ({
+vi.mock("../library/episodes/playlist", () => ({
   nextEpisodeTitle: () => playlist.next,
   previousEpisodeTitle: () => "",
   playNextEpisode: () => {

@@ -4,7 +4,7 @@ import { appStore } from "../app/state/store";
 import { stopPlayback } from "../app/state/actions";
 import { NextEpisodePrompt } from "./NextEpisodePrompt";
 import { NoticeOverlay } from "./NoticeOverlay";
-import { nextEpisodeTitle, playNextEpisode } from "./screen/seriesPlaylist";
+import { nextEpisodeTitle, playNextEpisode } from "../library/episodes/playlist";
 
 export function PlayerNotices() {
   const ended = appStore((s) => s.player.ended === true);

@@ -54,7 +54,7 @@ vi.mock("./catchUp", () => ({
   startCatchUp: (_p: unknown, _c: unknown, offset: number) => (calls.catchUps.push(offset), true),
   returnToLive: () => true,
 }));
-vi.mock("./screen/seriesPlaylist", () => ({
+vi.mock("../library/episodes/playlist", () => ({
   nextEpisodeTitle: () => calls.playlistNext,
   previousEpisodeTitle: () => "",
   playNextEpisode: () => true,

@@ -13,6 +13,13 @@ import { appStore } from "../app/state/store";
 import { displayTitle, playerTitle } from "../catalog/displayTitles";
 import { fillText, mainTexts, seriesControlsTexts } from "../i18n";
 import {
+  nextEpisodeTitle,
+  playNextEpisode,
+  playPreviousEpisode,
+  previousEpisodeTitle,
+} from "../library/episodes/playlist";
+import { detailOverlayStore, MatchDetailOverlay } from "../live/matching";
+import {
   nextReplayableProgramme,
   playNextProgramme,
   playPreviousProgramme,
@@ -25,7 +32,7 @@ import { usePlayerEngine } from "./usePlayerEngine";
 import { stillWatchingStore } from "./stillWatching";
 import { ErrorRow } from "./screen/ErrorRow";
 import { FilmControls } from "./screen/FilmControls";
-import { filmControls } from "./screen/filmControls";
+import { filmControls } from "./screen/filmControlList";
 import { handleFilmKey, isSeekRelease, type FilmKeyContext } from "./screen/filmKeys";
 import {
   backOutcome,
@@ -44,12 +51,6 @@ import {
   timeLine,
 } from "./screen/rules";
 import { Seeker } from "./screen/seeker";
-import {
-  nextEpisodeTitle,
-  playNextEpisode,
-  playPreviousEpisode,
-  previousEpisodeTitle,
-} from "./screen/seriesPlaylist";
 import { StatusLayer } from "./screen/StatusLayer";
 import { TracksPanel } from "./screen/TracksPanel";
 import { useVideoHost } from "./screen/useVideoHost";
@@ -105,6 +106,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     })),
   );
   const asking = stillWatchingStore((s) => s.asking !== null);
+  const detailOpen = detailOverlayStore((s) => s.over === "player" && s.open !== null);
   const t = mainTexts(p.locale);
   const view = playerView(p);
   const film = view === "film";
@@ -333,7 +335,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
 
   const keys = useRef<FilmKeyContext | null>(null);
   keys.current = {
-    ignored: () => asking || !!panel || prompt,
+    ignored: () => asking || detailOpen || !!panel || prompt,
     error: () => !!p.error,
     paused: () => engine.paused,
     controlsShown: () => controlsShown,
@@ -549,6 +551,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
               onExternal={isAndroidShell ? undefined : () => void playExternally()}
             />
           )}
+          <MatchDetailOverlay over="player" />
           {prompt && (
             <NextEpisodePrompt
               title={nextEpisodeTitle()}
