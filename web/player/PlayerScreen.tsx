@@ -464,104 +464,103 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   );
 
   return (
-    <>
+    <Modal
+      open={!minimised}
+      bare={(view === "live" && !p.error) || controlsActive || prompt}
+      player
+      mediaNavigation
+      label={title}
+      title={title}
+      initialFocus="[data-player-video]"
+      onClose={close}
+      onBack={onBack}
+      className="h-screen max-h-none w-screen max-w-none overflow-hidden rounded-none border-0 bg-black p-0"
+    >
+      {/* Inside the dialog's tree, so the video's keys reach the dialog wherever it is drawn. */}
       {createPortal(video, host)}
-      <Modal
-        open={!minimised}
-        bare={(view === "live" && !p.error) || controlsActive || prompt}
-        player
-        mediaNavigation
-        label={title}
-        title={title}
-        initialFocus="[data-player-video]"
-        onClose={close}
-        onBack={onBack}
-        className="h-screen max-h-none w-screen max-w-none overflow-hidden rounded-none border-0 bg-black p-0"
-      >
-        <div ref={dialogArea} data-player-screen={view} className="relative h-full w-full">
-          <div ref={slot} data-video-slot="" className="absolute inset-0" />
-          {liveLabel && (
-            <div
-              data-live-label=""
-              className="absolute left-8 top-6 z-10 rounded bg-black/60 px-3 py-1 text-ink"
-            >
-              {liveLabel}
-            </div>
-          )}
-          {film && controlsActive && (
-            <FilmControls
-              title={title}
-              shown={controlsShown}
-              line={timeLine(p.replay, engine.duration, displayed)}
-              controls={controls}
-              onRange={onRange}
-              onClose={isTouch() || !isAndroidShell ? stopPlayback : undefined}
-              closeLabel={seriesControlsTexts(p.locale).controls.close}
-              barLabel={t.playback}
-              progressLabel={t.playback}
-              layerRef={layer}
-              progressRef={progress}
-              onPointer={showControls}
-            />
-          )}
-          {panel && (
-            <TracksPanel
-              section={panel.section}
-              audio={engine.audioTracks}
-              audioIndex={engine.audioTrack}
-              subtitles={engine.subtitleTracks}
-              subtitleIndex={engine.subtitleTrack}
-              onAudio={engine.selectAudio}
-              onSubtitles={engine.selectSubtitles}
-              picture={p.picture}
-              onPicture={setPictureMode}
-              details={details}
-              onClose={closePanel}
-            />
-          )}
-          {hint && (
-            <div
-              data-back-hint=""
-              role="status"
-              className="absolute left-1/2 top-8 z-30 -translate-x-1/2 rounded-md bg-black/75 px-4 py-2 text-ink"
-            >
-              {t.backToClose}
-            </div>
-          )}
-          {notice && !minimised && (
-            <div
-              data-player-notice=""
-              role="status"
-              className="absolute right-8 top-20 z-30 max-w-md rounded-md bg-black/75 px-4 py-2 text-ink"
-            >
-              {notice}
-            </div>
-          )}
-          <StatusLayer
-            status={status}
-            diagnostic={engine.diagnostic}
-            spinner={engine.waiting && !p.error}
-            texts={t}
+      <div ref={dialogArea} data-player-screen={view} className="relative h-full w-full">
+        <div ref={slot} data-video-slot="" className="absolute inset-0" />
+        {liveLabel && (
+          <div
+            data-live-label=""
+            className="absolute left-8 top-6 z-10 rounded bg-black/60 px-3 py-1 text-ink"
+          >
+            {liveLabel}
+          </div>
+        )}
+        {film && controlsActive && (
+          <FilmControls
+            title={title}
+            shown={controlsShown}
+            line={timeLine(p.replay, engine.duration, displayed)}
+            controls={controls}
+            onRange={onRange}
+            onClose={isTouch() || !isAndroidShell ? stopPlayback : undefined}
+            closeLabel={seriesControlsTexts(p.locale).controls.close}
+            barLabel={t.playback}
+            progressLabel={t.playback}
+            layerRef={layer}
+            progressRef={progress}
+            onPointer={showControls}
           />
-          {p.error && !prompt && (
-            <ErrorRow
-              texts={t}
-              onRetry={retry}
-              onLive={view === "live" && p.replay?.delayed ? () => void returnToLive() : undefined}
-              onExternal={isAndroidShell ? undefined : () => void playExternally()}
-            />
-          )}
-          <MatchDetailOverlay over="player" />
-          {prompt && (
-            <NextEpisodePrompt
-              title={nextEpisodeTitle()}
-              onPlay={() => void playNextEpisode()}
-              onClose={stopPlayback}
-              onCredits={leadPrompt ? () => setCredits(true) : undefined}
-            />
-          )}
-        </div>
-      </Modal>
-    </>
+        )}
+        {panel && (
+          <TracksPanel
+            section={panel.section}
+            audio={engine.audioTracks}
+            audioIndex={engine.audioTrack}
+            subtitles={engine.subtitleTracks}
+            subtitleIndex={engine.subtitleTrack}
+            onAudio={engine.selectAudio}
+            onSubtitles={engine.selectSubtitles}
+            picture={p.picture}
+            onPicture={setPictureMode}
+            details={details}
+            onClose={closePanel}
+          />
+        )}
+        {hint && (
+          <div
+            data-back-hint=""
+            role="status"
+            className="absolute left-1/2 top-8 z-30 -translate-x-1/2 rounded-md bg-black/75 px-4 py-2 text-ink"
+          >
+            {t.backToClose}
+          </div>
+        )}
+        {notice && !minimised && (
+          <div
+            data-player-notice=""
+            role="status"
+            className="absolute right-8 top-20 z-30 max-w-md rounded-md bg-black/75 px-4 py-2 text-ink"
+          >
+            {notice}
+          </div>
+        )}
+        <StatusLayer
+          status={status}
+          diagnostic={engine.diagnostic}
+          spinner={engine.waiting && !p.error}
+          texts={t}
+        />
+        {p.error && !prompt && (
+          <ErrorRow
+            texts={t}
+            onRetry={retry}
+            onLive={view === "live" && p.replay?.delayed ? () => void returnToLive() : undefined}
+            onExternal={isAndroidShell ? undefined : () => void playExternally()}
+          />
+        )}
+        <MatchDetailOverlay over="player" />
+        {prompt && (
+          <NextEpisodePrompt
+            title={nextEpisodeTitle()}
+            onPlay={() => void playNextEpisode()}
+            onClose={stopPlayback}
+            onCredits={leadPrompt ? () => setCredits(true) : undefined}
+          />
+        )}
+      </div>
+    </Modal>
   );
 }
