@@ -15,7 +15,13 @@ export function useVideoHost(slot: RefObject<HTMLElement | null>, minimised: boo
   useLayoutEffect(() => {
     const place = () => {
       const target = minimised ? document.getElementById(LIVE_PREVIEW_SLOT) : slot.current;
-      if (target && host.parentElement !== target) target.append(host);
+      if (target && host.parentElement !== target) {
+        const video = host.querySelector("video");
+        const playing = !!video && !video.paused;
+        target.append(host);
+        // Some engines pause an element that leaves its place, even for a move.
+        if (playing && video.paused) void video.play().catch(() => {});
+      }
       return !!target;
     };
     if (place() || !minimised) return;
