@@ -1,13 +1,28 @@
-// Playback notices while mpv plays, or an error without an address.
-// Stand-in: the error text, if any.
+// What the player shows outside its screen: the next episode after one ended in mpv, else
+// the toast with the notice or error.
 import { appStore } from "../app/state/store";
+import { stopPlayback } from "../app/state/actions";
+import { NextEpisodePrompt } from "./NextEpisodePrompt";
+import { NoticeOverlay } from "./NoticeOverlay";
+import { nextEpisodeTitle, playNextEpisode } from "../library/episodes/playlist";
 
 export function PlayerNotices() {
-  const error = appStore((s) => s.player.error);
-  if (!error) return null;
+  const ended = appStore((s) => s.player.ended === true);
+  // Read on every render: the playlist is not part of the central state.
+  const next = ended ? nextEpisodeTitle() : "";
+  if (ended && next)
+    return (
+      <div className="pointer-events-none fixed inset-0 z-40" data-player-notices="next">
+        <NextEpisodePrompt
+          title={next}
+          onPlay={() => void playNextEpisode()}
+          onClose={stopPlayback}
+        />
+      </div>
+    );
   return (
-    <div role="status" className="px-4 py-2" data-player-notices="">
-      {error}
+    <div className="contents" data-player-notices="">
+      <NoticeOverlay />
     </div>
   );
 }

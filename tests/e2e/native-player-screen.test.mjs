@@ -1,0 +1,139 @@
+// The player screen in the real program: a replay started from the replay list plays in the
+// film view with its time line moving, ArrowRight seeks and Back twice closes it; a channel
+// started from the live list shows the frame and Back minimises it into the live preview.
+// One program start.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { rm, writeFile } from "node:fs/promises";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { until } from "./lib/until.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+
+const TIMEOUT = 120000;
+const PROFILE = "7a1c2e3d-4b5f-4c6d-8e9f-0a1b2c3d4e5f";
+
+let provider;
+
+before(async () => {
+  const media = createMedia({ dir: await mediaFixtures() });
+  provider = await startProvider({ media, live: 6, movies: 2, series: 1 });
+});
+after(async () => {
+  await provider?.close();
+});
+
+function openView(name) {
+  const item = document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`);
+  item?.click();
+  return !!item;
+}
+function focusFirstRow() {
+  const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
+  row?.focus();
+  return document.activeElement === row && row !== null;
+}
+/** A key pressed and let go on the focused element. */
+function tap(key) {
+  const target = document.activeElement ?? document.body;
+  target.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+  target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
+  return true;
+}
+function screen() {
+  const v = document.querySelector("video[data-player-video]");
+  return {
+    view: document.querySelector("[data-player-screen]")?.getAttribute("data-player-screen") ?? null,
+    clock: document.querySelector("[data-player-clock]")?.textContent ?? null,
+    time: v ? v.currentTime : null,
+    paused: v ? v.paused : null,
+    inPreview: !!document.querySelector("#live-preview-slot video[data-player-video]"),
+  };
+}
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function shot(program, name) {
+  if (process.env.ZIB_SHOT) await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
+}
+
+test("a replay in the film view, and a live channel minimised, in the real program", { timeout: 300000 }, async () => {
+  const { dirs, env } = await isolatedRun();
+  try {
+    await writeGuidedState(dirs.config, {
+      profiles: [
+        {
+          id: PROFILE,
+          name: "Loopback",
+          baseUrl: provider.url,
+          username: provider.username,
+          password: provider.password,
+          createdAt: 1,
+        },
+      ],
+      activeProfileId: PROFILE,
+      source: "xtream",
+      groupQualities: false,
+    });
+    await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+      const playingPast = (seconds) =>
+        until(
+          async () => {
+            const s = await program.evaluate(screen);
+            return s.time > seconds && !s.paused ? s : undefined;
+          },
+          `the element's time past ${seconds} s`,
+          TIMEOUT,
+        );
+
+      // A recording from the replay list plays in the film view with its time line.
+      await program.waitFor(openView, "Replay");
+      await program.waitFor(focusFirstRow);
+      await program.evaluate(tap, "Enter");
+      await program.waitFor(() => document.querySelector('dialog[open] [aria-selected="true"]') !== null);
+      await program.evaluate(() => {
+        document.querySelector("[data-replay-list]").focus();
+        return true;
+      });
+      await program.evaluate(tap, "Enter");
+      await program.waitFor(() => document.querySelector('[data-player-screen="film"]') !== null);
+      const early = await playingPast(0.5);
+      const later = await playingPast(early.time + 1.5);
+      assert.notEqual(later.clock, null);
+      assert.notEqual(later.clock, early.clock);
+      assert.match(later.clock, /^0:0\d \/ 1:00:00|^\d+:\d\d \/ /);
+      await shot(program, "film");
+
+      // ArrowRight seeks 10 s on, once the key is let go.
+      const before = (await program.evaluate(screen)).time;
+      await program.evaluate(tap, "ArrowRight");
+      await until(
+        async () => ((await program.evaluate(screen)).time > before + 8 ? true : undefined),
+        "the seek applied",
+        TIMEOUT,
+      );
+
+      // Back twice closes the player.
+      await program.evaluate(tap, "Escape");
+      await program.waitFor(() => document.querySelector("[data-back-hint]") !== null);
+      await pause(300);
+      await program.evaluate(tap, "Escape");
+      await program.waitFor(() => document.querySelector("video[data-player-video]") === null);
+
+      // A channel from the live list shows the frame; Back minimises it into the preview.
+      await program.waitFor(openView, "Live");
+      await program.waitFor(focusFirstRow);
+      await pause(1100); // one start per second
+      await program.evaluate(tap, "Enter");
+      await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
+      await playingPast(0.5);
+      await shot(program, "live");
+      await program.evaluate(tap, "Escape");
+      await program.waitFor(() => document.querySelector("#live-preview-slot video[data-player-video]") !== null);
+      const minimised = await playingPast((await program.evaluate(screen)).time + 1);
+      assert.equal(minimised.inPreview, true);
+      await shot(program, "preview");
+    });
+  } finally {
+    await rm(dirs.root, { recursive: true, force: true });
+  }
+});
