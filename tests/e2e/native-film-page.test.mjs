@@ -120,10 +120,13 @@ test(
     await program.evaluate(() => document.querySelector('[data-result="movie"]').click());
     await until(
       () =>
-        program.evaluate(() =>
-          /\S/.test(document.querySelector("[data-detail-plot]")?.textContent ?? ""),
+        // The length comes with the provider's details, after the list's plot.
+        program.evaluate(
+          () =>
+            /\S/.test(document.querySelector("[data-detail-plot]")?.textContent ?? "") &&
+            /\d+ h \d+ min/.test(document.querySelector("[data-detail-facts]")?.textContent ?? ""),
         ),
-      "the film page with its plot",
+      "the film page with its plot and length",
       30_000,
     );
     const page = await program.evaluate(() => ({

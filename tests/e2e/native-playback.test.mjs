@@ -145,7 +145,8 @@ function mpvCommand(socket, command) {
 
 const externalState = () =>
   document.querySelector("[data-external-player]")?.getAttribute("data-external-player") ?? null;
-const shownError = () => document.querySelector("[data-player-notices]")?.textContent ?? null;
+// The notices' box stays mounted; an empty one shows nothing.
+const shownError = () => document.querySelector("[data-player-notices]")?.textContent.trim() || null;
 
 async function runLastChannel(preference, body) {
   const { dirs, env } = await isolatedRun();

@@ -130,7 +130,7 @@ test(
           return tile.getAttribute("data-episode-id");
         });
         await until(
-          () =>
+          async () =>
             provider.requests
               .slice(asked)
               .some(
