@@ -4,7 +4,7 @@ import { parseArgs } from "node:util";
 import { PLAYBACKS, startTrailers } from "./server.js";
 
 const USAGE = `Usage: node tools/trailers [options]
-  --video SPEC   one video's behaviour, repeatable: ID=key:value,... with the keys
+  --video RULE   one video's behaviour, repeatable: ID=key:value,... with the keys
                  oembed (200, 400, 401, 404), playback (${PLAYBACKS.join(", ")}),
                  duration (seconds), delayMs, stall (true)
   --no-cors      answer the oEmbed check without CORS headers
@@ -28,8 +28,8 @@ if (args.help) {
   process.exit(0);
 }
 
-function parseVideo(spec) {
-  const [id, rest = ""] = spec.split("=");
+function parseVideo(rule) {
+  const [id, rest = ""] = rule.split("=");
   const video = {};
   for (const pair of rest.split(",").filter(Boolean)) {
     const [key, value] = pair.split(":");
