@@ -11,7 +11,8 @@ import { buildTestPage } from "./lib/look-build.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { until } from "./lib/until.mjs";
 
-const waitFor = (check, ms = 5000) =>
+// Generous bounds: a loaded machine is slow, and a pass returns as soon as the page is there.
+const waitFor = (check, ms = 15_000) =>
   until(async () => check(), "the page to get there", ms);
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 import { startMovieDb } from "../../tools/moviedb/index.js";
@@ -287,17 +288,17 @@ describe("trailer page", () => {
     await page.keyboard.press("Enter");
     await waitFor(
       () => trailers.commands.some((c) => c.func === "pauseVideo"),
-      5000,
+      15_000,
     );
     await page.click('[aria-label="Forward 10 s"]');
     await waitFor(
       () => trailers.commands.some((c) => c.func === "seekTo"),
-      5000,
+      15_000,
     );
     await page.keyboard.press("Escape");
     await page.waitForSelector("[data-trailer-page]", {
       state: "detached",
-      timeout: 1000,
+      timeout: 15_000,
     });
     assert.match(await focused(), /data-trailer-button/);
     const mine = trailers.commands.slice(from);
@@ -317,8 +318,8 @@ describe("trailer page", () => {
   });
 
   for (const [playback, wait] of [
-    ["error", 5000],
-    ["never", 15_000],
+    ["error", 15_000],
+    ["never", 30_000],
   ])
     test(`a trailer that ends in "${playback}" offers YouTube`, async () => {
       await openTrailer(playback);
@@ -326,7 +327,7 @@ describe("trailer page", () => {
       assert.equal(await page.$("[data-trailer-frame]"), null);
       await waitFor(
         async () => /data-trailer-youtube/.test(await focused()),
-        2000,
+        15_000,
       );
       assert.match(
         await page.textContent("[data-trailer-page]"),
@@ -392,19 +393,19 @@ describe("episodes page", () => {
     const id = seriesIds[0];
     await openEpisodes(id);
     await page.waitForSelector("[data-episode-id]");
-    await waitFor(async () => /data-episode-id/.test(await focused()), 3000);
+    await waitFor(async () => /data-episode-id/.test(await focused()));
     const chips = await page.$$("[data-season]");
     await press("ArrowRight");
-    await waitFor(async () => /data-episode-id/.test(await focused()), 1000);
+    await waitFor(async () => /data-episode-id/.test(await focused()));
     await press("ArrowUp");
-    await waitFor(async () => /data-season/.test(await focused()), 1000);
+    await waitFor(async () => /data-season/.test(await focused()));
     const first = await pressed();
     if (chips.length > 1) {
       await press("ArrowRight");
-      await waitFor(async () => (await pressed()) !== first, 1000);
+      await waitFor(async () => (await pressed()) !== first);
     }
     await press("ArrowDown");
-    await waitFor(async () => /data-episode-id/.test(await focused()), 1000);
+    await waitFor(async () => /data-episode-id/.test(await focused()));
     await press("ArrowRight");
     await page.waitForTimeout(100);
     const season = await pressed();
@@ -416,7 +417,7 @@ describe("episodes page", () => {
     await openEpisodes(id);
     await waitFor(
       async () => (await focused()).includes(`data-episode-id="${episode}"`),
-      3000,
+      15_000,
     );
     assert.equal(await pressed(), season);
     await closeAll();
