@@ -3,7 +3,9 @@
 // past programme starts its catch-up. One program start.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { rm } from "node:fs/promises";
+import { rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import {
   isolatedRun,
   withProgram,
@@ -76,7 +78,12 @@ test(
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         await program.waitFor(openLive);
-        await program.waitFor(focusRow, 0);
+        try {
+          await program.waitFor(focusRow, 0);
+        } catch (error) {
+          await writeFile(join(tmpdir(), "zib-guide-native-list.png"), await program.screenshot());
+          throw error;
+        }
         // Down to the channel with catch-up: the virtual list renders only the rows on screen.
         for (let i = 0; i < channelIndex; i++) {
           await program.evaluate(tap, "ArrowDown");
