@@ -31,14 +31,20 @@ after(async () => {
   await provider?.close();
 });
 
+/** Presses the menu's Live item until the live list is there (a press during start-up may go unheard). */
 function openLive() {
-  const item = document.querySelector(
-    '[data-tv-region="menu"] nav button[aria-label="Live"]',
-  );
-  item?.click();
-  return !!item;
+  if (document.querySelector("[data-live-list]")) return true;
+  document
+    .querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')
+    ?.click();
+  return false;
 }
+/** Focuses a row of the live list, opening the live view again if start-up left it for Home. */
 function focusRow(index) {
+  if (!document.querySelector("[data-live-list]"))
+    document
+      .querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')
+      ?.click();
   const row = document.querySelector(
     `[data-live-list] [data-catalog-index="${index}"]`,
   );
