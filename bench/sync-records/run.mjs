@@ -2,12 +2,13 @@
 // The household's records, digests and sealing on its largest state: figures in Node,
 // headless Chromium and, when the program is built, its WebKit under Xvfb.
 // `node bench/sync-records/run.mjs`.
-import { access, constants, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { runInChromium } from "../lib/chromiumBench.mjs";
 import { bundle } from "../lib/pageBench.mjs";
+import { runBundleInProgram } from "../lib/programBench.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-sync-records-"));
@@ -25,33 +26,8 @@ function inChromium() {
   return runInChromium(join(dir, "page"), join(here, "page.ts"), "__syncRecordsBench", "__syncRecordsError");
 }
 
-// The program's page runs the same bundle as a module of its own, beside the interface.
-async function inProgram() {
-  const { programPath } = await import("../../tests/e2e/lib/program.mjs");
-  try {
-    await access(programPath, constants.X_OK);
-  } catch {
-    return null;
-  }
-  const { isolatedRun, withProgram } =
-    await import("../../tests/e2e/lib/programRuns.mjs");
-  const code = await bundle(join(here, "bench.ts"), "browser");
-  const { dirs, env } = await isolatedRun();
-  try {
-    return await withProgram({ env, timeoutMs: 600_000 }, (program) =>
-      program.evaluate(async (code) => {
-        const url = URL.createObjectURL(
-          new Blob([code], { type: "text/javascript" }),
-        );
-        const bench = await import(url);
-        URL.revokeObjectURL(url);
-        return bench.formatSyncRecords(await bench.runSyncRecordsBench());
-      }, code),
-    );
-  } finally {
-    await rm(dirs.root, { recursive: true, force: true });
-  }
-}
+// The program's page runs the same bundle.
+const inProgram = () => runBundleInProgram(join(here, "bench.ts"), "runSyncRecordsBench", "formatSyncRecords");
 
 try {
   console.log(`sync-records: Node ${process.version}`);

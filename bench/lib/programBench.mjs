@@ -1,0 +1,33 @@
+// One bench bundle run in the program's page, as a module of its own beside the interface.
+// Null when the program is not built.
+import { access, constants, rm } from "node:fs/promises";
+import { bundle } from "./pageBench.mjs";
+
+/** Calls the bundle's export `run` (awaited), then `format` on its result when named. */
+export async function runBundleInProgram(entry, run, format) {
+  const { programPath } = await import("../../tests/e2e/lib/program.mjs");
+  try {
+    await access(programPath, constants.X_OK);
+  } catch {
+    return null;
+  }
+  const { isolatedRun, withProgram } = await import("../../tests/e2e/lib/programRuns.mjs");
+  const code = await bundle(entry, "browser");
+  const { dirs, env } = await isolatedRun();
+  try {
+    return await withProgram({ env, timeoutMs: 600_000 }, (program) =>
+      program.evaluate(
+        async ([code, run, format]) => {
+          const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+          const bench = await import(url);
+          URL.revokeObjectURL(url);
+          const result = await bench[run]();
+          return format ? bench[format](result) : result;
+        },
+        [code, run, format],
+      ),
+    );
+  } finally {
+    await rm(dirs.root, { recursive: true, force: true });
+  }
+}
