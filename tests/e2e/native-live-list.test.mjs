@@ -1,6 +1,7 @@
 // The real program with the loopback provider: the live view lists the channels with their
 // programmes through the program's own HTTP bridge, typed digits focus a channel and OK
 // starts it, and a recording chosen in the replay dialog starts. One program start.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
@@ -83,18 +84,7 @@ test(
     const { dirs, env } = await isolatedRun();
     try {
       await writeGuidedState(dirs.config, {
-        profiles: [
-          {
-            id: PROFILE,
-            name: "Loopback",
-            baseUrl: provider.url,
-            username: provider.username,
-            password: provider.password,
-            createdAt: 1,
-          },
-        ],
-        activeProfileId: PROFILE,
-        source: "xtream",
+        ...loopbackSubscription(provider, PROFILE),
         groupQualities: false,
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {

@@ -1,6 +1,7 @@
 // The real program with the loopback provider: Right on a channel of the live view opens its
 // guide, another day loads the catch-up listing through the program's HTTP bridge, and OK on a
 // past programme starts its catch-up. One program start.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
@@ -68,18 +69,7 @@ test(
     const { dirs, env } = await isolatedRun();
     try {
       await writeGuidedState(dirs.config, {
-        profiles: [
-          {
-            id: PROFILE,
-            name: "Loopback",
-            baseUrl: provider.url,
-            username: provider.username,
-            password: provider.password,
-            createdAt: 1,
-          },
-        ],
-        activeProfileId: PROFILE,
-        source: "xtream",
+        ...loopbackSubscription(provider, PROFILE),
         groupQualities: false,
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {

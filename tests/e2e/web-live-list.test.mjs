@@ -3,6 +3,7 @@
 // typed numbers, a long OK for a favourite, and a recording chosen in the replay dialog.
 // On the list's own page (its favourites selected): arranging them with the remote, and the
 // arrange buttons on a touch phone and a touch tablet.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, describe, test } from "node:test";
 import { readFile, rm } from "node:fs/promises";
 import assert from "node:assert/strict";
@@ -41,18 +42,7 @@ before(async () => {
     version: 1,
     quickStartDone: true,
     locale: "en",
-    profiles: [
-      {
-        id: PROFILE,
-        name: "Loopback",
-        baseUrl: provider.url,
-        username: provider.username,
-        password: provider.password,
-        createdAt: 1,
-      },
-    ],
-    activeProfileId: PROFILE,
-    source: "xtream",
+    ...loopbackSubscription(provider, PROFILE),
     groupQualities: false,
   };
   server = await serveFolder(webDist);

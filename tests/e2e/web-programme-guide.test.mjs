@@ -2,6 +2,7 @@
 // provider, the page in another zone than the provider: Right opens the running programme,
 // days hold the programmes of the page's local days, a programme is kept, a past one
 // plays its catch-up, and a programme named after a film opens the film's page.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
@@ -68,18 +69,7 @@ async function openApp(options = {}) {
     version: 1,
     quickStartDone: true,
     locale: "en",
-    profiles: [
-      {
-        id: PROFILE,
-        name: "Loopback",
-        baseUrl: provider.url,
-        username: provider.username,
-        password: provider.password,
-        createdAt: 1,
-      },
-    ],
-    activeProfileId: PROFILE,
-    source: "xtream",
+    ...loopbackSubscription(provider, PROFILE),
     groupQualities: false,
   };
   const browser = await launchBrowser({

@@ -2,6 +2,7 @@
 // database credential): version chips with the focus kept on the primary action, the resume
 // label, the fallback carry-on that plays once a slow info arrives and nothing after a
 // failure, the episodes page with its retry, and an actor found by name from a cast chip.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
@@ -52,18 +53,7 @@ before(async () => {
     quickStartDone: true,
     locale: "en",
     playbackPreference: "external",
-    profiles: [
-      {
-        id: PROFILE,
-        name: "Loopback",
-        baseUrl: provider.url,
-        username: provider.username,
-        password: provider.password,
-        createdAt: 1,
-      },
-    ],
-    activeProfileId: PROFILE,
-    source: "xtream",
+    ...loopbackSubscription(provider, PROFILE),
     resumePositions: Object.fromEntries([
       resumeOf(4, 1, 2, 600),
       resumeOf(1, 2, 3, 300),

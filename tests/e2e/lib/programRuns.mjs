@@ -1,5 +1,6 @@
 // What the tests of the real program share: a run's own folders without a keyring, one
 // program session from the page's first paint to its close, and the files it leaves.
+import { loopbackSubscription } from "./loopbackSubscription.mjs";
 import { mkdir, readdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { makeXdgDirs, startProgram, xdgEnv } from "./program.mjs";
@@ -76,18 +77,7 @@ export function writeLastChannelState(configDir, provider, channelId, extra = {}
   const id = "5b0c6a2e-1f3d-4c5e-9a7b-c1d2e3f4a5b6";
   return writeGuidedState(configDir, {
     startScreen: "lastChannel",
-    profiles: [
-      {
-        id,
-        name: "Loopback",
-        baseUrl: provider.url,
-        username: provider.username,
-        password: provider.password,
-        createdAt: 1,
-      },
-    ],
-    activeProfileId: id,
-    source: "xtream",
+    ...loopbackSubscription(provider, id),
     history: [channelId],
     ...extra,
   });
