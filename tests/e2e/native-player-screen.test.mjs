@@ -2,6 +2,7 @@
 // film view with its time line moving, ArrowRight seeks and Back twice closes it; a channel
 // started from the live list shows the frame and Back minimises it into the live preview.
 // One program start.
+import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
@@ -28,7 +29,10 @@ function openView(name) {
   item?.click();
   return !!item;
 }
-function focusFirstRow() {
+/** Focuses the list's first row, pressing the view's menu item again if start-up left it. */
+function focusFirstRow(name) {
+  if (!document.querySelector("[data-live-list]"))
+    document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`)?.click();
   const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
   row?.focus();
   return document.activeElement === row && row !== null;
@@ -60,18 +64,7 @@ test("a replay in the film view, and a live channel minimised, in the real progr
   const { dirs, env } = await isolatedRun();
   try {
     await writeGuidedState(dirs.config, {
-      profiles: [
-        {
-          id: PROFILE,
-          name: "Loopback",
-          baseUrl: provider.url,
-          username: provider.username,
-          password: provider.password,
-          createdAt: 1,
-        },
-      ],
-      activeProfileId: PROFILE,
-      source: "xtream",
+      ...loopbackSubscription(provider, PROFILE),
       groupQualities: false,
     });
     await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
@@ -87,7 +80,7 @@ test("a replay in the film view, and a live channel minimised, in the real progr
 
       // A recording from the replay list plays in the film view with its time line.
       await program.waitFor(openView, "Replay");
-      await program.waitFor(focusFirstRow);
+      await program.waitFor(focusFirstRow, "Replay");
       await program.evaluate(tap, "Enter");
       await program.waitFor(() => document.querySelector('dialog[open] [aria-selected="true"]') !== null);
       await program.evaluate(() => {
@@ -121,7 +114,7 @@ test("a replay in the film view, and a live channel minimised, in the real progr
 
       // A channel from the live list shows the frame; Back minimises it into the preview.
       await program.waitFor(openView, "Live");
-      await program.waitFor(focusFirstRow);
+      await program.waitFor(focusFirstRow, "Live");
       await pause(1100); // one start per second
       await program.evaluate(tap, "Enter");
       await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
