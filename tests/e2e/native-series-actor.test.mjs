@@ -116,9 +116,12 @@ test(
         await until(
           () =>
             program.evaluate(
-              () => !!document.querySelector("dialog[open] [data-episode-row]"),
+              () =>
+                !!document.querySelector(
+                  "dialog[open] [data-episode-row] [data-episode-id]",
+                ),
             ),
-          "the episodes page",
+          "the episodes page with its episodes",
           30000,
         );
         const asked = provider.requests.length;

@@ -199,7 +199,7 @@ test("a failed info plays nothing; the episodes page shows the error and retries
   }
   await page.locator("dialog[open] [data-episodes-retry]").first().click();
   await page
-    .locator("dialog[open] [data-episode-row]")
+    .locator("dialog[open] [data-episode-row] [data-episode-id]")
     .first()
     .waitFor({ timeout: 20000 });
   await closeTop();
