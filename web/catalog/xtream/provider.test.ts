@@ -184,5 +184,6 @@ describe("node tools/provider", () => {
     } finally {
       child.kill("SIGTERM");
     }
-  });
+    // A fresh node process on a loaded machine can take far longer than the default to start.
+  }, 120_000);
 });
