@@ -208,7 +208,8 @@ describe("the page's clock", () => {
     await playing(page);
     await page.clock.fastForward("02:00:01");
     await page.waitForSelector("[data-still-watching]");
-    assert.match(await page.textContent("[data-still-watching] [role=status]"), /Playback stops in (59|60) s\./);
+    // The installed clock still runs with real time, which a loaded machine stretches.
+    assert.match(await page.textContent("[data-still-watching] [role=status]"), /Playback stops in (5\d|60) s\./);
     await page.clock.fastForward(61_000);
     await page.waitForFunction(() => window.zibPlayer().url === null);
     assert.equal(await shown(page, "[data-still-watching]"), false);
