@@ -101,6 +101,8 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
   const [scrolled, setScrolled] = useState(false);
   const scroller = useRef<HTMLDivElement>(null);
   const touched = useRef(false);
+  // A focus that a pointer press gives does not scroll: the press would end elsewhere.
+  const pressing = useRef(false);
   const lastFocused = useRef<HTMLElement | null>(null);
   const followTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const phone = isPhone();
@@ -296,12 +298,18 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
           touch();
           onShelfKeyDown(event);
         }}
-        onPointerDown={touch}
+        onPointerDown={() => {
+          touch();
+          pressing.current = true;
+        }}
+        onPointerUp={() => {
+          pressing.current = false;
+        }}
         onWheel={touch}
         onFocus={(event) => {
           if (event.target instanceof HTMLElement) {
             lastFocused.current = event.target;
-            scrollToFocus(event.target);
+            if (!pressing.current) scrollToFocus(event.target);
           }
         }}
         onScroll={(event) => {
