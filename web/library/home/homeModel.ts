@@ -269,20 +269,17 @@ export function replayRow(ctx: HomeContext): ReplayCard[] {
   const { inputs, lookup } = ctx;
   const { source, subscriptionId, resumePositions, filter } = inputs;
   if (source === "m3u" || !subscriptionId) return [];
-  let channels: readonly LiveStream[] = inputs.liveStreams;
-  if (channels.length === 0) {
-    const prefix = `${subscriptionId}:replay:`;
-    const named = new Map<number, LiveStream>();
-    for (const key of Object.keys(resumePositions)) {
-      if (!key.startsWith(prefix)) continue;
-      const rest = key.slice(prefix.length);
-      const id = Number(rest.slice(0, rest.indexOf("_")));
-      const stream =
-        rest.includes("_") && Number.isSafeInteger(id) ? lookup.channel(id) : undefined;
-      if (stream) named.set(id, stream);
-    }
-    channels = [...named.values()];
+  // Only the channels the replay entries name: the catalogue holds tens of thousands.
+  const prefix = `${subscriptionId}:replay:`;
+  const named = new Map<number, LiveStream>();
+  for (const key of Object.keys(resumePositions)) {
+    if (!key.startsWith(prefix)) continue;
+    const rest = key.slice(prefix.length);
+    const id = Number(rest.slice(0, rest.indexOf("_")));
+    const stream = rest.includes("_") && Number.isSafeInteger(id) ? lookup.channel(id) : undefined;
+    if (stream) named.set(id, stream);
   }
+  const channels = [...named.values()];
   const allowed = channels.filter((c) => homeAllows(filter, "live", c, true));
   return replayHistoryRows(resumePositions, subscriptionId, allowed, inputs.now / 1000)
     .filter((row) => !row.finished && row.available)
