@@ -24,7 +24,7 @@ describe("history shelf", () => {
   const films = [film(1), film(2), film(3), film(4)];
   const shows = [show(7), show(8), show(9)];
 
-  it.each([
+  it.each<{ name: string; extra: Partial<HomeInputs>; expected: string[] }>([
     {
       name: "a film an hour ago, an episode two hours ago, then the plain histories",
       extra: {
