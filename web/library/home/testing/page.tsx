@@ -14,7 +14,14 @@ let profilesOpened = 0;
 async function start() {
   const params = new URLSearchParams(location.search);
   const base = params.get("base") ?? "";
-  const profile = { id: "p1", name: "Loopback", baseUrl: base, username: "user", password: "pass", createdAt: 1 };
+  const profile = {
+    id: "p1",
+    name: "Loopback",
+    baseUrl: base,
+    username: "user",
+    password: "pass",
+    createdAt: 1,
+  };
   setCatalogClientOptions({ fetch: (input, init) => fetch(input, init) });
   appStore.setState({ locale: "en", playbackPreference: "integrated" });
   if (params.get("source") !== "none") {
