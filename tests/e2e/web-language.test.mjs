@@ -20,12 +20,14 @@ const CASES = [
 
 let server;
 let i18n;
+let homeTexts;
 /** The menu's views in order, as the interface lists them. */
 let MENU;
 
 before(async () => {
   server = await serveFolder(webDist);
   i18n = await importWebModule("i18n/index.ts");
+  ({ homeTexts } = await importWebModule("library/home/homeTexts.ts"));
   ({ MENU_VIEWS: MENU } = await importWebModule("app/chrome/views.ts"));
 });
 after(async () => {
@@ -51,8 +53,8 @@ function expected(locale) {
     start: {
       menu: MENU.map((view) => base.nav[view]),
       source: base.profile.noProfiles,
-      hint: base.profile.setupHint,
-      button: base.settings.profiles,
+      hint: homeTexts(locale).noSource,
+      button: homeTexts(locale).addSource,
     },
   };
 }

@@ -206,7 +206,7 @@ describe("what is rendered", () => {
   it("opens the subscriptions dialog from the home view", () => {
     render(<App />);
     act(() => a.playStream(channel(1), "u"));
-    fireEvent.click(screen.getByRole("button", { name: "Subscriptions" }));
+    fireEvent.click(screen.getByRole("button", { name: "Add a subscription" }));
     expect(screen.getByRole("heading", { name: "Subscriptions" })).toBeTruthy();
   });
 });

@@ -1,7 +1,7 @@
 // The main area: one view, rebuilt from scratch when the source or subscription changes.
 import { SettingsPage } from "../settings/SettingsPage";
 import { appStore } from "../state/store";
-import { HomeScreen } from "../../library/HomeScreen";
+import { HomeScreen } from "../../library/home/HomeScreen";
 import { SearchPage } from "../../library/SearchPage";
 import { CataloguePage } from "../../live/CataloguePage";
 

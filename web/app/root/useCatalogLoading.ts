@@ -8,15 +8,21 @@ import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog";
 import { watchCatalogSources } from "../../catalog/pipeline/watchCatalogSources";
 import { appStore } from "../state/store";
+import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
+import { prefetchHomeSnapshot, watchHomeSnapshots } from "../../library/home/snapshotFiles";
 
-/** Saved copies of every kind first, then the loads of every kind at once. */
+/** The home snapshot, then saved copies of every kind, then the loads of every kind at once. */
 export async function loadEveryKind(): Promise<void> {
+  // The home snapshot is asked for before the large copies, so it never waits behind them.
+  const subscription = activeXtreamSubscription(appStore.getState());
+  if (subscription) prefetchHomeSnapshot(subscription);
   await Promise.all(CATALOG_KINDS.map((kind) => preloadSavedCatalog(kind)));
   await Promise.all(CATALOG_KINDS.map((kind) => loadCatalog(kind)));
 }
 
 export function useCatalogLoading(hydrated: boolean): void {
   useEffect(() => watchCatalogSources(), []);
+  useEffect(() => watchHomeSnapshots(), []);
   const source = appStore((s) => s.source);
   const subscription = appStore((s) => s.profiles.find((p) => p.id === s.activeProfileId));
   useEffect(() => {

@@ -141,6 +141,7 @@ export function startFilm(film: Movie, address: string, resumeAt: number | undef
     replay: undefined,
     seriesId: undefined,
     episodeId: undefined,
+    ended: undefined,
     isPlaying: false,
     isLoading: false,
     error: null,
