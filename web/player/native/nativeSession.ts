@@ -387,6 +387,8 @@ export class NativeSession {
       buffered: progress.buffered,
     });
     if (this.live || !this.progress) return;
+    // A film's position counts only with its length; a replay's length is the programme's.
+    if (this.film && this.lastDuration <= 0) return;
     const now = Date.now();
     if (this.lastReport !== 0 && now - this.lastReport <= PROGRESS_INTERVAL_MS) return;
     this.lastReport = now;
