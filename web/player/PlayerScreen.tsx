@@ -53,6 +53,7 @@ import {
 import { Seeker } from "./screen/seeker";
 import { StatusLayer } from "./screen/StatusLayer";
 import { TracksPanel } from "./screen/TracksPanel";
+import { useScreenVersions } from "./screen/useScreenVersions";
 import { useVideoHost } from "./screen/useVideoHost";
 
 export interface PlayerScreenProps {
@@ -186,7 +187,15 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const leadPrompt = leadPromptShows(promptInput);
   const endedPrompt = endedPromptShows(promptInput);
   const prompt = leadPrompt || endedPrompt;
-  const controlsActive = film && !p.error && !prompt;
+  const versions = useScreenVersions({
+    film,
+    optionsOpen: panel?.section === "options",
+    offerAllowed: !p.error && !prompt,
+    position: () => live.current.engine.time,
+    closePanel: () => closePanel(),
+    focusVideo: () => focusVideo(),
+  });
+  const controlsActive = film && !p.error && !prompt && !versions.offerShown;
 
   const showControls = useCallback(() => {
     setControlsShown(true);
@@ -253,6 +262,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     setPanel({ section });
   }, []);
 
+  const versionControl = versions.versionControl;
   const closePanel = useCallback(() => {
     const section = panel?.section;
     setPanel(null);
@@ -261,19 +271,19 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       return;
     }
     showControls();
-    const id = section === "tracks" ? "tracks" : "format";
+    const id = section === "tracks" ? "tracks" : versionControl ? "version" : "format";
     requestAnimationFrame(() =>
       layer.current
         ?.querySelector<HTMLElement>(`[data-player-key="${id}"]`)
         ?.focus({ preventScroll: true }),
     );
-  }, [panel, focusVideo, showControls]);
+  }, [panel, focusVideo, showControls, versionControl]);
 
   const onBack = () => {
     const outcome = backOutcome({
       view,
       panelOpen: !!panel,
-      offerShown: false,
+      offerShown: versions.offerShown,
       leadPrompt,
       endedPrompt,
       error: !!p.error,
@@ -283,6 +293,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       now: Date.now(),
     });
     if (outcome === "closePanel") closePanel();
+    else if (outcome === "declineOffer") versions.decline();
     else if (outcome === "watchCredits") setCredits(true);
     else if (outcome === "hint") {
       lastBack.current = Date.now();
@@ -315,6 +326,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       qualities: engine.qualities,
       quality: engine.quality,
       android: isAndroidShell,
+      versions: versionControl,
     },
     {
       toggle: engine.toggle,
@@ -335,7 +347,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
 
   const keys = useRef<FilmKeyContext | null>(null);
   keys.current = {
-    ignored: () => asking || detailOpen || !!panel || prompt,
+    ignored: () => asking || detailOpen || !!panel || prompt || versions.offerShown,
     error: () => !!p.error,
     paused: () => engine.paused,
     controlsShown: () => controlsShown,
@@ -516,6 +528,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             picture={p.picture}
             onPicture={setPictureMode}
             details={details}
+            choice={versions.choice}
             onClose={closePanel}
           />
         )}
@@ -551,6 +564,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             onExternal={isAndroidShell ? undefined : () => void playExternally()}
           />
         )}
+        {versions.offerDialog}
         <MatchDetailOverlay over="player" />
         {prompt && (
           <NextEpisodePrompt

@@ -17,6 +17,23 @@ describe("nativePlayer", () => {
     ["openOverlaySettings", () => nativePlayer.openOverlaySettings(), "open_overlay_settings", {}],
     ["lastExit", () => nativePlayer.lastExit(), "last_exit", {}],
     ["clearLastExit", () => nativePlayer.clearLastExit(), "clear_last_exit", {}],
+    ["stop", () => nativePlayer.stop(), "stop", {}],
+    ["pause", () => nativePlayer.pause(), "pause", {}],
+    ["resume", () => nativePlayer.resume(), "resume", {}],
+    ["seek", () => nativePlayer.seek(12.5), "seek", { seconds: 12.5 }],
+    ["setVolume", () => nativePlayer.setVolume(0.4), "set_volume", { volume: 0.4 }],
+    [
+      "setResizeMode",
+      () => nativePlayer.setResizeMode("fill"),
+      "set_resize_mode",
+      { mode: "fill" },
+    ],
+    [
+      "selectTrack",
+      () => nativePlayer.selectTrack("text", -1),
+      "select_track",
+      { kind: "text", index: -1 },
+    ],
   ])("%s calls the plugin's %s command", async (_, call, command, args) => {
     shell = installFakeShell({ platform: "android" });
     const cmd = `plugin:zibplayer|${command}`;

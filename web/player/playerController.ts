@@ -79,3 +79,26 @@ export function initialEngineView(): EngineView {
     muted: false,
   };
 }
+
+/** Whether the patch changes anything the view shows. */
+export function changesView(view: EngineView, patch: Partial<EngineView>): boolean {
+  for (const key in patch) {
+    if (!Object.is(view[key as keyof EngineView], patch[key as keyof EngineView])) return true;
+  }
+  return false;
+}
+
+/** Operations that reach whichever session is current when they are called. */
+export function sessionOperations(session: () => EngineOperations | null): EngineOperations {
+  return {
+    toggle: () => session()?.toggle(),
+    seek: (delta) => session()?.seek(delta),
+    seekTo: (t) => session()?.seekTo(t),
+    selectAudio: (i) => session()?.selectAudio(i),
+    selectSubtitles: (i) => session()?.selectSubtitles(i),
+    cycleQuality: () => session()?.cycleQuality(),
+    changeVolume: (v) => session()?.changeVolume(v),
+    toggleMute: () => session()?.toggleMute(),
+    restart: () => session()?.restart() ?? false,
+  };
+}

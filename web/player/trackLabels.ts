@@ -29,3 +29,25 @@ export function textTrackLabels(element: HTMLMediaElement): string[] {
   for (let i = 0; tracks && i < tracks.length; i++) labels.push(trackLabel(tracks[i], i));
   return labels;
 }
+
+const FLAG_TEXTS = {
+  forced: "trackForced",
+  sdh: "trackSdh",
+  described: "trackDescribed",
+  commentary: "trackCommentary",
+  unsupported: "trackUnsupported",
+} as const;
+
+/** The Android player's labels, each followed by the texts of its known flags. */
+export function trackLabels(
+  labels: readonly string[],
+  flags: readonly (readonly string[])[],
+  texts: Readonly<Record<(typeof FLAG_TEXTS)[keyof typeof FLAG_TEXTS], string>>,
+): string[] {
+  return labels.map((label, i) => {
+    const own = (flags[i] ?? [])
+      .map((flag) => (Object.hasOwn(FLAG_TEXTS, flag) ? texts[FLAG_TEXTS[flag as "sdh"]] : ""))
+      .filter(Boolean);
+    return [label, ...own].join(" · ");
+  });
+}

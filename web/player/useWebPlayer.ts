@@ -3,19 +3,12 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { lazyEngineModules, type EngineModules } from "./engineModules";
 import {
+  changesView,
   initialEngineView,
-  type EngineOperations,
-  type EngineView,
+  sessionOperations,
   type PlayerController,
 } from "./playerController";
 import { WebSession } from "./webSession";
-
-function changes(view: EngineView, patch: Partial<EngineView>): boolean {
-  for (const key in patch) {
-    if (!Object.is(view[key as keyof EngineView], patch[key as keyof EngineView])) return true;
-  }
-  return false;
-}
 
 export function useWebPlayer(
   url: string,
@@ -31,7 +24,7 @@ export function useWebPlayer(
     if (!element) return;
     const session = new WebSession(element, url, sessionId, {
       modules,
-      show: (patch) => setView((v) => (changes(v, patch) ? { ...v, ...patch } : v)),
+      show: (patch) => setView((v) => (changesView(v, patch) ? { ...v, ...patch } : v)),
     });
     sessionRef.current = session;
     session.start();
@@ -41,20 +34,7 @@ export function useWebPlayer(
     };
   }, [url, sessionId, modules]);
 
-  const operations = useMemo<EngineOperations>(() => {
-    const s = () => sessionRef.current;
-    return {
-      toggle: () => s()?.toggle(),
-      seek: (delta) => s()?.seek(delta),
-      seekTo: (t) => s()?.seekTo(t),
-      selectAudio: (i) => s()?.selectAudio(i),
-      selectSubtitles: (i) => s()?.selectSubtitles(i),
-      cycleQuality: () => s()?.cycleQuality(),
-      changeVolume: (v) => s()?.changeVolume(v),
-      toggleMute: () => s()?.toggleMute(),
-      restart: () => s()?.restart() ?? false,
-    };
-  }, []);
+  const operations = useMemo(() => sessionOperations(() => sessionRef.current), []);
 
   return { ...view, ...operations, videoRef };
 }

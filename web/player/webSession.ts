@@ -22,7 +22,7 @@ import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
 import { continueReplay } from "../live/navigation/playProgramme";
 import { promptNextEpisode } from "../library/episodes/playlist";
-import { noteStall } from "./standIns";
+import { noteStall } from "./versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { noteChannelFailure } from "./zapping";

@@ -5,6 +5,7 @@ import {
   ExternalLink,
   Gauge,
   Languages,
+  Layers,
   Pause,
   Play,
   Radio,
@@ -33,6 +34,8 @@ export interface FilmControlsInput {
   qualities: readonly string[];
   quality: number;
   android: boolean;
+  /** A version choice exists or is still being read. */
+  versions?: boolean;
 }
 
 export interface FilmActions {
@@ -100,8 +103,15 @@ export function filmControls(c: FilmControlsInput, run: FilmActions): PlayerCont
   if (c.replay) list.push({ id: "live", icon: Radio, label: t.backToLive, run: run.live });
   list.push(
     { id: "tracks", icon: Languages, label: t.tracks, run: run.tracks, group: "more" },
-    // "version" joins once films offer their versions here.
-    { id: "format", icon: RectangleHorizontal, label: t.picture, run: run.options, group: "more" },
+    c.versions
+      ? { id: "version", icon: Layers, label: t.optionsVersion, run: run.options, group: "more" }
+      : {
+          id: "format",
+          icon: RectangleHorizontal,
+          label: t.picture,
+          run: run.options,
+          group: "more",
+        },
     {
       id: "restart",
       icon: RefreshCw,

@@ -6,6 +6,7 @@ import "../../app/index.css";
 import { PlayerNoticesSlot, PlayerScreenSlot } from "../../app/root/PlayerSlots";
 import { setPlayer, setStillWatchingHours } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
+import { patchLoadState } from "../../catalog/pipeline/catalogLoadStore";
 import { subscription } from "../../app/state/testing/resetStore";
 import type { StillWatchingHours } from "../../app/state/types";
 import { NextEpisodePrompt } from "../NextEpisodePrompt";
@@ -22,6 +23,8 @@ appStore.setState({
   source: "xtream",
 });
 setStillWatchingHours(Number(query.get("hours") ?? 0) as StillWatchingHours);
+// The page has no catalogue, and none to read: the film's options stay the picture format.
+for (const kind of ["movies", "series"] as const) patchLoadState(kind, { loadedAt: Date.now() });
 const now = Math.floor(Date.now() / 1000);
 setPlayer({
   url: query.get("url") ?? "",
