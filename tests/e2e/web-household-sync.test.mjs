@@ -1,6 +1,6 @@
 // Household screens in two Chromium pages of the built app and the loopback household
 // service: linking from the settings and from the first-run guide, removing a device,
-// erasing the household.
+// erasing the household, and a start at the subscription's limit taking the playback over.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
@@ -9,9 +9,13 @@ import { webDist } from "./lib/paths.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
-import { householdFetch, installHouseholdBridge } from "./fixtures/householdSync/bridge.mjs";
+import {
+  householdFetch,
+  installHouseholdBridge,
+} from "./fixtures/householdSync/bridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { startSyncService } from "../../tools/sync/index.js";
+import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
 const WAIT = { timeout: 60000 };
 const STATE_FILE = "zibtv-state.bin";
@@ -24,8 +28,16 @@ let t;
 const pages = [];
 
 before(async () => {
+  const media = createMedia({ dir: await mediaFixtures(), cors: true });
   [provider, service, server, t] = await Promise.all([
-    startProvider({ username: "anna", password: "pw", live: 5, movies: 5, series: 1 }),
+    startProvider({
+      media,
+      username: "anna",
+      password: "pw",
+      live: 5,
+      movies: 5,
+      series: 1,
+    }),
     startSyncService(),
     serveFolder(webDist),
     importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
@@ -38,7 +50,11 @@ after(async () => {
 });
 
 function state(extra) {
-  return { [STATE_FILE]: { state: JSON.stringify({ version: 1, locale: "en", ...extra }) } };
+  return {
+    [STATE_FILE]: {
+      state: JSON.stringify({ version: 1, locale: "en", ...extra }),
+    },
+  };
 }
 
 /** A page of the app with its own "disk"; `guide` leaves the first-run guide to show. */
@@ -56,6 +72,7 @@ async function openApp({ subscription = false, guide = false } = {}) {
             username: "anna",
             password: "pw",
             createdAt: 1,
+            simultaneous: { count: 1, at: 1 },
           },
         ],
         activeProfileId: "p1",
@@ -63,7 +80,9 @@ async function openApp({ subscription = false, guide = false } = {}) {
       }
     : {};
   await page.exposeFunction("__zibHouseholdFetch", householdFetch(service.url));
-  await page.addInitScript(installFakeShell, { files: state({ quickStartDone: !guide, ...profiles }) });
+  await page.addInitScript(installFakeShell, {
+    files: state({ quickStartDone: !guide, ...profiles }),
+  });
   await page.addInitScript(installHouseholdBridge);
   await page.addInitScript(installSecretsStandIn);
   await page.goto(server.url);
@@ -76,13 +95,17 @@ const section = '[data-settings-section="sync"]';
 
 async function openSyncSettings(page) {
   // As a remote does: the menu only opens wide while it holds the focus.
-  await page.focus('[data-tv-region="menu"] nav button[aria-label="Settings"]', WAIT);
+  await page.focus(
+    '[data-tv-region="menu"] nav button[aria-label="Settings"]',
+    WAIT,
+  );
   await page.keyboard.press("Enter");
   await page.click('[data-settings-category="household"]', WAIT);
   await page.waitForSelector(section, WAIT);
 }
 
-const button = (page, name) => page.locator(section).getByRole("button", { name, exact: true });
+const button = (page, name) =>
+  page.locator(section).getByRole("button", { name, exact: true });
 
 async function shownCode(page, where = section) {
   const digits = page.locator(`${where} [data-link-digits]`);
@@ -102,7 +125,8 @@ async function untilDevices(page, count) {
   await assert.doesNotReject(async () => {
     for (let i = 0; i < 60; i++) {
       if ((await deviceRows(page).count()) === count) return;
-      if (await button(page, t.syncNow).isEnabled()) await button(page, t.syncNow).click();
+      if (await button(page, t.syncNow).isEnabled())
+        await button(page, t.syncNow).click();
       await page.waitForTimeout(500);
     }
     throw new Error(`not ${count} devices`);
@@ -113,21 +137,34 @@ let sender;
 let receiver;
 
 test("links from the settings by the code the other device shows", async () => {
-  [sender, receiver] = await Promise.all([openApp({ subscription: true }), openApp()]);
+  [sender, receiver] = await Promise.all([
+    openApp({ subscription: true }),
+    openApp(),
+  ]);
   await Promise.all([openSyncSettings(sender), openSyncSettings(receiver)]);
   await button(receiver, t.syncShowCode).click();
   const code = await shownCode(receiver);
-  assert.ok(await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible());
+  assert.ok(
+    await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible(),
+  );
 
   await button(sender, t.syncEnterCode).click();
   await sendCode(sender, code);
-  await sender.locator(`${section} [data-link-status]`, { hasText: t.syncSent }).waitFor(WAIT);
+  await sender
+    .locator(`${section} [data-link-status]`, { hasText: t.syncSent })
+    .waitFor(WAIT);
   const status = receiver.locator(`${section} [data-link-status]`);
   await status.filter({ hasText: "This device is linked with" }).waitFor(WAIT);
-  assert.match(await status.innerText(), /linked with .+\. IPTV subscription added\./);
+  assert.match(
+    await status.innerText(),
+    /linked with .+\. IPTV subscription added\./,
+  );
 
   await Promise.all([untilDevices(sender, 2), untilDevices(receiver, 2)]);
-  assert.match(await deviceRows(receiver).first().innerText(), /this device|ago|minute/);
+  assert.match(
+    await deviceRows(receiver).first().innerText(),
+    /this device|ago|minute/,
+  );
   const saved = await receiver.evaluate(() => window.__fakeShell.disk());
   assert.match(JSON.stringify(saved), /Home IPTV/);
 });
@@ -143,18 +180,24 @@ test("links through the receive dialog of the first-run guide", async () => {
   await guest.click("[data-link-start]");
   // The subscription came along: the guide goes on with its languages, then closes.
   await guest.click("[data-quick-done]", WAIT);
-  await guest.locator("[data-quick-done]").waitFor({ state: "detached", ...WAIT });
+  await guest
+    .locator("[data-quick-done]")
+    .waitFor({ state: "detached", ...WAIT });
   await untilDevices(sender, 3);
 });
 
 test("removes another device, which then says so", async () => {
   await untilDevices(receiver, 3);
   const third = pages[2];
-  const row = sender.locator(`${section} [data-sync-device]:not([data-sync-device="own"])`);
+  const row = sender.locator(
+    `${section} [data-sync-device]:not([data-sync-device="own"])`,
+  );
   const names = await row.allInnerTexts();
   assert.equal(names.length, 2);
   // The newest other device is the guide's one: remove it.
-  const removeButtons = sender.locator(`${section} button[aria-label^="${t.syncRemove} · "]`);
+  const removeButtons = sender.locator(
+    `${section} button[aria-label^="${t.syncRemove} · "]`,
+  );
   const before = await removeButtons.count();
   await removeButtons.first().click();
   await sender.locator("dialog[open] [data-confirm]").click();
@@ -171,7 +214,9 @@ test("removes another device, which then says so", async () => {
     throw new Error("never removed");
   });
   assert.ok(
-    [t.syncRemoved, t.syncErased].includes(await third.locator(`${section} [data-sync-gone]`).innerText()),
+    [t.syncRemoved, t.syncErased].includes(
+      await third.locator(`${section} [data-sync-gone]`).innerText(),
+    ),
   );
 });
 
@@ -181,18 +226,108 @@ test("erasing on one device leaves the other with the erased status after its ne
   await button(sender, t.syncShowCode).waitFor(WAIT);
   await assert.doesNotReject(async () => {
     for (let i = 0; i < 60; i++) {
-      if ((await receiver.locator(`${section} [data-sync-gone]`).count()) > 0) return;
+      if ((await receiver.locator(`${section} [data-sync-gone]`).count()) > 0)
+        return;
       const now = button(receiver, t.syncNow);
       if ((await now.count()) > 0 && (await now.isEnabled())) await now.click();
       await receiver.waitForTimeout(500);
     }
     throw new Error("never erased");
   });
-  assert.equal(await receiver.locator(`${section} [data-sync-gone]`).innerText(), t.syncErased);
+  assert.equal(
+    await receiver.locator(`${section} [data-sync-gone]`).innerText(),
+    t.syncErased,
+  );
   await button(receiver, t.syncShowCode).waitFor(WAIT);
   await button(receiver, t.syncEnterCode).waitFor(WAIT);
 });
 
+const playing = (page) =>
+  page.waitForFunction(() => {
+    const video = document.querySelector("video[data-player-video]");
+    return video !== null && video.currentTime > 0.5 && !video.paused;
+  }, WAIT);
+
+async function playFirstChannel(page) {
+  await page.focus(
+    '[data-tv-region="menu"] nav button[aria-label="Live"]',
+    WAIT,
+  );
+  await page.keyboard.press("Enter");
+  const row = '[data-live-list] [data-catalog-index="0"]';
+  await page.waitForSelector(row, WAIT);
+  await page.focus(row);
+  await page.keyboard.press("Enter");
+}
+
+async function rename(page, name) {
+  await page.locator(`${section} [data-sync-device-name]`).fill(name);
+  await button(page, t.syncRename).click();
+}
+
+async function syncNow(page) {
+  await openSyncSettings(page);
+  await button(page, t.syncNow).click();
+  await page.waitForFunction(
+    (s) => document.querySelector(`${s} [data-sync-now]`)?.disabled === false,
+    section,
+    WAIT,
+  );
+}
+
+test("at the limit a start asks to watch here; yes stops the other, cancel withdraws", async () => {
+  const [first, second] = await Promise.all([
+    openApp({ subscription: true }),
+    openApp({ subscription: true }),
+  ]);
+  await Promise.all([openSyncSettings(first), openSyncSettings(second)]);
+  await button(second, t.syncShowCode).click();
+  const code = await shownCode(second);
+  await button(first, t.syncEnterCode).click();
+  await sendCode(first, code);
+  await Promise.all([untilDevices(first, 2), untilDevices(second, 2)]);
+  await rename(first, "Kitchen");
+  await rename(second, "Lounge");
+  await Promise.all([syncNow(first), syncNow(second)]);
+
+  await playFirstChannel(first);
+  await playing(first);
+  await syncNow(second);
+  await playFirstChannel(second);
+  const question = second.locator("[data-watch-here]");
+  await question.waitFor(WAIT);
+  assert.match(await question.innerText(), /already in use on “Kitchen”/);
+  await second.click("[data-watch-here-yes]");
+  await second.locator("[data-watch-here-stopping]").waitFor(WAIT);
+  await first
+    .getByText("Playback stopped: someone is watching on “Lounge”")
+    .first()
+    .waitFor(WAIT);
+  await playing(second);
+
+  // Now the first asks to take it back, and cancels while the other is being stopped.
+  // It syncs first: a sync younger than 15 s is trusted as it is.
+  await syncNow(first);
+  await playFirstChannel(first);
+  await first.locator("[data-watch-here]").waitFor(WAIT);
+  await first.click("[data-watch-here-yes]");
+  await first.locator("[data-watch-here-stopping]").waitFor(WAIT);
+  await first.click("[data-watch-here-cancel]");
+  await first
+    .locator("[data-watch-here]")
+    .waitFor({ state: "detached", ...WAIT });
+  // Past the second's next shared pass, it still plays: the request was withdrawn.
+  await second.waitForTimeout(15000);
+  await playing(second);
+  assert.equal(
+    await second.getByText("Playback stopped: someone is watching").count(),
+    0,
+  );
+});
+
 test("no page error", () => {
-  assert.deepEqual(pages.flatMap((p) => p.errors), []);
+  assert.deepEqual(
+    pages.flatMap((p) => p.errors),
+    [],
+  );
 });
