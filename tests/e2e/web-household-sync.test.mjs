@@ -316,9 +316,10 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await first
     .locator("[data-watch-here]")
     .waitFor({ state: "detached", ...WAIT });
-  // Past the second's next shared pass, it still plays: the request was withdrawn.
+  // Past the second's next shared pass, its player is still open: the request was
+  // withdrawn. (The loopback stream may have run out by then; that is not a stop.)
   await second.waitForTimeout(15000);
-  await playing(second);
+  assert.equal(await second.locator("video[data-player-video]").count(), 1);
   assert.equal(
     await second.getByText("Playback stopped: someone is watching").count(),
     0,

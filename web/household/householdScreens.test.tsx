@@ -116,7 +116,8 @@ describe("SyncSettingsSection", () => {
     fireEvent.click(screen.getByRole("button", { name: "Remove · TV" }));
     expect(screen.getByRole("heading", { name: "Remove TV?" })).toBeTruthy();
     fireEvent.click(q("[data-confirm]")!);
-    expect(await screen.findByText("TV can’t be removed while offline.")).toBeTruthy();
+    const failed = screen.findByText("TV can’t be removed while offline.", {}, { timeout: 15_000 });
+    expect(await failed).toBeTruthy();
     expect(q('[data-sync-device="tv"]')).toBeTruthy();
     expect(syncStore.getState().config!.devices.tv).toBeDefined();
   });

@@ -116,7 +116,8 @@ describe("the sharing gate", () => {
     expect(watchHereStore.getState().asking).toBeNull();
     await vi.advanceTimersByTimeAsync(20);
     expect(watchHereStore.getState().asking).not.toBeNull();
-    expect(requests).toBeGreaterThan(0);
+    // The sync was asked for (its keys are derived for real, so it may reach the service later).
+    await vi.waitFor(() => expect(requests).toBeGreaterThan(0));
   });
 
   it("refuses and stops the start when the question is cancelled", async () => {
