@@ -1,26 +1,20 @@
-// The household link dialogs. Without the household service they only say so and close;
-// a receive never completes, so `onDone` is never called.
-import { Modal } from "../app/components/Modal";
+// The household link dialogs: receiving the household (and a subscription) from a device that
+// has it, and sending it to a device that shows a code.
+import { useEffect, useState } from "react";
+import { CircleCheck, LoaderCircle } from "lucide-react";
 import { Button } from "../app/components/Button";
+import { Modal } from "../app/components/Modal";
+import { useIsTouch } from "../app/display/deviceClasses";
+import { isAndroidShell } from "../app/native/environment";
 import { appStore } from "../app/state/store";
+import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
-import { linkDialogTexts } from "./linkDialogTexts";
-
-function UnavailableDialog({ title, onClose }: { title: string; onClose: () => void }) {
-  const texts = linkDialogTexts(appStore((s) => s.locale));
-  return (
-    <Modal open title={title} onClose={onClose} initialFocus="[data-link-close]">
-      <p className="mb-6 text-ink-soft" data-link-unavailable="">
-        {texts.unavailable}
-      </p>
-      <div className="flex justify-end">
-        <Button type="button" data-link-close="" onClick={onClose}>
-          {texts.close}
-        </Button>
-      </div>
-    </Modal>
-  );
-}
+import { cancelLink, linkErrorText, showLinkCode } from "./link/deviceLink";
+import { LinkCodeDisplay } from "./screens/LinkCodeDisplay";
+import { LinkCodeForm } from "./screens/LinkCodeForm";
+import { useFocusWhen } from "./screens/useFocusWhen";
+import { useLinkScan } from "./screens/useLinkScan";
+import { syncStore } from "./syncStore";
 
 export interface LinkReceiveDialogProps {
   onClose: () => void;
@@ -28,9 +22,76 @@ export interface LinkReceiveDialogProps {
   onDone: () => void;
 }
 
-export function LinkReceiveDialog({ onClose }: LinkReceiveDialogProps) {
-  const locale = appStore((s) => s.locale);
-  return <UnavailableDialog title={mainTexts(locale).linkReceiveTitle} onClose={onClose} />;
+export function LinkReceiveDialog({ onClose, onDone }: LinkReceiveDialogProps) {
+  const t = mainTexts(appStore((s) => s.locale));
+  const link = syncStore((s) => s.link);
+  const activeName = appStore((s) => s.profiles.find((p) => p.id === s.activeProfileId)?.name);
+  useEffect(() => {
+    void showLinkCode();
+    return cancelLink;
+  }, []);
+  useFocusWhen(link.step === "error", "[data-link-new]");
+  useFocusWhen(link.step === "joined", "[data-link-start]");
+  const joined = link.step === "joined" ? link : null;
+
+  return (
+    <Modal
+      open
+      title={joined ? t.linkDoneTitle : t.linkReceiveTitle}
+      onClose={onClose}
+      initialFocus="[data-link-cancel]"
+    >
+      {joined ? (
+        <div className="flex flex-col gap-4" data-link-joined="">
+          <CircleCheck aria-hidden="true" className="h-10 w-10 text-brand" />
+          <p className="text-lg">{fillText(t.syncJoined, { name: joined.from || "ZibTV" })}</p>
+          {joined.profiles > 0 && activeName ? (
+            <p>{fillText(t.linkDoneProfile, { name: activeName })}</p>
+          ) : null}
+          <p className="text-ink-soft">{t.linkDoneShared}</p>
+          <div className="flex justify-end">
+            <Button type="button" data-link-start="" onClick={onDone}>
+              {t.linkStart}
+            </Button>
+          </div>
+        </div>
+      ) : (
+        <div className="flex flex-col gap-4" data-link-receive="">
+          <p className="text-ink-soft">{t.linkReceiveIntro}</p>
+          <ol className="list-decimal pl-6">
+            <li>{t.linkStep1}</li>
+            <li>{t.linkStep2}</li>
+            <li>{t.linkStep3}</li>
+          </ol>
+          {link.step === "showing" ? (
+            <>
+              <LinkCodeDisplay code={link.code} qr />
+              <p role="status" className="flex items-center gap-2 text-ink-soft">
+                <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />
+                {t.syncWaiting}
+              </p>
+            </>
+          ) : link.step === "error" ? (
+            <p role="alert" className="text-danger-text" data-link-error="">
+              {linkErrorText(t, link)}
+            </p>
+          ) : (
+            <LoaderCircle aria-hidden="true" className="h-8 w-8 animate-spin" />
+          )}
+          <div className="flex justify-end gap-3">
+            {link.step === "error" ? (
+              <Button type="button" data-link-new="" onClick={() => void showLinkCode()}>
+                {t.linkNewCode}
+              </Button>
+            ) : null}
+            <Button type="button" variant="outline" data-link-cancel="" onClick={onClose}>
+              {t.cancel}
+            </Button>
+          </div>
+        </div>
+      )}
+    </Modal>
+  );
 }
 
 export interface LinkSendDialogProps {
@@ -38,6 +99,67 @@ export interface LinkSendDialogProps {
 }
 
 export function LinkSendDialog({ onClose }: LinkSendDialogProps) {
-  const locale = appStore((s) => s.locale);
-  return <UnavailableDialog title={mainTexts(locale).linkSendTitle} onClose={onClose} />;
+  const t = mainTexts(appStore((s) => s.locale));
+  const link = syncStore((s) => s.link);
+  const touch = useIsTouch();
+  const scan = useLinkScan(isAndroidShell && touch);
+  const [sentName, setSentName] = useState<string | null>(null);
+  useEffect(() => {
+    cancelLink();
+    return cancelLink;
+  }, []);
+  const sent = link.step === "sent";
+  useFocusWhen(sent, "[data-link-ok]");
+  const error = scan.error || linkErrorText(t, link);
+
+  return (
+    <Modal
+      open
+      title={sent ? t.linkSentTitle : t.linkSendTitle}
+      onClose={onClose}
+      initialFocus={scan.offered ? "[data-link-scan]" : "[data-link-code]"}
+    >
+      {sent ? (
+        <div className="flex flex-col gap-4" data-link-sent="">
+          <CircleCheck aria-hidden="true" className="h-10 w-10 text-brand" />
+          <p className="text-lg">{t.linkSentText}</p>
+          {sentName ? <p>{fillText(t.linkSentProfile, { name: sentName })}</p> : null}
+          <p className="text-ink-soft">{t.linkDoneShared}</p>
+          <div className="flex justify-end">
+            <Button type="button" data-link-ok="" onClick={onClose}>
+              {t.linkOk}
+            </Button>
+          </div>
+        </div>
+      ) : (
+        <div className="flex flex-col gap-4" data-link-send="">
+          <p className="text-ink-soft">{t.linkSendHelp}</p>
+          {scan.offered ? (
+            <div>
+              <Button type="button" data-link-scan="" onClick={scan.start}>
+                {t.syncScan}
+              </Button>
+            </div>
+          ) : null}
+          <LinkCodeForm
+            fieldRef={scan.fieldRef}
+            spinner
+            scanned={scan.code}
+            onSubmitted={setSentName}
+          />
+          {error ? (
+            <p role="alert" className="text-danger-text" data-link-error="">
+              {error}
+            </p>
+          ) : null}
+          <div className="flex justify-end">
+            <Button type="button" variant="outline" data-link-cancel="" onClick={onClose}>
+              {t.cancel}
+            </Button>
+          </div>
+        </div>
+      )}
+      {scan.screen}
+    </Modal>
+  );
 }

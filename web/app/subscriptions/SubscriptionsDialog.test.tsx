@@ -8,6 +8,7 @@ import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { syncStore } from "../../household/syncStore";
 import { memberConfig } from "../../household/testing/syncConfig";
+import { syncTransport } from "../../household/sync/syncApi";
 import { SubscriptionsDialog } from "./SubscriptionsDialog";
 import { REMOVE_ARMED_MS } from "./useSubscriptionScreen";
 
@@ -215,11 +216,12 @@ describe("the list", () => {
 
 describe("presentation", () => {
   it("with no subscription: the empty box with add and receive; receive opens the link dialog", async () => {
+    syncTransport.fetch = () => Promise.reject(new Error("offline"));
     show();
     expect(screen.getByText("No subscription set up.")).toBeTruthy();
     fireEvent.click(q("[data-profile-link]")!);
     expect(screen.getByRole("heading", { name: "Receive from another device" })).toBeTruthy();
-    fireEvent.click(q("[data-link-close]")!);
+    fireEvent.click(q("[data-link-cancel]")!);
     await frame();
     expect(document.activeElement).toBe(q("[data-profile-link]"));
   });

@@ -51,10 +51,19 @@ function stampAbove(config: SyncConfig, key: string): number {
   return Math.max(syncClock.now(), entry ? entry.t + 1 : 0);
 }
 
-async function pushDeletion(config: SyncConfig, key: string, stamp: number): Promise<void> {
+/** One item sealed and sent at once, outside a pass; a failure reaches the caller. */
+export async function pushItem(
+  config: SyncConfig,
+  key: string,
+  value: unknown,
+  stamp: number,
+): Promise<void> {
   const keys = await householdKeys(config);
-  await syncApi.push(keys.gid, keys.token, [await sealItem(keys, key, null, stamp)]);
+  await syncApi.push(keys.gid, keys.token, [await sealItem(keys, key, value, stamp)]);
 }
+
+const pushDeletion = (config: SyncConfig, key: string, stamp: number) =>
+  pushItem(config, key, null, stamp);
 
 export async function removeDevice(id: string): Promise<boolean> {
   const config = current();

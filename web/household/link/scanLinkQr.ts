@@ -1,4 +1,4 @@
-// No caller yet: the link screens offer the scan only in the Android build, whose barcode
+// The link screens offer the scan only in the Android build, whose barcode
 // scanner plugin this program has not; `scanner` is its binding, replaced in tests.
 // Scanning a link code shown as a QR code.
 import { invokeCommand } from "../../app/native/invoke";

@@ -16,20 +16,36 @@ export interface DeviceOptions {
 
 export async function newDevice(options: DeviceOptions) {
   vi.resetModules();
-  const [store, syncStore, pass, operations, link, api, clock, configFile, records, gates] =
-    await Promise.all([
-      import("../../app/state/store"),
-      import("../syncStore"),
-      import("../engine/syncPass"),
-      import("../engine/householdOperations"),
-      import("../link/deviceLink"),
-      import("../sync/syncApi"),
-      import("../engine/clock"),
-      import("../engine/configFile"),
-      import("../sync/buildRecords"),
-      import("../../player/playbackGates"),
-      import("../engine/householdSubscription"),
-    ]);
+  const [
+    store,
+    syncStore,
+    pass,
+    operations,
+    link,
+    api,
+    clock,
+    configFile,
+    records,
+    gates,
+    sharing,
+    watchHere,
+    presence,
+  ] = await Promise.all([
+    import("../../app/state/store"),
+    import("../syncStore"),
+    import("../engine/syncPass"),
+    import("../engine/householdOperations"),
+    import("../link/deviceLink"),
+    import("../sync/syncApi"),
+    import("../engine/clock"),
+    import("../engine/configFile"),
+    import("../sync/buildRecords"),
+    import("../../player/playbackGates"),
+    import("../sharing/sharingGate"),
+    import("../sharing/watchHere"),
+    import("../engine/presence"),
+    import("../engine/householdSubscription"),
+  ]);
   const followed = await import("../engine/householdSubscription");
   api.syncTransport.base = () => options.base;
   api.syncTransport.fetch = (url, init) => nodeFetch(url, init);
@@ -46,6 +62,10 @@ export async function newDevice(options: DeviceOptions) {
     ...link,
     configFile,
     gates: gates.playbackGates,
+    playback: gates,
+    sharing,
+    watchHere,
+    presence,
     gate: followed.syncPlaybackGate,
     followHouseholdSubscription: followed.followHouseholdSubscription,
     clock: clock.syncClock,

@@ -1,0 +1,333 @@
+// Household screens in two Chromium pages of the built app and the loopback household
+// service: linking from the settings and from the first-run guide, removing a device,
+// erasing the household, and a start at the subscription's limit taking the playback over.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { launchBrowser } from "./lib/browser.mjs";
+import { serveFolder } from "./lib/static-server.mjs";
+import { webDist } from "./lib/paths.mjs";
+import { importWebModule } from "./lib/web-module.mjs";
+import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
+import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
+import {
+  householdFetch,
+  installHouseholdBridge,
+} from "./fixtures/householdSync/bridge.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+import { startSyncService } from "../../tools/sync/index.js";
+import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+
+const WAIT = { timeout: 60000 };
+const STATE_FILE = "zibtv-state.bin";
+
+let provider;
+let service;
+let server;
+let browser;
+let t;
+const pages = [];
+
+before(async () => {
+  const media = createMedia({ dir: await mediaFixtures(), cors: true });
+  [provider, service, server, t] = await Promise.all([
+    startProvider({
+      media,
+      username: "anna",
+      password: "pw",
+      live: 5,
+      movies: 5,
+      series: 1,
+    }),
+    startSyncService(),
+    serveFolder(webDist),
+    importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
+  ]);
+  browser = await launchBrowser({ locale: "en-GB" });
+});
+after(async () => {
+  await browser?.close();
+  await Promise.all([server?.close(), provider?.close(), service?.close()]);
+});
+
+function state(extra) {
+  return {
+    [STATE_FILE]: {
+      state: JSON.stringify({ version: 1, locale: "en", ...extra }),
+    },
+  };
+}
+
+/** A page of the app with its own "disk"; `guide` leaves the first-run guide to show. */
+async function openApp({ subscription = false, guide = false } = {}) {
+  const page = await browser.context.newPage();
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(String(e)));
+  const profiles = subscription
+    ? {
+        profiles: [
+          {
+            id: "p1",
+            name: "Home IPTV",
+            baseUrl: provider.url,
+            username: "anna",
+            password: "pw",
+            createdAt: 1,
+            simultaneous: { count: 1, at: 1 },
+          },
+        ],
+        activeProfileId: "p1",
+        source: "xtream",
+      }
+    : {};
+  await page.exposeFunction("__zibHouseholdFetch", householdFetch(service.url));
+  await page.addInitScript(installFakeShell, {
+    files: state({ quickStartDone: !guide, ...profiles }),
+  });
+  await page.addInitScript(installHouseholdBridge);
+  await page.addInitScript(installSecretsStandIn);
+  await page.goto(server.url);
+  await page.waitForSelector('[data-testid="app-root"]', WAIT);
+  pages.push(page);
+  return page;
+}
+
+const section = '[data-settings-section="sync"]';
+
+async function openSyncSettings(page) {
+  // As a remote does: the menu only opens wide while it holds the focus.
+  await page.focus(
+    '[data-tv-region="menu"] nav button[aria-label="Settings"]',
+    WAIT,
+  );
+  await page.keyboard.press("Enter");
+  await page.click('[data-settings-category="household"]', WAIT);
+  await page.waitForSelector(section, WAIT);
+}
+
+const button = (page, name) =>
+  page.locator(section).getByRole("button", { name, exact: true });
+
+async function shownCode(page, where = section) {
+  const digits = page.locator(`${where} [data-link-digits]`);
+  await digits.waitFor(WAIT);
+  return digits.getAttribute("data-link-digits");
+}
+
+async function sendCode(page, code) {
+  const field = page.locator(`${section} [data-link-code]`);
+  await field.fill(`${code.slice(0, 3)} ${code.slice(3)}`);
+  await button(page, t.syncLink).click();
+}
+
+const deviceRows = (page) => page.locator(`${section} [data-sync-device]`);
+
+async function untilDevices(page, count) {
+  await assert.doesNotReject(async () => {
+    for (let i = 0; i < 60; i++) {
+      if ((await deviceRows(page).count()) === count) return;
+      if (await button(page, t.syncNow).isEnabled())
+        await button(page, t.syncNow).click();
+      await page.waitForTimeout(500);
+    }
+    throw new Error(`not ${count} devices`);
+  });
+}
+
+let sender;
+let receiver;
+
+test("links from the settings by the code the other device shows", async () => {
+  [sender, receiver] = await Promise.all([
+    openApp({ subscription: true }),
+    openApp(),
+  ]);
+  await Promise.all([openSyncSettings(sender), openSyncSettings(receiver)]);
+  await button(receiver, t.syncShowCode).click();
+  const code = await shownCode(receiver);
+  assert.ok(
+    await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible(),
+  );
+
+  await button(sender, t.syncEnterCode).click();
+  await sendCode(sender, code);
+  await sender
+    .locator(`${section} [data-link-status]`, { hasText: t.syncSent })
+    .waitFor(WAIT);
+  const status = receiver.locator(`${section} [data-link-status]`);
+  await status.filter({ hasText: "This device is linked with" }).waitFor(WAIT);
+  assert.match(
+    await status.innerText(),
+    /linked with .+\. IPTV subscription added\./,
+  );
+
+  await Promise.all([untilDevices(sender, 2), untilDevices(receiver, 2)]);
+  assert.match(
+    await deviceRows(receiver).first().innerText(),
+    /this device|ago|minute/,
+  );
+  const saved = await receiver.evaluate(() => window.__fakeShell.disk());
+  assert.match(JSON.stringify(saved), /Home IPTV/);
+});
+
+test("links through the receive dialog of the first-run guide", async () => {
+  const guest = await openApp({ guide: true });
+  await guest.click("[data-quick-primary]", WAIT);
+  await guest.click("[data-quick-join]", WAIT);
+  const code = await shownCode(guest, "dialog[open]");
+  await button(sender, t.syncLinkAnother).click();
+  await sendCode(sender, code);
+  await guest.locator("[data-link-joined]").waitFor(WAIT);
+  await guest.click("[data-link-start]");
+  // The subscription came along: the guide goes on with its languages, then closes.
+  await guest.click("[data-quick-done]", WAIT);
+  await guest
+    .locator("[data-quick-done]")
+    .waitFor({ state: "detached", ...WAIT });
+  await untilDevices(sender, 3);
+});
+
+test("removes another device, which then says so", async () => {
+  await untilDevices(receiver, 3);
+  const third = pages[2];
+  const row = sender.locator(
+    `${section} [data-sync-device]:not([data-sync-device="own"])`,
+  );
+  const names = await row.allInnerTexts();
+  assert.equal(names.length, 2);
+  // The newest other device is the guide's one: remove it.
+  const removeButtons = sender.locator(
+    `${section} button[aria-label^="${t.syncRemove} · "]`,
+  );
+  const before = await removeButtons.count();
+  await removeButtons.first().click();
+  await sender.locator("dialog[open] [data-confirm]").click();
+  await untilDevices(sender, before);
+  await openSyncSettings(third);
+  await assert.doesNotReject(async () => {
+    for (let i = 0; i < 60; i++) {
+      const gone = third.locator(`${section} [data-sync-gone]`);
+      if ((await gone.count()) > 0) return;
+      const now = third.locator(`${section} [data-sync-now]`);
+      if ((await now.count()) > 0 && (await now.isEnabled())) await now.click();
+      await third.waitForTimeout(500);
+    }
+    throw new Error("never removed");
+  });
+  assert.ok(
+    [t.syncRemoved, t.syncErased].includes(
+      await third.locator(`${section} [data-sync-gone]`).innerText(),
+    ),
+  );
+});
+
+test("erasing on one device leaves the other with the erased status after its next pass", async () => {
+  await button(sender, t.syncErase).click();
+  await sender.locator("dialog[open] [data-confirm]").click();
+  await button(sender, t.syncShowCode).waitFor(WAIT);
+  await assert.doesNotReject(async () => {
+    for (let i = 0; i < 60; i++) {
+      if ((await receiver.locator(`${section} [data-sync-gone]`).count()) > 0)
+        return;
+      const now = button(receiver, t.syncNow);
+      if ((await now.count()) > 0 && (await now.isEnabled())) await now.click();
+      await receiver.waitForTimeout(500);
+    }
+    throw new Error("never erased");
+  });
+  assert.equal(
+    await receiver.locator(`${section} [data-sync-gone]`).innerText(),
+    t.syncErased,
+  );
+  await button(receiver, t.syncShowCode).waitFor(WAIT);
+  await button(receiver, t.syncEnterCode).waitFor(WAIT);
+});
+
+const playing = (page) =>
+  page.waitForFunction(() => {
+    const video = document.querySelector("video[data-player-video]");
+    return video !== null && video.currentTime > 0.5 && !video.paused;
+  }, WAIT);
+
+async function playFirstChannel(page) {
+  await page.focus(
+    '[data-tv-region="menu"] nav button[aria-label="Live"]',
+    WAIT,
+  );
+  await page.keyboard.press("Enter");
+  const row = '[data-live-list] [data-catalog-index="0"]';
+  await page.waitForSelector(row, WAIT);
+  await page.focus(row);
+  await page.keyboard.press("Enter");
+}
+
+async function rename(page, name) {
+  await page.locator(`${section} [data-sync-device-name]`).fill(name);
+  await button(page, t.syncRename).click();
+}
+
+async function syncNow(page) {
+  await openSyncSettings(page);
+  await button(page, t.syncNow).click();
+  await page.waitForFunction(
+    (s) => document.querySelector(`${s} [data-sync-now]`)?.disabled === false,
+    section,
+    WAIT,
+  );
+}
+
+test("at the limit a start asks to watch here; yes stops the other, cancel withdraws", async () => {
+  const [first, second] = await Promise.all([
+    openApp({ subscription: true }),
+    openApp({ subscription: true }),
+  ]);
+  await Promise.all([openSyncSettings(first), openSyncSettings(second)]);
+  await button(second, t.syncShowCode).click();
+  const code = await shownCode(second);
+  await button(first, t.syncEnterCode).click();
+  await sendCode(first, code);
+  await Promise.all([untilDevices(first, 2), untilDevices(second, 2)]);
+  await rename(first, "Kitchen");
+  await rename(second, "Lounge");
+  await Promise.all([syncNow(first), syncNow(second)]);
+
+  await playFirstChannel(first);
+  await playing(first);
+  await syncNow(second);
+  await playFirstChannel(second);
+  const question = second.locator("[data-watch-here]");
+  await question.waitFor(WAIT);
+  assert.match(await question.innerText(), /already in use on “Kitchen”/);
+  await second.click("[data-watch-here-yes]");
+  await second.locator("[data-watch-here-stopping]").waitFor(WAIT);
+  await first
+    .getByText("Playback stopped: someone is watching on “Lounge”")
+    .first()
+    .waitFor(WAIT);
+  await playing(second);
+
+  // Now the first asks to take it back, and cancels while the other is being stopped.
+  // It syncs first: a sync younger than 15 s is trusted as it is.
+  await syncNow(first);
+  await playFirstChannel(first);
+  await first.locator("[data-watch-here]").waitFor(WAIT);
+  await first.click("[data-watch-here-yes]");
+  await first.locator("[data-watch-here-stopping]").waitFor(WAIT);
+  await first.click("[data-watch-here-cancel]");
+  await first
+    .locator("[data-watch-here]")
+    .waitFor({ state: "detached", ...WAIT });
+  // The local start is dropped. Whether the other device had already seen the request
+  // depends on when its own pass ran; the withdrawal itself is covered by the unit tests.
+  await first.waitForFunction(
+    () => document.querySelector("video[data-player-video]") === null,
+    undefined,
+    WAIT,
+  );
+});
+
+test("no page error", () => {
+  assert.deepEqual(
+    pages.flatMap((p) => p.errors),
+    [],
+  );
+});
