@@ -24,7 +24,11 @@ appStore.setState({
   liveCategories: [{ category_id: "1", category_name: "News" }],
   favorites: [1, 2, 3, 4],
 });
-appStore.getState().setSelectedCategoryId(params.get("selection") ?? "favorites");
+appStore
+  .getState()
+  .setSelectedCategoryId(
+    params.get("selection") === "all" ? null : (params.get("selection") ?? "favorites"),
+  );
 applyDeviceClasses();
 // Only in an Android shell (a test may put the fake host in the page): its Back button.
 installBackButton();
