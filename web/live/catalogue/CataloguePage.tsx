@@ -142,13 +142,16 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     if (lost) choose(null);
   }, [lost, choose]);
 
-  const [listKey, setListKey] = useState(0);
-  const firstSelection = useRef(selection);
-  useEffect(() => {
-    if (kind === "live" || firstSelection.current === selection) return;
-    firstSelection.current = selection;
-    setListKey(nextListKey());
-  }, [kind, selection]);
+  // A new selection takes a new list key in the same render, so no grid is built for it
+  // under the old key first.
+  const [list, setList] = useState({ selection, key: 0 });
+  let listKey = list.key;
+  if (list.selection !== selection) {
+    listKey = kind === "live" ? 0 : nextListKey();
+    setList({ selection, key: listKey });
+  }
+  const setListKey = (key: number) =>
+    setList({ selection: appStore.getState()[SELECTION_FIELDS[kind]], key });
 
   const [dialog, setDialog] = useState<Dialog>(null);
   const requestManager = useCallback(() => {
@@ -203,10 +206,10 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     [],
   );
 
-  const onOpen = useCallback(() => {
+  const onOpen = () => {
     if (kind !== "live") setListKey(nextListKey());
     setPane("content");
-  }, [kind, setPane]);
+  };
 
   const showNew = useMemo(
     () =>
