@@ -7,6 +7,7 @@ import { installBackButton } from "../../../app/navigation/remoteKeys";
 import { appStore } from "../../../app/state/store";
 import type { LiveStream } from "../../../catalog/types";
 import { CataloguePage } from "../../CataloguePage";
+import { paneMemory, paneMemoryKey } from "../../catalogue/pageMemory";
 
 const params = new URLSearchParams(location.search);
 const channel = (id: number, archive = false): LiveStream => ({
@@ -29,6 +30,8 @@ appStore
   .setSelectedCategoryId(
     params.get("selection") === "all" ? null : (params.get("selection") ?? "favorites"),
   );
+// A phone opens on the list, as after choosing its category.
+paneMemory.set(paneMemoryKey("xtream", null, "live", false), "content");
 applyDeviceClasses();
 // Only in an Android shell (a test may put the fake host in the page): its Back button.
 installBackButton();
