@@ -202,7 +202,9 @@ try {
   );
 
   // A sort change from the panel's dialog.
-  await page.click("[data-sort-filter]");
+  // As the remote does: the focus slides the panel in, then OK.
+  await page.focus("[data-sort-filter]");
+  await page.keyboard.press("Enter");
   await page.waitForFunction(
     () => document.activeElement?.getAttribute("data-filter-line") === "order",
   );
