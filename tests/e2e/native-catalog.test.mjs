@@ -4,7 +4,12 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
-import { filesUnder, finishGuide, isolatedRun, withProgram } from "./lib/programRuns.mjs";
+import {
+  filesUnder,
+  finishGuide,
+  isolatedRun,
+  withProgram,
+} from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -51,8 +56,9 @@ async function shownCount(program, kind) {
         [index]?.click();
       await new Promise((ok) => setTimeout(ok, 100));
       const text =
-        document.querySelector(`[data-catalogue="${kind}"] p`)?.textContent ??
-        "";
+        document
+          .querySelector(`[data-catalogue="${kind}"] [data-catalogue-items]`)
+          ?.getAttribute("data-catalogue-items") ?? "";
       return /^\d+$/.test(text) ? Number(text) : -1;
     },
     KIND_VIEW[kind],
@@ -115,7 +121,8 @@ test("loads every kind from the provider, then shows the saved copies before the
         .map((e) => e.decodedBodySize),
     );
     assert.ok(
-      pageBodies.length > 0 && pageBodies.every((size) => size >= 0 && size < 100_000),
+      pageBodies.length > 0 &&
+        pageBodies.every((size) => size >= 0 && size < 100_000),
       `bodies the page read itself: ${pageBodies.join(", ")} bytes`,
     );
     // Films and series keep their version groups beside the copy.

@@ -176,8 +176,9 @@ test(
         );
         await program.waitFor(
           (n) =>
-            document.querySelector('[data-catalogue="live"] p')?.textContent ===
-            String(n),
+            document
+              .querySelector('[data-catalogue="live"] [data-catalogue-items]')
+              ?.getAttribute("data-catalogue-items") === String(n),
           provider.catalogue.sizes.live,
         );
         assert.deepEqual(await program.evaluate(playerRecord), { url: null });

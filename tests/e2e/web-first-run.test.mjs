@@ -156,8 +156,9 @@ test("the guide leads a fresh profile to a tested subscription and its catalogue
   );
   await page.waitForFunction(
     (n) =>
-      document.querySelector('[data-catalogue="live"] p')?.textContent ===
-      String(n),
+      document
+        .querySelector('[data-catalogue="live"] [data-catalogue-items]')
+        ?.getAttribute("data-catalogue-items") === String(n),
     LIVE,
     WAIT,
   );
@@ -166,8 +167,9 @@ test("the guide leads a fresh profile to a tested subscription and its catalogue
   );
   await page.waitForFunction(
     (n) =>
-      document.querySelector('[data-catalogue="movies"] p')?.textContent ===
-      String(n),
+      document
+        .querySelector('[data-catalogue="movies"] [data-catalogue-items]')
+        ?.getAttribute("data-catalogue-items") === String(n),
     MOVIES,
     WAIT,
   );

@@ -1,4 +1,4 @@
-// No caller yet: programme and title durations: the provider's forms read as minutes, minutes shown as text.
+// Programme and title durations: the provider's forms read as minutes, minutes shown as text.
 import { shortTexts } from "./shortTexts";
 
 /** "" for a missing, non-finite or non-positive value; else minutes, or hours and minutes. */

@@ -7,6 +7,7 @@ import { installBackButton } from "../../../app/navigation/remoteKeys";
 import { appStore } from "../../../app/state/store";
 import type { LiveStream } from "../../../catalog/types";
 import { CataloguePage } from "../../CataloguePage";
+import { paneMemory, paneMemoryKey } from "../../catalogue/pageMemory";
 
 const params = new URLSearchParams(location.search);
 const channel = (id: number, archive = false): LiveStream => ({
@@ -24,7 +25,13 @@ appStore.setState({
   liveCategories: [{ category_id: "1", category_name: "News" }],
   favorites: [1, 2, 3, 4],
 });
-appStore.getState().setSelectedCategoryId(params.get("selection") ?? "favorites");
+appStore
+  .getState()
+  .setSelectedCategoryId(
+    params.get("selection") === "all" ? null : (params.get("selection") ?? "favorites"),
+  );
+// A phone opens on the list, as after choosing its category.
+paneMemory.set(paneMemoryKey("xtream", null, "live", false), "content");
 applyDeviceClasses();
 // Only in an Android shell (a test may put the fake host in the page): its Back button.
 installBackButton();

@@ -1,0 +1,286 @@
+#!/usr/bin/env node
+// The catalogue page in headless Chromium against the loopback provider (60,000 channels,
+// 150,000 films, 30,000 series): steps between film categories, a held Down through the
+// categories, "all" films in version tiles, a sort change, the poster grid moved row by row,
+// and the live view's "all". Prints figures; asserts nothing.
+//   node bench/catalogue-page/run.mjs [films] [channels] [series]
+import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
+import { webDist } from "../../tests/e2e/lib/paths.mjs";
+import { installFakeShell } from "../../tests/e2e/fixtures/start/fakeShell.mjs";
+import {
+  installProviderBridge,
+  nodeBody,
+  nodeFetchInPieces,
+} from "../../tests/e2e/fixtures/subscriptions/providerBridge.mjs";
+import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+import { warmProvider } from "../lib/warmProvider.mjs";
+
+const movies = Number(process.argv[2] ?? 150_000);
+const live = Number(process.argv[3] ?? 60_000);
+const series = Number(process.argv[4] ?? 30_000);
+const MENU = { live: 2, movies: 4 };
+const LONG = { timeout: 600_000 };
+
+const provider = await startProvider({ live, movies, series, trailers: false });
+await warmProvider(provider, provider.username, provider.password);
+const server = await serveFolder(webDist);
+const browser = await launchBrowser({
+  locale: "en-GB",
+  args: ["--window-size=1920,1080"],
+});
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
+  return `n ${sorted.length}, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${(sorted.at(-1) ?? 0).toFixed(1)} ms`;
+}
+
+// In the page: long tasks, and the time from a mark until the first frame after a condition.
+function installProbes() {
+  const probe = (window.__probe = { tasks: [] });
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries())
+      probe.tasks.push({ at: e.startTime, ms: e.duration });
+  }).observe({ type: "longtask", buffered: false });
+  probe.until = (check, since) =>
+    new Promise((resolve) => {
+      const tick = () => {
+        if (check())
+          requestAnimationFrame(() => resolve(performance.now() - since));
+        else requestAnimationFrame(tick);
+      };
+      tick();
+    });
+  probe.longest = (since) =>
+    probe.tasks
+      .filter((t) => t.at >= since)
+      .reduce((m, t) => Math.max(m, t.ms), 0);
+  probe.title = () =>
+    document.querySelector("[data-catalogue-title]")?.textContent ?? "";
+  probe.first = () =>
+    document
+      .querySelector('[data-catalog-index="0"]')
+      ?.getAttribute("aria-label") ??
+    document.querySelector('[data-catalog-index="0"]')?.textContent ??
+    "";
+}
+
+try {
+  const page = await browser.newPage();
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await page.exposeFunction("__zibNodeFetch", nodeFetchInPieces);
+  await page.exposeFunction("__zibNodeBody", nodeBody);
+  const state = {
+    version: 1,
+    quickStartDone: true,
+    locale: "en",
+    ...loopbackSubscription(provider, "b3f1c2d4-0000-4000-8000-00000000bench"),
+  };
+  await page.addInitScript(installFakeShell, {
+    files: { "zibtv-state.bin": { state: JSON.stringify(state) } },
+  });
+  await page.addInitScript(installProviderBridge);
+  await page.addInitScript(installProbes);
+  const loadStart = Date.now();
+  await page.goto(server.url);
+  await page.waitForSelector('[data-testid="app-root"]', LONG);
+  const openView = (view) =>
+    page.evaluate(
+      (i) =>
+        document
+          .querySelectorAll('[data-tv-region="menu"] nav button')
+          [i].click(),
+      MENU[view],
+    );
+  await openView("movies");
+  await page.waitForFunction(
+    (n) =>
+      Number(
+        document
+          .querySelector("[data-catalogue-items]")
+          ?.getAttribute("data-catalogue-items"),
+      ) === n && !document.querySelector("[data-catalogue] [role=progressbar]"),
+    movies,
+    LONG,
+  );
+  await page.waitForSelector("[data-poster-grid] [data-catalog-index]", LONG);
+  console.log(
+    `catalogue page: ${movies} films, ${live} channels, ${series} series`,
+  );
+  console.log(
+    `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s`,
+  );
+  const categories = await page.$$eval(
+    "[data-category-panel] [data-category]",
+    (all) =>
+      all
+        .map((e) => e.getAttribute("data-category"))
+        .filter((id) => id && !["new", "favorites", "history"].includes(id)),
+  );
+  console.log(`film categories in the panel: ${categories.length}`);
+
+  // Steps between provider categories: each Down selects the next one.
+  await page.focus(`[data-category="${categories[0]}"]`);
+  await page.waitForTimeout(500);
+  const steps = [];
+  const stepTasks = [];
+  for (let i = 1; i < Math.min(categories.length, 25); i++) {
+    const before = await page.evaluate(() => window.__probe.title());
+    const since = await page.evaluate(() => performance.now());
+    await page.keyboard.press("ArrowDown");
+    const ms = await page.evaluate(
+      ([before, since]) =>
+        window.__probe.until(() => window.__probe.title() !== before, since),
+      [before, since],
+    );
+    steps.push(ms);
+    stepTasks.push(
+      await page.evaluate((since) => window.__probe.longest(since), since),
+    );
+    await page.waitForTimeout(120);
+  }
+  console.log(
+    `category step, press to the new content's first frame: ${summary(steps)}`,
+  );
+  console.log(`category step, longest task: ${summary(stepTasks)}`);
+
+  // A held Down: repeated key events 40 ms apart through the categories, then the release.
+  await page.focus(`[data-category="${categories[0]}"]`);
+  await page.waitForTimeout(500);
+  const held = Math.min(300, categories.length - 1);
+  const release = await page.evaluate(async (count) => {
+    const send = (type, repeat) =>
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent(type, {
+          key: "ArrowDown",
+          code: "ArrowDown",
+          repeat,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
+    for (let i = 0; i < count; i++) {
+      send("keydown", i > 0);
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    send("keyup", false);
+    const since = performance.now();
+    const target = () => document.activeElement?.getAttribute("data-category");
+    const ms = await window.__probe.until(
+      () =>
+        document.querySelector(
+          `[data-category="${CSS.escape(target() ?? "")}"][data-tv-selected]`,
+        ) !== null &&
+        window.__probe.title() ===
+          document.activeElement?.textContent?.replace("›", "").trim(),
+      since,
+    );
+    return { ms, longest: window.__probe.longest(since) };
+  }, held);
+  console.log(
+    `held Down through ${held} categories: right content ${release.ms.toFixed(1)} ms after the release (longest task ${release.longest.toFixed(1)} ms)`,
+  );
+
+  // "All": every film, in version tiles.
+  const all = await page.evaluate(async () => {
+    const since = performance.now();
+    document.querySelector('[data-category=""]').click();
+    const ms = await window.__probe.until(
+      () =>
+        window.__probe.title() === "All" &&
+        document.querySelector('[data-catalog-index="0"]') !== null,
+      since,
+    );
+    return { ms, longest: window.__probe.longest(since) };
+  });
+  const tiles = await page.$eval(".tv-content-count", (e) => e.textContent);
+  console.log(
+    `"all" films in ${tiles} version tiles: ${all.ms.toFixed(1)} ms (longest task ${all.longest.toFixed(1)} ms)`,
+  );
+
+  // A sort change from the panel's dialog.
+  // As the remote does: the focus slides the panel in, then OK.
+  await page.focus("[data-sort-filter]");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(
+    () => document.activeElement?.getAttribute("data-filter-line") === "order",
+  );
+  await page.waitForTimeout(300);
+  const sorts = [];
+  for (let i = 0; i < 4; i++) {
+    const before = await page.evaluate(() => window.__probe.first());
+    const since = await page.evaluate(() => performance.now());
+    await page.keyboard.press("ArrowRight");
+    sorts.push(
+      await page.evaluate(
+        ([before, since]) =>
+          window.__probe.until(() => window.__probe.first() !== before, since),
+        [before, since],
+      ),
+    );
+    await page.waitForTimeout(300);
+  }
+  console.log(`sort change to the new first tile: ${summary(sorts)}`);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => !document.querySelector("dialog[open]"));
+
+  // The grid moved one row per press, measured as bench/grid does.
+  await page.focus('[data-poster-grid] [data-catalog-index="0"]');
+  for (let i = 0; i < 20; i++) {
+    await page.keyboard.press("ArrowDown");
+    await page.waitForTimeout(70);
+  }
+  await page.evaluate(() => {
+    const bench = (window.__grid = { frames: [], running: true });
+    let last = performance.now();
+    const tick = (now) => {
+      bench.frames.push(now - last);
+      last = now;
+      if (bench.running) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  for (let i = 0; i < 150; i++) {
+    await page.keyboard.press("ArrowDown");
+    await page.waitForTimeout(70);
+  }
+  const frames = await page.evaluate(() => {
+    window.__grid.running = false;
+    return window.__grid.frames.slice(1);
+  });
+  console.log(
+    `grid, frame intervals over 150 row moves: ${summary(frames)}, over 20 ms: ${frames.filter((f) => f > 20).length}`,
+  );
+
+  // The live view's "all", from one category.
+  await openView("live");
+  await page.waitForSelector("[data-live-list] [data-catalog-index]", LONG);
+  const liveCategory = await page.$eval(
+    '[data-category-panel] [data-category]:not([data-category=""]):not([data-category="favorites"]):not([data-category="history"]):not([data-category="new"])',
+    (e) => e.getAttribute("data-category"),
+  );
+  await page.click(`[data-category="${liveCategory}"]`);
+  await page.waitForTimeout(800);
+  const liveAll = await page.evaluate(async () => {
+    const since = performance.now();
+    document.querySelector('[data-category=""]').click();
+    const ms = await window.__probe.until(
+      () =>
+        window.__probe.title() === "All" &&
+        document.querySelector('[data-live-list] [data-catalog-index="0"]') !==
+          null,
+      since,
+    );
+    return { ms, longest: window.__probe.longest(since) };
+  });
+  console.log(
+    `live "all" of ${live} channels: rows in ${liveAll.ms.toFixed(1)} ms (longest task ${liveAll.longest.toFixed(1)} ms)`,
+  );
+} finally {
+  await browser.close();
+  await server.close();
+  await provider.close();
+}

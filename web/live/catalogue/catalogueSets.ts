@@ -1,0 +1,219 @@
+// The viewer's filters layered over the catalogue: which categories the view lists, which the
+// panel offers, which leave the content, and the channels or posters that remain.
+import { toChannelRows } from "../../catalog/channelRows";
+import { languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
+import { filterCatalog, type CatalogFilter } from "../../catalog/filtering";
+import { sortCatalog } from "../../catalog/sorting";
+import { titleTags } from "../../catalog/titleTags";
+import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
+import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
+import {
+  collapseMovieVersions,
+  collapseSeriesVersions,
+  type CollapsedRows,
+} from "../../catalog/versionRows";
+import {
+  categoryState,
+  hiddenCategoryIds,
+  sortCategoriesByPrefs,
+  type CategoryPrefs,
+} from "../../household/categoryPrefs";
+import type { CatalogueKind } from "./catalogueKinds";
+import { itemCategoryId } from "./catalogueKinds";
+import { memoByInputs } from "./memoByInputs";
+
+/** The places where versions are grouped into one row. Grouping applies in all of them. */
+export const versionGroupingSelections: ReadonlySet<string> = new Set([
+  "all",
+  "category",
+  "new",
+  "favorites",
+  "history",
+  "search",
+  "actor",
+]);
+
+export interface CatalogueInputs {
+  kind: CatalogueKind;
+  replay: boolean;
+  selection: string | null;
+  categories: readonly Category[];
+  liveStreams: readonly LiveStream[];
+  liveCategories: readonly Category[];
+  prefs: CategoryPrefs;
+  codeSet: boolean;
+  unlocked: boolean;
+  kids: boolean;
+  contentLanguages: readonly string[] | null;
+  unlabelled: boolean;
+  allLanguages: boolean;
+  filteredStreams: readonly LiveStream[];
+  filteredItems: readonly (Movie | Series)[];
+  groupQualities: boolean;
+  sort: string;
+  filter: CatalogFilter;
+  movieGroups: MovieVersionGroups<Movie> | null;
+  seriesGroups: SeriesVersionGroups<Series> | null;
+}
+
+export interface CatalogueSets {
+  viewCategories: readonly Category[];
+  blocked: ReadonlySet<string>;
+  protectedIds: ReadonlySet<string>;
+  languageIds: ReadonlySet<string>;
+  otherLanguages: number;
+  panelCategories: readonly Category[];
+  out: ReadonlySet<string>;
+  channels: readonly LiveStream[];
+  posters: CollapsedRows<Movie | Series>;
+  /** Items of the selection before the filter: tells an emptied list from an empty one. */
+  unfiltered: number;
+}
+
+const hasCatchUp = (stream: LiveStream) => Number(stream.tv_archive) > 0;
+
+function selectionGroup(selection: string | null): string {
+  if (selection === null) return "all";
+  return selection === "new" || selection === "favorites" || selection === "history"
+    ? selection
+    : "category";
+}
+
+const noRows: CollapsedRows<Movie | Series> = { items: [], members: new Map() };
+
+export function catalogueSets(input: CatalogueInputs): CatalogueSets {
+  const { kind, replay, selection, prefs, codeSet, unlocked, kids } = input;
+  const key = replay ? `${kind}:replay` : kind;
+
+  const viewCategories = memoByInputs(
+    `${key}:categories`,
+    [input.categories, replay ? input.liveStreams : null],
+    () => {
+      if (!replay) return input.categories;
+      const withArchive = new Set<string>();
+      for (const stream of input.liveStreams)
+        if (hasCatchUp(stream)) withArchive.add(itemCategoryId(stream));
+      return input.categories.filter((c) => withArchive.has(String(c.category_id)));
+    },
+  );
+  const blocked = memoByInputs(
+    `${key}:blocked`,
+    [input.categories, prefs, codeSet, unlocked, kids],
+    () => hiddenCategoryIds(input.categories, prefs, codeSet, unlocked, kids),
+  );
+  const protectedIds = memoByInputs(
+    `${key}:protected`,
+    [input.categories, prefs, codeSet, kids],
+    () => {
+      const ids = new Set<string>();
+      for (const c of input.categories)
+        if (categoryState(c, prefs, codeSet, kids) === "locked") ids.add(String(c.category_id));
+      return ids;
+    },
+  );
+  const { languageIds, otherLanguages } = memoByInputs(
+    `${key}:languages`,
+    [viewCategories, input.contentLanguages, input.unlabelled, input.allLanguages],
+    () => {
+      const { contentLanguages, unlabelled, allLanguages } = input;
+      const ids = languageHiddenCategoryIds(
+        viewCategories,
+        contentLanguages,
+        unlabelled,
+        allLanguages,
+      );
+      const other = !contentLanguages
+        ? 0
+        : allLanguages
+          ? languageHiddenCategoryIds(viewCategories, contentLanguages, unlabelled, false).size
+          : ids.size;
+      return { languageIds: ids, otherLanguages: other };
+    },
+  );
+  const panelCategories = memoByInputs(
+    `${key}:panel`,
+    [viewCategories, prefs, codeSet, kids, languageIds],
+    () =>
+      sortCategoriesByPrefs(viewCategories, prefs).filter(
+        (c) =>
+          categoryState(c, prefs, codeSet, kids) !== "hidden" &&
+          !languageIds.has(String(c.category_id)),
+      ),
+  );
+  const keepsLanguages = selection === "favorites" || selection === "history";
+  const out = memoByInputs(`${key}:out`, [blocked, keepsLanguages ? null : languageIds], () => {
+    if (keepsLanguages || languageIds.size === 0) return blocked;
+    const ids = new Set(blocked);
+    for (const id of languageIds) ids.add(id);
+    return ids;
+  });
+
+  const channels =
+    kind !== "live"
+      ? []
+      : memoByInputs(
+          `${key}:streams`,
+          [input.filteredStreams, out, selection === null, input.groupQualities, input.liveStreams],
+          () => {
+            // The kept and watched replays are found among every channel of the view.
+            const replayList = replay && (selection === "kept" || selection === "history");
+            const from = replayList ? input.liveStreams : input.filteredStreams;
+            const list = from.filter(
+              (s) => (!replay || hasCatchUp(s)) && !out.has(itemCategoryId(s)),
+            );
+            if (selection !== null) return list;
+            const live = { liveStreams: input.liveStreams, liveCategories: input.liveCategories };
+            return toChannelRows(list, live as never, input.groupQualities);
+          },
+        );
+
+  const groups =
+    kind === "movies" ? input.movieGroups : kind === "series" ? input.seriesGroups : null;
+  const tags = memoByInputs(`${key}:tags`, [groups], () => (item: Movie | Series) => {
+    if (groups && kind === "movies") {
+      const found = (groups as MovieVersionGroups<Movie>).version.get(item as Movie);
+      if (found) return found.tags;
+    }
+    if (groups && kind === "series") {
+      const found = (groups as SeriesVersionGroups<Series>).byId.get((item as Series).series_id);
+      if (found) return found.tags;
+    }
+    return titleTags(item.name);
+  });
+  const history = selection === "history";
+  const { rows: posters, before: unfiltered } =
+    kind === "live"
+      ? { rows: noRows, before: 0 }
+      : memoByInputs(
+          `${key}:posters`,
+          [input.filteredItems, out, history, input.sort, input.filter, tags, groups, selection],
+          () => {
+            let list: readonly (Movie | Series)[] =
+              out.size === 0
+                ? input.filteredItems
+                : input.filteredItems.filter((item) => !out.has(itemCategoryId(item)));
+            if (!history) list = sortCatalog(list, input.sort);
+            const before = list.length;
+            if (!history) list = filterCatalog(list, input.filter, tags);
+            const rows: CollapsedRows<Movie | Series> =
+              groups && versionGroupingSelections.has(selectionGroup(selection))
+                ? kind === "movies"
+                  ? collapseMovieVersions(list, groups as MovieVersionGroups)
+                  : collapseSeriesVersions(list, groups as SeriesVersionGroups)
+                : { items: list.slice(), members: new Map() };
+            return { rows, before };
+          },
+        );
+  return {
+    viewCategories,
+    blocked,
+    protectedIds,
+    languageIds,
+    otherLanguages,
+    panelCategories,
+    out,
+    channels,
+    posters,
+    unfiltered,
+  };
+}

@@ -1,0 +1,255 @@
+// The left column of the catalogue views: the viewer's library, the provider's categories and
+// the view's actions. Focusing an entry selects it, so the content follows the remote at once.
+import { useLayoutEffect, useRef, type ReactNode, type Ref } from "react";
+import {
+  Bookmark,
+  ChevronLeft,
+  Clapperboard,
+  Clock,
+  Film,
+  History,
+  Languages,
+  ListFilter,
+  Lock,
+  RefreshCw,
+  Search,
+  SlidersHorizontal,
+  Sparkles,
+  Star,
+  Tv,
+  X,
+  type LucideIcon,
+} from "lucide-react";
+import { cn } from "../../app/components/cn";
+import { useIsPhone } from "../../app/display/deviceClasses";
+import { getFocusMemory, setFocusMemory } from "../../app/navigation/focusMemory";
+import { focusRegion, focusRegionNextFrame } from "../../app/navigation/regions";
+import { appStore } from "../../app/state/store";
+import type { CatalogKind } from "../../catalog/cache/catalogFiles";
+import { categoryDisplayNames } from "../../catalog/categoryLabels";
+import { CatalogUpdatedNote } from "../../catalog/pipeline/display/CatalogUpdatedNote";
+import type { Category } from "../../catalog/types";
+import { baseTexts } from "../../i18n/base";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
+
+/** Nothing for all, "new", "favorites", "history", "kept", or a category id. */
+export type CategorySelection = string | null;
+
+export interface CategoryPanelProps {
+  categories: readonly Category[];
+  selected: CategorySelection;
+  choose: (selection: CategorySelection) => void;
+  memoryKey: string;
+  onSearch: () => void;
+  onReload: () => void;
+  loading: boolean;
+  kind?: CatalogKind;
+  onOpen?: () => void;
+  locked: ReadonlySet<string>;
+  onManage?: () => void;
+  sortName?: string;
+  onSort?: () => void;
+  filterName?: string;
+  onClearFilters?: () => void;
+  showNew?: boolean;
+  otherLanguages?: number;
+  allLanguages?: boolean;
+  onLanguages?: () => void;
+}
+
+const VIEW_ICONS = { live: Tv, replay: History, movies: Film, series: Clapperboard } as const;
+
+interface EntryProps {
+  id: CategorySelection;
+  label: string;
+  icon?: LucideIcon;
+  locked?: boolean;
+  selected: CategorySelection;
+  pick: (id: CategorySelection, click: boolean) => void;
+}
+
+function Entry({ id, label, icon: Icon, locked, selected, pick }: EntryProps) {
+  const on = id === selected;
+  return (
+    <button
+      type="button"
+      className={cn("tv-category", on && "tv-selected")}
+      data-tv-selected={on ? "true" : undefined}
+      data-category={id ?? ""}
+      aria-pressed={on}
+      onFocus={() => pick(id, false)}
+      onClick={() => pick(id, true)}
+    >
+      {Icon ? <Icon aria-hidden="true" className="h-5 w-5 shrink-0" /> : null}
+      <span className="min-w-0 flex-1 truncate">{label}</span>
+      {locked ? <Lock aria-hidden="true" data-lock="" className="h-4 w-4 shrink-0" /> : null}
+      <span className="tv-aside" aria-hidden="true">
+        ›
+      </span>
+    </button>
+  );
+}
+
+function Action(props: {
+  icon: LucideIcon;
+  label: string;
+  under?: ReactNode;
+  onClick: () => void;
+  disabled?: boolean;
+  buttonRef?: Ref<HTMLButtonElement>;
+  mark?: Record<string, string>;
+}) {
+  const { icon: Icon, label, under, onClick, disabled, buttonRef, mark } = props;
+  return (
+    <button
+      ref={buttonRef}
+      type="button"
+      className="tv-category"
+      onClick={onClick}
+      disabled={disabled}
+      {...mark}
+    >
+      <Icon aria-hidden="true" className="h-5 w-5 shrink-0" />
+      <span className="flex min-w-0 flex-1 flex-col">
+        <span className="truncate">{label}</span>
+        {under}
+      </span>
+    </button>
+  );
+}
+
+export function CategoryPanel(props: CategoryPanelProps) {
+  const { categories, selected, choose, memoryKey, locked } = props;
+  const { onSort, filterName, onClearFilters, onLanguages, onManage, kind } = props;
+  const locale = appStore((s) => s.locale);
+  const view = appStore((s) => s.view);
+  const phone = useIsPhone();
+  const base = baseTexts(locale);
+  const texts = mainTexts(locale);
+  const navRef = useRef<HTMLElement>(null);
+  const sortRef = useRef<HTMLButtonElement>(null);
+  const names = categoryDisplayNames(categories);
+  const viewName = view === "replay" ? "replay" : view;
+  const ViewIcon = viewName in VIEW_ICONS ? VIEW_ICONS[viewName as keyof typeof VIEW_ICONS] : Tv;
+  const otherLanguages = props.otherLanguages ?? 0;
+
+  useLayoutEffect(() => {
+    if (navRef.current) navRef.current.scrollTop = getFocusMemory(memoryKey).top;
+  }, [memoryKey]);
+
+  const pick = (id: CategorySelection, click: boolean) => {
+    choose(id);
+    if (!click) return;
+    if (!phone) focusRegionNextFrame("content");
+    props.onOpen?.();
+  };
+  const entry = (id: CategorySelection, label: string, icon?: LucideIcon, lock?: boolean) => (
+    <Entry
+      key={id ?? ""}
+      id={id}
+      label={label}
+      icon={icon}
+      locked={lock}
+      selected={selected}
+      pick={pick}
+    />
+  );
+
+  return (
+    <nav
+      ref={navRef}
+      className="tv-categories tv-region"
+      data-tv-region="categories"
+      data-category-panel=""
+      tabIndex={-1}
+      aria-label={texts.categories}
+      onScroll={(event) => setFocusMemory(memoryKey, { top: event.currentTarget.scrollTop })}
+    >
+      {phone ? null : (
+        <>
+          <button type="button" className="tv-panel-title" onClick={() => focusRegion("menu")}>
+            <ChevronLeft aria-hidden="true" className="tv-aside h-5 w-5" />
+            <ViewIcon aria-hidden="true" className="h-6 w-6" />
+            {base.nav[viewName as keyof typeof base.nav] ?? ""}
+          </button>
+          <Action icon={Search} label={texts.search} onClick={props.onSearch} />
+        </>
+      )}
+      {onSort ? (
+        <Action
+          icon={ListFilter}
+          label={texts.sortFilter}
+          onClick={onSort}
+          buttonRef={sortRef}
+          mark={{ "data-sort-filter": "" }}
+          under={
+            <>
+              <span className="truncate text-sm text-ink-faint">{props.sortName}</span>
+              {filterName ? (
+                <span className="truncate text-sm text-ink-faint">
+                  {fillText(texts.filtersActive, { list: filterName })}
+                </span>
+              ) : null}
+            </>
+          }
+        />
+      ) : null}
+      {onSort && filterName && onClearFilters ? (
+        <Action
+          icon={X}
+          label={texts.clearFilters}
+          mark={{ "data-clear-filters": "" }}
+          onClick={() => {
+            onClearFilters();
+            sortRef.current?.focus();
+          }}
+        />
+      ) : null}
+      <h3 className="px-5 pb-1 pt-4 text-xs uppercase tracking-wide text-ink-faint">
+        {texts.library}
+      </h3>
+      {entry(null, base.live.allCategories)}
+      {props.showNew ? entry("new", texts.newCategory, Sparkles) : null}
+      {entry("favorites", base.live.favorites, Star)}
+      {entry("history", base.live.history, Clock)}
+      {view === "replay" ? entry("kept", texts.keptTitle, Bookmark) : null}
+      <h3 className="px-5 pb-1 pt-4 text-xs uppercase tracking-wide text-ink-faint">
+        {texts.provider}
+      </h3>
+      {categories.map((category) => {
+        const id = String(category.category_id);
+        const name = names.get(id) ?? String(category.category_name ?? "");
+        return entry(id, name, undefined, locked.has(id));
+      })}
+      {onLanguages && otherLanguages > 0 ? (
+        <Action
+          icon={Languages}
+          label={
+            props.allLanguages
+              ? texts.languagesMine
+              : fillText(texts.languagesMore, { n: otherLanguages })
+          }
+          mark={{ "data-languages": "" }}
+          onClick={onLanguages}
+        />
+      ) : null}
+      <Action
+        icon={RefreshCw}
+        label={base.live.reload}
+        onClick={props.onReload}
+        disabled={props.loading}
+        mark={{ "data-reload": "" }}
+      />
+      {kind ? <CatalogUpdatedNote kind={kind} /> : null}
+      {onManage && categories.length > 0 ? (
+        <Action
+          icon={SlidersHorizontal}
+          label={texts.manageCategories}
+          onClick={onManage}
+          mark={{ "data-manage-categories": "" }}
+        />
+      ) : null}
+    </nav>
+  );
+}
