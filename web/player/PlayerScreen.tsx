@@ -24,7 +24,7 @@ import {
   playNextProgramme,
   playPreviousProgramme,
 } from "../live/navigation";
-import { returnToLive, startCatchUp } from "./catchUp";
+import { returnToLive } from "./catchUp";
 import { playExternally, startPlayback } from "./controller";
 import { NextEpisodePrompt } from "./NextEpisodePrompt";
 import type { PlayerState } from "./types";
@@ -54,6 +54,9 @@ import { Seeker } from "./screen/seeker";
 import { StatusLayer } from "./screen/StatusLayer";
 import { TracksPanel } from "./screen/TracksPanel";
 import { useVideoHost } from "./screen/useVideoHost";
+import { LiveView, type LiveViewHandle } from "./live/LiveView";
+import { useLiveOptions } from "./live/qualityChoice";
+import { restartReplayAt } from "./screen/replayRestart";
 
 export interface PlayerScreenProps {
   url: string;
@@ -72,19 +75,6 @@ function screenTitle(
   p: Pick<PlayerState, "replay" | "title" | "channelId" | "seriesId" | "episodeId">,
 ) {
   return p.replay ? `${displayTitle(p.title, "live")} · ${p.replay.title}` : playerTitle(p);
-}
-
-/** Starts the replay that plays again at these programme seconds; false when none started. */
-function restartReplayAt(seconds: number): boolean {
-  const { replay, channelId } = appStore.getState().player;
-  if (!replay) return false;
-  const programme = {
-    title: replay.title,
-    start_timestamp: replay.start,
-    stop_timestamp: replay.stop,
-  };
-  const options = replay.delayed !== undefined ? { delayed: replay.delayed } : {};
-  return startCatchUp(programme, channelId, Math.max(0, seconds), options);
 }
 
 export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
@@ -127,6 +117,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const progress = useRef<HTMLInputElement>(null);
   const dialogArea = useRef<HTMLDivElement>(null);
   const host = useVideoHost(slot, minimised);
+  const liveView = useRef<LiveViewHandle | null>(null);
 
   const live = useRef({ engine, p, view });
   live.current = { engine, p, view };
@@ -258,6 +249,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     setPanel(null);
     if (live.current.view !== "film") {
       focusVideo();
+      if (section) liveView.current?.panelClosed(section);
       return;
     }
     showControls();
@@ -277,13 +269,15 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       leadPrompt,
       endedPrompt,
       error: !!p.error,
-      menuOpen: false,
-      listOpen: false,
+      menuOpen: liveView.current?.menuOpen() ?? false,
+      listOpen: liveView.current?.listOpen() ?? false,
       lastBackAt: lastBack.current,
       now: Date.now(),
     });
     if (outcome === "closePanel") closePanel();
     else if (outcome === "watchCredits") setCredits(true);
+    else if (outcome === "closeMenu") liveView.current?.closeMenu();
+    else if (outcome === "closeList") liveView.current?.closeList();
     else if (outcome === "hint") {
       lastBack.current = Date.now();
       setControlsShown(false);
@@ -398,6 +392,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const onVideoPointer = () => {
     if (minimised) return;
     if (panel) closePanel();
+    else if (view === "live") liveView.current?.videoClick();
     else if (controlsActive) {
       if (controlsShown) setControlsShown(false);
       else showControls();
@@ -409,6 +404,8 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     if (target < 0 || seeker.pending !== null) seeker.aim(target);
     else engine.seekTo(target);
   };
+
+  const liveOptions = useLiveOptions(closePanel);
 
   const status = statusText({
     waiting: engine.waiting,
@@ -516,6 +513,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             picture={p.picture}
             onPicture={setPictureMode}
             details={details}
+            {...(view === "live" ? liveOptions : {})}
             onClose={closePanel}
           />
         )}
@@ -549,6 +547,20 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             onRetry={retry}
             onLive={view === "live" && p.replay?.delayed ? () => void returnToLive() : undefined}
             onExternal={isAndroidShell ? undefined : () => void playExternally()}
+          />
+        )}
+        {view === "live" && (
+          <LiveView
+            paused={engine.paused}
+            position={engine.time}
+            error={!!p.error}
+            ignored={asking || detailOpen || !!panel}
+            panelOpen={!!panel}
+            toggle={engine.toggle}
+            openPanel={openPanel}
+            restart={restart}
+            retry={retry}
+            handle={liveView}
           />
         )}
         <MatchDetailOverlay over="player" />
