@@ -310,6 +310,22 @@ describe("the channel list overlay", () => {
   });
 });
 
+describe("a long OK", () => {
+  it("toggles the playing channel's favourite and opens no menu bar", () => {
+    play(LIST[0]);
+    render(<Harness />);
+    key("keydown", "Enter");
+    wait(700);
+    key("keydown", "Enter", { repeat: true });
+    key("keyup", "Enter");
+    expect($("[data-number-message]")?.textContent).toBe(
+      MAIN_TEXTS_EN.favAdded.replace("{name}", "Chaîne 1"),
+    );
+    expect(appStore.getState().favorites).toEqual([1]);
+    expect($("[data-live-menu]")).toBeNull();
+  });
+});
+
 describe("keys while something covers the live view", () => {
   it("do nothing", () => {
     play(LIST[0]);
