@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
+import { focusFirstRow, tap } from "./lib/pageRemote.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -28,21 +29,6 @@ function openView(name) {
   const item = document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`);
   item?.click();
   return !!item;
-}
-/** Focuses the list's first row, pressing the view's menu item again if start-up left it. */
-function focusFirstRow(name) {
-  if (!document.querySelector("[data-live-list]"))
-    document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`)?.click();
-  const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
-  row?.focus();
-  return document.activeElement === row && row !== null;
-}
-/** A key pressed and let go on the focused element. */
-function tap(key) {
-  const target = document.activeElement ?? document.body;
-  target.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
-  target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
-  return true;
 }
 function screen() {
   const v = document.querySelector("video[data-player-video]");

@@ -62,6 +62,8 @@ vi.mock("../library/episodes/playlist", () => ({
 }));
 
 const { PlayerScreen } = await import("./PlayerScreen");
+const { detailOverlayStore } = await import("../live/matching");
+const { guideRequestStore } = await import("../app/navigation/guideRequestStore");
 
 let restoreLayout: () => void;
 beforeEach(() => {
@@ -219,5 +221,52 @@ describe("PlayerScreen", () => {
     open({ title: "Film <b>bold</b> <img src=x onerror=alert(1)> end" });
     expect(document.querySelector("dialog img, dialog b")).toBeNull();
     expect(document.querySelector("[data-film-top] h2")?.textContent).toContain("<b>bold");
+  });
+});
+
+describe("PlayerScreen's live view", () => {
+  const menu = () => document.querySelector("[data-live-menu]");
+  const live = () => open({ movieId: undefined, channelId: 12, title: "Channel" });
+
+  it("Back closes the menu bar before it minimises", () => {
+    live();
+    press("ContextMenu");
+    expect(menu()).not.toBeNull();
+    back();
+    expect(menu()).toBeNull();
+    expect(appStore.getState().player.minimized).not.toBe(true);
+    back();
+    expect(appStore.getState().player.minimized).toBe(true);
+  });
+
+  it("takes no keys while a catalogue detail is open over the player", () => {
+    live();
+    const movie = { stream_id: 1, name: "Dune", category_id: "10" };
+    const match = { kind: "film" as const, movie, entry: [movie], title: "Dune" };
+    act(() =>
+      detailOverlayStore.setState({
+        open: { match, out: new Set(), label: "Dune" },
+        over: "player",
+      }),
+    );
+    press("ContextMenu");
+    expect(menu()).toBeNull();
+    act(() => detailOverlayStore.setState({ open: null }));
+    press("ContextMenu");
+    expect(menu()).not.toBeNull();
+  });
+
+  it("the guide key minimises, opens the live view on the channel's category and asks its guide", () => {
+    appStore.getState().setLiveStreams([
+      { stream_id: 12, name: "Douze", category_id: "7" },
+      { stream_id: 13, name: "Treize", category_id: "8" },
+    ]);
+    appStore.getState().setSelectedCategoryId("8");
+    appStore.getState().setView("movies");
+    live();
+    press("Guide");
+    const s = appStore.getState();
+    expect([s.player.minimized, s.view, s.selectedCategoryId]).toEqual([true, "live", "7"]);
+    expect(guideRequestStore.getState().asked?.channelId).toBe(12);
   });
 });

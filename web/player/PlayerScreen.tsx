@@ -24,7 +24,7 @@ import {
   playNextProgramme,
   playPreviousProgramme,
 } from "../live/navigation";
-import { returnToLive, startCatchUp } from "./catchUp";
+import { returnToLive } from "./catchUp";
 import { playExternally, startPlayback } from "./controller";
 import { NextEpisodePrompt } from "./NextEpisodePrompt";
 import type { PlayerState } from "./types";
@@ -55,6 +55,9 @@ import { StatusLayer } from "./screen/StatusLayer";
 import { TracksPanel } from "./screen/TracksPanel";
 import { useScreenVersions } from "./screen/useScreenVersions";
 import { useVideoHost } from "./screen/useVideoHost";
+import { LiveView, type LiveViewHandle } from "./live/LiveView";
+import { useLiveOptions } from "./live/qualityChoice";
+import { restartReplayAt } from "./screen/replayRestart";
 
 export interface PlayerScreenProps {
   url: string;
@@ -73,19 +76,6 @@ function screenTitle(
   p: Pick<PlayerState, "replay" | "title" | "channelId" | "seriesId" | "episodeId">,
 ) {
   return p.replay ? `${displayTitle(p.title, "live")} · ${p.replay.title}` : playerTitle(p);
-}
-
-/** Starts the replay that plays again at these programme seconds; false when none started. */
-function restartReplayAt(seconds: number): boolean {
-  const { replay, channelId } = appStore.getState().player;
-  if (!replay) return false;
-  const programme = {
-    title: replay.title,
-    start_timestamp: replay.start,
-    stop_timestamp: replay.stop,
-  };
-  const options = replay.delayed !== undefined ? { delayed: replay.delayed } : {};
-  return startCatchUp(programme, channelId, Math.max(0, seconds), options);
 }
 
 export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
@@ -128,6 +118,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const progress = useRef<HTMLInputElement>(null);
   const dialogArea = useRef<HTMLDivElement>(null);
   const host = useVideoHost(slot, minimised);
+  const liveView = useRef<LiveViewHandle | null>(null);
 
   const live = useRef({ engine, p, view });
   live.current = { engine, p, view };
@@ -268,6 +259,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     setPanel(null);
     if (live.current.view !== "film") {
       focusVideo();
+      if (section) liveView.current?.panelClosed(section);
       return;
     }
     showControls();
@@ -287,14 +279,16 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       leadPrompt,
       endedPrompt,
       error: !!p.error,
-      menuOpen: false,
-      listOpen: false,
+      menuOpen: liveView.current?.menuOpen() ?? false,
+      listOpen: liveView.current?.listOpen() ?? false,
       lastBackAt: lastBack.current,
       now: Date.now(),
     });
     if (outcome === "closePanel") closePanel();
     else if (outcome === "declineOffer") versions.decline();
     else if (outcome === "watchCredits") setCredits(true);
+    else if (outcome === "closeMenu") liveView.current?.closeMenu();
+    else if (outcome === "closeList") liveView.current?.closeList();
     else if (outcome === "hint") {
       lastBack.current = Date.now();
       setControlsShown(false);
@@ -410,6 +404,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
   const onVideoPointer = () => {
     if (minimised) return;
     if (panel) closePanel();
+    else if (view === "live") liveView.current?.videoClick();
     else if (controlsActive) {
       if (controlsShown) setControlsShown(false);
       else showControls();
@@ -421,6 +416,8 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     if (target < 0 || seeker.pending !== null) seeker.aim(target);
     else engine.seekTo(target);
   };
+
+  const liveOptions = useLiveOptions(closePanel);
 
   const status = statusText({
     waiting: engine.waiting,
@@ -529,6 +526,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             onPicture={setPictureMode}
             details={details}
             choice={versions.choice}
+            {...(view === "live" ? liveOptions : {})}
             onClose={closePanel}
           />
         )}
@@ -565,6 +563,20 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
           />
         )}
         {versions.offerDialog}
+        {view === "live" && (
+          <LiveView
+            paused={engine.paused}
+            position={engine.time}
+            error={!!p.error}
+            ignored={asking || detailOpen || !!panel}
+            panelOpen={!!panel}
+            toggle={engine.toggle}
+            openPanel={openPanel}
+            restart={restart}
+            retry={retry}
+            handle={liveView}
+          />
+        )}
         <MatchDetailOverlay over="player" />
         {prompt && (
           <NextEpisodePrompt
