@@ -525,8 +525,8 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
             picture={p.picture}
             onPicture={setPictureMode}
             details={details}
-            choice={versions.choice}
-            {...(view === "live" ? liveOptions : {})}
+            choice={view === "live" ? liveOptions.choice : versions.choice}
+            {...(view === "live" ? { optionsTitle: liveOptions.optionsTitle } : {})}
             onClose={closePanel}
           />
         )}
