@@ -2,6 +2,7 @@
 import { useMemo } from "react";
 import { appStore } from "../../app/state/store";
 import { mainTexts } from "../../i18n";
+import { playerVersionTexts } from "../versions/versionTexts";
 import type { TrackChoice } from "../screen/TracksPanel";
 import { switchVariant } from "../zapping";
 import { useLiveChannel } from "./useLiveChannel";
@@ -13,13 +14,15 @@ export interface LiveOptions {
 
 export function useLiveOptions(onDone: () => void): LiveOptions {
   const { choice, variants } = useLiveChannel();
-  const t = mainTexts(appStore((s) => s.locale));
+  const locale = appStore((s) => s.locale);
+  const t = mainTexts(locale);
+  const quality = playerVersionTexts[locale].quality;
   return useMemo(
     () => ({
       choice:
         choice.length > 0
           ? {
-              title: t.optionsQuality,
+              title: quality,
               items: choice.map((item) => ({
                 label: item.label,
                 checked: item.checked,
@@ -30,8 +33,8 @@ export function useLiveOptions(onDone: () => void): LiveOptions {
               })),
             }
           : undefined,
-      optionsTitle: variants.length > 1 ? t.optionsQuality : t.picture,
+      optionsTitle: variants.length > 1 ? quality : t.picture,
     }),
-    [choice, variants, t, onDone],
+    [choice, variants, t, quality, onDone],
   );
 }
