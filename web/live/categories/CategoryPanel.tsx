@@ -241,7 +241,12 @@ export function CategoryPanel(props: CategoryPanelProps) {
         disabled={props.loading}
         mark={{ "data-reload": "" }}
       />
-      {kind ? <CatalogUpdatedNote kind={kind} /> : null}
+      {kind ? (
+        // Lined up with the labels of the entries above it.
+        <div className="pl-[3.1rem]">
+          <CatalogUpdatedNote kind={kind} />
+        </div>
+      ) : null}
       {onManage && categories.length > 0 ? (
         <Action
           icon={SlidersHorizontal}
