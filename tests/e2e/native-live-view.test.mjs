@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
-import { focusFirstRow, tap } from "./lib/pageRemote.mjs";
+import { enterOnFirstRow, focusFirstRow, tap } from "./lib/pageRemote.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -66,7 +66,7 @@ test("zapping and a long pause that turns into catch-up, in the real program", {
 
       await program.waitFor(focusFirstRow, "Live");
       await pause(1100); // one start per second
-      await program.evaluate(tap, "Enter");
+      await program.waitFor(enterOnFirstRow, "Live");
       await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
       const moving = (s) => s.id !== null && s.time > 0.5 && !s.paused && !s.error;
       const first = await reach("a channel playing", moving);

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
-import { focusFirstRow, tap } from "./lib/pageRemote.mjs";
+import { enterOnFirstRow, focusFirstRow, tap } from "./lib/pageRemote.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -66,8 +66,7 @@ test("a replay in the film view, and a live channel minimised, in the real progr
 
       // A recording from the replay list plays in the film view with its time line.
       await program.waitFor(openView, "Replay");
-      await program.waitFor(focusFirstRow, "Replay");
-      await program.evaluate(tap, "Enter");
+      await program.waitFor(enterOnFirstRow, "Replay");
       await program.waitFor(() => document.querySelector('dialog[open] [aria-selected="true"]') !== null);
       await program.evaluate(() => {
         document.querySelector("[data-replay-list]").focus();
@@ -102,7 +101,7 @@ test("a replay in the film view, and a live channel minimised, in the real progr
       await program.waitFor(openView, "Live");
       await program.waitFor(focusFirstRow, "Live");
       await pause(1100); // one start per second
-      await program.evaluate(tap, "Enter");
+      await program.waitFor(enterOnFirstRow, "Live");
       await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
       await playingPast(0.5);
       await shot(program, "live");

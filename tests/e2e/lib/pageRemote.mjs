@@ -16,3 +16,18 @@ export function tap(key) {
   target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
   return true;
 }
+
+/**
+ * Focuses the list's first row and presses OK on it in one step: the catalogue page hands the
+ * focus to its category panel as it mounts, which can land between a focus and a later press.
+ */
+export function enterOnFirstRow(name) {
+  if (!document.querySelector("[data-live-list]"))
+    document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`)?.click();
+  const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
+  row?.focus();
+  if (row === null || document.activeElement !== row) return false;
+  for (const type of ["keydown", "keyup"])
+    row.dispatchEvent(new KeyboardEvent(type, { key: "Enter", bubbles: true, cancelable: true }));
+  return true;
+}
