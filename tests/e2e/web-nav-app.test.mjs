@@ -80,6 +80,9 @@ test("Back climbs from a view's content to the menu and stays there", async () =
     document.querySelector('main [data-tv-region="content"]').focus(),
   );
   assert.equal(await inRegion(), "content");
+  // The view's category panel lies between its content and the menu.
+  await tap(page, "Escape");
+  assert.equal(await inRegion(), "categories");
   await tap(page, "Escape");
   assert.equal(await inRegion(), "menu");
   await tap(page, "Escape");
