@@ -1,7 +1,7 @@
 // The player's live view in headless Chromium, the whole interface against the loopback
 // provider with its media: zapping with wrap-around, typed numbers, the channel list overlay,
-// a long OK for a favourite, the banner's guide, the guide key, and a kids viewer who never
-// reaches a locked category.
+// a long OK for a favourite, the banner's guide, the guide key, a kids viewer who never
+// reaches a locked category, a one-channel list, and the gestures of a touch tablet.
 import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -39,8 +39,14 @@ after(async () => {
 const stream = (i) => provider.catalogue.liveStream(i);
 const idOf = (i) => Number(stream(i).stream_id);
 
-async function openApp(extra = {}) {
+/** `touch`: a touch tablet (a coarse pointer); its CDP session is `page.cdp`. */
+async function openApp(extra = {}, { touch = false } = {}) {
   const page = await browser.context.newPage();
+  if (touch) {
+    await page.setViewportSize({ width: 1024, height: 768 });
+    page.cdp = await browser.context.newCDPSession(page);
+    await page.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  }
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e)));
   const state = {
@@ -249,5 +255,132 @@ describe("a kids viewer", () => {
     const message = await page.textContent("[data-number-message]", { timeout: WAIT });
     assert.equal(message, `No channel number ${lockedNumber}.`);
     assert.equal(await playingId(page), before);
+  });
+});
+
+describe("a one-channel list", () => {
+  let page;
+  before(async () => {
+    page = await openApp({ favorites: [idOf(4)] });
+  });
+  after(async () => page?.close());
+
+  test("does not zap", async () => {
+    await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
+    await page.keyboard.press("Enter");
+    // The favourites hold the one channel: the list started from there is the zapping list.
+    await page.locator('[data-category="favorites"]').click();
+    await until(
+      async () => ((await page.locator("[data-live-list] [data-catalog-index]").count()) === 1 ? true : undefined),
+      "the favourites' one row",
+      WAIT,
+    );
+    const row = page.locator('[data-live-list] [data-catalog-index="0"]');
+    await row.focus();
+    await press(page, "Enter");
+    await page.waitForSelector('[data-player-screen="live"]', { timeout: WAIT });
+    await waitPlaying(page, idOf(4));
+    await settled(page);
+    await press(page, "ArrowUp");
+    await press(page, "ArrowDown");
+    // Keys are handled in order: once the list shows, both zap keys have been.
+    await press(page, "ArrowRight");
+    await page.waitForSelector("[data-channel-overlay] [aria-selected=true]", { timeout: WAIT });
+    assert.match(await page.textContent("[data-overlay-header]"), / · 1\/1$/);
+    assert.equal(await playingId(page), idOf(4));
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe("on a touch tablet", () => {
+  let page;
+  before(async () => {
+    page = await openApp({}, { touch: true });
+  });
+  after(async () => page?.close());
+
+  const touch = (type, points) => page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  // Starts are throttled to one a second, as for keys.
+  async function swipe(from, to) {
+    await page.waitForTimeout(1100);
+    await touch("touchStart", [from]);
+    for (let step = 1; step <= 5; step++)
+      await touch("touchMove", [
+        { x: from.x + ((to.x - from.x) * step) / 5, y: from.y + ((to.y - from.y) * step) / 5 },
+      ]);
+    await touch("touchEnd", []);
+  }
+  async function tap(at) {
+    await page.waitForTimeout(1100);
+    await touch("touchStart", [at]);
+    await touch("touchEnd", []);
+  }
+  /** A point on the video's left part, clear of the channel list at the right. */
+  async function onVideo() {
+    const box = await page.locator("video[data-player-video]").boundingBox();
+    const at = { x: Math.round(box.x + box.width * 0.25), y: Math.round(box.y + box.height * 0.4) };
+    const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("[data-player-video]") != null, at);
+    assert.ok(hit, "the point is on the video");
+    return at;
+  }
+  const by = (at, dx, dy) => ({ x: at.x + dx, y: at.y + dy });
+  const highlighted = () => page.getAttribute("[data-channel-overlay] [aria-selected=true]", "data-overlay-row");
+
+  test("vertical swipes on the video zap, a short one does not", async () => {
+    assert.equal(await playFirstRow(page), idOf(0));
+    await settled(page);
+    const at = await onVideo();
+    await swipe(at, by(at, 0, -150));
+    await waitPlaying(page, idOf(1), "the next channel after a swipe up");
+    await swipe(at, by(at, 0, 150));
+    await waitPlaying(page, idOf(0), "the first channel after a swipe down");
+    await swipe(at, by(at, 0, 150));
+    await waitPlaying(page, idOf(CHANNELS - 1), "the last channel after a swipe down on the first");
+    // Under the least swipe, then a horizontal one: neither zaps, and the list shows after both.
+    await swipe(at, by(at, 0, -40));
+    await swipe(at, by(at, 150, 20));
+    await page.waitForSelector("[data-channel-overlay] [aria-selected=true]", { timeout: WAIT });
+    assert.equal(await playingId(page), idOf(CHANNELS - 1));
+    assert.equal(await highlighted(), String(CHANNELS - 1));
+  });
+
+  test("swipes on the channel list move its highlight by the rows shown", async () => {
+    await typeNumber(page, 1);
+    await waitPlaying(page, idOf(0));
+    await settled(page);
+    const at = await onVideo();
+    await swipe(at, by(at, 150, 0));
+    await page.waitForSelector("[data-channel-overlay] [aria-selected=true]", { timeout: WAIT });
+    assert.equal(await highlighted(), "0");
+    const rows = Number(await page.getAttribute("[data-channel-overlay]", "data-rows"));
+    assert.ok(rows >= 3, `${rows} rows shown`);
+    const box = await page.locator("[data-channel-overlay] ul").boundingBox();
+    const mid = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    await swipe(mid, by(mid, 0, -80));
+    await until(async () => ((await highlighted()) === String(rows) ? true : undefined), "the highlight a page on", WAIT);
+    await swipe(mid, by(mid, 0, -20));
+    await swipe(mid, by(mid, 0, 80));
+    await until(async () => ((await highlighted()) === "0" ? true : undefined), "the highlight back on the first row", WAIT);
+    // At the start it stops there rather than wrapping.
+    await swipe(mid, by(mid, 0, 80));
+    await page.waitForTimeout(500);
+    assert.equal(await highlighted(), "0");
+    await swipe(at, by(at, -150, 0));
+    await page.waitForSelector("[data-channel-overlay]", { state: "detached", timeout: WAIT });
+    assert.equal(await playingId(page), idOf(0));
+  });
+
+  test("a tap on the video closes the list and opens the menu bar; another closes it", async () => {
+    await settled(page);
+    const at = await onVideo();
+    await swipe(at, by(at, 150, 0));
+    await page.waitForSelector("[data-channel-overlay]", { timeout: WAIT });
+    await tap(at);
+    await page.waitForSelector("[data-live-menu]", { timeout: WAIT });
+    assert.equal(await page.locator("[data-channel-overlay]").count(), 0);
+    await tap(at);
+    await page.waitForSelector("[data-live-menu]", { state: "detached", timeout: WAIT });
+    assert.equal(await playingId(page), idOf(0));
+    assert.deepEqual(page.errors, []);
   });
 });
