@@ -1,12 +1,19 @@
 #!/usr/bin/env node
 // The sync engine on the largest household with a large catalogue, in headless Chromium,
-// against the loopback household service. `node bench/household-sync/run.mjs`.
+// against the loopback household service; then a channel playing alone and on a household
+// of three (playing.mjs). `node bench/household-sync/run.mjs [--seconds N]` (default 120).
 import { mkdtemp, rm } from "node:fs/promises";
+import { parseArgs } from "node:util";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { runInChromium } from "../lib/chromiumBench.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
+import { playingFigures } from "./playing.mjs";
+
+const { values } = parseArgs({
+  options: { seconds: { type: "string", default: "120" } },
+});
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-household-sync-"));
@@ -26,3 +33,4 @@ try {
   await service.close();
   await rm(dir, { recursive: true, force: true });
 }
+console.log(await playingFigures({ seconds: Number(values.seconds) }));

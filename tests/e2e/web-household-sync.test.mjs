@@ -7,25 +7,32 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
-import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
 import {
-  householdFetch,
-  installHouseholdBridge,
-} from "./fixtures/householdSync/bridge.mjs";
+  householdPages,
+  playFirstChannel,
+  playing,
+  section,
+  WAIT,
+} from "./fixtures/householdSync/pages.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { startSyncService } from "../../tools/sync/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
-
-const WAIT = { timeout: 60000 };
-const STATE_FILE = "zibtv-state.bin";
 
 let provider;
 let service;
 let server;
 let browser;
 let t;
-const pages = [];
+let pages;
+let openApp;
+let openSyncSettings;
+let button;
+let shownCode;
+let sendCode;
+let deviceRows;
+let untilDevices;
+let rename;
+let syncNow;
 
 before(async () => {
   const media = createMedia({ dir: await mediaFixtures(), cors: true });
@@ -43,95 +50,23 @@ before(async () => {
     importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
   ]);
   browser = await launchBrowser({ locale: "en-GB" });
+  ({
+    pages,
+    openApp,
+    openSyncSettings,
+    button,
+    shownCode,
+    sendCode,
+    deviceRows,
+    untilDevices,
+    rename,
+    syncNow,
+  } = householdPages({ browser, provider, service, appUrl: server.url, t }));
 });
 after(async () => {
   await browser?.close();
   await Promise.all([server?.close(), provider?.close(), service?.close()]);
 });
-
-function state(extra) {
-  return {
-    [STATE_FILE]: {
-      state: JSON.stringify({ version: 1, locale: "en", ...extra }),
-    },
-  };
-}
-
-/** A page of the app with its own "disk"; `guide` leaves the first-run guide to show. */
-async function openApp({ subscription = false, guide = false } = {}) {
-  const page = await browser.context.newPage();
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(String(e)));
-  const profiles = subscription
-    ? {
-        profiles: [
-          {
-            id: "p1",
-            name: "Home IPTV",
-            baseUrl: provider.url,
-            username: "anna",
-            password: "pw",
-            createdAt: 1,
-            simultaneous: { count: 1, at: 1 },
-          },
-        ],
-        activeProfileId: "p1",
-        source: "xtream",
-      }
-    : {};
-  await page.exposeFunction("__zibHouseholdFetch", householdFetch(service.url));
-  await page.addInitScript(installFakeShell, {
-    files: state({ quickStartDone: !guide, ...profiles }),
-  });
-  await page.addInitScript(installHouseholdBridge);
-  await page.addInitScript(installSecretsStandIn);
-  await page.goto(server.url);
-  await page.waitForSelector('[data-testid="app-root"]', WAIT);
-  pages.push(page);
-  return page;
-}
-
-const section = '[data-settings-section="sync"]';
-
-async function openSyncSettings(page) {
-  // As a remote does: the menu only opens wide while it holds the focus.
-  await page.focus(
-    '[data-tv-region="menu"] nav button[aria-label="Settings"]',
-    WAIT,
-  );
-  await page.keyboard.press("Enter");
-  await page.click('[data-settings-category="household"]', WAIT);
-  await page.waitForSelector(section, WAIT);
-}
-
-const button = (page, name) =>
-  page.locator(section).getByRole("button", { name, exact: true });
-
-async function shownCode(page, where = section) {
-  const digits = page.locator(`${where} [data-link-digits]`);
-  await digits.waitFor(WAIT);
-  return digits.getAttribute("data-link-digits");
-}
-
-async function sendCode(page, code) {
-  const field = page.locator(`${section} [data-link-code]`);
-  await field.fill(`${code.slice(0, 3)} ${code.slice(3)}`);
-  await button(page, t.syncLink).click();
-}
-
-const deviceRows = (page) => page.locator(`${section} [data-sync-device]`);
-
-async function untilDevices(page, count) {
-  await assert.doesNotReject(async () => {
-    for (let i = 0; i < 60; i++) {
-      if ((await deviceRows(page).count()) === count) return;
-      if (await button(page, t.syncNow).isEnabled())
-        await button(page, t.syncNow).click();
-      await page.waitForTimeout(500);
-    }
-    throw new Error(`not ${count} devices`);
-  });
-}
 
 let sender;
 let receiver;
@@ -241,39 +176,6 @@ test("erasing on one device leaves the other with the erased status after its ne
   await button(receiver, t.syncShowCode).waitFor(WAIT);
   await button(receiver, t.syncEnterCode).waitFor(WAIT);
 });
-
-const playing = (page) =>
-  page.waitForFunction(() => {
-    const video = document.querySelector("video[data-player-video]");
-    return video !== null && video.currentTime > 0.5 && !video.paused;
-  }, WAIT);
-
-async function playFirstChannel(page) {
-  await page.focus(
-    '[data-tv-region="menu"] nav button[aria-label="Live"]',
-    WAIT,
-  );
-  await page.keyboard.press("Enter");
-  const row = '[data-live-list] [data-catalog-index="0"]';
-  await page.waitForSelector(row, WAIT);
-  await page.focus(row);
-  await page.keyboard.press("Enter");
-}
-
-async function rename(page, name) {
-  await page.locator(`${section} [data-sync-device-name]`).fill(name);
-  await button(page, t.syncRename).click();
-}
-
-async function syncNow(page) {
-  await openSyncSettings(page);
-  await button(page, t.syncNow).click();
-  await page.waitForFunction(
-    (s) => document.querySelector(`${s} [data-sync-now]`)?.disabled === false,
-    section,
-    WAIT,
-  );
-}
 
 test("at the limit a start asks to watch here; yes stops the other, cancel withdraws", async () => {
   const [first, second] = await Promise.all([

@@ -1,0 +1,106 @@
+// Live HLS playing in the integrated player of the built app in headless Chromium, once
+// alone and once on a household of three devices (a pass every 12 s and a presence every
+// 30 s while it plays): dropped frames and the longest page task over the run, and the time
+// from the start to a moving picture, the second start on a sync left stale, so the gap
+// between the two is what the sharing gate adds. Goals: no more dropped frames than alone,
+// no task over 50 ms, at most 1 s added on a stale sync. Figures only.
+import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
+import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
+import { webDist } from "../../tests/e2e/lib/paths.mjs";
+import { importWebModule } from "../../tests/e2e/lib/web-module.mjs";
+import {
+  householdPages,
+  playFirstChannel,
+  playing,
+} from "../../tests/e2e/fixtures/householdSync/pages.mjs";
+import { startProvider } from "../../tools/provider/index.js";
+import { startSyncService } from "../../tools/sync/index.js";
+import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+import { clientCores, coresLabel } from "../lib/cores.mjs";
+
+const GOALS = { taskMs: 50, staleWaitMs: 1000 };
+/** Past 15 s a sync is no longer trusted and a start waits for one. */
+const STALE_AFTER_MS = 16_000;
+
+// In the page: frames and long tasks over `seconds` of playback.
+function measurePlayback(seconds) {
+  const video = document.querySelector("video[data-player-video]");
+  const tasks = [];
+  const observer = new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) tasks.push(entry.duration);
+  });
+  observer.observe({ type: "longtask" });
+  const before = video.getVideoPlaybackQuality();
+  const at = video.currentTime;
+  return new Promise((resolve) =>
+    setTimeout(() => {
+      observer.disconnect();
+      const after = video.getVideoPlaybackQuality();
+      resolve({
+        frames: after.totalVideoFrames - before.totalVideoFrames,
+        dropped: after.droppedVideoFrames - before.droppedVideoFrames,
+        tasks: tasks.length,
+        longestMs: Math.max(0, ...tasks),
+        playedS: video.currentTime - at,
+        stillPlaying: !video.paused && !video.ended,
+      });
+    }, seconds * 1000),
+  );
+}
+
+async function run({ household, seconds, ...setUp }) {
+  const browser = await launchBrowser({ locale: "en-GB", cores: clientCores() });
+  const devices = householdPages({ browser, ...setUp });
+  try {
+    const first = await devices.openApp({ subscription: true });
+    if (household) {
+      const others = await Promise.all([devices.openApp(), devices.openApp()]);
+      await devices.link(first, ...others);
+      await devices.syncNow(first);
+      await first.waitForTimeout(STALE_AFTER_MS);
+    }
+    const from = Date.now();
+    await playFirstChannel(first);
+    await playing(first);
+    const startMs = Date.now() - from;
+    const figures = await first.evaluate(measurePlayback, seconds);
+    const errors = devices.pages.flatMap((p) => p.errors);
+    return { ...figures, startMs, errors };
+  } finally {
+    await browser.close();
+  }
+}
+
+const line = (name, f) =>
+  `  ${name}: ${f.dropped} of ${f.frames} frames dropped, ${f.tasks} tasks over 50 ms, longest ` +
+  `${Math.round(f.longestMs)} ms; ${f.playedS.toFixed(0)} s played${f.stillPlaying ? "" : ", then stopped"}; ` +
+  `start to a moving picture ${f.startMs} ms` +
+  (f.errors.length ? `; page errors: ${f.errors.join(" | ")}` : "");
+
+export async function playingFigures({ seconds = 120 } = {}) {
+  const media = createMedia({ dir: await mediaFixtures(), cors: true });
+  const [provider, service, server, t] = await Promise.all([
+    startProvider({ media, username: "anna", password: "pw", live: 5, movies: 5, series: 1 }),
+    startSyncService(),
+    serveFolder(webDist),
+    importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
+  ]);
+  try {
+    const setUp = { seconds, provider, service, appUrl: server.url, t };
+    const alone = await run({ ...setUp, household: false });
+    const shared = await run({ ...setUp, household: true });
+    const added = shared.startMs - alone.startMs;
+    const longest = Math.max(alone.longestMs, shared.longestMs);
+    return [
+      `household-sync, live HLS playing for ${seconds} s in headless Chromium ${coresLabel()}:`,
+      line("alone", alone),
+      line("household of three, start on a stale sync", shared),
+      `  dropped frames ${shared.dropped <= alone.dropped ? "within" : "over"} the goal (no more than alone); ` +
+        `longest task ${longest <= GOALS.taskMs ? "within" : "over"} the ${GOALS.taskMs} ms goal; ` +
+        `the gate added about ${Math.max(0, added)} ms to the start ` +
+        `(${added <= GOALS.staleWaitMs ? "within" : "over"} the ${GOALS.staleWaitMs} ms goal, one start each, noisy)`,
+    ].join("\n");
+  } finally {
+    await Promise.all([server.close(), provider.close(), service.close()]);
+  }
+}
