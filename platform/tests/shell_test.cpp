@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,6 +82,27 @@ std::vector<std::pair<int, std::string>> open_descriptors(pid_t pid) {
   return fds;
 }
 
+// The process's state letter from /proc, or '?' once it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+// The descriptors of a child once it sleeps and two readings agree (at most about 5 s).
+std::vector<std::pair<int, std::string>> settled_descriptors(pid_t pid) {
+  auto last = open_descriptors(pid);
+  for (int i = 0; i < 500; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto now = open_descriptors(pid);
+    if (process_state(pid) == 'S' && now == last) return now;
+    last = std::move(now);
+  }
+  return last;
+}
+
 TEST(Spawn, ChildInheritsOnlyTheStandardDescriptorsAndWhatIsPassed) {
   // A descriptor someone opened without close-on-exec must still stay behind.
   int stray = ::open("/dev/null", O_RDONLY);
@@ -102,8 +125,9 @@ TEST(Spawn, ChildInheritsOnlyTheStandardDescriptorsAndWhatIsPassed) {
     options.pass_fd = c.pass;
     auto child = spawn(options);
     ASSERT_TRUE(child) << c.name;
-    // The spawn returns once the program has been started, so its descriptors are final.
-    auto fds = open_descriptors((*child)->pid());
+    // The spawn returns once the program has been started, but its loader may still hold a
+    // library open for a moment: read the list once the program sleeps in its own code.
+    auto fds = settled_descriptors((*child)->pid());
     (*child)->kill();
     (*child)->wait();
     ASSERT_EQ(fds.size(), c.expected) << c.name;
