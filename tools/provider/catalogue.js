@@ -89,6 +89,8 @@ export function createCatalogue(options = {}) {
     origin: options.origin ?? "http://127.0.0.1",
     /** Off: no trailer fields, so a page asks no video host. */
     trailers: options.trailers ?? true,
+    /** Film id → container extension, in place of the drawn one. */
+    movieContainers: new Map(Object.entries(options.movieContainers ?? {}).map(([id, ext]) => [Number(id), ext])),
     liveCategories: makeCategories(seed, "live", categoryCount(sizes.live), LIVE_THEMES),
     movieCategories: makeCategories(seed, "movies", categoryCount(sizes.movies), MOVIE_CATEGORY_THEMES),
     seriesCategories: makeCategories(seed, "series", categoryCount(sizes.series), SERIES_CATEGORY_THEMES),
@@ -167,6 +169,9 @@ export function createCatalogue(options = {}) {
       direct_source: "",
     };
     if (t.tmdb !== undefined) movie.tmdb = numberOrText(rng, t.tmdb, 0.5);
+    // Set after every draw, so the rest of the film stays as it was.
+    const container = catalogue.movieContainers.get(id);
+    if (container !== undefined) movie.container_extension = container;
     return movie;
   };
 

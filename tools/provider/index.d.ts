@@ -76,6 +76,8 @@ export interface ProviderOptions {
   series?: number;
   /** False: films carry no trailer field. */
   trailers?: boolean;
+  /** Film stream id → container extension ("mp4", "m3u8"…), in place of the drawn one. */
+  movieContainers?: Record<number, string>;
   status?: string;
   timezone?: string;
   maxConnections?: number;
@@ -127,6 +129,7 @@ export function createCatalogue(options?: {
   series?: number;
   origin?: string;
   trailers?: boolean;
+  movieContainers?: Record<number, string>;
 }): Catalogue;
 export function parseFaults(spec: string): FaultRecord;
 export function m3uPieces(

@@ -44,6 +44,14 @@ describe("loopback provider", () => {
     expect([...categoriesOf.values()].some((set) => set.size > 1)).toBe(true);
   });
 
+  it("sets the asked films' container and leaves the rest of the catalogue as drawn", () => {
+    const drawn = createCatalogue({ seed: 5, movies: 30 });
+    const id = Number(drawn.movie(4).stream_id);
+    const set = createCatalogue({ seed: 5, movies: 30, movieContainers: { [id]: "m3u8" } });
+    expect(set.movie(4)).toEqual({ ...drawn.movie(4), container_extension: "m3u8" });
+    expect(set.movie(5)).toEqual(drawn.movie(5));
+  });
+
   it("filters lists by category", async () => {
     const category = String(provider.catalogue.liveCategories[0].category_id);
     const list = (await (await api(`&action=get_live_streams&category_id=${category}`)).json()) as {
