@@ -118,6 +118,24 @@ export async function heavyFixture(dir) {
   return file;
 }
 
+/** A four-minute MP4 film from the running-timestamp copies, for positions past the clip. */
+export const LONG_FILM_SECONDS = 4 * CLIP_SECONDS;
+export const LONG_FILM_FILE = "long.mp4";
+
+/** Adds the long film to a fixtures folder, once: only the tests that resume late ask for it. */
+export async function longFilmFixture(dir) {
+  const file = join(dir, LONG_FILM_FILE);
+  if (existsSync(file)) return file;
+  const building = `${file}.building-${process.pid}.mp4`;
+  const copies = Array.from({ length: LONG_FILM_SECONDS / CLIP_SECONDS }, (_, k) => join(dir, `feed-${k}.ts`));
+  await run("ffmpeg", [
+    "-hide_banner", "-loglevel", "error", "-y", "-i", `concat:${copies.join("|")}`,
+    "-c", "copy", "-bsf:a", "aac_adtstoasc", "-movflags", "+faststart", building,
+  ], { maxBuffer: 1 << 20 });
+  await rename(building, file);
+  return file;
+}
+
 export function hasFfmpeg() {
   return run("ffmpeg", ["-hide_banner", "-version"]).then(
     () => true,

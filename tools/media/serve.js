@@ -4,7 +4,7 @@
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { CLIP_SECONDS, FEED_COPIES, HEAVY_FILE, HEAVY_SECONDS, SEGMENT_SECONDS } from "./fixtures.js";
+import { CLIP_SECONDS, FEED_COPIES, HEAVY_FILE, HEAVY_SECONDS, LONG_FILM_FILE, SEGMENT_SECONDS } from "./fixtures.js";
 
 const TYPES = {
   m3u8: "application/vnd.apple.mpegurl",
@@ -24,8 +24,9 @@ const hold = (ms) => sleep(ms, undefined, { ref: false });
 /**
  * What the provider's `media` option and segment routes call. Fixtures per stream:
  * `assign(kind, id, name)` with name "clip" (the default), "master", "ac3", "hevc",
- * "html" (a web page for a stream), "other-scheme" (a master whose variants are rtmp:) or,
- * for a live TS channel, "heavy" (the 5 Mbit/s feed `heavyFixture` adds to the folder).
+ * "html" (a web page for a stream), "other-scheme" (a master whose variants are rtmp:),
+ * "long" (a film's file address: the four-minute MP4 `longFilmFixture` adds) or, for a
+ * live TS channel, "heavy" (the 5 Mbit/s feed `heavyFixture` adds to the folder).
  * Faults per stream, `setFault(kind, id, fault)`: {segment: N (else every segment),
  * status, stall, reset, delay (ms before the first byte), end (seconds of a TS feed
  * before its body ends cleanly)}.
@@ -151,7 +152,8 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
       const body = data.subarray(0, end - (end % 188));
       return answer(TYPES.ts, fault.stall || fault.reset || fault.delay ? faulty(body, fault) : [body]);
     }
-    const name = fixture === "ac3" ? "ac3.mp4" : fixture === "hevc" ? "hevc.mp4" : "film.mp4";
+    const name =
+      fixture === "ac3" ? "ac3.mp4" : fixture === "hevc" ? "hevc.mp4" : fixture === "long" ? LONG_FILM_FILE : "film.mp4";
     return answer(TYPES.mp4, [read(name)]);
   }
 
