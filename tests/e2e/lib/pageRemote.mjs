@@ -31,3 +31,14 @@ export function enterOnFirstRow(name) {
     row.dispatchEvent(new KeyboardEvent(type, { key: "Enter", bubbles: true, cancelable: true }));
   return true;
 }
+
+/** Types `query` into the search field as a user's input would change it. */
+export function typeSearch(query) {
+  const field = document.querySelector("[data-search-field]");
+  if (!field) return false;
+  const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+  field.focus();
+  set.call(field, query);
+  field.dispatchEvent(new Event("input", { bubbles: true }));
+  return true;
+}

@@ -34,6 +34,10 @@
 //   request(path, { method, host, headers })
 //                          an HTTP request straight to the program's page server (Node side):
 //                          { status, headers, body (Buffer) }
+//   click(selector)        clicks the first element matching the CSS selector with the
+//                          driver's own pointer: a user's gesture, which the web view asks
+//                          for before it starts sound (a click from a script is none)
+//   log()                  what the display, the driver and the program wrote so far
 //   pids()                 the ids of this run's program processes (found by executable and
 //                          by this run's XDG folder)
 //   close()                ends the session (the program closes its window and exits), stops
@@ -345,6 +349,12 @@ export async function startProgram({
       Buffer.from(await call("GET", "/screenshot"), "base64"),
     request: (path, options) => pageRequest(program.port, path, options),
     pids: () => findPrograms(executable, dirs.config),
+    async click(selector) {
+      const found = await call("POST", "/element", { using: "css selector", value: selector });
+      const id = found[Object.keys(found).find((k) => k.startsWith("element-"))];
+      await call("POST", `/element/${id}/click`, {});
+    },
+    log: () => driverLog,
     origin: "",
     port: 0,
     async close() {
