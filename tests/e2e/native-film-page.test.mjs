@@ -9,6 +9,7 @@ import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { typeSearch } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 
@@ -105,13 +106,7 @@ test(
       await writeFile(join(tmpdir(), "zib-film-native-search.png"), await program.screenshot());
       throw error;
     }
-    await program.evaluate((query) => {
-      const field = document.querySelector("[data-search-field]");
-      const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-      field.focus();
-      set.call(field, query);
-      field.dispatchEvent(new Event("input", { bubbles: true }));
-    }, film.title);
+    await program.evaluate(typeSearch, film.title);
     await until(
       () => program.evaluate(() => !!document.querySelector('[data-result="movie"]')),
       "the film among the results",
