@@ -215,7 +215,7 @@ constexpr ArgSpec kKey{"key", Arg::Text};
 constexpr ArgSpec kPath{"path", Arg::Text};
 
 // Every store command runs as a runtime task: it may wait on a file or on another's lock.
-constexpr std::array<CommandRow<Handler>, 16> kCommands = {{
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
     {"load", {kPath, {"options", Arg::OptValue}}, Thread::Task, load},
     {"get_store", {kPath}, Thread::Task, get_store},
     {"set", {kRid, kKey, {"value", Arg::Value}}, Thread::Task, set},
@@ -232,7 +232,7 @@ constexpr std::array<CommandRow<Handler>, 16> kCommands = {{
     {"length", {kRid}, Thread::Task, length},
     {"reload", {kRid, {"ignoreDefaults", Arg::OptBool}}, Thread::Task, reload},
     {"save", {kRid}, Thread::Task, save},
-}};
+});
 
 Result<Answer> run(App& app, const CommandRow<Handler>& row, Invocation& call) {
   auto state = app.get_state<StoreState>();

@@ -55,7 +55,7 @@ constexpr std::string_view kUnlistenRefusal = "invalid args for command unlisten
 constexpr std::string_view kEmitRefusal = "invalid args for command emit: expected `event`";
 constexpr std::string_view kEmitToRefusal = "invalid args for command emit_to: expected `event`";
 
-constexpr std::array<CommandRow<Handler>, 4> kEventCommands{{
+constexpr auto kEventCommands = std::to_array<CommandRow<Handler>>({
     {"listen",
      {{"event", Arg::Text, kListenRefusal, Refusal::Whole},
       {"handler", Arg::U32, kListenRefusal, Refusal::Whole},
@@ -71,7 +71,7 @@ constexpr std::array<CommandRow<Handler>, 4> kEventCommands{{
      {{"event", Arg::Text, kEmitToRefusal, Refusal::Whole}, {"payload", Arg::OptValue}, {"target", Arg::OptValue}},
      Thread::Caller,
      emit_to},
-}};
+});
 
 class EventService final : public Service {
  public:
@@ -87,9 +87,9 @@ Result<Answer> close(App& app, Invocation&, Args& a) {
   return Json();
 }
 
-constexpr std::array<CommandRow<Handler>, 1> kResourceCommands{{
+constexpr auto kResourceCommands = std::to_array<CommandRow<Handler>>({
     {"close", {{"rid", Arg::U32, "expected a resource id"}}, Thread::Caller, close},
-}};
+});
 
 class ResourcesService final : public Service {
  public:
@@ -101,7 +101,7 @@ class ResourcesService final : public Service {
 };
 
 // What the program says about itself; none takes an argument.
-constexpr std::array<CommandRow<Handler>, 6> kAppCommands{{
+constexpr auto kAppCommands = std::to_array<CommandRow<Handler>>({
     {"version", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().version); }},
     {"name", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().name); }},
     {"identifier", {}, Thread::Caller,
@@ -111,7 +111,7 @@ constexpr std::array<CommandRow<Handler>, 6> kAppCommands{{
     {"bundle_type", {}, Thread::Caller, [](App&, Invocation&, Args&) -> Result<Answer> { return Json(nullptr); }},
     {"supports_multiple_windows", {}, Thread::Caller,
      [](App&, Invocation&, Args&) -> Result<Answer> { return Json(false); }},
-}};
+});
 
 class AppService final : public Service {
  public:
@@ -142,11 +142,11 @@ Result<Answer> inner_size(App& app, Invocation& inv, Args& a) {
 
 constexpr ArgSpec kLabel{"label", Arg::LooseText};
 
-constexpr std::array<CommandRow<Handler>, 3> kWindowCommands{{
+constexpr auto kWindowCommands = std::to_array<CommandRow<Handler>>({
     {"is_fullscreen", {kLabel}, Thread::Caller, is_fullscreen},
     {"set_fullscreen", {kLabel, {"value", Arg::Bool, "expected a boolean"}}, Thread::Caller, set_fullscreen},
     {"inner_size", {kLabel}, Thread::Caller, inner_size},
-}};
+});
 
 class WindowService final : public Service {
  public:

@@ -135,13 +135,13 @@ class HttpService final : public Service {
 
 constexpr ArgSpec kRid{"rid", Arg::U32, "expected a resource id"};
 
-constexpr std::array<CommandRow<Handler>, 5> kCommands{{
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
     {"fetch", {}, Thread::Caller, &HttpService::fetch},
     {"fetch_send", {kRid}, Thread::Caller, &HttpService::send},
     {"fetch_read_body", {kRid}, Thread::Caller, &HttpService::read_body},
     {"fetch_cancel", {kRid}, Thread::Caller, &HttpService::cancel},
     {"fetch_cancel_body", {kRid}, Thread::Caller, &HttpService::cancel},
-}};
+});
 
 std::vector<std::string_view> HttpService::commands() const { return row_names(kCommands); }
 

@@ -160,9 +160,9 @@ Result<Answer> log_message(Args& args) {
 }
 
 // A message that is not a text is logged as an empty line rather than refused.
-constexpr std::array<CommandRow<Result<Answer> (*)(Args&)>, 1> kCommands{{
+constexpr auto kCommands = std::to_array<CommandRow<Result<Answer> (*)(Args&)>>({
     {"log", {{"message", Arg::LooseText}}, Thread::Caller, log_message},
-}};
+});
 
 class LogService final : public Service {
  public:

@@ -86,7 +86,7 @@ namespace {
 using Handler = Result<Answer> (*)(Args&);
 
 // One fact of the system each; none takes an argument.
-constexpr std::array<CommandRow<Handler>, 8> kCommands{{
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
     {"hostname", {}, Thread::Caller, [](Args&) -> Result<Answer> { return Json(hostname()); }},
     {"os_type", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["type"]; }},
     {"platform", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["platform"]; }},
@@ -95,7 +95,7 @@ constexpr std::array<CommandRow<Handler>, 8> kCommands{{
     {"arch", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["arch"]; }},
     {"exe_extension", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["exeExtension"]; }},
     {"locale", {}, Thread::Caller, [](Args&) -> Result<Answer> { return locale_tag(); }},
-}};
+});
 
 class OsService final : public Service {
  public:

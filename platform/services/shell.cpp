@@ -224,9 +224,9 @@ Result<Answer> open(Args& args) {
   return Json();
 }
 
-constexpr std::array<CommandRow<Result<Answer> (*)(Args&)>, 1> kCommands{{
+constexpr auto kCommands = std::to_array<CommandRow<Result<Answer> (*)(Args&)>>({
     {"open", {{"path", Arg::Text, "expected a string"}}, Thread::Caller, open},
-}};
+});
 
 class ShellService final : public Service {
  public:

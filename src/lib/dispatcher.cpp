@@ -42,7 +42,7 @@ Result<Answer> desktop_update_kind(App&, Args&) { return Json(kDesktopUpdateKind
 
 // Matched by length first, then byte for byte: exact and case-sensitive. A task is for a
 // command that waits on a child process or the desktop; the updates take threads of their own.
-constexpr std::array<CommandRow<Handler>, 8> kCommands{{
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
     {"stop_mpv", {}, Thread::Task, stop_mpv},
     {"open_link", {{"url", Arg::Text}}, Thread::Task, open_link},
     {"play_with_mpv",
@@ -60,7 +60,7 @@ constexpr std::array<CommandRow<Handler>, 8> kCommands{{
     {"install_desktop_update", update::kInstallArgs, Thread::OwnThread, update::install_desktop_update},
     {"protect_secrets", secrets::kSecretsArgs, Thread::Task, secrets::protect_secrets, true},
     {"unprotect_secrets", secrets::kSecretsArgs, Thread::Task, secrets::unprotect_secrets, true},
-}};
+});
 
 }  // namespace
 
