@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -146,11 +147,13 @@ void answer_row(const Row& row, Invocation& inv, Context&... context) {
   answer_call(inv, row.name, row.args, [&](Args& args) { return std::invoke(row.handler, context..., args); });
 }
 
-// Answers a call when `table` has a row for `command`; false leaves it to the caller.
+// Answers a call on the caller's thread when `table` has a row for `command`; false leaves it
+// to the caller. For the services, whose commands all answer at once or start their own work.
 template <class Table, class... Context>
 bool serve(const Table& table, std::string_view command, Invocation& inv, Context&... context) {
   const auto* row = find_row(table, command);
   if (!row) return false;
+  if (row->thread != Thread::Caller) throw std::logic_error("a service row asks for a thread of its own");
   answer_row(*row, inv, context...);
   return true;
 }
