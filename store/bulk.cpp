@@ -9,7 +9,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/body_routes.h"
-#include "store/args.h"
+#include "platform/core/args.h"
 #include "store/autosave.h"
 #include "store/change_event.h"
 #include "store/huge_pages.h"
@@ -87,9 +87,9 @@ class TextSink final : public BodySink, public std::enable_shared_from_this<Text
       slot = std::move(value_);
       slot[field_] = std::move(text);
       store.data().in_sync = false;
-      (void)emit_store_change(app_, *state, store.data(), key_, &slot);
+      (void)emit_store_change(app_, *state, store.data(), key_, &slot);  // the change stays made
     }
-    (void)schedule_autosave(store);
+    (void)schedule_autosave(store);  // a store that failed to schedule stays dirty for the exit
     return {};
   }
 
@@ -142,7 +142,7 @@ Result<Json> get_bulk_value(App& app, Store& store, const std::string& key, cons
 }
 
 Result<Json> set_bulk_value(App& app, std::shared_ptr<Store> store, std::string key, std::string field, Json value) {
-  if (!value.is_object()) return err("invalid type: " + describe(value) + ", expected a map");
+  if (!value.is_object()) return err("invalid type: " + args::describe(value) + ", expected a map");
   auto routes = app.get_state<BodyRoutes>();
   if (!routes) return err("The store takes no uploads here.");
   std::string url =

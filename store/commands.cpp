@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "platform/core/app.h"
-#include "store/args.h"
+#include "platform/core/args.h"
+#include "platform/core/command_row.h"
 #include "store/autosave.h"
 #include "store/bulk.h"
 #include "store/change_event.h"
@@ -20,7 +21,6 @@ namespace {
 struct Call {
   App& app;
   StoreState& state;
-  ArgReader args;
 
   // The store behind `rid`; another kind of resource is as unknown as a missing one.
   Result<std::shared_ptr<Store>> store(Rid rid) const {
@@ -28,127 +28,79 @@ struct Call {
     if (!found) return err("The resource id " + std::to_string(rid) + " is invalid.");
     return found;
   }
-  // For the commands whose only argument is `rid`.
-  Result<std::shared_ptr<Store>> target() const {
-    auto rid = args.rid();
-    if (!rid) return err(rid.error());
-    return store(*rid);
-  }
-  Status changed(const StoreData& data, const std::string& key, const Json* value) const {
-    return emit_store_change(app, state, data, key, value);
+  // A failed change event never fails the write: the page that missed it reloads the store.
+  void changed(const StoreData& data, const std::string& key, const Json* value) const {
+    (void)emit_store_change(app, state, data, key, value);
   }
 };
 
-using Handler = Result<Json> (*)(Call&);
+// A failed schedule leaves the store dirty; the save on close or exit still writes it.
+void autosave(Store& store) { (void)schedule_autosave(store); }
 
-Result<Json> load(Call& c) {
-  auto path = c.args.text("path");
-  if (!path) return err(path.error());
-  auto raw = c.args.optional("options");
-  if (!raw) return err(raw.error());
-  auto options = parse_load_options(*raw);
-  if (!options) return err(c.args.fail("options", options.error()));
-  auto rid = load_store(c.app, c.state, *path, *options);
-  if (!rid) return err(rid.error());
-  return Json(*rid);
+using Handler = Result<Answer> (*)(Call&, Args&);
+
+Result<Answer> load(Call& c, Args& a) {
+  auto options = parse_load_options(a.opt_value("options"));
+  if (!options) return err(a.fail("options", options.error()));
+  ZIB_TRY(rid, load_store(c.app, c.state, a.text("path"), *options));
+  return Json(rid);
 }
 
-Result<Json> get_store(Call& c) {
-  auto path = c.args.text("path");
-  if (!path) return err(path.error());
-  auto rid = find_store(c.app, c.state, *path);
-  if (!rid) return err(rid.error());
-  return *rid ? Json(**rid) : Json();
+Result<Answer> get_store(Call& c, Args& a) {
+  ZIB_TRY(rid, find_store(c.app, c.state, a.text("path")));
+  return rid ? Json(*rid) : Json();
 }
 
-Result<Json> set(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto value = c.args.take_value("value");
-  if (!value) return err(value.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> set(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   {
     std::lock_guard lock(store.data().mutex);
-    Json& slot = store.data().cache[*key];
-    slot = std::move(*value);  // a catalogue copy can be 100 MB: moved, never copied
+    Json& slot = store.data().cache[a.text("key")];
+    slot = a.take("value");  // a catalogue copy can be 100 MB: moved, never copied
     store.data().in_sync = false;
-    (void)c.changed(store.data(), *key, &slot);
+    c.changed(store.data(), a.text("key"), &slot);
   }
-  (void)schedule_autosave(store);
+  autosave(store);
   return Json();
 }
 
-Result<Json> get(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  StoreData& data = (*found)->data();
+Result<Answer> get(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  StoreData& data = found->data();
   std::lock_guard lock(data.mutex);
-  auto it = data.cache.find(*key);
+  auto it = data.cache.find(a.text("key"));
   if (it == data.cache.end()) return Json::array({nullptr, false});
   return Json::array({*it, true});
 }
 
-Result<Json> get_bulk(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto field = c.args.text("field");
-  if (!field) return err(field.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  return get_bulk_value(c.app, **found, *key, *field);
+Result<Answer> get_bulk(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  return get_bulk_value(c.app, *found, a.text("key"), a.text("field"));
 }
 
-Result<Json> set_bulk(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto field = c.args.text("field");
-  if (!field) return err(field.error());
-  auto value = c.args.take_value("value");
-  if (!value) return err(value.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  return set_bulk_value(c.app, *found, std::move(*key), std::move(*field), std::move(*value));
+Result<Answer> set_bulk(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  return set_bulk_value(c.app, found, a.text("key"), a.text("field"), a.take("value"));
 }
 
-Result<Json> has(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  StoreData& data = (*found)->data();
+Result<Answer> has(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  StoreData& data = found->data();
   std::lock_guard lock(data.mutex);
-  return Json(data.cache.contains(*key));
+  return Json(data.cache.contains(a.text("key")));
 }
 
-Result<Json> remove(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto key = c.args.text("key");
-  if (!key) return err(key.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> remove(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   {
     std::lock_guard lock(store.data().mutex);
-    if (store.data().cache.erase(*key) == 0) return Json(false);
+    if (store.data().cache.erase(a.text("key")) == 0) return Json(false);
     store.data().in_sync = false;
-    (void)c.changed(store.data(), *key, nullptr);
+    c.changed(store.data(), a.text("key"), nullptr);
   }
-  (void)schedule_autosave(store);
+  autosave(store);
   return Json(true);
 }
 
@@ -156,18 +108,17 @@ Result<Json> remove(Call& c) {
 void clear_locked(Call& c, StoreData& data) {
   Json old = std::exchange(data.cache, Json::object());
   data.in_sync = false;
-  for (auto it = old.begin(); it != old.end(); ++it) (void)c.changed(data, it.key(), nullptr);
+  for (auto it = old.begin(); it != old.end(); ++it) c.changed(data, it.key(), nullptr);
 }
 
-Result<Json> clear(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> clear(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   {
     std::lock_guard lock(store.data().mutex);
     clear_locked(c, store.data());
   }
-  (void)schedule_autosave(store);
+  autosave(store);
   return Json();
 }
 
@@ -175,52 +126,48 @@ Result<Json> clear(Call& c) {
 void reset_locked(Call& c, StoreData& data, const Json& defaults) {
   for (auto it = data.cache.begin(); it != data.cache.end(); ++it) {
     auto d = defaults.find(it.key());
-    if (d == defaults.end()) (void)c.changed(data, it.key(), nullptr);
-    else if (*d != *it) (void)c.changed(data, it.key(), &*d);
+    if (d == defaults.end()) c.changed(data, it.key(), nullptr);
+    else if (*d != *it) c.changed(data, it.key(), &*d);
   }
   for (auto d = defaults.begin(); d != defaults.end(); ++d)
-    if (!data.cache.contains(d.key())) (void)c.changed(data, d.key(), &*d);
+    if (!data.cache.contains(d.key())) c.changed(data, d.key(), &*d);
   data.cache = defaults;
   data.in_sync = false;
 }
 
-Result<Json> reset(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> reset(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   {
     std::lock_guard lock(store.data().mutex);
     if (store.data().defaults) reset_locked(c, store.data(), *store.data().defaults);
     else clear_locked(c, store.data());
   }
-  (void)schedule_autosave(store);
+  autosave(store);
   return Json();
 }
 
-Result<Json> keys(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> keys(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   std::lock_guard lock(store.data().mutex);
   Json out = Json::array();
   for (auto it = store.data().cache.begin(); it != store.data().cache.end(); ++it) out.push_back(it.key());
   return out;
 }
 
-Result<Json> values(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> values(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   std::lock_guard lock(store.data().mutex);
   Json out = Json::array();
   for (const auto& v : store.data().cache) out.push_back(v);
   return out;
 }
 
-Result<Json> entries(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> entries(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   std::lock_guard lock(store.data().mutex);
   Json out = Json::array();
   for (auto it = store.data().cache.begin(); it != store.data().cache.end(); ++it)
@@ -228,30 +175,25 @@ Result<Json> entries(Call& c) {
   return out;
 }
 
-Result<Json> length(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
+Result<Answer> length(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  Store& store = *found;
   std::lock_guard lock(store.data().mutex);
   return Json(store.data().cache.size());
 }
 
-Result<Json> reload(Call& c) {
-  auto rid = c.args.rid();
-  if (!rid) return err(rid.error());
-  auto ignore = c.args.optional_bool("ignoreDefaults");
-  if (!ignore) return err(ignore.error());
-  auto found = c.store(*rid);
-  if (!found) return err(found.error());
-  StoreData& data = (*found)->data();
+Result<Answer> reload(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  StoreData& data = found->data();
   std::lock_guard lock(data.mutex);
   auto bytes = read_store_file(data.folder, data.path);
   if (!bytes) return err(bytes.error().message);
   auto map = data.deserializer(*bytes);
   *bytes = FileBytes();  // the file's bytes are not needed while the cache takes the result
   if (!map) return err("Failed to deserialize store. " + map.error());
-  if (!map->is_object()) return err("Failed to deserialize store. invalid type: " + describe(*map) + ", expected a map");
-  if (ignore->value_or(false)) {
+  if (!map->is_object())
+    return err("Failed to deserialize store. invalid type: " + args::describe(*map) + ", expected a map");
+  if (a.opt_bool("ignoreDefaults").value_or(false)) {
     data.cache = std::move(*map);
     data.in_sync = true;
     return Json();
@@ -262,66 +204,55 @@ Result<Json> reload(Call& c) {
   return Json();
 }
 
-Result<Json> save(Call& c) {
-  auto found = c.target();
-  if (!found) return err(found.error());
-  Store& store = **found;
-  auto saved = flush_store(store);
-  if (!saved) return err(saved.error());
+Result<Answer> save(Call& c, Args& a) {
+  ZIB_TRY(found, c.store(a.u32("rid")));
+  ZIB_CHECK(flush_store(*found));
   return Json();
 }
 
-struct Row {
-  std::string_view name;
-  Handler handler;
-};
+constexpr ArgSpec kRid{"rid", Arg::U32};
+constexpr ArgSpec kKey{"key", Arg::Text};
+constexpr ArgSpec kPath{"path", Arg::Text};
 
-constexpr std::array<Row, 16> kCommands = {{
-    {"load", load},
-    {"get_store", get_store},
-    {"set", set},
-    {"get", get},
-    {"get_bulk", get_bulk},
-    {"set_bulk", set_bulk},
-    {"has", has},
-    {"delete", remove},
-    {"clear", clear},
-    {"reset", reset},
-    {"keys", keys},
-    {"values", values},
-    {"entries", entries},
-    {"length", length},
-    {"reload", reload},
-    {"save", save},
-}};
+// Every store command runs as a runtime task: it may wait on a file or on another's lock.
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
+    {"load", {kPath, {"options", Arg::OptValue}}, Thread::Task, load},
+    {"get_store", {kPath}, Thread::Task, get_store},
+    {"set", {kRid, kKey, {"value", Arg::Value}}, Thread::Task, set},
+    {"get", {kRid, kKey}, Thread::Task, get},
+    {"get_bulk", {kRid, kKey, {"field", Arg::Text}}, Thread::Task, get_bulk},
+    {"set_bulk", {kRid, kKey, {"field", Arg::Text}, {"value", Arg::Value}}, Thread::Task, set_bulk},
+    {"has", {kRid, kKey}, Thread::Task, has},
+    {"delete", {kRid, kKey}, Thread::Task, remove},
+    {"clear", {kRid}, Thread::Task, clear},
+    {"reset", {kRid}, Thread::Task, reset},
+    {"keys", {kRid}, Thread::Task, keys},
+    {"values", {kRid}, Thread::Task, values},
+    {"entries", {kRid}, Thread::Task, entries},
+    {"length", {kRid}, Thread::Task, length},
+    {"reload", {kRid, {"ignoreDefaults", Arg::OptBool}}, Thread::Task, reload},
+    {"save", {kRid}, Thread::Task, save},
+});
 
-void answer(const Resolver& resolver, Result<Json> result) {
-  if (result) resolver.resolve(std::move(*result));
-  else resolver.reject(result.error());
+Result<Answer> run(App& app, const CommandRow<Handler>& row, Invocation& call) {
+  auto state = app.get_state<StoreState>();
+  if (!state) return err("state not managed for the store service");
+  ZIB_TRY(args, check_args(row.name, row.args, call.args));
+  Call c{app, *state};
+  return row.handler(c, args);
 }
 
 }  // namespace
 
-std::vector<std::string_view> StoreCommandHandler::names() {
-  std::vector<std::string_view> out;
-  for (const auto& r : kCommands) out.push_back(r.name);
-  return out;
-}
+std::vector<std::string_view> StoreCommandHandler::names() { return row_names(kCommands); }
 
 bool StoreCommandHandler::operator()(App& app, const std::string& command, Invocation& inv) const {
-  const Row* row = nullptr;
-  for (const auto& r : kCommands)
-    if (r.name == command) row = &r;
+  const auto* row = find_row(kCommands, command);
   if (!row) return false;
   app.runtime().spawn([&app, row, call = std::move(inv)]() mutable {
+    // The store answers what a handler throws with its bare text.
     try {
-      auto state = app.get_state<StoreState>();
-      if (!state) {
-        call.resolver.reject("state not managed for the store service");
-        return;
-      }
-      Call c{app, *state, ArgReader(row->name, call.args)};
-      answer(call.resolver, row->handler(c));
+      answer(call.resolver, run(app, *row, call));
     } catch (const std::exception& e) {
       call.resolver.reject(std::string(e.what()));
     }

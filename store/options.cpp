@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "store/args.h"
+#include "platform/core/args.h"
 
 namespace zib::store {
 namespace {
@@ -13,13 +13,13 @@ constexpr std::array<const char*, 6> kFields = {"defaults",          "autoSave",
 
 Result<std::optional<std::string>> optional_name(const Json& v) {
   if (v.is_null()) return std::optional<std::string>();
-  if (!v.is_string()) return err("invalid type: " + describe(v) + ", expected a string");
+  if (!v.is_string()) return err("invalid type: " + args::describe(v) + ", expected a string");
   return std::optional<std::string>(v.get<std::string>());
 }
 
 // Null is refused here, unlike the other options.
 Result<bool> strict_bool(const Json& v) {
-  if (!v.is_boolean()) return err("invalid type: " + describe(v) + ", expected a boolean");
+  if (!v.is_boolean()) return err("invalid type: " + args::describe(v) + ", expected a boolean");
   return v.get<bool>();
 }
 
@@ -27,7 +27,7 @@ Status apply(LoadStoreOptions& out, std::size_t field, const Json& v) {
   switch (field) {
     case 0:
       if (v.is_null()) return {};
-      if (!v.is_object()) return err("invalid type: " + describe(v) + ", expected a map");
+      if (!v.is_object()) return err("invalid type: " + args::describe(v) + ", expected a map");
       out.defaults = v;
       return {};
     case 1: {
@@ -83,7 +83,7 @@ Result<LoadStoreOptions> parse_load_options(const Json* options) {
       if (auto applied = apply(out, i, (*options)[i]); !applied) return err(applied.error());
     return out;
   }
-  return err("invalid type: " + describe(*options) + ", expected struct LoadStoreOptions");
+  return err("invalid type: " + args::describe(*options) + ", expected struct LoadStoreOptions");
 }
 
 }  // namespace zib::store

@@ -1,29 +1,15 @@
 #include "platform/core/builtin_services.h"
 
+#include <array>
+
 #include "platform/core/app.h"
+#include "platform/core/command_row.h"
 #include "platform/core/events.h"
 
 namespace zib {
 namespace {
 
-const Json* field(const Invocation& inv, const char* key) {
-  if (!inv.args.is_json() || !inv.args.json().is_object()) return nullptr;
-  auto it = inv.args.json().find(key);
-  return it == inv.args.json().end() ? nullptr : &*it;
-}
-
-std::optional<std::uint32_t> u32_field(const Invocation& inv, const char* key) {
-  const Json* v = field(inv, key);
-  if (!v || !v->is_number_integer() || v->get<std::int64_t>() < 0 || v->get<std::uint64_t>() > 0xFFFFFFFFull)
-    return std::nullopt;
-  return v->get<std::uint32_t>();
-}
-
-std::optional<std::string> text_field(const Invocation& inv, const char* key) {
-  const Json* v = field(inv, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
-}
+using Handler = Result<Answer> (*)(App&, Invocation&, Args&);
 
 // `key` of `object` when it is a string; nothing for a missing key or another type.
 std::optional<std::string> text_member(const Json& object, const char* key) {
@@ -33,132 +19,141 @@ std::optional<std::string> text_member(const Json& object, const char* key) {
   return it->get<std::string>();
 }
 
+Result<Answer> listen(App& app, Invocation& inv, Args& a) {
+  std::optional<std::string> target;
+  if (const Json* t = a.opt_value("target"); t && text_member(*t, "kind") == "AnyLabel")
+    target = text_member(*t, "label");
+  return Json(app.events().listen(a.text("event"), inv.window_label, target, a.u32("handler")));
+}
+
+Result<Answer> unlisten(App& app, Invocation&, Args& a) {
+  app.events().unlisten(a.text("event"), a.u32("eventId"));
+  return Json();
+}
+
+Result<Answer> emit(App& app, Invocation&, Args& a) {
+  if (app.is_native_event(a.text("event"))) return err("event " + a.text("event") + " is sent by the program only");
+  const Json* payload = a.opt_value("payload");
+  app.emit(a.text("event"), payload ? *payload : Json());
+  return Json();
+}
+
+Result<Answer> emit_to(App& app, Invocation&, Args& a) {
+  if (app.is_native_event(a.text("event"))) return err("event " + a.text("event") + " is sent by the program only");
+  const Json* payload = a.opt_value("payload");
+  const Json* target = a.opt_value("target");
+  // No label (kind "Any"): every window.
+  bool labelled = target && target->is_object() && target->contains("label");
+  std::optional<std::string> label = labelled ? text_member(*target, "label") : std::string();
+  if (!label) return err("invalid args for command emit_to: expected `target.label` as a string");
+  app.emit_to(*label, a.text("event"), payload ? *payload : Json());
+  return Json();
+}
+
+constexpr std::string_view kListenRefusal = "invalid args for command listen: expected `event` and `handler`";
+constexpr std::string_view kUnlistenRefusal = "invalid args for command unlisten: expected `event` and `eventId`";
+constexpr std::string_view kEmitRefusal = "invalid args for command emit: expected `event`";
+constexpr std::string_view kEmitToRefusal = "invalid args for command emit_to: expected `event`";
+
+constexpr auto kEventCommands = std::to_array<CommandRow<Handler>>({
+    {"listen",
+     {{"event", Arg::Text, kListenRefusal, Refusal::Whole},
+      {"handler", Arg::U32, kListenRefusal, Refusal::Whole},
+      {"target", Arg::OptValue}},
+     Thread::Caller,
+     listen},
+    {"unlisten",
+     {{"event", Arg::Text, kUnlistenRefusal, Refusal::Whole}, {"eventId", Arg::U32, kUnlistenRefusal, Refusal::Whole}},
+     Thread::Caller,
+     unlisten},
+    {"emit", {{"event", Arg::Text, kEmitRefusal, Refusal::Whole}, {"payload", Arg::OptValue}}, Thread::Caller, emit},
+    {"emit_to",
+     {{"event", Arg::Text, kEmitToRefusal, Refusal::Whole}, {"payload", Arg::OptValue}, {"target", Arg::OptValue}},
+     Thread::Caller,
+     emit_to},
+});
+
 class EventService final : public Service {
  public:
   std::string name() const override { return "event"; }
-  std::vector<std::string_view> commands() const override { return {"listen", "unlisten", "emit", "emit_to"}; }
+  std::vector<std::string_view> commands() const override { return row_names(kEventCommands); }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    if (command == "listen") {
-      auto event = text_field(inv, "event");
-      auto handler = u32_field(inv, "handler");
-      if (!event || !handler) {
-        inv.resolver.reject("invalid args for command listen: expected `event` and `handler`");
-        return true;
-      }
-      std::optional<std::string> target;
-      if (const Json* t = field(inv, "target"); t && text_member(*t, "kind") == "AnyLabel")
-        target = text_member(*t, "label");
-      inv.resolver.resolve(app.events().listen(*event, inv.window_label, target, *handler));
-      return true;
-    }
-    if (command == "unlisten") {
-      auto event = text_field(inv, "event");
-      auto id = u32_field(inv, "eventId");
-      if (!event || !id) {
-        inv.resolver.reject("invalid args for command unlisten: expected `event` and `eventId`");
-        return true;
-      }
-      app.events().unlisten(*event, *id);
-      inv.resolver.resolve(nullptr);
-      return true;
-    }
-    if (command == "emit" || command == "emit_to") {
-      auto event = text_field(inv, "event");
-      if (!event) {
-        inv.resolver.reject("invalid args for command " + command + ": expected `event`");
-        return true;
-      }
-      if (app.is_native_event(*event)) {
-        inv.resolver.reject("event " + *event + " is sent by the program only");
-        return true;
-      }
-      const Json* payload = field(inv, "payload");
-      Json value = payload ? *payload : Json();
-      if (command == "emit_to") {
-        const Json* target = field(inv, "target");
-        // No label (kind "Any"): every window.
-        bool labelled = target && target->is_object() && target->contains("label");
-        std::optional<std::string> label = labelled ? text_member(*target, "label") : std::string();
-        if (!label) {
-          inv.resolver.reject("invalid args for command emit_to: expected `target.label` as a string");
-          return true;
-        }
-        app.emit_to(*label, *event, value);
-      } else {
-        app.emit(*event, value);
-      }
-      inv.resolver.resolve(nullptr);
-      return true;
-    }
-    return false;
+    return serve(kEventCommands, command, inv, app, inv);
   }
 };
+
+Result<Answer> close(App& app, Invocation&, Args& a) {
+  if (!app.resources().close(a.u32("rid"))) return err("resource id " + std::to_string(a.u32("rid")) + " is invalid");
+  return Json();
+}
+
+constexpr auto kResourceCommands = std::to_array<CommandRow<Handler>>({
+    {"close", {{"rid", Arg::U32, "expected a resource id"}}, Thread::Caller, close},
+});
 
 class ResourcesService final : public Service {
  public:
   std::string name() const override { return "resources"; }
-  std::vector<std::string_view> commands() const override { return {"close"}; }
+  std::vector<std::string_view> commands() const override { return row_names(kResourceCommands); }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    if (command != "close") return false;
-    auto rid = u32_field(inv, "rid");
-    if (!rid) {
-      inv.resolver.reject("invalid args `rid` for command `close`: expected a resource id");
-      return true;
-    }
-    if (!app.resources().close(*rid)) {
-      inv.resolver.reject("resource id " + std::to_string(*rid) + " is invalid");
-      return true;
-    }
-    inv.resolver.resolve(nullptr);
-    return true;
+    return serve(kResourceCommands, command, inv, app, inv);
   }
 };
+
+// What the program says about itself; none takes an argument.
+constexpr auto kAppCommands = std::to_array<CommandRow<Handler>>({
+    {"version", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().version); }},
+    {"name", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().name); }},
+    {"identifier", {}, Thread::Caller,
+     [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().identifier); }},
+    {"shell_version", {}, Thread::Caller,
+     [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().shell_version); }},
+    {"bundle_type", {}, Thread::Caller, [](App&, Invocation&, Args&) -> Result<Answer> { return Json(nullptr); }},
+    {"supports_multiple_windows", {}, Thread::Caller,
+     [](App&, Invocation&, Args&) -> Result<Answer> { return Json(false); }},
+});
 
 class AppService final : public Service {
  public:
   std::string name() const override { return "app"; }
-  std::vector<std::string_view> commands() const override {
-    return {"version", "name", "identifier", "shell_version", "bundle_type", "supports_multiple_windows"};
-  }
+  std::vector<std::string_view> commands() const override { return row_names(kAppCommands); }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    const auto& info = app.info();
-    if (command == "version") inv.resolver.resolve(info.version);
-    else if (command == "name") inv.resolver.resolve(info.name);
-    else if (command == "identifier") inv.resolver.resolve(info.identifier);
-    else if (command == "shell_version") inv.resolver.resolve(info.shell_version);
-    else if (command == "bundle_type") inv.resolver.resolve(nullptr);
-    else if (command == "supports_multiple_windows") inv.resolver.resolve(false);
-    else return false;
-    return true;
+    return serve(kAppCommands, command, inv, app, inv);
   }
 };
+
+// The window named by `label`, or the caller's own when it names none.
+std::string window_of(const Invocation& inv, const Args& a) { return a.opt_text("label").value_or(inv.window_label); }
+
+Result<Answer> is_fullscreen(App& app, Invocation& inv, Args& a) {
+  WindowControl* control = app.window_control();
+  return Json(control ? control->is_fullscreen(window_of(inv, a)) : false);
+}
+
+Result<Answer> set_fullscreen(App& app, Invocation& inv, Args& a) {
+  if (WindowControl* control = app.window_control()) control->set_fullscreen(window_of(inv, a), a.flag("value"));
+  return Json();
+}
+
+Result<Answer> inner_size(App& app, Invocation& inv, Args& a) {
+  WindowControl* control = app.window_control();
+  return control ? control->inner_size(window_of(inv, a)) : Json{{"width", 0}, {"height", 0}};
+}
+
+constexpr ArgSpec kLabel{"label", Arg::LooseText};
+
+constexpr auto kWindowCommands = std::to_array<CommandRow<Handler>>({
+    {"is_fullscreen", {kLabel}, Thread::Caller, is_fullscreen},
+    {"set_fullscreen", {kLabel, {"value", Arg::Bool, "expected a boolean"}}, Thread::Caller, set_fullscreen},
+    {"inner_size", {kLabel}, Thread::Caller, inner_size},
+});
 
 class WindowService final : public Service {
  public:
   std::string name() const override { return "window"; }
-  std::vector<std::string_view> commands() const override { return {"is_fullscreen", "set_fullscreen", "inner_size"}; }
+  std::vector<std::string_view> commands() const override { return row_names(kWindowCommands); }
   bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    WindowControl* control = app.window_control();
-    std::string label = text_field(inv, "label").value_or(inv.window_label);
-    if (command == "is_fullscreen") {
-      inv.resolver.resolve(control ? control->is_fullscreen(label) : false);
-      return true;
-    }
-    if (command == "set_fullscreen") {
-      const Json* value = field(inv, "value");
-      if (!value || !value->is_boolean()) {
-        inv.resolver.reject("invalid args `value` for command `set_fullscreen`: expected a boolean");
-        return true;
-      }
-      if (control) control->set_fullscreen(label, value->get<bool>());
-      inv.resolver.resolve(nullptr);
-      return true;
-    }
-    if (command == "inner_size") {
-      inv.resolver.resolve(control ? control->inner_size(label) : Json{{"width", 0}, {"height", 0}});
-      return true;
-    }
-    return false;
+    return serve(kWindowCommands, command, inv, app, inv);
   }
 };
 

@@ -1,10 +1,12 @@
 #include "platform/services/http.h"
 
+#include <array>
 #include <mutex>
 
 #include "platform/core/app.h"
 #include "platform/core/paths.h"
 #include "platform/core/body_routes.h"
+#include "platform/core/command_row.h"
 #include "platform/services/http/engine.h"
 #include "platform/services/http/scope.h"
 
@@ -21,15 +23,6 @@ bool no_body_status(long status) {
   return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
 }
 
-std::optional<Rid> rid_arg(const Invocation& inv) {
-  if (!inv.args.is_json() || !inv.args.json().is_object()) return std::nullopt;
-  auto it = inv.args.json().find("rid");
-  if (it == inv.args.json().end() || !it->is_number_integer() || it->get<std::int64_t>() < 0 ||
-      it->get<std::uint64_t>() > 0xFFFFFFFFull)
-    return std::nullopt;
-  return it->get<Rid>();
-}
-
 std::string invalid_rid(Rid rid) { return "resource id " + std::to_string(rid) + " is invalid"; }
 
 Json head_answer(const ResponseHead& head, Rid rid) {
@@ -38,6 +31,9 @@ Json head_answer(const ResponseHead& head, Rid rid) {
   return Json{{"status", head.status}, {"statusText", head.status_text}, {"url", head.url},
               {"headers", std::move(headers)}, {"rid", rid}};
 }
+
+class HttpService;
+using Handler = Result<Answer> (HttpService::*)(App&, const std::vector<Scope>&, Invocation&, Args&);
 
 class HttpService final : public Service {
  public:
@@ -49,9 +45,7 @@ class HttpService final : public Service {
   }
 
   std::string name() const override { return "http"; }
-  std::vector<std::string_view> commands() const override {
-    return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
-  }
+  std::vector<std::string_view> commands() const override;
 
   void setup(App& app) override {
     {
@@ -71,30 +65,13 @@ class HttpService final : public Service {
     if (event == RunEvent::Exit && engine_) engine_->stop();
   }
 
-  bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>& scopes) override {
-    if (command == "fetch") fetch(app, inv, scopes);
-    else if (command == "fetch_send") send(app, inv);
-    else if (command == "fetch_read_body") read_body(app, inv);
-    else if (command == "fetch_cancel" || command == "fetch_cancel_body") cancel(app, inv, command);
-    else return false;
-    return true;
-  }
+  bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>& scopes) override;
 
- private:
-  void fetch(App& app, Invocation& inv, const std::vector<Scope>& scopes) {
-    if (!engine_) {
-      inv.resolver.reject("the HTTP service is not set up");
-      return;
-    }
-    auto request = parse_client_config(inv.args.is_json() ? inv.args.json() : Json());
-    if (!request) {
-      inv.resolver.reject(request.error());
-      return;
-    }
-    if (!url_allowed(scopes, request->url)) {
-      inv.resolver.reject(scope_refusal(request->url));
-      return;
-    }
+  // The request's own reader checks its settings; the handler reads the call's arguments whole.
+  Result<Answer> fetch(App& app, const std::vector<Scope>& scopes, Invocation& inv, Args&) {
+    if (!engine_) return err("the HTTP service is not set up");
+    ZIB_TRY(request, parse_client_config(inv.args.is_json() ? inv.args.json() : Json()));
+    if (!url_allowed(scopes, request.url)) return err(scope_refusal(request.url));
     auto transfer = std::make_shared<Transfer>();
     Rid rid = app.resources().add(transfer);
     std::weak_ptr<Handles> handles = handles_;
@@ -104,25 +81,13 @@ class HttpService final : public Service {
       std::lock_guard lock(h->mutex);
       if (h->app) h->app->resources().close(rid);
     });
-    engine_->submit(transfer, std::move(*request), scopes);
-    inv.resolver.resolve(rid);
+    engine_->submit(transfer, std::move(request), scopes);
+    return Json(rid);
   }
 
-  std::shared_ptr<Transfer> transfer_arg(App& app, Invocation& inv, const std::string& command) {
-    auto rid = rid_arg(inv);
-    if (!rid) {
-      inv.resolver.reject("invalid args `rid` for command `" + command + "`: expected a resource id");
-      return nullptr;
-    }
-    auto transfer = app.resources().get<Transfer>(*rid);
-    if (!transfer) inv.resolver.reject(invalid_rid(*rid));
-    return transfer;
-  }
-
-  void send(App& app, Invocation& inv) {
-    auto transfer = transfer_arg(app, inv, "fetch_send");
-    if (!transfer) return;
-    Rid rid = *rid_arg(inv);
+  Result<Answer> send(App& app, const std::vector<Scope>&, Invocation& inv, Args& args) {
+    Rid rid = args.u32("rid");
+    ZIB_TRY(transfer, transfer_of(app, rid));
     std::weak_ptr<Transfer> weak = transfer;
     // The page server, when the window layer has one: the body then streams to the page's own
     // fetch() from a one-time address.
@@ -140,25 +105,49 @@ class HttpService final : public Service {
       else if (routes) answer["bodyUrl"] = routes->publish(t->server_source(), "application/octet-stream");
       resolver.resolve(std::move(answer));
     });
-    if (!first) inv.resolver.reject("request " + std::to_string(rid) + " was already sent");
+    if (!first) return err("request " + std::to_string(rid) + " was already sent");
+    return Later{};
   }
 
-  void read_body(App& app, Invocation& inv) {
-    auto transfer = transfer_arg(app, inv, "fetch_read_body");
-    if (transfer) transfer->read_for_page(inv.resolver);
+  Result<Answer> read_body(App& app, const std::vector<Scope>&, Invocation& inv, Args& args) {
+    ZIB_TRY(transfer, transfer_of(app, args.u32("rid")));
+    transfer->read_for_page(inv.resolver);
+    return Later{};
   }
 
-  void cancel(App& app, Invocation& inv, const std::string& command) {
-    auto transfer = transfer_arg(app, inv, command);
-    if (!transfer) return;
-    app.resources().close(*rid_arg(inv));
-    inv.resolver.resolve(nullptr);
+  Result<Answer> cancel(App& app, const std::vector<Scope>&, Invocation&, Args& args) {
+    ZIB_CHECK(transfer_of(app, args.u32("rid")));
+    app.resources().close(args.u32("rid"));
+    return Json();
+  }
+
+ private:
+  static Result<std::shared_ptr<Transfer>> transfer_of(App& app, Rid rid) {
+    auto transfer = app.resources().get<Transfer>(rid);
+    if (!transfer) return err(invalid_rid(rid));
+    return transfer;
   }
 
   std::shared_ptr<Handles> handles_ = std::make_shared<Handles>();
   PosesAsPublic poses_as_public_;
   std::unique_ptr<Engine> engine_;
 };
+
+constexpr ArgSpec kRid{"rid", Arg::U32, "expected a resource id"};
+
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
+    {"fetch", {}, Thread::Caller, &HttpService::fetch},
+    {"fetch_send", {kRid}, Thread::Caller, &HttpService::send},
+    {"fetch_read_body", {kRid}, Thread::Caller, &HttpService::read_body},
+    {"fetch_cancel", {kRid}, Thread::Caller, &HttpService::cancel},
+    {"fetch_cancel_body", {kRid}, Thread::Caller, &HttpService::cancel},
+});
+
+std::vector<std::string_view> HttpService::commands() const { return row_names(kCommands); }
+
+bool HttpService::handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>& scopes) {
+  return serve(kCommands, command, inv, *this, app, scopes, inv);
+}
 
 }  // namespace
 

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 
 #include "platform/core/app.h"
+#include "platform/core/command_row.h"
 #include "platform/core/paths.h"
 
 namespace zib::log {
@@ -151,6 +153,17 @@ void write(std::string_view target, Level level, std::string_view message) {
 }
 
 namespace {
+
+Result<Answer> log_message(Args& args) {
+  write("webview", Level::Warn, args.opt_text("message").value_or(""));
+  return Json();
+}
+
+// A message that is not a text is logged as an empty line rather than refused.
+constexpr auto kCommands = std::to_array<CommandRow<Result<Answer> (*)(Args&)>>({
+    {"log", {{"message", Arg::LooseText}}, Thread::Caller, log_message},
+});
+
 class LogService final : public Service {
  public:
   explicit LogService(Options options) : options_(std::move(options)) {}
@@ -160,20 +173,15 @@ class LogService final : public Service {
     if (options.folder.empty()) options.folder = local_dir(app.info().identifier) / "logs";
     install(std::make_shared<Logger>(options));
   }
-  std::vector<std::string_view> commands() const override { return {"log"}; }
+  std::vector<std::string_view> commands() const override { return row_names(kCommands); }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    if (command != "log") return false;
-    const Json& args = inv.args.is_json() ? inv.args.json() : Json();
-    auto found = args.find("message");
-    std::string message = found != args.end() && found->is_string() ? found->get<std::string>() : "";
-    write("webview", Level::Warn, message);
-    inv.resolver.resolve(nullptr);
-    return true;
+    return serve(kCommands, command, inv);
   }
 
  private:
   Options options_;
 };
+
 }  // namespace
 
 std::unique_ptr<Service> make_service(Options options) { return std::make_unique<LogService>(std::move(options)); }

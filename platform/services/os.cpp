@@ -3,8 +3,11 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/core/command_row.h"
 
 namespace zib::os {
 namespace {
@@ -79,30 +82,34 @@ std::string hostname() {
 }
 
 namespace {
+
+using Handler = Result<Answer> (*)(Args&);
+
+// One fact of the system each; none takes an argument.
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
+    {"hostname", {}, Thread::Caller, [](Args&) -> Result<Answer> { return Json(hostname()); }},
+    {"os_type", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["type"]; }},
+    {"platform", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["platform"]; }},
+    {"family", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["family"]; }},
+    {"version", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["version"]; }},
+    {"arch", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["arch"]; }},
+    {"exe_extension", {}, Thread::Caller, [](Args&) -> Result<Answer> { return facts()["exeExtension"]; }},
+    {"locale", {}, Thread::Caller, [](Args&) -> Result<Answer> { return locale_tag(); }},
+});
+
 class OsService final : public Service {
  public:
   std::string name() const override { return "os"; }
-  std::vector<std::string_view> commands() const override {
-    return {"hostname", "os_type", "platform", "family", "version", "arch", "exe_extension", "locale"};
-  }
+  std::vector<std::string_view> commands() const override { return row_names(kCommands); }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    Json f = facts();
-    if (command == "hostname") inv.resolver.resolve(hostname());
-    else if (command == "os_type") inv.resolver.resolve(f["type"]);
-    else if (command == "platform") inv.resolver.resolve(f["platform"]);
-    else if (command == "family") inv.resolver.resolve(f["family"]);
-    else if (command == "version") inv.resolver.resolve(f["version"]);
-    else if (command == "arch") inv.resolver.resolve(f["arch"]);
-    else if (command == "exe_extension") inv.resolver.resolve(f["exeExtension"]);
-    else if (command == "locale") inv.resolver.resolve(locale_tag());
-    else return false;
-    return true;
+    return serve(kCommands, command, inv);
   }
   std::string page_script() const override {
     return "Object.defineProperty(window,'__ZIB_OS__',{value:Object.freeze(" +
            facts().dump(-1, ' ', true, Json::error_handler_t::replace) + ")})";
   }
 };
+
 }  // namespace
 
 std::unique_ptr<Service> make_service() { return std::make_unique<OsService>(); }

@@ -1,5 +1,6 @@
 #include "platform/services/shell.h"
 
+#include <array>
 #include <cctype>
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/core/command_row.h"
 
 extern char** environ;
 
@@ -212,31 +215,28 @@ bool allowed_link(std::string_view url) {
 }
 
 namespace {
+
+Result<Answer> open(Args& args) {
+  // Only web and mail addresses; never a file or an arbitrary scheme.
+  const std::string& url = args.text("path");
+  if (!allowed_link(url)) return err("link refused");
+  ZIB_CHECK(open_url(url));
+  return Json();
+}
+
+constexpr auto kCommands = std::to_array<CommandRow<Result<Answer> (*)(Args&)>>({
+    {"open", {{"path", Arg::Text, "expected a string"}}, Thread::Caller, open},
+});
+
 class ShellService final : public Service {
  public:
   std::string name() const override { return "shell"; }
-  std::vector<std::string_view> commands() const override { return {"open"}; }
+  std::vector<std::string_view> commands() const override { return row_names(kCommands); }
   bool handle(App&, const std::string& command, Invocation& inv, const std::vector<Scope>&) override {
-    if (command != "open") return false;
-    const Json* path = nullptr;
-    if (inv.args.is_json() && inv.args.json().is_object() && inv.args.json().contains("path"))
-      path = &inv.args.json()["path"];
-    if (!path || !path->is_string()) {
-      inv.resolver.reject("invalid args `path` for command `open`: expected a string");
-      return true;
-    }
-    // Only web and mail addresses; never a file or an arbitrary scheme.
-    const std::string& url = path->get_ref<const std::string&>();
-    if (!allowed_link(url)) {
-      inv.resolver.reject("link refused");
-      return true;
-    }
-    auto status = open_url(url);
-    if (status) inv.resolver.resolve(nullptr);
-    else inv.resolver.reject(status.error());
-    return true;
+    return serve(kCommands, command, inv);
   }
 };
+
 }  // namespace
 
 std::unique_ptr<Service> make_service() { return std::make_unique<ShellService>(); }

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "platform/core/command_row.h"
 #include "platform/core/text.h"
 #include "platform/services/shell.h"
-#include "src/lib/args.h"
 #include "src/player/mpv.h"
 #include "src/secrets/commands.h"
 #include "src/update/tasks.h"
@@ -13,83 +13,54 @@
 namespace zib {
 namespace {
 
-using Handler = void (*)(App&, Invocation&);
+using Handler = Result<Answer> (*)(App&, Args&);
 
-void stop_mpv(App& app, Invocation& inv) {
+Result<Answer> stop_mpv(App& app, Args&) {
   auto state = app.get_state<player::MpvState>();
-  if (!state) return inv.resolver.reject("Player lock failed");
-  auto status = player::stop_player(*state);
-  if (status) inv.resolver.resolve(nullptr);
-  else inv.resolver.reject(status.error());
+  if (!state) return err("Player lock failed");
+  ZIB_CHECK(player::stop_player(*state));
+  return Json();
 }
 
-void open_link(App&, Invocation& inv) {
-  args::Reader reader("open_link", inv.args);
-  auto url = reader.required_text("url");
-  if (!url) return inv.resolver.reject(url.error());
-  if (!link_allowed(*url)) return inv.resolver.reject("link refused");
-  auto status = shell::open_url(*url);
-  if (status) inv.resolver.resolve(nullptr);
-  else inv.resolver.reject(status.error());
+Result<Answer> open_link(App&, Args& a) {
+  const std::string& url = a.text("url");
+  if (!link_allowed(url)) return err("link refused");
+  ZIB_CHECK(shell::open_url(url));
+  return Json();
 }
 
-void play_with_mpv(App& app, Invocation& inv) {
+Result<Answer> play_with_mpv(App& app, Args& a) {
   auto state = app.get_state<player::MpvState>();
-  args::Reader r("play_with_mpv", inv.args);
-  auto url = r.required_text("url");
-  if (!url) return inv.resolver.reject(url.error());
-  auto playback_id = r.required_text("playbackId");
-  if (!playback_id) return inv.resolver.reject(playback_id.error());
-  auto resume_at = r.optional_number("resumeAt");
-  if (!resume_at) return inv.resolver.reject(resume_at.error());
-  auto cache_secs = r.optional_u32("cacheSecs");
-  if (!cache_secs) return inv.resolver.reject(cache_secs.error());
-  auto audio = r.optional_text("audioLanguages");
-  if (!audio) return inv.resolver.reject(audio.error());
-  auto subtitles = r.optional_text("subtitleLanguages");
-  if (!subtitles) return inv.resolver.reject(subtitles.error());
-  auto if_foreign = r.optional_bool("subtitlesIfForeign");
-  if (!if_foreign) return inv.resolver.reject(if_foreign.error());
-  if (!state) return inv.resolver.reject("Player lock failed");
-  auto status = player::launch_player(app, *state, *url, *playback_id, *resume_at, *cache_secs, *audio, *subtitles,
-                                      if_foreign->value_or(false));
-  if (status) inv.resolver.resolve(nullptr);
-  else inv.resolver.reject(status.error());
+  if (!state) return err("Player lock failed");
+  ZIB_CHECK(player::launch_player(app, *state, a.text("url"), a.text("playbackId"), a.opt_number("resumeAt"),
+                                  a.opt_u32("cacheSecs"), a.opt_text("audioLanguages"),
+                                  a.opt_text("subtitleLanguages"), a.opt_bool("subtitlesIfForeign").value_or(false)));
+  return Json();
 }
 
-void desktop_update_kind(App&, Invocation& inv) { inv.resolver.resolve(kDesktopUpdateKind); }
+Result<Answer> desktop_update_kind(App&, Args&) { return Json(kDesktopUpdateKind); }
 
-void download_update(App& app, Invocation& inv) {
-  app.spawn_call_on_own_thread(std::move(inv),
-                               [](App& a, Invocation& call) { update::download_apk_task(a, std::move(call)); });
-}
-
-void install_desktop_update(App& app, Invocation& inv) {
-  app.spawn_call_on_own_thread(std::move(inv),
-                               [](App& a, Invocation& call) { update::install_update_task(a, std::move(call)); });
-}
-
-// Where a command runs: as a runtime task when it waits on a child process or the desktop;
-// the others answer at once or start their own task (the updates on threads of their own).
-enum class Runs { Here, AsTask };
-
-struct Command {
-  std::string_view name;
-  Handler handler;
-  Runs runs;
-};
-
-// Matched by length first, then byte for byte: exact and case-sensitive.
-constexpr std::array<Command, 8> kCommands{{
-    {"stop_mpv", stop_mpv, Runs::AsTask},
-    {"open_link", open_link, Runs::AsTask},
-    {"play_with_mpv", play_with_mpv, Runs::AsTask},
-    {"download_update", download_update, Runs::Here},
-    {"desktop_update_kind", desktop_update_kind, Runs::Here},
-    {"install_desktop_update", install_desktop_update, Runs::Here},
-    {"protect_secrets", secrets::protect_secrets, Runs::Here},
-    {"unprotect_secrets", secrets::unprotect_secrets, Runs::Here},
-}};
+// Matched by length first, then byte for byte: exact and case-sensitive. A task is for a
+// command that waits on a child process or the desktop; the updates take threads of their own.
+constexpr auto kCommands = std::to_array<CommandRow<Handler>>({
+    {"stop_mpv", {}, Thread::Task, stop_mpv},
+    {"open_link", {{"url", Arg::Text}}, Thread::Task, open_link},
+    {"play_with_mpv",
+     {{"url", Arg::Text},
+      {"playbackId", Arg::Text},
+      {"resumeAt", Arg::OptNumber},
+      {"cacheSecs", Arg::OptU32},
+      {"audioLanguages", Arg::OptText},
+      {"subtitleLanguages", Arg::OptText},
+      {"subtitlesIfForeign", Arg::OptBool}},
+     Thread::Task,
+     play_with_mpv},
+    {"download_update", update::kDownloadArgs, Thread::OwnThread, update::download_update},
+    {"desktop_update_kind", {}, Thread::Caller, desktop_update_kind},
+    {"install_desktop_update", update::kInstallArgs, Thread::OwnThread, update::install_desktop_update},
+    {"protect_secrets", secrets::kSecretsArgs, Thread::Task, secrets::protect_secrets, true},
+    {"unprotect_secrets", secrets::kSecretsArgs, Thread::Task, secrets::unprotect_secrets, true},
+});
 
 }  // namespace
 
@@ -100,14 +71,19 @@ bool link_allowed(const std::string& url) {
 }
 
 bool command_dispatcher(App& app, Invocation& inv) {
-  for (const auto& command : kCommands) {
-    if (command.name.size() == inv.command.size() && command.name == inv.command) {
-      if (command.runs == Runs::AsTask) app.spawn_call(std::move(inv), command.handler);
-      else command.handler(app, inv);
-      return true;
-    }
+  const auto* row = find_row(kCommands, inv.command);
+  if (!row) return false;
+  if (row->main_window_only && inv.window_label != "main") {
+    inv.resolver.reject(not_allowed_text(row->name));
+    return true;
   }
-  return false;
+  auto work = [row](App& a, Invocation& call) { answer_row(*row, call, a); };
+  switch (row->thread) {
+    case Thread::Caller: work(app, inv); break;
+    case Thread::Task: app.spawn_call(std::move(inv), work); break;
+    case Thread::OwnThread: app.spawn_call_on_own_thread(std::move(inv), work); break;
+  }
+  return true;
 }
 
 }  // namespace zib

@@ -1,31 +1,32 @@
 #include "src/update/tasks.h"
 
-#include "src/lib/args.h"
 #include "src/update/install.h"
 
 namespace zib::update {
+namespace {
 
-void download_apk_task(App& app, Invocation inv) { download_apk_task(app, std::move(inv), UpdateSettings{}); }
-void install_update_task(App& app, Invocation inv) { install_update_task(app, std::move(inv), UpdateSettings{}); }
+Result<Answer> download(App& app, Args& args, const UpdateSettings& settings) {
+  ZIB_TRY(path, download_apk(app, args.text("url"), settings));
+  return Json(path);
+}
+
+Result<Answer> install(App& app, Args& args, const UpdateSettings& settings) {
+  ZIB_CHECK(install_update(app, args.texts("urls"), args.text("signature"), settings));
+  return Json();
+}
+
+}  // namespace
+
+Result<Answer> download_update(App& app, Args& args) { return download(app, args, UpdateSettings{}); }
+Result<Answer> install_desktop_update(App& app, Args& args) { return install(app, args, UpdateSettings{}); }
 
 void download_apk_task(App& app, Invocation inv, const UpdateSettings& settings) {
-  args::Reader reader("download_update", inv.args);
-  auto url = reader.required_text("url");
-  if (!url) return inv.resolver.reject(url.error());
-  auto path = download_apk(app, *url, settings);
-  if (path) inv.resolver.resolve(*path);
-  else inv.resolver.reject(path.error());
+  answer_call(inv, "download_update", kDownloadArgs, [&](Args& args) { return download(app, args, settings); });
 }
 
 void install_update_task(App& app, Invocation inv, const UpdateSettings& settings) {
-  args::Reader reader("install_desktop_update", inv.args);
-  auto urls = reader.required_texts("urls");
-  if (!urls) return inv.resolver.reject(urls.error());
-  auto signature = reader.required_text("signature");
-  if (!signature) return inv.resolver.reject(signature.error());
-  auto status = install_update(app, *urls, *signature, settings);
-  if (status) inv.resolver.resolve(nullptr);
-  else inv.resolver.reject(status.error());
+  answer_call(inv, "install_desktop_update", kInstallArgs,
+              [&](Args& args) { return install(app, args, settings); });
 }
 
 }  // namespace zib::update

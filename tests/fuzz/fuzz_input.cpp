@@ -241,9 +241,10 @@ struct NullSink final : zib::BodySink {
 bool fuzz_page_server(Random& r, Clock::time_point until, long& runs) {
   auto queue = zib::webview::make_glib_main_queue();
   zib::webview::ProtocolTable protocols{"main", "http"};
-  protocols.add("zibtv", [](const std::string&, zib::webview::HttpRequest, zib::webview::Responder responder) {
+  auto added = protocols.add("zibtv", [](const std::string&, zib::webview::HttpRequest, zib::webview::Responder responder) {
     responder.respond({200, {{"Content-Type", "text/plain"}}, zib::Bytes{'o', 'k'}});
   });
+  if (!added) return false;
   zib::webview::PageServer server(protocols, queue);
   if (!server.start()) return false;
   const std::string host = "zibtv.localhost:" + std::to_string(server.port());
