@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 
+#include "platform/core/files.h"
 #include "platform/services/trust.h"
 #include "src/update/errors.h"
 
@@ -22,7 +22,7 @@ struct Transfer {
   const ProgressSink* on_progress = nullptr;
   std::chrono::milliseconds idle_timeout{};
   std::uint64_t max_bytes = 0;
-  int fd = -1;
+  files::Fd file;
   bool started = false;
   std::string failure;  // set by a callback that stopped the transfer
   Progress progress;
@@ -31,22 +31,11 @@ struct Transfer {
   Clock::time_point last_activity = Clock::now();
 };
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A new file each time: an old one is unlinked first, so a program still running from it
 // keeps its own copy, and O_EXCL never follows a link planted at the name.
-int create_target(const std::filesystem::path& target) {
+files::Fd create_target(const std::filesystem::path& target) {
   ::unlink(target.c_str());
-  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return files::Fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
 
 long status_of(CURL* curl) {
@@ -70,8 +59,8 @@ bool begin_body(Transfer& t) {
     t.failure = token::kStorage;
     return false;
   }
-  t.fd = create_target(*t.target);
-  if (t.fd < 0) {
+  t.file = create_target(*t.target);
+  if (!t.file.ok()) {
     t.failure = token::kStorage;
     return false;
   }
@@ -86,7 +75,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     t.failure = token::kStorage;
     return CURL_WRITEFUNC_ERROR;
   }
-  if (!write_all(t.fd, data, length)) {
+  if (!files::write_all(t.file.get(), data, length)) {
     t.failure = token::kStorage;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -166,7 +155,7 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   } else if (t.progress.total > 0 && t.progress.done != t.progress.total) {
     result = err(token::kNetwork);  // cut off: a network fault, not a bad signature later
   }
-  if (t.fd >= 0 && ::close(t.fd) != 0 && result) result = err(token::kStorage);
+  if (t.file.ok() && ::close(t.file.release()) != 0 && result) result = err(token::kStorage);
   return result;
 }
 
