@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/core/files.h"
-#include "platform/services/trust.h"
+#include "platform/services/http/curl_setup.h"
 #include "src/update/errors.h"
 
 namespace zib::update {
@@ -100,11 +99,6 @@ int on_tick(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t uln
   return now - t.last_activity > t.idle_timeout ? 1 : 0;
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 Json progress_payload(const Progress& progress) {
@@ -113,7 +107,7 @@ Json progress_payload(const Progress& progress) {
 
 Status download_with_progress(const std::string& address, const std::filesystem::path& target,
                               const ProgressSink& on_progress, const DownloadOptions& options) {
-  init_curl_once();
+  http::init_curl();
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return err(token::kNetwork);
 
@@ -125,12 +119,11 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   t.max_bytes = options.max_bytes;
 
   CURL* h = curl.get();
-  bool set = curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   // Mirrors may redirect, but never away from TLS.
-  set = set && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+  http::CurlSetup setup{.protocols = "https", .authority = options.ca_file ? options.ca_file->c_str() : nullptr};
+  bool set = http::apply_curl_setup(h, setup);
+  set = set && curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
@@ -140,8 +133,6 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
   long deadline_ms = static_cast<long>(std::max<std::int64_t>(options.deadline.count(), 1));
   set = set && curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, deadline_ms) == CURLE_OK;
-  const char* authority = options.ca_file ? options.ca_file->c_str() : trust::authority_file();
-  if (authority) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, authority) == CURLE_OK;
   if (!set) return err(token::kNetwork);
 
   CURLcode rc = curl_easy_perform(h);
