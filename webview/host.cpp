@@ -1,9 +1,5 @@
 #include "webview/host.h"
 
-#include <glib-unix.h>
-#include <gtk/gtk.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +10,7 @@
 #include "webview/core/webview_host.h"
 #include "webview/gtk/glib_main_queue.h"
 #include "webview/gtk/gtk_backend.h"
+#include "webview/gtk/gtk_main_loop.h"
 #include "webview/server/page_server.h"
 
 namespace zib::webview {
@@ -46,8 +43,7 @@ int fail(const std::string& why) {
 
 int run_main_window(App& app, const manifest::AppContext& context, int argc, char** argv) {
   bool automation = has_switch(argc, argv, "--automation");
-  g_set_prgname("zibtv");
-  if (!gtk_init_check(&argc, &argv)) return fail("no display to open the window on");
+  if (!start_gtk(argc, argv)) return fail("no display to open the window on");
 
   auto parts = std::make_shared<MainWindow>();
   app.state().manage(parts);
@@ -61,7 +57,7 @@ int run_main_window(App& app, const manifest::AppContext& context, int argc, cha
 
   const std::string& id = context.info.identifier;
   std::filesystem::path data = local_dir(id) / "webview";
-  std::filesystem::path cache = std::filesystem::path(g_get_user_cache_dir()) / id / "webview";
+  std::filesystem::path cache = user_cache_dir() / id / "webview";
   ensure_private_dir(data);
   GtkBackendOptions options;
   options.data_dir = data.string();
@@ -95,21 +91,16 @@ int run_main_window(App& app, const manifest::AppContext& context, int argc, cha
   bool looping = false;
   app.set_exit_handler([&exit_code, &looping](int code) {
     exit_code = code;
-    if (looping) gtk_main_quit();
+    if (looping) quit_gtk_main_loop();
   });
   if (auto s = parts->host->create(); !s) return fail(s.error().display());
 
   // A polite end from the system closes the window like the user would.
-  auto close_window = +[](gpointer data) -> gboolean {
-    static_cast<WebviewHost*>(data)->view_close_requested();
-    return G_SOURCE_CONTINUE;
-  };
-  g_unix_signal_add(SIGTERM, close_window, parts->host.get());
-  g_unix_signal_add(SIGINT, close_window, parts->host.get());
+  on_end_signals([host = parts->host.get()] { host->view_close_requested(); });
 
   app.dispatch_run_event(RunEvent::Ready);
   looping = true;
-  gtk_main();
+  run_gtk_main_loop();
   looping = false;
   return exit_code;
 }

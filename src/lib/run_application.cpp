@@ -85,11 +85,9 @@ manifest::AppContext build_context_on_manifest_thread(bool fail_for_test) {
 }
 
 void run_application(int argc, char** argv) {
-  bool fail_manifest = false;
-  for (int i = 1; i < argc; ++i) fail_manifest |= std::strcmp(argv[i], kFailManifestSwitch) == 0;
   AppBuilder builder;
   register_services(builder);
-  auto context = build_context_on_manifest_thread(fail_manifest);
+  auto context = build_context_on_manifest_thread(manifest_fails_for_test(argc, argv));
   auto app = builder.build(context.info, context.acl);
   player::probe_options_in_background(*app);
   int code = webview::run_main_window(*app, context, argc, argv);

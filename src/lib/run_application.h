@@ -15,11 +15,13 @@ std::unique_ptr<App> assemble_application(AppBuilder& builder, const manifest::A
 
 // Runs `build_app_context` on the embedded asset table, on a thread with an 8 MiB stack, and
 // waits for it. Ends the process with code 101 when the thread cannot start or fails.
-// `fail_for_test` makes the build throw (the switch below), nothing else.
+// `fail_for_test` makes the build throw, nothing else.
 manifest::AppContext build_context_on_manifest_thread(bool fail_for_test = false);
 
-// Makes the manifest thread fail, so tests can watch start-up end with code 101.
-inline constexpr const char* kFailManifestSwitch = "--fail-manifest-for-test";
+// Whether the manifest thread is to fail, so tests can watch start-up end with code 101.
+// Never in the shipped program; the test program's own definition takes this one's place at
+// link time (src/tests/test_program/).
+bool manifest_fails_for_test(int argc, char** argv);
 
 [[noreturn]] void run_application(int argc, char** argv);
 

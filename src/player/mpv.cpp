@@ -104,7 +104,7 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     in.ipc_path = socket;
 
     *watch = ExitWatch{&app, playback_id, socket ? std::filesystem::path(*socket) : std::filesystem::path(), {}};
-    auto child = shell::spawn(shell::SpawnOptions{program, build_arguments(in), std::nullopt, {}, false},
+    auto child = shell::spawn(shell::SpawnOptions{.program = program, .args = build_arguments(in)},
                               exit_callbacks(watch));
     if (!child) {
       log::warn("zibtv::player", "mpv did not start: " + child.error());

@@ -47,7 +47,7 @@ std::optional<std::string> list_options(const std::string& program, std::chrono:
     std::optional<shell::ExitStatus> status;
   };
   auto collected = std::make_shared<Collected>();
-  shell::SpawnOptions options{program, {"--no-config", "--list-options"}, std::nullopt, {}, true};
+  shell::SpawnOptions options{.program = program, .args = {"--no-config", "--list-options"}, .capture_output = true};
   shell::Callbacks callbacks{
       [collected](shell::Stream stream, std::string line) {
         if (stream != shell::Stream::Stdout) return;

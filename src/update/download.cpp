@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <mutex>
 
-#include "platform/services/trust.h"
+#include "platform/core/files.h"
+#include "platform/services/http/curl_setup.h"
 #include "src/update/errors.h"
 
 namespace zib::update {
@@ -22,7 +21,7 @@ struct Transfer {
   const ProgressSink* on_progress = nullptr;
   std::chrono::milliseconds idle_timeout{};
   std::uint64_t max_bytes = 0;
-  int fd = -1;
+  files::Fd file;
   bool started = false;
   std::string failure;  // set by a callback that stopped the transfer
   Progress progress;
@@ -31,22 +30,11 @@ struct Transfer {
   Clock::time_point last_activity = Clock::now();
 };
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A new file each time: an old one is unlinked first, so a program still running from it
 // keeps its own copy, and O_EXCL never follows a link planted at the name.
-int create_target(const std::filesystem::path& target) {
+files::Fd create_target(const std::filesystem::path& target) {
   ::unlink(target.c_str());
-  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return files::Fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
 
 long status_of(CURL* curl) {
@@ -70,8 +58,8 @@ bool begin_body(Transfer& t) {
     t.failure = token::kStorage;
     return false;
   }
-  t.fd = create_target(*t.target);
-  if (t.fd < 0) {
+  t.file = create_target(*t.target);
+  if (!t.file.ok()) {
     t.failure = token::kStorage;
     return false;
   }
@@ -86,7 +74,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     t.failure = token::kStorage;
     return CURL_WRITEFUNC_ERROR;
   }
-  if (!write_all(t.fd, data, length)) {
+  if (!files::write_all(t.file.get(), data, length)) {
     t.failure = token::kStorage;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -111,11 +99,6 @@ int on_tick(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t uln
   return now - t.last_activity > t.idle_timeout ? 1 : 0;
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 Json progress_payload(const Progress& progress) {
@@ -124,7 +107,7 @@ Json progress_payload(const Progress& progress) {
 
 Status download_with_progress(const std::string& address, const std::filesystem::path& target,
                               const ProgressSink& on_progress, const DownloadOptions& options) {
-  init_curl_once();
+  http::init_curl();
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return err(token::kNetwork);
 
@@ -136,12 +119,11 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   t.max_bytes = options.max_bytes;
 
   CURL* h = curl.get();
-  bool set = curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   // Mirrors may redirect, but never away from TLS.
-  set = set && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-  set = set && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+  http::CurlSetup setup{.protocols = "https", .authority = options.ca_file ? options.ca_file->c_str() : nullptr};
+  bool set = http::apply_curl_setup(h, setup);
+  set = set && curl_easy_setopt(h, CURLOPT_URL, address.c_str()) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
@@ -151,8 +133,6 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   set = set && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
   long deadline_ms = static_cast<long>(std::max<std::int64_t>(options.deadline.count(), 1));
   set = set && curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, deadline_ms) == CURLE_OK;
-  const char* authority = options.ca_file ? options.ca_file->c_str() : trust::authority_file();
-  if (authority) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, authority) == CURLE_OK;
   if (!set) return err(token::kNetwork);
 
   CURLcode rc = curl_easy_perform(h);
@@ -166,7 +146,7 @@ Status download_with_progress(const std::string& address, const std::filesystem:
   } else if (t.progress.total > 0 && t.progress.done != t.progress.total) {
     result = err(token::kNetwork);  // cut off: a network fault, not a bad signature later
   }
-  if (t.fd >= 0 && ::close(t.fd) != 0 && result) result = err(token::kStorage);
+  if (t.file.ok() && ::close(t.file.release()) != 0 && result) result = err(token::kStorage);
   return result;
 }
 

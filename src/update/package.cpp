@@ -26,9 +26,10 @@ struct Release {
 
 Result<Package> Package::open(const std::filesystem::path& path) {
   // O_NONBLOCK: a FIFO in the package's place must not hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return err(token::kStorage);
-  Package package(fd);
+  files::Fd opened(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.ok()) return err(token::kStorage);
+  const int fd = opened.get();
+  Package package(std::move(opened));
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return err(token::kStorage);
   int flags = ::fcntl(fd, F_GETFL);
@@ -36,17 +37,11 @@ Result<Package> Package::open(const std::filesystem::path& path) {
   return package;
 }
 
-Package::Package(Package&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-Package::~Package() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Result<Bytes> Package::read_all() const {
   Bytes bytes;
   std::uint8_t buffer[64 * 1024];
   for (off_t offset = 0;;) {
-    ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
+    ssize_t n = ::pread(fd_.get(), buffer, sizeof buffer, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return err(token::kStorage);
     if (n == 0) return bytes;
@@ -56,7 +51,7 @@ Result<Bytes> Package::read_all() const {
 }
 
 Status Package::start(const std::vector<std::string>& args) {
-  if (::fchmod(fd_, 0700) != 0) return err(token::kInstall);
+  if (::fchmod(fd_.get(), 0700) != 0) return err(token::kInstall);
   auto release = std::make_shared<Release>();
   shell::Callbacks callbacks;
   callbacks.on_exit = [release](shell::ExitStatus) {
@@ -70,7 +65,7 @@ Status Package::start(const std::vector<std::string>& args) {
   // opens the same name after the exec, and the installer keeps a read-only copy of it.
   options.program = shell::kPassedProgram;
   options.args = args;
-  options.pass_fd = fd_;
+  options.pass_fd = fd_.get();
   auto child = shell::spawn(options, std::move(callbacks));
   if (!child) return err(token::kInstall);
   std::lock_guard lock(release->mutex);

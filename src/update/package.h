@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/invocation.h"
 #include "platform/core/result.h"
 
@@ -14,9 +15,8 @@ class Package {
  public:
   // Opens the regular file at `path` (never through a link); "storage" on failure.
   static Result<Package> open(const std::filesystem::path& path);
-  Package(Package&& other) noexcept;
+  Package(Package&& other) noexcept = default;
   Package& operator=(Package&&) = delete;
-  ~Package();
 
   // The whole file, read from the open handle; "storage" on failure.
   Result<Bytes> read_all() const;
@@ -25,8 +25,8 @@ class Package {
   Status start(const std::vector<std::string>& args);
 
  private:
-  explicit Package(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit Package(files::Fd fd) : fd_(std::move(fd)) {}
+  files::Fd fd_;
 };
 
 }  // namespace zib::update

@@ -4,11 +4,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { rm } from "node:fs/promises";
-import { makeXdgDirs, programPath, xdgEnv } from "./lib/program.mjs";
+import { makeXdgDirs, programPath, testProgramPath, xdgEnv } from "./lib/program.mjs";
 
-function run(args, env) {
+function run(args, env, program = programPath) {
   return new Promise((resolve, reject) => {
-    const child = spawn(programPath, args, {
+    const child = spawn(program, args, {
       env,
       stdio: ["ignore", "pipe", "pipe"],
     });
@@ -30,7 +30,8 @@ test("a failing manifest thread ends the program with code 101 and no window", a
     const env = { ...process.env, ...xdgEnv(dirs) };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
-    const result = await run(["--fail-manifest-for-test"], env);
+    // Only the test program knows the switch.
+    const result = await run(["--fail-manifest-for-test"], env, testProgramPath);
     assert.equal(result.code, 101, result.stderr);
     assert.match(
       result.stderr,

@@ -1,12 +1,9 @@
 #include "platform/services/http/cookie_jar.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "platform/core/files.h"
 
 namespace zib::http {
 namespace {
@@ -37,6 +34,7 @@ bool is_persistent_cookie(std::string_view line) {
 
 std::vector<std::string> read_cookie_jar(const std::filesystem::path& file) {
   std::vector<std::string> lines;
+  files::remove_stale_temporaries(file);
   std::error_code ec;
   auto size = std::filesystem::file_size(file, ec);
   if (ec || size > kMaxJarBytes) return lines;
@@ -52,30 +50,8 @@ Status write_cookie_jar(const std::filesystem::path& file, const std::vector<std
   std::string text = "# Netscape HTTP Cookie File\n";
   for (const auto& l : lines)
     if (is_persistent_cookie(l) && l.find('\n') == std::string::npos) text += l + "\n";
-  auto temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return err(std::string("cannot write the cookie jar: ") + std::strerror(errno));
-  ::fchmod(fd, 0600);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return err(std::string("cannot write the cookie jar: ") + std::strerror(e));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    return err(std::string("cannot write the cookie jar: ") + std::strerror(e));
-  }
+  if (auto written = files::write_file_atomically(file, text); !written)
+    return err(std::string("cannot write the cookie jar: ") + std::strerror(written.error()));
   return {};
 }
 

@@ -12,11 +12,11 @@
 
 #include "platform/services/http/address_class.h"
 #include "platform/services/http/cookie_jar.h"
+#include "platform/services/http/curl_setup.h"
 #include "platform/services/http/reason_phrase.h"
 #include "platform/services/http/scope.h"
 #include "platform/services/http/url.h"
 #include "platform/services/log.h"
-#include "platform/services/trust.h"
 
 namespace zib::http {
 
@@ -49,11 +49,6 @@ void drop_headers(HeaderList& headers, std::initializer_list<std::string_view> n
 
 bool has_header(const HeaderList& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return lower_ascii(h.first) == name; });
-}
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -233,20 +228,14 @@ bool Engine::Core::configure(Job& job) {
   if (!job.easy) return false;
   CURL* e = job.easy;
   const Request& r = job.request;
+  if (!apply_curl_setup(e)) return false;
   curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_SHARE, share);
   curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  // Whatever the page asks, the peer's certificate and name are checked.
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* authority = trust::authority_file()) curl_easy_setopt(e, CURLOPT_CAINFO, authority);
   curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -404,7 +393,7 @@ void Engine::Core::loop() {
 }
 
 Engine::Engine(EngineOptions options) : core_(std::make_shared<Core>()) {
-  global_init();
+  init_curl();
   core_->options = std::move(options);
   core_->multi = curl_multi_init();
   core_->share = curl_share_init();
