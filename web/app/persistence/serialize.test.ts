@@ -51,9 +51,10 @@ describe("serializeSavedState", () => {
   });
 });
 
+// The text as the file holds it: kept as it is, never reformatted.
 describe("a file written by an earlier build", () => {
   it("reads back into the same bytes", () => {
-    const text = readFileSync(new URL("./testing/savedState.json", import.meta.url), "utf8");
+    const text = readFileSync(new URL("./testing/savedState.txt", import.meta.url), "utf8");
     restoreSavedState(text);
     expect(serializeSavedState(s())).toBe(text);
   });
