@@ -3,10 +3,10 @@
 // place here.
 import type { AppData } from "../state/store";
 
-export type FieldPlace = "device" | "household" | "never";
+type FieldPlace = "device" | "household" | "never";
 
 /** The stored fields in the saved record's key order, then those never stored. */
-export const SAVED_FIELDS = {
+const SAVED_FIELDS = {
   displayDensity: "device",
   playbackPreference: "device",
   audioLanguage: "household",

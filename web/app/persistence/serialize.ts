@@ -13,7 +13,7 @@ export interface SavedParts {
   playlist?: string;
 }
 
-export function savedStateRecord(s: AppData): Record<string, unknown> {
+function savedStateRecord(s: AppData): Record<string, unknown> {
   const record: Record<string, unknown> = { version: SAVED_STATE_VERSION };
   for (const field of SAVED_RECORD_FIELDS) {
     record[field] = s[field];

@@ -9,7 +9,7 @@ import type { CatalogWorkerMessage, WorkerJob } from "./types";
 /** How a job's answers end its exchange: a value or an error; nothing while more are to come. */
 export type Ending<T> = { value: T } | { error: Error } | undefined;
 
-export interface ExchangeSpec<T> {
+interface ExchangeSpec<T> {
   job: WorkerJob;
   signal?: AbortSignal;
   /** The worker already said it is ready. */

@@ -12,7 +12,7 @@ import type { CatalogData } from "./types";
 export type ReceivedCallback = (bytes: number, done: boolean) => void;
 
 /** On the interface thread: the grouping runs in slices with pauses between. */
-export interface InlineJobOptions {
+interface InlineJobOptions {
   mode: "inline";
   /** Stops the job at its next pause. */
   signal?: AbortSignal;
@@ -24,7 +24,7 @@ export interface InlineJobOptions {
 }
 
 /** In one go, as in a worker (the default). */
-export interface WorkerJobOptions {
+interface WorkerJobOptions {
   mode?: "worker";
   /**
    * Takes the slices and the text to save, in wire form (see wireText), as soon as they are

@@ -29,7 +29,7 @@ export interface StreamedList {
   groups(): CatalogVersionGroups | undefined;
 }
 
-export interface ListStreamer {
+interface ListStreamer {
   /** The body's next bytes, in order. */
   push(chunk: Uint8Array): void;
   /** At the body's end: the list read, or none when it must be read whole. */

@@ -18,7 +18,7 @@ export type CatalogData =
   | { kind: "series"; categories: Category[]; items: Series[] };
 
 /** A catalogue text to save or read back: JSON, as a text, its UTF-8 bytes or a blob of them. */
-export type SavedText = string | Uint8Array | Blob;
+type SavedText = string | Uint8Array | Blob;
 
 /** A saved copy to read back: its text, or the one-time address that streams it. */
 export interface SavedCopyJob {
@@ -153,5 +153,3 @@ export type HeldTextRequest =
   | { type: "upload"; name: HeldName; url: string }
   | { type: "send"; name: HeldName }
   | { type: "release"; name: HeldName };
-
-export type CatalogItems = LiveStream[] | Movie[] | Series[];

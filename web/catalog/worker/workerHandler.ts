@@ -15,7 +15,7 @@ import type {
 } from "./types";
 import { toWire } from "./wireText";
 
-export type PostMessage = (message: CatalogWorkerMessage, transfer?: Transferable[]) => void;
+type PostMessage = (message: CatalogWorkerMessage, transfer?: Transferable[]) => void;
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -64,7 +64,7 @@ export async function answerCatalogJob(
 }
 
 /** How long texts to save wait for the page after the job's end: only a page that forgot them. */
-export const HELD_TEXT_MS = 120_000;
+const HELD_TEXT_MS = 120_000;
 
 /**
  * The whole of a worker's side: the first message is its job, the next ones ask for the texts

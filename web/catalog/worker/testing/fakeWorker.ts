@@ -3,7 +3,7 @@
 import { catalogWorkerScope } from "../workerHandler";
 import type { CatalogWorkerMessage, HeldTextRequest, WorkerJob } from "../types";
 
-export type FakeWorkerMode =
+type FakeWorkerMode =
   /** Ready, then the real handler. */
   | "works"
   /** The constructor throws. */
