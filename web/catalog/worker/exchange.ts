@@ -9,15 +9,15 @@ import type { CatalogWorkerMessage, WorkerJob } from "./types";
 /** How a job's answers end its exchange: a value or an error; nothing while more are to come. */
 export type Ending<T> = { value: T } | { error: Error } | undefined;
 
-interface ExchangeSpec<T> {
-  job: WorkerJob;
+interface ExchangeSpec<T, J extends WorkerJob> {
+  job: J;
   signal?: AbortSignal;
   /** The worker already said it is ready. */
   ready?: boolean;
   /** Takes each answer after ready; what it throws ends the job and its worker. */
   answer(message: CatalogWorkerMessage): Ending<T>;
   /** The same job on this thread, after a worker that failed before it was ready. */
-  inline(): Promise<T>;
+  inline(job: J): Promise<T>;
   /** The error of a worker that fails once ready. */
   failure: string;
 }
@@ -59,10 +59,15 @@ function post(worker: Worker, job: WorkerJob): void {
   worker.postMessage(job);
 }
 
-export function exchange<T>(worker: Worker, spec: ExchangeSpec<T>): Promise<T> {
-  const { signal } = spec;
-  // Held only until it is posted (or run here after a worker that failed to load).
-  let pending: WorkerJob | undefined = spec.job;
+export function exchange<T, J extends WorkerJob>(
+  worker: Worker,
+  spec: ExchangeSpec<T, J>,
+): Promise<T> {
+  // Nothing below holds `spec`: the job, which may be large, is held only until it is posted
+  // (or run here after a worker that failed to load).
+  const { signal, answer, inline, failure } = spec;
+  let pending: J | undefined = spec.job;
+  const alreadyReady = spec.ready === true;
   let ready = false;
   return new Promise<T>((resolve, reject) => {
     let forget = () => {};
@@ -75,12 +80,15 @@ export function exchange<T>(worker: Worker, spec: ExchangeSpec<T>): Promise<T> {
       signal?.removeEventListener("abort", abandon);
       forget();
       if (terminate) worker.terminate();
-      if (ending === "inline") spec.inline().then(resolve, reject);
-      else if ("error" in ending) reject(ending.error);
-      else resolve(ending.value);
+      const job = pending;
       pending = undefined;
+      if (ending !== "inline") {
+        if ("error" in ending) reject(ending.error);
+        else resolve(ending.value);
+      } else if (job) inline(job).then(resolve, reject);
+      else reject(new Error(failure));
     };
-    const fail = () => end({ error: new Error(spec.failure) }, true);
+    const fail = () => end({ error: new Error(failure) }, true);
     function abandon() {
       end({ error: abortError() }, true);
     }
@@ -99,10 +107,10 @@ export function exchange<T>(worker: Worker, spec: ExchangeSpec<T>): Promise<T> {
       }
       let ending: Ending<T>;
       try {
-        ending = spec.answer(message);
+        ending = answer(message);
       } catch (error) {
         // The page's own side failed: the worker goes with the job.
-        end({ error: error instanceof Error ? error : new Error(spec.failure) }, true);
+        end({ error: error instanceof Error ? error : new Error(failure) }, true);
         return;
       }
       // After its last answer the worker ends itself, or hands its texts to save over.
@@ -125,6 +133,6 @@ export function exchange<T>(worker: Worker, spec: ExchangeSpec<T>): Promise<T> {
     worker.addEventListener("messageerror", onBrokenMessage);
     signal?.addEventListener("abort", abandon);
     forget = endWithPage(abandon);
-    if (spec.ready) onMessage(new MessageEvent("message", { data: { type: "ready" } }));
+    if (alreadyReady) onMessage(new MessageEvent("message", { data: { type: "ready" } }));
   });
 }

@@ -33,7 +33,7 @@ function actorExchange(worker: Worker, job: ActorJob, signal: AbortSignal | unde
     job,
     signal,
     answer,
-    inline: () => inline(job),
+    inline,
     failure: ACTOR_FAILED,
   });
 }

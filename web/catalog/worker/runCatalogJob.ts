@@ -159,6 +159,6 @@ function catalogExchange(
         return undefined;
     }
   };
-  const inline = () => runCatalogJobInline(job, signal, onReceived);
+  const inline = (again: CatalogJob) => runCatalogJobInline(again, signal, onReceived);
   return exchange(worker, { job, signal, ready, answer, inline, failure: LOAD_FAILED });
 }
