@@ -15,4 +15,23 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_" }],
     },
   },
+  // Inside the catalogue only its pipeline reaches the central state: the rest stays plain
+  // functions of their arguments.
+  {
+    files: ["catalog/**/*.{ts,tsx}"],
+    ignores: ["catalog/pipeline/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              group: ["**/app/state", "**/app/state/**"],
+              message: "Only catalog/pipeline may use the central state.",
+            },
+          ],
+        },
+      ],
+    },
+  },
 );

@@ -1,6 +1,7 @@
 // The season-date pass over a large series list, and the page's metadata caches filled to
 // their caps. Loaded into Node by run.mjs with the interface's own Vite.
-import { parseSeriesInfo, parseVodInfo } from "../../web/catalog/xtream";
+import { parseSeriesInfo } from "../../web/catalog/xtream/seriesInfo";
+import { parseVodInfo } from "../../web/catalog/xtream/vodInfo";
 import type { Series, Subscription } from "../../web/catalog/types";
 import { artMemo, ART_MEMO_MAX, rememberArt } from "../../web/library/metadata/artMemo";
 import { storeSeriesInfo, storeVodInfo } from "../../web/library/metadata/providerDetails";

@@ -1,7 +1,7 @@
 // The category panel's "all languages" switch: overrides the content languages for now, never saved.
 import { create } from "zustand";
 
-export interface AllLanguagesState {
+interface AllLanguagesState {
   all: boolean;
 }
 

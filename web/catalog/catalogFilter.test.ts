@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { noCatalogFilter } from "../app/state/catalogSelection";
+import { noCatalogFilter } from "./filtering";
 import { parseCatalogFilter } from "./catalogFilter";
 
 describe("parseCatalogFilter", () => {

@@ -4,18 +4,10 @@
 import type { CategoryShape } from "./catalogShapes";
 
 /** Two-letter words that say something about the content, never a country. */
-export const KEPT_CATEGORY_TAGS: ReadonlySet<string> = new Set([
-  "HD",
-  "SD",
-  "VF",
-  "VO",
-  "DV",
-  "TV",
-  "XX",
-]);
+const KEPT_CATEGORY_TAGS: ReadonlySet<string> = new Set(["HD", "SD", "VF", "VO", "DV", "TV", "XX"]);
 
 /** Three-letter country and language codes that are removed. */
-export const CATEGORY_TAG_CODES: ReadonlySet<string> = new Set(
+const CATEGORY_TAG_CODES: ReadonlySet<string> = new Set(
   (
     "FRA ENG GER DEU ITA ESP SPA POR ARA TUR NLD POL RUS SWE NOR DAN FIN GRE ALB ROU " +
     "BUL HUN CZE SRB HRV BEL SUI AUT USA CAN BRA IND"

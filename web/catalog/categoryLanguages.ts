@@ -107,7 +107,7 @@ export function languageName(code: string, locale: string): string {
   return asked.toUpperCase();
 }
 
-export interface CategoryLanguageCount {
+interface CategoryLanguageCount {
   languages: { group: string; count: number }[];
   unlabelled: number;
 }

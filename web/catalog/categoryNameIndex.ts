@@ -11,7 +11,7 @@ import {
 } from "./categoryLanguageTables";
 import { normalizeCategoryName } from "./categoryNames";
 
-export interface NameIndex {
+interface NameIndex {
   /** One-word normalised name → language. */
   words: Map<string, string>;
   /** [" NAME OF WORDS ", language], longest first. */

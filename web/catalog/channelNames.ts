@@ -4,9 +4,9 @@
 import { boundedSet } from "./boundedCache";
 import { displayTitle } from "./displayTitles";
 
-export const CHANNEL_NAME_CACHE_MAX = 40_000;
+const CHANNEL_NAME_CACHE_MAX = 40_000;
 
-export type ChannelQuality = 0 | 1 | 2 | 3 | 4;
+type ChannelQuality = 0 | 1 | 2 | 3 | 4;
 
 export interface ChannelNameParts {
   base: string;
@@ -22,14 +22,14 @@ function table<V>(rows: [string, V][]): Map<string, V> {
   return m;
 }
 
-export const CHANNEL_QUALITY_WORDS: ReadonlyMap<string, ChannelQuality> = table<ChannelQuality>([
+const CHANNEL_QUALITY_WORDS: ReadonlyMap<string, ChannelQuality> = table<ChannelQuality>([
   ["8K 4K UHD 2160P 3840P", 4],
   ["FHD FULLHD 1080P 1080I", 3],
   ["HD 720P", 2],
   ["SD 576P 480P", 1],
 ]);
 
-export const CHANNEL_EXTRA_WORDS: ReadonlyMap<string, string> = table<string>([
+const CHANNEL_EXTRA_WORDS: ReadonlyMap<string, string> = table<string>([
   ["HEVC H265 X265", "HEVC"],
   ["H264 X264 AVC", "H264"],
   ["HDR HDR10", "HDR"],

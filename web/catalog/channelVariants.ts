@@ -47,11 +47,11 @@ function rank(order: readonly number[], parts: ChannelNameParts): number {
 }
 
 /** 4K, FHD, HD, unknown, SD; without extras before with. */
-export const variantOrderRank = (parts: ChannelNameParts) => rank(VARIANT_ORDER, parts);
+const variantOrderRank = (parts: ChannelNameParts) => rank(VARIANT_ORDER, parts);
 /** FHD, HD, unknown, SD, 4K; without extras before with. */
 export const rowPreferenceRank = (parts: ChannelNameParts) => rank(ROW_PREFERENCE, parts);
 
-export interface ChannelGroups<C extends ChannelShape> {
+interface ChannelGroups<C extends ChannelShape> {
   byId: Map<number, C>;
   /** Group key → variants in variant order. */
   groups: Map<string, C[]>;

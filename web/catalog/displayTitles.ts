@@ -20,7 +20,7 @@ export function displayTitle(name: unknown, kind: TitleKind = "movie"): string {
 }
 
 /** What the player record needs to name its item. */
-export interface PlayerTitleShape {
+interface PlayerTitleShape {
   title?: string | null;
   channelId?: unknown;
   seriesId?: unknown;

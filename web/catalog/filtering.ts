@@ -6,10 +6,10 @@ import type { CatalogItem } from "./sortingItem";
 import { ratingOutOf10 } from "./sortingRatings";
 import type { VersionTags } from "./titleTagWords";
 
-export type FilterDecade = "2020s" | "2010s" | "2000s" | "1990s";
+type FilterDecade = "2020s" | "2010s" | "2000s" | "1990s";
 export type FilterYear = number | FilterDecade | "older";
-export type FilterRating = 6 | 7 | 8;
-export type FilterVersion = "fr" | "vostfr" | "multi";
+type FilterRating = 6 | 7 | 8;
+type FilterVersion = "fr" | "vostfr" | "multi";
 
 /** A film or series filter; the empty one is the shared `noCatalogFilter`. */
 export interface CatalogFilter {
@@ -23,13 +23,13 @@ export interface CatalogFilter {
 export const noCatalogFilter: CatalogFilter = Object.freeze({});
 
 /** The first year of each decade; "older" is everything before 1990. */
-export const FILTER_DECADES: Readonly<Record<FilterDecade, number>> = Object.freeze({
+const FILTER_DECADES: Readonly<Record<FilterDecade, number>> = Object.freeze({
   "2020s": 2020,
   "2010s": 2010,
   "2000s": 2000,
   "1990s": 1990,
 });
-export const OLDER_BEFORE = 1990;
+const OLDER_BEFORE = 1990;
 export const FILTER_RATINGS: readonly FilterRating[] = [6, 7, 8];
 export const FILTER_VERSIONS: readonly FilterVersion[] = ["fr", "vostfr", "multi"];
 
@@ -56,7 +56,7 @@ export function yearMatchesFilter(filterYear: FilterYear, itemYear: number | und
   return first !== undefined && itemYear >= first && itemYear <= first + 9;
 }
 
-export type ItemTags<T> = (item: T) => VersionTags | undefined;
+type ItemTags<T> = (item: T) => VersionTags | undefined;
 
 interface Cached {
   filter: CatalogFilter;

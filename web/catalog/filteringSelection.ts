@@ -6,7 +6,7 @@ import { itemId, type CatalogItem } from "./sortingItem";
 import { orderByKeys } from "./sortingOrder";
 
 /** Items added within this many days are new. */
-export const NEW_ITEM_DAYS = 30;
+const NEW_ITEM_DAYS = 30;
 
 /** Items added in the last `NEW_ITEM_DAYS` days, newest first. */
 export function newItems<T extends CatalogItem>(

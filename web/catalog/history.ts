@@ -9,7 +9,7 @@ const stamp = (entry: ResumePosition | undefined) =>
   entry && typeof entry.at === "number" && Number.isFinite(entry.at) ? entry.at : 0;
 
 /** The subscription's resume entries of one kind ("movie", "episode"), newest `at` first. */
-export function resumeEntriesOfKind(
+function resumeEntriesOfKind(
   resume: ResumeMap,
   subscriptionId: string | null | undefined,
   kind: string,

@@ -7,7 +7,7 @@ import { stripTitleTags } from "./titleDisplay";
 import { parseTitle } from "./titleTags";
 
 /** Added times are capped so that the year always dominates the release key. */
-export const MAX_ADDED_SECONDS = 9_999_999_999;
+const MAX_ADDED_SECONDS = 9_999_999_999;
 const YEAR_FACTOR = 10_000_000_000;
 // Above this an added value can only be milliseconds (year 5138 in seconds).
 const MILLISECONDS_FROM = 100_000_000_000;

@@ -14,9 +14,9 @@ export interface RememberedVersion {
 /** Version key → choice, in insertion order, oldest first. */
 export type RememberedVersions = Record<string, RememberedVersion>;
 
-export type RememberedSyncName = "films" | "series";
+type RememberedSyncName = "films" | "series";
 
-export const REMEMBERED_VERSIONS_MAX = 200;
+const REMEMBERED_VERSIONS_MAX = 200;
 export const REMEMBERED_VERSIONS_BYTES = 11_000;
 
 const KEY = /^(?:t:\d{1,9}|n:[^|]{1,100}\|(?:19|20)\d\d)$/;

@@ -8,7 +8,7 @@ export type SortKey = number | string | undefined;
 let defaultCollator: Intl.Collator | undefined;
 
 /** The one collator of the platform's default locale that orders names. */
-export function sortCollator(): Intl.Collator {
+function sortCollator(): Intl.Collator {
   defaultCollator ??= nameCollator(new Intl.Collator().resolvedOptions().locale);
   return defaultCollator;
 }

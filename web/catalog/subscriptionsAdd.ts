@@ -6,7 +6,7 @@ import { XtreamClient } from "./xtream/client";
 import { isAccountRefused } from "./xtream/errors";
 import type { FetchFn } from "./xtream/transport";
 
-export interface TestOptions {
+interface TestOptions {
   fetch?: FetchFn;
   signal?: AbortSignal;
 }
@@ -89,7 +89,7 @@ export interface SubscriptionActions {
   setAccountInfo(info: AccountInfo): void;
 }
 
-export interface AddOptions extends TestOptions {
+interface AddOptions extends TestOptions {
   now?: () => number;
   newId: () => string;
 }

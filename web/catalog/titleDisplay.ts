@@ -10,7 +10,7 @@ const LEADING_CODES = new RegExp(`^\\s*(?:\\|(?:${CODES})\\|\\s*|(?:${CODES})\\s
 const BRACKETED_CODES = new RegExp(`\\s*[([](?:${CODES})[)\\]]`, "g");
 
 /** Removes streaming-service and language codes that providers put around titles. */
-export function stripProviderCodes(text: string, kind: TitleKind): string {
+function stripProviderCodes(text: string, kind: TitleKind): string {
   let out = text.replace(LEADING_CODES, "");
   if (kind !== "live") out = out.replace(BRACKETED_CODES, "");
   return out.trim() ? out : text;

@@ -45,7 +45,7 @@ export class FoundTags {
 }
 
 /** What one title reads as; shared, valid until the next `readTitle`. */
-export interface TitleReading {
+interface TitleReading {
   scan: TitleScan;
   key: string;
   /** The year written in the title as a year tag; never the known year itself. */

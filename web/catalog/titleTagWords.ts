@@ -21,7 +21,7 @@ export interface VersionTags {
 }
 
 /** "title": only quality, HDR and audio words; "strong"/"weak": language codes count too. */
-export type TagMode = "title" | "strong" | "weak";
+type TagMode = "title" | "strong" | "weak";
 
 type TagEntry =
   | { kind: "quality"; value: Quality }
@@ -98,12 +98,4 @@ export function applyTitleTag(
     case "neutral":
       return mode !== "title";
   }
-}
-
-/** Adds the tags of a consumed part into the result. */
-export function addTitleTags(into: TitleTags, from: TitleTags): void {
-  if (from.quality > into.quality) into.quality = from.quality;
-  if (from.hdr && into.hdr !== "DV") into.hdr = from.hdr;
-  for (let i = 0; i < from.strong.length; i++) into.strong.push(from.strong[i]);
-  if (into.weak === undefined && from.weak !== undefined) into.weak = from.weak;
 }

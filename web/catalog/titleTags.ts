@@ -18,14 +18,14 @@ import { isTitleWordChar, scanTokens, tokenizeTitle, type TitleToken } from "./t
 
 export { foldWord } from "./titleFold";
 
-export interface ParsedTitle {
+interface ParsedTitle {
   key: string;
   /** The year written in the title as a year tag; never the known year itself. */
   year?: number;
   found: TitleTags;
 }
 
-export interface ParsedTitleFull extends ParsedTitle {
+interface ParsedTitleFull extends ParsedTitle {
   words: TitleToken[];
   /** Index of the first word after the leading tags. */
   lead: number;

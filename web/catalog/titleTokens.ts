@@ -18,13 +18,13 @@ export interface TitleToken {
 }
 
 /** Word indices [first, end) of one bracketed part. */
-export interface BracketGroup {
+interface BracketGroup {
   first: number;
   end: number;
   closed: boolean;
 }
 
-export interface TitleTokens {
+interface TitleTokens {
   words: TitleToken[];
   brackets: BracketGroup[];
 }

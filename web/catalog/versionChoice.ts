@@ -36,7 +36,7 @@ export function languageRank(
   return at < 0 ? order.length : at;
 }
 
-export interface ChooseOptions<V> {
+interface ChooseOptions<V> {
   idOf(version: V): number;
   own?: (version: V) => boolean;
   startedAt(version: V): number | undefined;
@@ -100,7 +100,7 @@ function entryKeys<T>(
   return entry ? new Set(entry.map(key)) : undefined;
 }
 
-export interface MovieChoiceContext<M extends MovieShape> {
+interface MovieChoiceContext<M extends MovieShape> {
   /** The items of the row or list the film was opened from. */
   entry?: readonly M[];
   positionOf(film: M): { at: number } | undefined;
@@ -122,7 +122,7 @@ export function chooseMovieVersion<M extends MovieShape>(
   });
 }
 
-export interface SeriesChoiceContext<S extends SeriesShape> {
+interface SeriesChoiceContext<S extends SeriesShape> {
   entry?: readonly S[];
   startedAt(series: S): number | undefined;
   remembered?: RememberedVersion;

@@ -16,7 +16,7 @@ export interface VersionGroup<V> {
   versions: V[];
 }
 
-export interface BaseVersion<V> {
+interface BaseVersion<V> {
   tags: VersionTags;
   score: number;
   group: VersionGroup<V>;
@@ -24,7 +24,7 @@ export interface BaseVersion<V> {
 }
 
 /** What the engine needs to know about one kind of item. */
-export interface GroupingKind<T, V extends BaseVersion<V>> {
+interface GroupingKind<T, V extends BaseVersion<V>> {
   year(item: T): number | undefined;
   /** The work's The Movie Database id as a number, 0 for none. */
   tmdbId(item: T): number;
@@ -46,7 +46,7 @@ export interface GroupingKind<T, V extends BaseVersion<V>> {
   moved(version: V, from: VersionGroup<V>): void;
 }
 
-export interface GroupingRun {
+interface GroupingRun {
   /** Files up to `count` more items; true once every item is filed and the groups are final. */
   step(count: number): boolean;
   /** Files up to `count` more of the items the list holds now, and nothing else: it may grow. */

@@ -122,18 +122,18 @@ export function firstPerSeriesGroup<T>(
   });
 }
 
-export interface StartedEpisode {
+interface StartedEpisode {
   id: number;
   entry: { at: number };
 }
 
-export interface SeriesSummaryContext {
+interface SeriesSummaryContext {
   started: ReadonlyMap<number, StartedEpisode>;
   news: ReadonlyMap<number, "episode" | "season">;
   watched?: (seriesId: number) => boolean;
 }
 
-export interface SeriesGroupSummary {
+interface SeriesGroupSummary {
   id: number;
   started?: StartedEpisode;
   news?: "episode" | "season";
@@ -199,11 +199,4 @@ export function anyMovieVersionIn(
   ids: readonly number[] | ReadonlySet<number>,
 ) {
   return versions.some((v) => hasId(ids, v.movie.stream_id));
-}
-
-export function anySeriesVersionIn(
-  versions: readonly SeriesVersion[],
-  ids: readonly number[] | ReadonlySet<number>,
-) {
-  return versions.some((v) => hasId(ids, v.series.series_id));
 }

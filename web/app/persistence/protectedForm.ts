@@ -100,7 +100,7 @@ export async function protectedSavedText(parts: SavedParts, kept: KeptProtected)
   );
 }
 
-export interface ReadableState {
+interface ReadableState {
   /** The saved record with clear passwords and list (anything else as it was). */
   record: unknown;
   kept: Map<string, string>;

@@ -21,6 +21,7 @@ import {
   parseParentalPin,
   parseRemovedAccounts,
 } from "./householdRecords";
+import type { SavedField } from "./savedFields";
 import { SAVED_STATE_VERSION } from "./serialize";
 import { parsePlaylist, parseProfiles } from "./sources";
 import { parseViewerData } from "./viewerData";
@@ -120,6 +121,69 @@ function restoreSettings(saved: Record<string, unknown>): void {
   if (member(LOCALES, saved.locale)) s.setLocale(saved.locale);
 }
 
+function restoreProfiles(saved: Record<string, unknown>): void {
+  const s = appStore.getState();
+  s.setProfiles(parseProfiles(saved.profiles));
+  s.setActiveProfile(typeof saved.activeProfileId === "string" ? saved.activeProfileId : null);
+}
+
+function restoreViewerData(saved: Record<string, unknown>): void {
+  appStore.getState().applySyncPatch(parseViewerData(saved));
+}
+
+function restoreSource(saved: Record<string, unknown>): void {
+  if (saved.source !== "m3u") return;
+  const playlist = parsePlaylist(saved.playlist);
+  if (playlist) appStore.getState().importPlaylist(playlist.streams, playlist.categories);
+}
+
+/** The steps of a restore, in their order: each reads and checks its own fields. */
+const STEPS = [restoreProfiles, restoreViewers, restoreViewerData, restoreSettings, restoreSource];
+
+/** The step that checks each saved field's value; a new field needs one. */
+const CHECKED_BY: Record<SavedField, (typeof STEPS)[number]> = {
+  profiles: restoreProfiles,
+  activeProfileId: restoreProfiles,
+  viewers: restoreViewers,
+  activeViewerId: restoreViewers,
+  viewerData: restoreViewers,
+  audioLanguage: restoreViewerData,
+  subtitleLanguage: restoreViewerData,
+  seriesTracks: restoreViewerData,
+  tracksAt: restoreViewerData,
+  movieVersions: restoreViewerData,
+  seriesVersions: restoreViewerData,
+  seriesSeen: restoreViewerData,
+  replayKept: restoreViewerData,
+  favorites: restoreViewerData,
+  history: restoreViewerData,
+  movieFavorites: restoreViewerData,
+  movieHistory: restoreViewerData,
+  seriesFavorites: restoreViewerData,
+  seriesHistory: restoreViewerData,
+  resumePositions: restoreViewerData,
+  watched: restoreViewerData,
+  displayDensity: restoreSettings,
+  playbackPreference: restoreSettings,
+  bufferSize: restoreSettings,
+  stillWatchingHours: restoreSettings,
+  startScreen: restoreSettings,
+  groupQualities: restoreSettings,
+  catalogSort: restoreSettings,
+  catalogFilters: restoreSettings,
+  contentLanguages: restoreSettings,
+  unlabelledCategories: restoreSettings,
+  settingsAt: restoreSettings,
+  removedAccounts: restoreSettings,
+  householdAccount: restoreSettings,
+  quickStartDone: restoreSettings,
+  categoryPrefs: restoreSettings,
+  parentalPin: restoreSettings,
+  locale: restoreSettings,
+  source: restoreSource,
+};
+const CHECKING = new Set(Object.values(CHECKED_BY));
+
 /** Applies a saved state (its text or the parsed record) to the central state. */
 export function restoreSavedState(saved: unknown): void {
   const record: unknown = typeof saved === "string" ? JSON.parse(saved) : saved;
@@ -127,14 +191,5 @@ export function restoreSavedState(saved: unknown): void {
   if (record.version !== undefined && record.version !== SAVED_STATE_VERSION) {
     throw new Error("Unsupported saved state");
   }
-  const s = appStore.getState();
-  s.setProfiles(parseProfiles(record.profiles));
-  s.setActiveProfile(typeof record.activeProfileId === "string" ? record.activeProfileId : null);
-  restoreViewers(record);
-  s.applySyncPatch(parseViewerData(record));
-  restoreSettings(record);
-  if (record.source === "m3u") {
-    const playlist = parsePlaylist(record.playlist);
-    if (playlist) s.importPlaylist(playlist.streams, playlist.categories);
-  }
+  for (const step of STEPS) if (CHECKING.has(step)) step(record);
 }

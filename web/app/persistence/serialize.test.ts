@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
@@ -45,6 +46,15 @@ describe("serializeSavedState", () => {
     s().toggleSeriesFavorite(4);
     const text = serializeSavedState(s());
     resetAppStore();
+    restoreSavedState(text);
+    expect(serializeSavedState(s())).toBe(text);
+  });
+});
+
+// The text as the file holds it: kept as it is, never reformatted.
+describe("a file written by an earlier build", () => {
+  it("reads back into the same bytes", () => {
+    const text = readFileSync(new URL("./testing/savedState.txt", import.meta.url), "utf8");
     restoreSavedState(text);
     expect(serializeSavedState(s())).toBe(text);
   });

@@ -2,6 +2,7 @@
 // values left out. Passwords are still clear here; they are protected only for the file.
 import type { Category, LiveStream } from "../../catalog/types";
 import type { AppData } from "../state/store";
+import { SAVED_RECORD_FIELDS } from "./savedFields";
 
 export const SAVED_STATE_VERSION = 1;
 
@@ -12,50 +13,14 @@ export interface SavedParts {
   playlist?: string;
 }
 
-export function savedStateRecord(s: AppData): Record<string, unknown> {
-  return {
-    version: SAVED_STATE_VERSION,
-    displayDensity: s.displayDensity,
-    playbackPreference: s.playbackPreference,
-    playbackChosen: true,
-    audioLanguage: s.audioLanguage,
-    subtitleLanguage: s.subtitleLanguage,
-    seriesTracks: s.seriesTracks,
-    tracksAt: s.tracksAt,
-    movieVersions: s.movieVersions,
-    seriesVersions: s.seriesVersions,
-    seriesSeen: s.seriesSeen,
-    replayKept: s.replayKept,
-    viewers: s.viewers,
-    activeViewerId: s.activeViewerId,
-    viewerData: s.viewerData,
-    removedAccounts: s.removedAccounts,
-    settingsAt: s.settingsAt,
-    catalogSort: s.catalogSort,
-    catalogFilters: s.catalogFilters,
-    bufferSize: s.bufferSize,
-    stillWatchingHours: s.stillWatchingHours,
-    startScreen: s.startScreen,
-    groupQualities: s.groupQualities,
-    contentLanguages: s.contentLanguages,
-    unlabelledCategories: s.unlabelledCategories,
-    quickStartDone: s.quickStartDone,
-    categoryPrefs: s.categoryPrefs,
-    parentalPin: s.parentalPin,
-    householdAccount: s.householdAccount,
-    profiles: s.profiles,
-    activeProfileId: s.activeProfileId,
-    favorites: s.favorites,
-    history: s.history,
-    movieFavorites: s.movieFavorites,
-    movieHistory: s.movieHistory,
-    seriesFavorites: s.seriesFavorites,
-    seriesHistory: s.seriesHistory,
-    resumePositions: s.resumePositions,
-    watched: s.watched,
-    locale: s.locale,
-    source: s.source,
-  };
+function savedStateRecord(s: AppData): Record<string, unknown> {
+  const record: Record<string, unknown> = { version: SAVED_STATE_VERSION };
+  for (const field of SAVED_RECORD_FIELDS) {
+    record[field] = s[field];
+    // Older builds took a saved "integrated" for a default, not a choice.
+    if (field === "playbackPreference") record.playbackChosen = true;
+  }
+  return record;
 }
 
 // An imported list can hold hundreds of thousands of channels: its text is made once per list.

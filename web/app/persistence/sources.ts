@@ -2,7 +2,7 @@
 import type { Category, LiveStream, Subscription } from "../../catalog/types";
 import { isFiniteNumber, isPlainObject } from "./fields";
 
-export function isSubscriptionRecord(value: unknown): value is Subscription {
+function isSubscriptionRecord(value: unknown): value is Subscription {
   if (!isPlainObject(value)) return false;
   const { id, name, baseUrl, username, password, createdAt } = value;
   return (
@@ -37,7 +37,7 @@ export function parseProfiles(value: unknown): Subscription[] {
   return out;
 }
 
-export interface SavedPlaylist {
+interface SavedPlaylist {
   streams: LiveStream[];
   categories: Category[];
 }

@@ -14,10 +14,10 @@ export function stateWritesDone(): Promise<boolean> {
   return stateWriteChain.then(() => !lastStateWriteFailed);
 }
 
-export const RETRY_FIRST_MS = 2_000;
-export const RETRY_MAX_MS = 60_000;
+const RETRY_FIRST_MS = 2_000;
+const RETRY_MAX_MS = 60_000;
 
-export interface StateWriterOptions {
+interface StateWriterOptions {
   /** The text last written (or read): an equal one writes nothing. */
   initial: SavedParts | null;
   write(parts: SavedParts): Promise<void>;

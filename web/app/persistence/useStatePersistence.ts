@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { isInsideShell } from "../native/environment";
 import { hydrate, startPersistence } from "./savedState";
 
-export interface PersistenceStatus {
+interface PersistenceStatus {
   hydrated: boolean;
   storageError: boolean;
 }

@@ -49,11 +49,11 @@ function parseResumeEntry(key: string, value: unknown): ResumePosition | undefin
   return entry;
 }
 
-export function parseResumePositions(value: unknown): Record<string, ResumePosition> {
+function parseResumePositions(value: unknown): Record<string, ResumePosition> {
   return lastEntries(value, MAX_RESUME_POSITIONS, parseResumeEntry);
 }
 
-export function parseWatched(value: unknown): Record<string, number> {
+function parseWatched(value: unknown): Record<string, number> {
   return lastEntries(value, MAX_WATCHED, (key, at) =>
     key.length <= KEY_MAX && isFiniteNumber(at) ? at : undefined,
   );
@@ -83,7 +83,7 @@ export function parseSeriesTracks(value: unknown): Record<string, SeriesTrackCho
   });
 }
 
-export function parseSeriesSeen(value: unknown): Record<string, SeriesSeenEntry> {
+function parseSeriesSeen(value: unknown): Record<string, SeriesSeenEntry> {
   const entries = lastEntries(value, Infinity, (key, entry) =>
     key.length <= KEY_MAX && SERIES_SEEN_KEY.test(key)
       ? (parseSeriesSeenEntry(entry) ?? undefined)

@@ -25,7 +25,7 @@ export function emptyCatalogLists() {
   };
 }
 
-export function emptyCatalogState() {
+function emptyCatalogState() {
   return { accountInfo: null, ...emptyCatalogLists() };
 }
 

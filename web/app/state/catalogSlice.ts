@@ -7,7 +7,7 @@ import { changed } from "./update";
 import type { AppData, AppState } from "./store";
 import type { SeriesNews } from "./types";
 
-export interface CatalogFields {
+interface CatalogFields {
   liveCategories: Category[];
   selectedCategoryId: string | null;
   liveStreams: LiveStream[];
@@ -24,7 +24,7 @@ export interface CatalogFields {
   seriesNews: SeriesNews;
 }
 
-export interface CatalogActions {
+interface CatalogActions {
   setSelectedCategoryId(id: string | null): void;
   setLiveStreams(list: LiveStream[]): void;
   setMovieCategories(list: Category[]): void;

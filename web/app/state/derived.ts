@@ -26,7 +26,7 @@ type Inputs = Pick<
   | "activeProfileId"
 >;
 
-export function filterStreams(s: Inputs): LiveStream[] {
+function filterStreams(s: Inputs): LiveStream[] {
   return selectCatalogItems(s.liveStreams, s.selectedCategoryId, s.favorites, s.history);
 }
 
@@ -46,12 +46,12 @@ export function seriesHistoryIds(s: Inputs): number[] {
   );
 }
 
-export function filterMovies(s: Inputs): Movie[] {
+function filterMovies(s: Inputs): Movie[] {
   const history = s.selectedMovieCategoryId === "history" ? movieHistoryIds(s) : [];
   return selectCatalogItems(s.movies, s.selectedMovieCategoryId, s.movieFavorites, history);
 }
 
-export function filterSeries(s: Inputs): Series[] {
+function filterSeries(s: Inputs): Series[] {
   const history = s.selectedSeriesCategoryId === "history" ? seriesHistoryIds(s) : [];
   return selectCatalogItems(s.series, s.selectedSeriesCategoryId, s.seriesFavorites, history);
 }

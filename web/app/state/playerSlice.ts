@@ -34,7 +34,7 @@ const PLAYBACK_FIELDS = [
   "ended",
 ] as const satisfies readonly (keyof PlayerState)[];
 
-export function stoppedPlayer(player: PlayerState): PlayerState {
+function stoppedPlayer(player: PlayerState): PlayerState {
   const next: PlayerState = { ...player, ...idlePlayerState() };
   for (const field of PLAYBACK_FIELDS) delete next[field];
   return next;

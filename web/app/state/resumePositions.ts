@@ -14,7 +14,7 @@ export interface ResumeMeta {
   episode?: number;
 }
 
-export interface ResumeMaps {
+interface ResumeMaps {
   resumePositions: Record<string, ResumePosition>;
   watched: Record<string, number>;
 }

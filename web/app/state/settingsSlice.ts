@@ -21,7 +21,7 @@ import type {
   View,
 } from "./types";
 
-export interface SettingsFields {
+interface SettingsFields {
   locale: Locale;
   view: View;
   displayDensity: DisplayDensity;
@@ -41,7 +41,7 @@ export interface SettingsFields {
   quickStartDone: boolean;
 }
 
-export interface SettingsActions {
+interface SettingsActions {
   setDisplayDensity(density: DisplayDensity): void;
   setPlaybackPreference(preference: PlaybackPreference): void;
   setPictureMode(mode: PictureMode): void;
@@ -78,7 +78,7 @@ export function clearableSettings() {
   } satisfies Partial<SettingsFields>;
 }
 
-export function initialSettings(): SettingsFields {
+function initialSettings(): SettingsFields {
   return {
     ...clearableSettings(),
     locale: initialLocale(),

@@ -9,7 +9,7 @@ import { changed, withoutPrefix } from "./update";
 import type { AppData, AppState } from "./store";
 import type { Source } from "./types";
 
-export interface SourcesFields {
+interface SourcesFields {
   source: Source;
   profiles: Subscription[];
   activeProfileId: string | null;
@@ -18,7 +18,7 @@ export interface SourcesFields {
   accountInfo: AccountInfo | null;
 }
 
-export interface SourcesActions {
+interface SourcesActions {
   setProfiles(profiles: Subscription[]): void;
   addProfile(profile: Subscription): void;
   updateProfile(profile: Subscription): void;

@@ -8,7 +8,7 @@ import type { AppState } from "./store";
 
 export const MAX_HISTORY = 20;
 
-export interface ViewerListsActions {
+interface ViewerListsActions {
   addToHistory(channelId: number): void;
   setHistory(ids: number[]): void;
   toggleFavorite(channelId: number): void;
@@ -24,13 +24,13 @@ export type ViewerListsSlice = ViewerData & ViewerListsActions;
 type IdList =
   "favorites" | "history" | "movieFavorites" | "movieHistory" | "seriesFavorites" | "seriesHistory";
 
-export function putFirst(ids: number[], id: number): number[] {
+function putFirst(ids: number[], id: number): number[] {
   const next = [id];
   for (const other of ids) if (other !== id && next.length < MAX_HISTORY) next.push(other);
   return keepIfSame(ids, next);
 }
 
-export function toggled(ids: number[], id: number): number[] {
+function toggled(ids: number[], id: number): number[] {
   return ids.includes(id) ? ids.filter((other) => other !== id) : ids.concat(id);
 }
 

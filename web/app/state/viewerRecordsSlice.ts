@@ -14,8 +14,6 @@ import { saveResume, type ResumeMeta } from "./resumePositions";
 import { keepIfSame } from "./update";
 import type { AppState } from "./store";
 
-export type { KeptProgramme };
-
 export interface ViewerRecordsActions {
   saveResumePosition(key: string, time: number, duration: number, meta?: ResumeMeta): void;
   rememberMovieVersion(key: string, id: number, tags: string): void;

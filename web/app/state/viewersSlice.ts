@@ -8,20 +8,20 @@ import { noSeriesNews } from "./catalogReset";
 import { withoutKey } from "./update";
 import type { AppState } from "./store";
 
-export interface ViewersFields {
+interface ViewersFields {
   viewers: Viewer[];
   activeViewerId: string;
   /** The data of every viewer except the active one. */
   viewerData: Readonly<Record<string, ViewerData>>;
 }
 
-export interface TracksChoice {
+interface TracksChoice {
   audio?: string | null;
   subtitles?: string | null;
   forgetSeries?: boolean;
 }
 
-export interface ViewersActions {
+interface ViewersActions {
   switchViewer(id: string): void;
   saveViewer(viewer: Viewer): void;
   removeViewer(id: string): void;

@@ -42,7 +42,7 @@ export function credentialPatterns(owner: CredentialOwner): Set<string> {
   return patterns;
 }
 
-export interface RedactedCopy<T> {
+interface RedactedCopy<T> {
   /** The copy; undefined when the value itself was a revealing text. */
   value: T | undefined;
   /** Whether anything was left out. */

@@ -35,7 +35,7 @@ export interface CatalogGroups {
   layout: TextLayout;
 }
 
-export interface SavedCatalog {
+interface SavedCatalog {
   /**
    * The credential-free JSON text of the catalogue, when the store answered it inline; else
    * `bodyUrl`, a one-time address that streams it (read by the catalogue job).

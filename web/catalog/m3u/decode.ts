@@ -64,7 +64,7 @@ export function decodePlaylist(bytes: Uint8Array): string {
 }
 
 /** Bytes decoded at a time by `decodePlaylistInSlices`: some tens of milliseconds' work. */
-export const DECODE_SLICE_BYTES = 2 * 1024 * 1024;
+const DECODE_SLICE_BYTES = 2 * 1024 * 1024;
 
 async function decodeSlices(
   decoder: SliceDecoder,

@@ -6,12 +6,12 @@ import { decodePlaylist, decodePlaylistInSlices } from "./decode";
 export const HLS_MEDIA_PLAYLIST =
   "Cette adresse est un flux vidéo HLS, pas une liste de chaînes. Indiquez l’adresse de la liste M3U.";
 
-export interface LiveSource {
+interface LiveSource {
   streams: LiveStream[];
   categories: Category[];
 }
 
-export function playlistCategories(groups: readonly string[]): Category[] {
+function playlistCategories(groups: readonly string[]): Category[] {
   const out: Category[] = new Array(groups.length);
   for (let i = 0; i < groups.length; i++) {
     out[i] = { category_id: `m3u:${groups[i]}`, category_name: groups[i], parent_id: 0 };
@@ -39,7 +39,7 @@ export function importM3uBytes(bytes: Uint8Array, base?: string): LiveSource {
 }
 
 /** Time a slice of reading may take before the page gets its turn again. */
-export const READ_SLICE_MS = 40;
+const READ_SLICE_MS = 40;
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 

@@ -123,7 +123,7 @@ export function entryAddress(address: string, base: string | undefined): string 
   }
 }
 
-export interface ParseOptions {
+interface ParseOptions {
   /** The address the list came from; without it relative addresses stay as written. */
   base?: string;
 }

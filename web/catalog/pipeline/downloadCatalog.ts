@@ -15,7 +15,7 @@ import type { BodyReader } from "../xtream/request";
 import type { DownloadJob } from "../worker/types";
 
 /** A list's body, as the download job takes it: its bytes, or the address the job reads it from. */
-export type ListBody = Pick<DownloadJob, "chunks" | "bodyUrl" | "total" | "timeoutMs">;
+type ListBody = Pick<DownloadJob, "chunks" | "bodyUrl" | "total" | "timeoutMs">;
 
 export type DownloadedCatalog = ListBody & {
   categories: Category[];

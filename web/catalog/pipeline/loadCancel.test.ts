@@ -147,7 +147,7 @@ describe("the texts to save a worker keeps", () => {
     const [worker] = jobWorkers();
     appStore.getState().removeProfile(sub.id);
     expect(worker.terminated).toBe(true);
-    expect(worker.requests.every((r) => "release" in r)).toBe(true);
+    expect(worker.requests.every((r) => r.type === "release")).toBe(true);
   });
 });
 

@@ -8,7 +8,7 @@ export interface RunningLoad {
   promise: Promise<void>;
 }
 
-export interface KnownHash {
+interface KnownHash {
   /** The change hash of the catalogue on screen. */
   hash: string;
   /** When that data was saved or downloaded. */

@@ -117,7 +117,8 @@ describe("runActorSearch", () => {
   ])("a worker that %s fails the search", async (what, error, expected) => {
     vi.resetModules();
     FakeWorker.reset(what === "crashes" ? "crashes" : "works");
-    if (what !== "crashes") FakeWorker.answer = (_, post) => post({ ok: false, error: error! });
+    if (what !== "crashes")
+      FakeWorker.answer = (_, post) => post({ type: "failed", error: error! });
     vi.stubGlobal("Worker", FakeWorker);
     const { runActorSearch } = await import("./runActorSearch");
     await expect(runActorSearch(search)).rejects.toThrow(expected);

@@ -11,7 +11,7 @@ export interface ActorJob {
 }
 
 /** A title known outside the lists, with the cast its details gave. */
-export interface ExtraCast {
+interface ExtraCast {
   kind: string;
   id: number | string;
   cast: string;
@@ -64,7 +64,7 @@ export function actorSearchJob(
 }
 
 /** Compatibility form, no accents, lower case, words separated by single spaces. */
-export function foldName(text: string): string {
+function foldName(text: string): string {
   return text
     .normalize("NFKD")
     .replace(/\p{M}+/gu, "")

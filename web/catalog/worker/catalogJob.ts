@@ -125,7 +125,7 @@ async function downloadJob(
         : undefined;
     // Read as it comes where nothing else waits for this thread; on the interface thread the
     // pieces would hold it up while the body streams in.
-    const streamer = options.sliced ? undefined : listStreamer(job, onSlice);
+    const streamer = options.mode === "inline" ? undefined : listStreamer(job, onSlice);
     job.chunks = await listBodyChunks({ ...job, bodyUrl: job.bodyUrl }, options, streamer?.push);
     streamed = streamer?.end();
   }

@@ -2,7 +2,7 @@
 // texts to save it kept, and closes.
 /// <reference lib="webworker" />
 import { catalogWorkerScope } from "./workerHandler";
-import type { HeldTextRequest, WorkerJob } from "./types";
+import type { CatalogWorkerMessage, HeldTextRequest, WorkerJob } from "./types";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
@@ -13,4 +13,4 @@ const answer = catalogWorkerScope(
 scope.addEventListener("message", (event: MessageEvent<WorkerJob | HeldTextRequest>) =>
   answer(event.data),
 );
-scope.postMessage({ ready: true });
+scope.postMessage({ type: "ready" } satisfies CatalogWorkerMessage);

@@ -30,14 +30,14 @@ describe("texts kept in a worker", () => {
   it("upload once, through the worker, and end it with the last one used", async () => {
     const { worker, raw, groups } = kept();
     const uploading = raw.upload("http://127.0.0.1:1/up");
-    expect(worker.asked).toEqual([{ upload: "raw", url: "http://127.0.0.1:1/up" }]);
-    worker.say({ uploaded: "raw" });
+    expect(worker.asked).toEqual([{ type: "upload", name: "raw", url: "http://127.0.0.1:1/up" }]);
+    worker.say({ type: "uploaded", name: "raw" });
     await uploading;
     await expect(raw.upload("http://127.0.0.1:1/up")).rejects.toThrow(LOAD_FAILED);
     expect(worker.asked).toHaveLength(1);
     expect(worker.terminated).toBe(false);
     const reading = groups.text();
-    worker.say({ sent: "rawGroups", blob: new Blob(["[1]"]) });
+    worker.say({ type: "sent", name: "rawGroups", blob: new Blob(["[1]"]) });
     expect(await reading).toBe("[1]");
     expect(worker.terminated).toBe(true);
   });
@@ -45,7 +45,7 @@ describe("texts kept in a worker", () => {
   it("pass on a refused upload as it was refused", async () => {
     const { worker, raw } = kept();
     const uploading = raw.upload("http://127.0.0.1:1/up");
-    worker.say({ uploaded: "raw", error: "disk full" });
+    worker.say({ type: "uploaded", name: "raw", error: "disk full" });
     await expect(uploading).rejects.toThrow("disk full");
   });
 
@@ -56,11 +56,11 @@ describe("texts kept in a worker", () => {
     groups.release();
     groups.release();
     expect(worker.terminated).toBe(true);
-    expect(worker.asked).toEqual([{ release: "raw" }]);
+    expect(worker.asked).toEqual([{ type: "release", name: "raw" }]);
   });
 
   it.each([
-    ["let them go", (w: QuietWorker) => w.say({ expired: true })],
+    ["let them go", (w: QuietWorker) => w.say({ type: "expired" })],
     ["failed", (w: QuietWorker) => w.dispatchEvent(new Event("error"))],
   ])("fail, waiting or not, once the worker %s", async (_, end) => {
     const { worker, raw, groups } = kept();

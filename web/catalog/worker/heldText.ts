@@ -5,7 +5,7 @@ import type { SelfUploadingText } from "../../app/native/storeBulk";
 import { LOAD_FAILED } from "./constants";
 import type { CatalogWorkerMessage, HeldName, HeldTextRequest } from "./types";
 
-type Answer = Extract<CatalogWorkerMessage, { uploaded: HeldName } | { sent: HeldName }>;
+type Answer = Extract<CatalogWorkerMessage, { type: "uploaded" | "sent" }>;
 
 /** The texts one worker holds; `text` gives the page's handle on each. */
 export function heldTexts(worker: Worker) {
@@ -23,12 +23,15 @@ export function heldTexts(worker: Worker) {
   };
   function onMessage(event: MessageEvent<CatalogWorkerMessage>) {
     const message = event.data;
-    if ("expired" in message) return end();
-    const name = "uploaded" in message ? message.uploaded : "sent" in message ? message.sent : null;
-    if (name === null) return;
-    waiting.get(name)?.(message as Answer);
-    waiting.delete(name);
-    if (left.size === 0 && waiting.size === 0) end();
+    switch (message.type) {
+      case "expired":
+        return end();
+      case "uploaded":
+      case "sent":
+        waiting.get(message.name)?.(message);
+        waiting.delete(message.name);
+        if (left.size === 0 && waiting.size === 0) end();
+    }
   }
   worker.addEventListener("message", onMessage);
   // A worker that dies takes its texts with it.
@@ -47,19 +50,19 @@ export function heldTexts(worker: Worker) {
       left.add(name);
       return {
         async upload(url) {
-          const answer = await ask(name, { upload: name, url });
-          if (!answer || !("uploaded" in answer)) throw new Error(LOAD_FAILED);
+          const answer = await ask(name, { type: "upload", name, url });
+          if (answer?.type !== "uploaded") throw new Error(LOAD_FAILED);
           if (answer.error !== undefined) throw new Error(answer.error);
         },
         async text() {
-          const answer = await ask(name, { send: name });
-          if (!answer || !("blob" in answer) || !answer.blob) throw new Error(LOAD_FAILED);
+          const answer = await ask(name, { type: "send", name });
+          if (answer?.type !== "sent" || !answer.blob) throw new Error(LOAD_FAILED);
           return answer.blob.text();
         },
         release() {
           if (gone || !left.delete(name)) return;
           if (left.size === 0 && waiting.size === 0) end();
-          else worker.postMessage({ release: name } satisfies HeldTextRequest);
+          else worker.postMessage({ type: "release", name } satisfies HeldTextRequest);
         },
       };
     },

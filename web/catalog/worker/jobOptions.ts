@@ -8,11 +8,24 @@ import {
 import type { CatalogVersionGroups } from "./packParcel";
 import type { CatalogData } from "./types";
 
-export interface JobOptions {
-  /** Group in slices with pauses between (on the interface thread). */
-  sliced?: boolean;
-  /** Stops a sliced grouping at its next pause. */
+/** How much of a body read from its address has come; `done` once all of it. */
+export type ReceivedCallback = (bytes: number, done: boolean) => void;
+
+/** On the interface thread: the grouping runs in slices with pauses between. */
+interface InlineJobOptions {
+  mode: "inline";
+  /** Stops the job at its next pause. */
   signal?: AbortSignal;
+  received?: ReceivedCallback;
+  // Delivered parts and a consumed job are a worker's.
+  deliver?: never;
+  deliverGroups?: never;
+  consume?: never;
+}
+
+/** In one go, as in a worker (the default). */
+interface WorkerJobOptions {
+  mode?: "worker";
   /**
    * Takes the slices and the text to save, in wire form (see wireText), as soon as they are
    * final, before the grouping; the result then carries neither. It may be called once a slice,
@@ -23,21 +36,25 @@ export interface JobOptions {
   deliverGroups?: (text: Uint8Array<ArrayBuffer>) => void;
   /** The job is the caller's own copy: its body and text may be let go once read. */
   consume?: boolean;
-  /** How much of a body read from its address has come; `done` once all of it. */
-  received?: (bytes: number, done: boolean) => void;
+  received?: ReceivedCallback;
+  // A worker's job is stopped with its worker.
+  signal?: never;
 }
+
+export type JobOptions = InlineJobOptions | WorkerJobOptions;
 
 /** Films, and series with at least one item, have version groups. */
 export async function versionGroupsOf(
   data: CatalogData,
   options: JobOptions = {},
 ): Promise<CatalogVersionGroups | undefined> {
+  const sliced = options.mode === "inline";
   if (data.kind === "movies")
-    return options.sliced
+    return sliced
       ? groupMovieVersionsInSlices(data.items, data.categories, { signal: options.signal })
       : groupMovieVersions(data.items, data.categories);
   if (data.kind === "series" && data.items.length > 0)
-    return options.sliced
+    return sliced
       ? groupSeriesVersionsInSlices(data.items, data.categories, { signal: options.signal })
       : groupSeriesVersions(data.items, data.categories);
   return undefined;

@@ -247,7 +247,7 @@ describe("failures after the worker is ready", () => {
   ])("a worker that %s fails the job, and workers stay on", async (what, error, expected) => {
     const m = await freshModules();
     if (what === "crashes") FakeWorker.mode = "crashes";
-    else FakeWorker.answer = (_, post) => post({ ok: false, error: error! });
+    else FakeWorker.answer = (_, post) => post({ type: "failed", error: error! });
     await expect(m.runCatalogJob(downloadJob("live"))).rejects.toThrow(expected);
     expect(m.workersAreOff()).toBe(false);
   });
@@ -266,7 +266,7 @@ describe("an abandoned job", () => {
     controller.abort();
     await expect(running).rejects.toMatchObject({ name: "AbortError" });
     expect(FakeWorker.created[0].terminated).toBe(true);
-    post?.({ ok: true, done: { changed: false, hash: "late" } } as never);
+    post?.({ type: "done", done: { changed: false, hash: "late" } } as never);
   });
 
   it("never starts a worker for a job abandoned before it began", async () => {

@@ -5,7 +5,9 @@ import { abortError } from "../xtream/errors";
 import { performCatalogJob } from "./catalogJob";
 import { LOAD_FAILED } from "./constants";
 import { catalogWorker, turnWorkersOff } from "./createWorker";
+import { endWithPage, exchange, type Ending } from "./exchange";
 import { heldTexts } from "./heldText";
+import type { ReceivedCallback } from "./jobOptions";
 import type {
   CatalogJob,
   CatalogJobResult,
@@ -15,6 +17,8 @@ import type {
 } from "./types";
 import { fromWire } from "./wireText";
 
+export type { ReceivedCallback } from "./jobOptions";
+
 /** The same work on the interface thread, its grouping in slices. */
 export async function runCatalogJobInline(
   job: CatalogJob,
@@ -22,41 +26,7 @@ export async function runCatalogJobInline(
   onReceived?: ReceivedCallback,
 ): Promise<CatalogJobResult> {
   signal?.throwIfAborted();
-  return performCatalogJob(job, { sliced: true, signal, received: onReceived });
-}
-
-/** How much of a body read from its address has come; `done` once all of it. */
-export type ReceivedCallback = (bytes: number, done: boolean) => void;
-
-/** Workers running a job, so that leaving the page ends them. */
-const running = new Set<() => void>();
-
-if (typeof addEventListener === "function" && typeof window !== "undefined") {
-  addEventListener("pagehide", (event) => {
-    if ((event as PageTransitionEvent).persisted) return;
-    for (const stop of [...running]) stop();
-  });
-}
-
-function distinctBuffers(job: CatalogJob): ArrayBuffer[] {
-  if (job.from !== "download") return [];
-  const buffers = new Set<ArrayBuffer>();
-  for (const chunk of job.chunks)
-    if (chunk.buffer instanceof ArrayBuffer) buffers.add(chunk.buffer);
-  return [...buffers];
-}
-
-function post(worker: Worker, job: CatalogJob): void {
-  const transfer = distinctBuffers(job);
-  if (transfer.length > 0) {
-    try {
-      worker.postMessage(job, transfer);
-      return;
-    } catch {
-      // Some buffer cannot move: send copies instead.
-    }
-  }
-  worker.postMessage(job);
+  return performCatalogJob(job, { mode: "inline", signal, received: onReceived });
 }
 
 type WireParcel = Extract<WireResult, { changed: true }>["parcel"];
@@ -85,7 +55,7 @@ export function runCatalogJob(
   if (signal?.aborted) return Promise.reject(abortError());
   const worker = catalogWorker();
   return worker
-    ? exchange(worker, job, signal, onPart, onReceived)
+    ? catalogExchange(worker, job, signal, onPart, onReceived)
     : runCatalogJobInline(job, signal, onReceived);
 }
 
@@ -107,7 +77,7 @@ export function earlyCatalogWorker(): EarlyCatalogWorker {
   let ready = false;
   let failed = false;
   const onMessage = (event: MessageEvent<CatalogWorkerMessage>) => {
-    if ("ready" in event.data) ready = true;
+    if (event.data.type === "ready") ready = true;
   };
   const onError = (event: ErrorEvent) => {
     event.preventDefault();
@@ -118,14 +88,15 @@ export function earlyCatalogWorker(): EarlyCatalogWorker {
     worker = undefined;
     taken?.removeEventListener("message", onMessage);
     taken?.removeEventListener("error", onError);
-    if (taken) running.delete(drop);
+    forget();
     return taken;
   };
   const drop = () => take()?.terminate();
+  let forget = () => {};
   if (worker) {
     worker.addEventListener("message", onMessage);
     worker.addEventListener("error", onError);
-    running.add(drop);
+    forget = endWithPage(drop);
   }
   return {
     run(job, signal, onPart, onReceived) {
@@ -141,120 +112,53 @@ export function earlyCatalogWorker(): EarlyCatalogWorker {
         turnWorkersOff();
         return runCatalogJobInline(job, signal, onReceived);
       }
-      return exchange(taken, job, signal, onPart, onReceived, ready);
+      return catalogExchange(taken, job, signal, onPart, onReceived, ready);
     },
     drop,
   };
 }
 
-function exchange(
+function catalogExchange(
   worker: Worker,
   job: CatalogJob,
   signal: AbortSignal | undefined,
   onPart: ((slice: string) => void) | undefined,
   onReceived: ReceivedCallback | undefined,
-  alreadyReady = false,
+  ready = false,
 ): Promise<CatalogJobResult> {
-  // Held only until it is posted (or run here after a worker that failed to load).
-  let pending: CatalogJob | undefined = job;
-  return new Promise<CatalogJobResult>((resolve, reject) => {
-    let ready = false;
-    const parts: string[] = [];
-    let held: ReturnType<typeof heldTexts> | undefined;
-    const texts: Pick<CatalogJobResult & { changed: true }, "raw" | "rawGroups"> = {};
-
-    const stopListening = () => {
-      worker.removeEventListener("message", onMessage);
-      worker.removeEventListener("error", onError);
-      worker.removeEventListener("messageerror", onBrokenMessage);
-      signal?.removeEventListener("abort", abandon);
-      running.delete(abandon);
-    };
-    const abandon = () => {
-      stopListening();
-      worker.terminate();
-      reject(abortError());
-    };
-    const fail = () => {
-      stopListening();
-      worker.terminate();
-      reject(new Error(LOAD_FAILED));
-    };
-
-    function onMessage(event: MessageEvent<CatalogWorkerMessage>) {
-      const message = event.data;
-      if ("ready" in message) {
-        ready = true;
-        try {
-          if (pending) post(worker, pending);
-          pending = undefined;
-        } catch {
-          fail();
-        }
-        return;
-      }
-      if ("received" in message) {
-        onReceived?.(message.received, message.complete);
-        return;
-      }
-      if ("part" in message) {
+  const parts: string[] = [];
+  let held: ReturnType<typeof heldTexts> | undefined;
+  const texts: Pick<CatalogJobResult & { changed: true }, "raw" | "rawGroups"> = {};
+  const answer = (message: CatalogWorkerMessage): Ending<CatalogJobResult> => {
+    switch (message.type) {
+      case "received":
+        onReceived?.(message.bytes, message.complete);
+        return undefined;
+      case "part": {
         const part = fromWire(message.part);
-        if (!onPart) parts.push(part);
-        else {
-          try {
-            onPart(part);
-          } catch (error) {
-            stopListening();
-            worker.terminate();
-            reject(error instanceof Error ? error : new Error(LOAD_FAILED));
-          }
-        }
-        return;
+        if (onPart) onPart(part);
+        else parts.push(part);
+        return undefined;
       }
-      if ("held" in message) {
+      case "held":
         held ??= heldTexts(worker);
-        texts[message.held] = held.text(message.held);
-        return;
+        texts[message.name] = held.text(message.name);
+        return undefined;
+      case "done": {
+        const { done } = message;
+        if (!done.changed) return { value: done };
+        // The texts to save stay in the worker; its result holds none.
+        return { value: { ...done, parcel: pageParcel(done.parcel, parts), ...texts } };
       }
-      if (!("ok" in message)) return;
-      stopListening();
-      if (!message.ok || !("done" in message) || !message.done) {
-        reject(new Error((!message.ok && message.error) || LOAD_FAILED));
-        return;
-      }
-      const done = message.done;
-      if (!done.changed) {
-        resolve(done);
-        return;
-      }
-      // The texts to save stay in the worker; its result holds none.
-      resolve({ ...done, parcel: pageParcel(done.parcel, parts), ...texts });
+      case "failed":
+        return { error: new Error(message.error || LOAD_FAILED) };
+      case "actor":
+        return { error: new Error(LOAD_FAILED) };
+      default:
+        // The held texts' own answers.
+        return undefined;
     }
-
-    function onError(event: ErrorEvent) {
-      event.preventDefault();
-      if (ready) {
-        fail();
-        return;
-      }
-      stopListening();
-      worker.terminate();
-      turnWorkersOff();
-      const again = pending;
-      pending = undefined;
-      if (again) runCatalogJobInline(again, signal, onReceived).then(resolve, reject);
-      else reject(new Error(LOAD_FAILED));
-    }
-
-    function onBrokenMessage() {
-      fail();
-    }
-
-    worker.addEventListener("message", onMessage);
-    worker.addEventListener("error", onError);
-    worker.addEventListener("messageerror", onBrokenMessage);
-    signal?.addEventListener("abort", abandon);
-    running.add(abandon);
-    if (alreadyReady) onMessage(new MessageEvent("message", { data: { ready: true } }));
-  });
+  };
+  const inline = (again: CatalogJob) => runCatalogJobInline(again, signal, onReceived);
+  return exchange(worker, { job, signal, ready, answer, inline, failure: LOAD_FAILED });
 }

@@ -102,7 +102,7 @@ function earlyGrouping(job: SavedCopyJob, items: unknown[], options: JobOptions)
   let run: Run | undefined;
   return {
     listStarts(before: Uint8Array) {
-      if (options.sliced || job.kind === "live") return;
+      if (options.mode === "inline" || job.kind === "live") return;
       // As the program writes them, nothing follows the list.
       const text = decode(before) + "[]}";
       try {

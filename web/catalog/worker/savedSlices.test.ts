@@ -1,15 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { UNREADABLE_COPY } from "./constants";
-import { itemCutter, type CopyFrame } from "./savedSlices";
+import { itemCutter, type CopyFrame, type ListPlace } from "./savedSlices";
 
 const bytesOf = (text: string) => new TextEncoder().encode(text);
 const textOf = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
 
 /** Cuts `text` fed in pieces of `piece` bytes (all at once when 0), slices of `size` items. */
-function cut(text: string, size: number, piece: number) {
+function cut(text: string, size: number, piece: number, place?: ListPlace) {
   const slices: unknown[][] = [];
   const bytes = bytesOf(text);
-  const cutter = itemCutter(size, (slice) => slices.push(JSON.parse(textOf(slice)) as unknown[]));
+  const take = (slice: Uint8Array) => slices.push(JSON.parse(textOf(slice)) as unknown[]);
+  const cutter = itemCutter(size, take, undefined, place);
   const step = piece || bytes.length || 1;
   for (let at = 0; at < bytes.length; at += step) cutter.push(bytes.subarray(at, at + step));
   const frame: CopyFrame = cutter.end();
@@ -89,5 +90,31 @@ describe("cutting a saved copy into slices as its bytes come", () => {
       expect(slices).toEqual([]);
       expect(frame).toEqual({ whole: bytesOf(text) });
     }
+  });
+});
+
+describe("cutting a list that is the whole text", () => {
+  it.each([
+    ["a plain list", '[{"n":1},"]",[2,[3]],null]'],
+    ["spaces around it", " \n [ 1 ,\t2 ] \r\n"],
+    ["an empty list", "[]"],
+  ])("%s: the same items in any pieces, nothing around them", (_, text) => {
+    const whole = JSON.parse(text) as unknown[];
+    for (const piece of [0, 1, 3]) {
+      const { slices, frame } = cut(text, 2, piece, "top");
+      expect(slices.flat()).toEqual(whole);
+      if ("whole" in frame) throw new Error("expected a list");
+      expect(textOf(frame.before).trim() + textOf(frame.after).trim()).toBe("");
+    }
+  });
+
+  it.each([
+    ["an object", '{"items":[1]}'],
+    ["a mark before the list", "\ufeff[1]"],
+    ["a text after the list", "[1] x"],
+    ["a second list", "[1][2]"],
+    ["a number", "42"],
+  ])("%s is no list to cut", (_, text) => {
+    expect(() => cut(text, 2, 1, "top")).toThrow(UNREADABLE_COPY);
   });
 });

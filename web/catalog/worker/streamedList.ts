@@ -17,15 +17,7 @@ import { cleanTextHasher } from "./catalogText";
 import type { CatalogData, DownloadJob } from "./types";
 import { decodeBytes, toWire } from "./wireText";
 
-const encoder = new TextEncoder();
-
-// The list inside an object of our own, as the cutter reads its slices out of the "items" list.
-const OPEN = encoder.encode('{"items":');
-const CLOSE = encoder.encode("}");
-const onlySpace = (bytes: Uint8Array, from: number, to: number) => {
-  for (let i = from; i < to; i++) if (!isSpace(bytes[i])) return false;
-  return true;
-};
+const onlySpace = (bytes: Uint8Array) => bytes.every(isSpace);
 
 export interface StreamedList {
   items: unknown[];
@@ -37,7 +29,7 @@ export interface StreamedList {
   groups(): CatalogVersionGroups | undefined;
 }
 
-export interface ListStreamer {
+interface ListStreamer {
   /** The body's next bytes, in order. */
   push(chunk: Uint8Array): void;
   /** At the body's end: the list read, or none when it must be read whole. */
@@ -89,7 +81,7 @@ export function listStreamer(
     while (items.length - sliced >= SLICE_SIZE) slice(sliced + SLICE_SIZE);
   };
 
-  const cutter = itemCutter(SLICE_SIZE, onPiece);
+  const cutter = itemCutter(SLICE_SIZE, onPiece, undefined, "top");
   const guard = (step: () => void) => {
     if (doubt) return;
     try {
@@ -102,20 +94,13 @@ export function listStreamer(
       run = undefined;
     }
   };
-  guard(() => cutter.push(OPEN));
-
   return {
     push: (chunk) => guard(() => cutter.push(chunk)),
     end() {
       guard(() => {
-        cutter.push(CLOSE);
         const frame = cutter.end();
-        // Nothing but the list itself between our own brackets.
-        if (
-          "whole" in frame ||
-          !onlySpace(frame.before, OPEN.length, frame.before.length) ||
-          !onlySpace(frame.after, 0, frame.after.length - CLOSE.length)
-        )
+        // Nothing but the list itself.
+        if ("whole" in frame || !onlySpace(frame.before) || !onlySpace(frame.after))
           throw new Error("not a plain list");
         if (items.length > sliced) slice(items.length);
       });

@@ -18,7 +18,7 @@ export type CatalogData =
   | { kind: "series"; categories: Category[]; items: Series[] };
 
 /** A catalogue text to save or read back: JSON, as a text, its UTF-8 bytes or a blob of them. */
-export type SavedText = string | Uint8Array | Blob;
+type SavedText = string | Uint8Array | Blob;
 
 /** A saved copy to read back: its text, or the one-time address that streams it. */
 export interface SavedCopyJob {
@@ -132,23 +132,24 @@ export type HeldName = "raw" | "rawGroups";
 
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
- * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end; then the answers
- * to the page's requests for those texts, or word that it let them go unasked.
+ * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end ("done",
+ * "actor" or "failed"); then the answers to the page's requests for those texts, or word
+ * that it let them go unasked.
  */
 export type CatalogWorkerMessage =
-  | { ready: true }
-  | { received: number; complete: boolean }
-  | { part: Uint8Array }
-  | { held: HeldName }
-  | { ok: true; done: WireResult }
-  | { ok: true; actor: string[] }
-  | { ok: false; error: string }
-  | { uploaded: HeldName; error?: string }
-  | { sent: HeldName; blob?: Blob }
-  | { expired: true };
+  | { type: "ready" }
+  | { type: "received"; bytes: number; complete: boolean }
+  | { type: "part"; part: Uint8Array }
+  | { type: "held"; name: HeldName }
+  | { type: "done"; done: WireResult }
+  | { type: "actor"; actor: string[] }
+  | { type: "failed"; error: string }
+  | { type: "uploaded"; name: HeldName; error?: string }
+  | { type: "sent"; name: HeldName; blob?: Blob }
+  | { type: "expired" };
 
 /** Page to worker after the end: each held text is uploaded, sent or let go, once. */
 export type HeldTextRequest =
-  { upload: HeldName; url: string } | { send: HeldName } | { release: HeldName };
-
-export type CatalogItems = LiveStream[] | Movie[] | Series[];
+  | { type: "upload"; name: HeldName; url: string }
+  | { type: "send"; name: HeldName }
+  | { type: "release"; name: HeldName };

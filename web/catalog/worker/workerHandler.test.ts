@@ -47,15 +47,18 @@ async function messages(
 const ascii = (bytes: Uint8Array) => bytes.every((b) => b < 0x80);
 const parsedWire = (bytes: Uint8Array) => JSON.parse(fromWire(bytes)) as unknown;
 
-const shape = (m: CatalogWorkerMessage) => Object.keys(m).join("+");
+const shape = (m: CatalogWorkerMessage) => m.type;
 
 describe("the worker's answers", () => {
   it("sends each slice, keeps the texts to save, then sends the result without them", async () => {
     const moved: unknown[] = [];
     const held = new Map<HeldName, Blob>();
     const sent = await messages(job(), moved, held);
-    expect(sent.map(shape)).toEqual(["part", "part", "part", "held", "held", "ok+done"]);
-    expect(sent.slice(3, 5)).toEqual([{ held: "raw" }, { held: "rawGroups" }]);
+    expect(sent.map(shape)).toEqual(["part", "part", "part", "held", "held", "done"]);
+    expect(sent.slice(3, 5)).toEqual([
+      { type: "held", name: "raw" },
+      { type: "held", name: "rawGroups" },
+    ]);
     const end = sent[5] as Extract<CatalogWorkerMessage, { done: unknown }>;
     const inline = await performCatalogJob(job());
     if (!end.done.changed || !inline.changed) throw new Error("expected a change");
@@ -91,17 +94,17 @@ describe("the worker's answers", () => {
       "part",
       "part",
       "part",
-      "ok+done",
+      "done",
     ]);
     const { hash } = await performCatalogJob(job());
     expect(await messages(job({ shown: hash }))).toEqual([
-      { ok: true, done: { changed: false, hash } },
+      { type: "done", done: { changed: false, hash } },
     ]);
   });
 
   it("turns a failure into a last message with its text", async () => {
     expect(await messages({ from: "saved", kind: "series", raw: "{}" })).toEqual([
-      { ok: false, error: UNREADABLE_COPY },
+      { type: "failed", error: UNREADABLE_COPY },
     ]);
   });
 });
@@ -116,9 +119,9 @@ describe("a worker after its job", () => {
       () => (state.closed = true),
       heldMs,
     );
-    const next = async (shape: string) => {
-      await vi.waitFor(() => expect(out.some((m) => shape in m)).toBe(true), WAIT);
-      return out.splice(0).find((m) => shape in m)!;
+    const next = async (...types: string[]) => {
+      await vi.waitFor(() => expect(out.some((m) => types.includes(m.type))).toBe(true), WAIT);
+      return out.splice(0).find((m) => types.includes(m.type))!;
     };
     return { answer, state, next };
   }
@@ -154,12 +157,12 @@ describe("a worker after its job", () => {
     answer(job());
     await next("done");
     await withUploads(async (url, got) => {
-      answer({ upload: "raw", url });
-      expect(await next("uploaded")).toEqual({ uploaded: "raw" });
+      answer({ type: "upload", name: "raw", url });
+      expect(await next("uploaded")).toEqual({ type: "uploaded", name: "raw" });
       expect(got).toEqual([inline.raw]);
     });
     expect(state.closed).toBe(false);
-    answer({ send: "rawGroups" });
+    answer({ type: "send", name: "rawGroups" });
     const sent = (await next("sent")) as { blob: Blob };
     expect(await sent.blob.text()).toBe(inline.rawGroups);
     expect(state.closed).toBe(true);
@@ -170,12 +173,12 @@ describe("a worker after its job", () => {
     answer(job());
     await next("done");
     await withUploads(async (url) => {
-      answer({ upload: "raw", url });
-      expect(await next("uploaded")).toEqual({ uploaded: "raw", error: "disk full" });
+      answer({ type: "upload", name: "raw", url });
+      expect(await next("uploaded")).toEqual({ type: "uploaded", name: "raw", error: "disk full" });
     }, "disk full");
-    answer({ send: "raw" });
-    expect(await next("sent")).toEqual({ sent: "raw" });
-    answer({ release: "rawGroups" });
+    answer({ type: "send", name: "raw" });
+    expect(await next("sent")).toEqual({ type: "sent", name: "raw" });
+    answer({ type: "release", name: "rawGroups" });
     await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
   });
 
@@ -184,7 +187,7 @@ describe("a worker after its job", () => {
     answer(job());
     await next("done");
     expect(state.closed).toBe(false);
-    expect(await next("expired")).toEqual({ expired: true });
+    expect(await next("expired")).toEqual({ type: "expired" });
     expect(state.closed).toBe(true);
   });
 
@@ -194,7 +197,7 @@ describe("a worker after its job", () => {
   ])("closes as soon as it answered a job that %s", async (_, j) => {
     const { answer, state, next } = scope();
     answer(j);
-    await next("ok");
+    await next("done", "failed");
     await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
   });
 });

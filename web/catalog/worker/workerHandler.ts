@@ -15,7 +15,7 @@ import type {
 } from "./types";
 import { toWire } from "./wireText";
 
-export type PostMessage = (message: CatalogWorkerMessage, transfer?: Transferable[]) => void;
+type PostMessage = (message: CatalogWorkerMessage, transfer?: Transferable[]) => void;
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -35,16 +35,17 @@ export async function answerCatalogJob(
 ): Promise<void> {
   try {
     if (job.from === "actor") {
-      post({ ok: true, actor: matchActor(job) });
+      post({ type: "actor", actor: matchActor(job) });
       return;
     }
     const done = await performCatalogJob(job, {
+      mode: "worker",
       consume: true,
-      received: (bytes, finished) => post({ received: bytes, complete: finished }),
+      received: (bytes, finished) => post({ type: "received", bytes, complete: finished }),
       deliver(slices, raw) {
         // Made first, as its parts may lie in the slices' buffers, which move.
         const blob = raw && blobInPieces(raw);
-        for (const part of slices) post({ part }, [part.buffer]);
+        for (const part of slices) post({ type: "part", part }, [part.buffer]);
         if (blob) hold("raw", blob);
       },
       deliverGroups: (text) => hold("rawGroups", blobInPieces(piecesOf(text))),
@@ -53,17 +54,17 @@ export async function answerCatalogJob(
     post(message, transfer);
   } catch (error) {
     held.clear();
-    post({ ok: false, error: messageOf(error) });
+    post({ type: "failed", error: messageOf(error) });
   }
 
   function hold(name: HeldName, blob: Blob) {
     held.set(name, blob);
-    post({ held: name });
+    post({ type: "held", name });
   }
 }
 
 /** How long texts to save wait for the page after the job's end: only a page that forgot them. */
-export const HELD_TEXT_MS = 120_000;
+const HELD_TEXT_MS = 120_000;
 
 /**
  * The whole of a worker's side: the first message is its job, the next ones ask for the texts
@@ -82,16 +83,21 @@ export function catalogWorkerScope(post: PostMessage, close: () => void, heldMs 
   };
   const expire = () => {
     held.clear();
-    post({ expired: true });
+    post({ type: "expired" });
     close();
   };
   return (message: WorkerJob | HeldTextRequest): void => {
     running++;
-    const answer = first
-      ? answerCatalogJob(message as WorkerJob, post, held).then(() => {
-          if (held.size > 0) timer = setTimeout(expire, heldMs);
-        })
-      : answerHeldText(message as HeldTextRequest, held, post);
+    // The job is the first message, tagged by where it comes from; the requests that follow
+    // are tagged by their type.
+    const answer =
+      first && "from" in message
+        ? answerCatalogJob(message, post, held).then(() => {
+            if (held.size > 0) timer = setTimeout(expire, heldMs);
+          })
+        : "type" in message
+          ? answerHeldText(message, held, post)
+          : Promise.resolve();
     first = false;
     void answer.finally(() => {
       running--;
@@ -105,19 +111,25 @@ async function answerHeldText(
   held: Map<HeldName, Blob>,
   post: PostMessage,
 ): Promise<void> {
-  const name =
-    "upload" in request ? request.upload : "send" in request ? request.send : request.release;
+  const { name } = request;
   const blob = held.get(name);
   held.delete(name);
-  if ("upload" in request) {
-    try {
-      if (!blob) throw new Error("Upload failed (no text)");
-      await uploadBody(request.url, blob);
-      post({ uploaded: name });
-    } catch (error) {
-      post({ uploaded: name, error: messageOf(error) || "Upload failed" });
-    }
-  } else if ("send" in request) post(blob ? { sent: name, blob } : { sent: name });
+  switch (request.type) {
+    case "upload":
+      try {
+        if (!blob) throw new Error("Upload failed (no text)");
+        await uploadBody(request.url, blob);
+        post({ type: "uploaded", name });
+      } catch (error) {
+        post({ type: "uploaded", name, error: messageOf(error) || "Upload failed" });
+      }
+      break;
+    case "send":
+      post(blob ? { type: "sent", name, blob } : { type: "sent", name });
+      break;
+    case "release":
+      break;
+  }
 }
 
 /** Bytes a piece of the text to save holds, at most (unless one part is larger). */
@@ -158,7 +170,7 @@ function wireDone(done: CatalogJobResult<string>): {
   message: CatalogWorkerMessage;
   transfer: Transferable[];
 } {
-  if (!done.changed) return { message: { ok: true, done }, transfer: [] };
+  if (!done.changed) return { message: { type: "done", done }, transfer: [] };
   // The texts to save stay in the worker.
   const { parcel, hash, redacted, layout } = done;
   const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
@@ -174,5 +186,5 @@ function wireDone(done: CatalogJobResult<string>): {
         transfer.push(array.buffer as ArrayBuffer);
     result.parcel.groups = groups;
   } else delete result.parcel.groups;
-  return { message: { ok: true, done: result }, transfer };
+  return { message: { type: "done", done: result }, transfer };
 }

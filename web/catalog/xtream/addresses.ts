@@ -79,7 +79,7 @@ function zoneFormat(zone: string): Intl.DateTimeFormat {
 }
 
 /** "YYYY-MM-DD:HH-MM" of an instant (seconds) in the given zone. */
-export function catchupStartText(seconds: number, zone: string): string {
+function catchupStartText(seconds: number, zone: string): string {
   const parts: Record<string, string> = {};
   for (const part of zoneFormat(zone).formatToParts(new Date(seconds * 1000)))
     parts[part.type] = part.value;

@@ -11,7 +11,7 @@ export const ACCOUNT_REFUSED = "Compte refusé, expiré ou inactif.";
 export const INVALID_SERIES_DETAILS = "Invalid series details";
 
 /** Longest server message shown to the user. */
-export const SERVER_MESSAGE_MAX = 200;
+const SERVER_MESSAGE_MAX = 200;
 
 /**
  * The server's own words as one line of plain text: control characters and runs of white
@@ -50,8 +50,4 @@ export function isAccountRefused(error: unknown): error is AccountRefusedError {
 /** The error every cancelled request ends with. */
 export function abortError(): Error {
   return new DOMException("Aborted", "AbortError");
-}
-
-export function isAbortError(error: unknown): boolean {
-  return error instanceof Error && error.name === "AbortError";
 }

@@ -3,8 +3,8 @@
 import { REQUEST_FAILED, abortError } from "./errors";
 import type { FetchFn } from "./transport";
 
-export const CONNECT_TIMEOUT_MS = 15_000;
-export const SHORT_LIMIT_MS = 20_000;
+const CONNECT_TIMEOUT_MS = 15_000;
+const SHORT_LIMIT_MS = 20_000;
 export const LONG_LIMIT_MS = 90_000;
 
 export interface RequestLimits {

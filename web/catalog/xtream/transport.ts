@@ -1,7 +1,7 @@
 // The client's single HTTP path. Requests always go through the native fetch
 // bridge, also in a plain browser (where they fail); tests pass their own.
 
-export type FetchInit = RequestInit & { connectTimeout?: number };
+type FetchInit = RequestInit & { connectTimeout?: number };
 export type FetchFn = (input: string, init?: FetchInit) => Promise<Response>;
 
 /** The native bridge, loaded on first use so this module stays free of it. */

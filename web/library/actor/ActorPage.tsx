@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { LoaderCircle, UserRound, X } from "lucide-react";
 import { Modal } from "../../app/components/Modal";
-import { PosterGrid } from "../../app/navigation";
+import { PosterGrid } from "../../app/navigation/grid/PosterGrid";
 import type { PosterFields } from "../../app/navigation/grid/GridPoster";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
@@ -11,7 +11,8 @@ import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import type { Movie, Series } from "../../catalog/types";
 import { groupMovieVersions } from "../../catalog/versionGroups";
-import { actorSearchJob, actorTitlesByYear, runActorSearch } from "../../catalog/worker";
+import { actorSearchJob, actorTitlesByYear } from "../../catalog/worker/actorSearch";
+import { runActorSearch } from "../../catalog/worker/runActorSearch";
 import { isAdultItem } from "../../household/parentalFilter";
 import { fillText, mainTexts, seriesControlsTexts } from "../../i18n";
 import { MovieDetail } from "../film/MovieDetail";

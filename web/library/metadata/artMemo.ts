@@ -1,4 +1,3 @@
-// No caller yet: the film, series, actor and home pages and the new-episode checker.
 // Backdrops and cast texts the provider's details carried, kept per subscription so that
 // other screens (home, the actor page) can reuse them without asking again.
 import type { Subscription, VodInfo } from "../../catalog/types";

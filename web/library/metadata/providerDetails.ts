@@ -1,4 +1,3 @@
-// No caller yet: the film, series, actor and home pages and the new-episode checker.
 // The provider's details of films and series, cached per subscription object (so an edited
 // subscription starts afresh) for 15 minutes, and each film's backdrop asked once.
 import { catalogClient } from "../../catalog/pipeline/clientOptions";

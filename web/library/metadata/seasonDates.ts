@@ -1,4 +1,3 @@
-// No caller yet: the home screen.
 // Air dates of series' latest seasons, for the home screen's shelf of latest series: a small
 // saved table per series key, filled by slow background passes while TMDB is configured.
 import { create } from "zustand";

@@ -1,4 +1,3 @@
-// No caller yet: the film, series, actor and home pages.
 // The three Movie Database lookups. Details and persons are cached for the page's life
 // (pending ones too, so simultaneous asks share one request); a failed lookup is dropped.
 import { tmdbAvailable } from "../../catalog/tmdb";

@@ -1,4 +1,3 @@
-// No caller yet: the film and series pages.
 // Makes sure the kinds a page needs show their saved copies; true once they did, unless one
 // of their lists is still empty while it loads.
 import { useEffect, useState } from "react";

@@ -1,4 +1,3 @@
-// No caller yet: the film, series, actor and home pages and the new-episode checker.
 // The detail pages' hooks of the provider's details. An answer counts only for the id,
 // source and subscription it was asked for; each run aborts the one before it.
 //

@@ -1,4 +1,3 @@
-// No caller yet: the film and series pages.
 // The detail pages' Movie Database lookup. Without an id it waits for the provider's info
 // (which may bring one) for up to 1.2 s; the ready flag or an id starts it at once.
 import { useEffect, useRef, useState } from "react";

@@ -1,4 +1,4 @@
-// No caller yet: the home screen and the series view of the catalogue page start it.
+// The home screen and the series view of the catalogue page start it.
 // The running new-episode checker: it watches the followed series, asks the provider for the
 // details of those whose modification time grew, slowly and never during playback, and sets
 // `seriesNews`. Opening a series page marks the series seen again.

@@ -88,8 +88,7 @@ export function pruneKeptReplays(map: KeptReplays, nowS: number = Date.now() / 1
   return out;
 }
 
-/** No caller yet: incoming entries win unless the current one is at least as recent; then
- * pruned. */
+/** Incoming entries win unless the current one is at least as recent; then pruned. */
 export function mergeKeptReplays(
   current: KeptReplays,
   incoming: KeptReplays,
@@ -105,7 +104,7 @@ export function mergeKeptReplays(
   return pruneKeptReplays(out ?? current, nowS);
 }
 
-/** No caller yet: what the household receives of an entry. */
+/** What the household receives of an entry. */
 export function keptReplaySyncForm(
   entry: KeptReplay,
 ): { at: number; removed: true } | { title: string; stop: number; until: number; at: number } {

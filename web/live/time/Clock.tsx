@@ -1,4 +1,4 @@
-// No caller yet: the time and date in the header of the catalogue, home and search pages.
+// The time and date in the header of the catalogue, home and search pages.
 import { useEffect, useState } from "react";
 import { appStore } from "../../app/state/store";
 import { formatDay, formatTime } from "./dateFormat";

@@ -7,7 +7,7 @@ import { catalogLoadStore } from "../catalogLoadStore";
 import { ProgressBar } from "./ProgressBar";
 import { loadPercent, percentText, phaseLabel, receivedText } from "./progressTexts";
 
-export interface CatalogLoadProgressProps {
+interface CatalogLoadProgressProps {
   kind: CatalogKind;
   variant?: "bar" | "block";
 }

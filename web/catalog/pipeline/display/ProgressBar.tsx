@@ -1,7 +1,7 @@
 // A progress bar: filled to the percent when one is known, else a pulsing two fifths.
 import { cn } from "../../../app/components/cn";
 
-export interface ProgressBarProps {
+interface ProgressBarProps {
   percent: number | undefined;
   label: string;
   wide?: boolean;

@@ -2,7 +2,7 @@
 import { createCatalogue } from "../../../../tools/provider/index.js";
 import type { Category } from "../../types";
 
-export interface RawCatalogue {
+interface RawCatalogue {
   live: Record<string, unknown>[];
   movies: Record<string, unknown>[];
   series: Record<string, unknown>[];

@@ -3,7 +3,7 @@
 import { catalogWorkerScope } from "../workerHandler";
 import type { CatalogWorkerMessage, HeldTextRequest, WorkerJob } from "../types";
 
-export type FakeWorkerMode =
+type FakeWorkerMode =
   /** Ready, then the real handler. */
   | "works"
   /** The constructor throws. */
@@ -44,7 +44,7 @@ export class FakeWorker extends EventTarget {
     FakeWorker.created.push(this);
     setTimeout(() => {
       if (FakeWorker.mode === "fails to load") this.fail();
-      else this.deliver({ ready: true });
+      else this.deliver({ type: "ready" });
     }, 0);
   }
 
