@@ -89,6 +89,8 @@ export function createCatalogue(options = {}) {
     origin: options.origin ?? "http://127.0.0.1",
     /** Off: no trailer fields, so a page asks no video host. */
     trailers: options.trailers ?? true,
+    /** The containers films are drawn from. */
+    movieContainers: options.movieContainers ?? EXTENSIONS,
     liveCategories: makeCategories(seed, "live", categoryCount(sizes.live), LIVE_THEMES),
     movieCategories: makeCategories(seed, "movies", categoryCount(sizes.movies), MOVIE_CATEGORY_THEMES),
     seriesCategories: makeCategories(seed, "series", categoryCount(sizes.series), SERIES_CATEGORY_THEMES),
@@ -162,7 +164,7 @@ export function createCatalogue(options = {}) {
       episode_run_time: rng.int(80, 150),
       category_id: rng.chance(0.05) ? categoryId : String(categoryId),
       category_ids: [categoryId],
-      container_extension: rng.pick(EXTENSIONS),
+      container_extension: rng.pick(catalogue.movieContainers),
       custom_sid: "",
       direct_source: "",
     };

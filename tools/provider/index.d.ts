@@ -76,6 +76,8 @@ export interface ProviderOptions {
   series?: number;
   /** False: films carry no trailer field. */
   trailers?: boolean;
+  /** The containers films are drawn from, e.g. ["ts"] for films the media stand-in serves long. */
+  movieContainers?: string[];
   status?: string;
   timezone?: string;
   maxConnections?: number;

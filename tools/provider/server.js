@@ -67,6 +67,7 @@ export async function startProvider(options = {}) {
       movies: o.movies,
       series: o.series,
       trailers: o.trailers,
+      movieContainers: o.movieContainers,
     }),
     listCache: new Map(),
     faults: toFaults(o.faults),
