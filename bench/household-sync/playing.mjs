@@ -1,4 +1,4 @@
-// Live HLS playing in the integrated player of the built app in headless Chromium, once
+// A film playing in the integrated player of the built app in headless Chromium, once
 // alone and once on a household of three devices (a pass every 12 s and a presence every
 // 30 s while it plays): dropped frames and the longest page task over the run, and the time
 // from the start to a moving picture, the second start on a sync left stale, so the gap
@@ -10,10 +10,11 @@ import { webDist } from "../../tests/e2e/lib/paths.mjs";
 import { importWebModule } from "../../tests/e2e/lib/web-module.mjs";
 import {
   householdPages,
-  playFirstChannel,
+  openFilm,
   playing,
+  startHouseholdProvider,
+  watchFilm,
 } from "../../tests/e2e/fixtures/householdSync/pages.mjs";
-import { startProvider } from "../../tools/provider/index.js";
 import { startSyncService } from "../../tools/sync/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
@@ -59,8 +60,9 @@ async function run({ household, seconds, ...setUp }) {
       await devices.syncNow(first);
       await first.waitForTimeout(STALE_AFTER_MS);
     }
+    await openFilm(first, setUp.film);
     const from = Date.now();
-    await playFirstChannel(first);
+    await watchFilm(first);
     await playing(first);
     const startMs = Date.now() - from;
     const figures = await first.evaluate(measurePlayback, seconds);
@@ -80,19 +82,21 @@ const line = (name, f) =>
 export async function playingFigures({ seconds = 120 } = {}) {
   const media = createMedia({ dir: await mediaFixtures(), cors: true });
   const [provider, service, server, t] = await Promise.all([
-    startProvider({ media, username: "anna", password: "pw", live: 5, movies: 5, series: 1 }),
+    // MPEG-TS films: the media stand-in serves those three minutes long.
+    startHouseholdProvider(media, { movieContainers: ["ts"] }),
     startSyncService(),
     serveFolder(webDist),
     importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
   ]);
   try {
-    const setUp = { seconds, provider, service, appUrl: server.url, t };
+    const film = provider.catalogue.movie(0).stream_id;
+    const setUp = { seconds, film, provider, service, appUrl: server.url, t };
     const alone = await run({ ...setUp, household: false });
     const shared = await run({ ...setUp, household: true });
     const added = shared.startMs - alone.startMs;
     const longest = Math.max(alone.longestMs, shared.longestMs);
     return [
-      `household-sync, live HLS playing for ${seconds} s in headless Chromium ${coresLabel()}:`,
+      `household-sync, an MPEG-TS film playing for ${seconds} s in headless Chromium ${coresLabel()}:`,
       line("alone", alone),
       line("household of three, start on a stale sync", shared),
       `  dropped frames ${shared.dropped <= alone.dropped ? "within" : "over"} the goal (no more than alone); ` +
