@@ -1,19 +1,21 @@
-// Live HLS playing in the integrated player of the built app in headless Chromium, once
+// A film playing in the integrated player of the built app in headless Chromium, once
 // alone and once on a household of three devices (a pass every 12 s and a presence every
 // 30 s while it plays): dropped frames and the longest page task over the run, and the time
-// from the start to a moving picture, the second start on a sync left stale, so the gap
-// between the two is what the sharing gate adds. Goals: no more dropped frames than alone,
-// no task over 50 ms, at most 1 s added on a stale sync. Figures only.
+// from the Watch press to the player's video element (the gate runs before it) and to a
+// moving picture, the second start on a sync left stale, so the gap between the two is what
+// the sharing gate adds. Goals: no more dropped frames than alone, no task over 50 ms, at
+// most 1 s added on a stale sync. Figures only.
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { webDist } from "../../tests/e2e/lib/paths.mjs";
 import { importWebModule } from "../../tests/e2e/lib/web-module.mjs";
 import {
   householdPages,
-  playFirstChannel,
+  openFilm,
   playing,
+  startHouseholdProvider,
+  watchFilm,
 } from "../../tests/e2e/fixtures/householdSync/pages.mjs";
-import { startProvider } from "../../tools/provider/index.js";
 import { startSyncService } from "../../tools/sync/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
@@ -26,8 +28,9 @@ const STALE_AFTER_MS = 16_000;
 function measurePlayback(seconds) {
   const video = document.querySelector("video[data-player-video]");
   const tasks = [];
+  const from = performance.now();
   const observer = new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) tasks.push(entry.duration);
+    for (const entry of list.getEntries()) tasks.push(entry);
   });
   observer.observe({ type: "longtask" });
   const before = video.getVideoPlaybackQuality();
@@ -40,11 +43,35 @@ function measurePlayback(seconds) {
         frames: after.totalVideoFrames - before.totalVideoFrames,
         dropped: after.droppedVideoFrames - before.droppedVideoFrames,
         tasks: tasks.length,
-        longestMs: Math.max(0, ...tasks),
+        longestMs: Math.max(0, ...tasks.map((task) => task.duration)),
+        tasksAtS: tasks.map((task) => (task.startTime - from) / 1000),
         playedS: video.currentTime - at,
         stillPlaying: !video.paused && !video.ended,
       });
     }, seconds * 1000),
+  );
+}
+
+// In the page, before Watch: when the press lands, the player's element appears and its
+// picture first moves, on the page's clock (a busy page can hold a press back).
+function timeStart() {
+  const times = (window.__startTimes = {});
+  const video = () => document.querySelector("video[data-player-video]");
+  document.addEventListener("click", () => (times.pressed ??= performance.now()), true);
+  const observer = new MutationObserver(() => {
+    if (!video()) return;
+    times.player = performance.now();
+    observer.disconnect();
+  });
+  observer.observe(document.body, { subtree: true, childList: true });
+  // Media events do not bubble, but a capturing listener still hears them.
+  document.addEventListener(
+    "timeupdate",
+    (event) => {
+      const v = event.target;
+      if (v === video() && v.currentTime > 0.5 && !v.paused) times.moving ??= performance.now();
+    },
+    true,
   );
 }
 
@@ -59,45 +86,55 @@ async function run({ household, seconds, ...setUp }) {
       await devices.syncNow(first);
       await first.waitForTimeout(STALE_AFTER_MS);
     }
-    const from = Date.now();
-    await playFirstChannel(first);
+    await openFilm(first, setUp.film);
+    await first.evaluate(timeStart);
+    await watchFilm(first);
     await playing(first);
-    const startMs = Date.now() - from;
+    const { pressed, player, moving } = await first.waitForFunction(
+      () => window.__startTimes.moving !== undefined && window.__startTimes,
+      undefined,
+      { timeout: 60_000 },
+    ).then((handle) => handle.jsonValue());
+    const playerMs = Math.round(player - pressed);
+    const startMs = Math.round(moving - pressed);
     const figures = await first.evaluate(measurePlayback, seconds);
     const errors = devices.pages.flatMap((p) => p.errors);
-    return { ...figures, startMs, errors };
+    return { ...figures, playerMs, startMs, errors };
   } finally {
     await browser.close();
   }
 }
 
 const line = (name, f) =>
-  `  ${name}: ${f.dropped} of ${f.frames} frames dropped, ${f.tasks} tasks over 50 ms, longest ` +
-  `${Math.round(f.longestMs)} ms; ${f.playedS.toFixed(0)} s played${f.stillPlaying ? "" : ", then stopped"}; ` +
-  `start to a moving picture ${f.startMs} ms` +
+  `  ${name}: ${f.dropped} of ${f.frames} frames dropped, ${f.tasks} tasks over 50 ms` +
+  (f.tasks ? ` (at ${f.tasksAtS.map((at) => `${at.toFixed(1)} s`).join(", ")})` : "") +
+  `, longest ${Math.round(f.longestMs)} ms; ${f.playedS.toFixed(0)} s played${f.stillPlaying ? "" : ", then stopped"}; ` +
+  `Watch to the player ${f.playerMs} ms, to a moving picture ${f.startMs} ms` +
   (f.errors.length ? `; page errors: ${f.errors.join(" | ")}` : "");
 
 export async function playingFigures({ seconds = 120 } = {}) {
   const media = createMedia({ dir: await mediaFixtures(), cors: true });
   const [provider, service, server, t] = await Promise.all([
-    startProvider({ media, username: "anna", password: "pw", live: 5, movies: 5, series: 1 }),
+    // MPEG-TS films: the media stand-in serves those three minutes long.
+    startHouseholdProvider(media, { movieContainerPool: ["ts"] }),
     startSyncService(),
     serveFolder(webDist),
     importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
   ]);
   try {
-    const setUp = { seconds, provider, service, appUrl: server.url, t };
+    const film = provider.catalogue.movie(0).stream_id;
+    const setUp = { seconds, film, provider, service, appUrl: server.url, t };
     const alone = await run({ ...setUp, household: false });
     const shared = await run({ ...setUp, household: true });
-    const added = shared.startMs - alone.startMs;
+    const added = shared.playerMs - alone.playerMs;
     const longest = Math.max(alone.longestMs, shared.longestMs);
     return [
-      `household-sync, live HLS playing for ${seconds} s in headless Chromium ${coresLabel()}:`,
+      `household-sync, an MPEG-TS film playing for ${seconds} s in headless Chromium ${coresLabel()}:`,
       line("alone", alone),
       line("household of three, start on a stale sync", shared),
       `  dropped frames ${shared.dropped <= alone.dropped ? "within" : "over"} the goal (no more than alone); ` +
         `longest task ${longest <= GOALS.taskMs ? "within" : "over"} the ${GOALS.taskMs} ms goal; ` +
-        `the gate added about ${Math.max(0, added)} ms to the start ` +
+        `the gate added about ${Math.max(0, added)} ms before the player ` +
         `(${added <= GOALS.staleWaitMs ? "within" : "over"} the ${GOALS.staleWaitMs} ms goal, one start each, noisy)`,
     ].join("\n");
   } finally {

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // The sync engine on the largest household with a large catalogue, in headless Chromium,
-// against the loopback household service; then a channel playing alone and on a household
+// against the loopback household service; then a film playing alone and on a household
 // of three (playing.mjs). `node bench/household-sync/run.mjs [--seconds N]` (default 120).
 import { mkdtemp, rm } from "node:fs/promises";
 import { parseArgs } from "node:util";

@@ -9,12 +9,12 @@ import { webDist } from "./lib/paths.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import {
   householdPages,
-  playFirstChannel,
+  playFilm,
   playing,
   section,
+  startHouseholdProvider,
   WAIT,
 } from "./fixtures/householdSync/pages.mjs";
-import { startProvider } from "../../tools/provider/index.js";
 import { startSyncService } from "../../tools/sync/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -33,18 +33,12 @@ let deviceRows;
 let untilDevices;
 let rename;
 let syncNow;
+let untilStored;
 
 before(async () => {
   const media = createMedia({ dir: await mediaFixtures(), cors: true });
   [provider, service, server, t] = await Promise.all([
-    startProvider({
-      media,
-      username: "anna",
-      password: "pw",
-      live: 5,
-      movies: 5,
-      series: 1,
-    }),
+    startHouseholdProvider(media),
     startSyncService(),
     serveFolder(webDist),
     importWebModule("i18n/main/index.ts").then((m) => m.mainTexts("en")),
@@ -61,6 +55,7 @@ before(async () => {
     untilDevices,
     rename,
     syncNow,
+    untilStored,
   } = householdPages({ browser, provider, service, appUrl: server.url, t }));
 });
 after(async () => {
@@ -177,10 +172,11 @@ test("erasing on one device leaves the other with the erased status after its ne
   await button(receiver, t.syncEnterCode).waitFor(WAIT);
 });
 
-// Marked todo: its take-back half can run before the other device has pushed the presence of
-// its new playback, so the first device starts without asking; the half needs a wait for that
-// presence before it is trusted again.
-test("at the limit a start asks to watch here; yes stops the other, cancel withdraws", { todo: "races the other device's presence push" }, async () => {
+test("at the limit a start asks to watch here; yes stops the other, cancel withdraws", async () => {
+  // A version the browser plays itself: the film's mp4 one.
+  const film = Array.from({ length: provider.catalogue.sizes.movies }, (_, i) =>
+    provider.catalogue.movie(i),
+  ).find((m) => m.container_extension === "mp4").stream_id;
   const [first, second] = await Promise.all([
     openApp({ subscription: true }),
     openApp({ subscription: true }),
@@ -195,10 +191,12 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await rename(second, "Lounge");
   await Promise.all([syncNow(first), syncNow(second)]);
 
-  await playFirstChannel(first);
+  await playFilm(first, film);
   await playing(first);
+  // The other device counts a playback once its presence is on the service.
+  await untilStored(first, "play", (p) => p?.kind === "film");
   await syncNow(second);
-  await playFirstChannel(second);
+  await playFilm(second, film);
   const question = second.locator("[data-watch-here]");
   await question.waitFor(WAIT);
   assert.match(await question.innerText(), /already in use on “Kitchen”/);
@@ -211,9 +209,10 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await playing(second);
 
   // Now the first asks to take it back, and cancels while the other is being stopped.
-  // It syncs first: a sync younger than 15 s is trusted as it is.
+  // It syncs once the new playback's presence is there: a sync younger than 15 s is trusted.
+  await untilStored(second, "play", (p) => p?.kind === "film");
   await syncNow(first);
-  await playFirstChannel(first);
+  await playFilm(first, film);
   await first.locator("[data-watch-here]").waitFor(WAIT);
   await first.click("[data-watch-here-yes]");
   await first.locator("[data-watch-here-stopping]").waitFor(WAIT);
@@ -221,8 +220,9 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await first
     .locator("[data-watch-here]")
     .waitFor({ state: "detached", ...WAIT });
-  // The local start is dropped. Whether the other device had already seen the request
-  // depends on when its own pass ran; the withdrawal itself is covered by the unit tests.
+  // The request is withdrawn and the local start dropped. Whether the other device had already
+  // seen the request depends on when its own pass ran.
+  await untilStored(second, "stop", (request) => request === null);
   await first.waitForFunction(
     () => document.querySelector("video[data-player-video]") === null,
     undefined,

@@ -91,6 +91,8 @@ export function createCatalogue(options = {}) {
     trailers: options.trailers ?? true,
     /** Film id → container extension, in place of the drawn one. */
     movieContainers: new Map(Object.entries(options.movieContainers ?? {}).map(([id, ext]) => [Number(id), ext])),
+    /** The containers films are drawn from. */
+    movieContainerPool: options.movieContainerPool ?? EXTENSIONS,
     liveCategories: makeCategories(seed, "live", categoryCount(sizes.live), LIVE_THEMES),
     movieCategories: makeCategories(seed, "movies", categoryCount(sizes.movies), MOVIE_CATEGORY_THEMES),
     seriesCategories: makeCategories(seed, "series", categoryCount(sizes.series), SERIES_CATEGORY_THEMES),
@@ -164,7 +166,7 @@ export function createCatalogue(options = {}) {
       episode_run_time: rng.int(80, 150),
       category_id: rng.chance(0.05) ? categoryId : String(categoryId),
       category_ids: [categoryId],
-      container_extension: rng.pick(EXTENSIONS),
+      container_extension: rng.pick(catalogue.movieContainerPool),
       custom_sid: "",
       direct_source: "",
     };

@@ -78,6 +78,8 @@ export interface ProviderOptions {
   trailers?: boolean;
   /** Film stream id → container extension ("mp4", "m3u8"…), in place of the drawn one. */
   movieContainers?: Record<number, string>;
+  /** The containers films are drawn from, e.g. ["ts"] for films the media stand-in serves long. */
+  movieContainerPool?: string[];
   status?: string;
   timezone?: string;
   maxConnections?: number;
@@ -130,6 +132,7 @@ export function createCatalogue(options?: {
   origin?: string;
   trailers?: boolean;
   movieContainers?: Record<number, string>;
+  movieContainerPool?: string[];
 }): Catalogue;
 export function parseFaults(spec: string): FaultRecord;
 export function m3uPieces(

@@ -68,6 +68,7 @@ export async function startProvider(options = {}) {
       series: o.series,
       trailers: o.trailers,
       movieContainers: o.movieContainers,
+      movieContainerPool: o.movieContainerPool,
     }),
     listCache: new Map(),
     faults: toFaults(o.faults),
