@@ -2,8 +2,10 @@
 // The catalogue page in headless Chromium against the loopback provider (60,000 channels,
 // 150,000 films, 30,000 series): steps between film categories, a held Down through the
 // categories, "all" films in version tiles, a sort change, the poster grid moved row by row,
-// and the live view's "all". Prints figures; asserts nothing.
-//   node bench/catalogue-page/run.mjs [films] [channels] [series]
+// and the live view's "all". Then the same in the real program, if built (program.mjs).
+// Prints figures; asserts nothing.
+//   node bench/catalogue-page/run.mjs [films] [channels] [series]   (BENCH_ONLY=program or
+//   chromium: one half)
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { webDist } from "../../tests/e2e/lib/paths.mjs";
@@ -16,20 +18,15 @@ import {
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { warmProvider } from "../lib/warmProvider.mjs";
+import { benchProgram, filmsShown, MENU } from "./program.mjs";
 
 const movies = Number(process.argv[2] ?? 150_000);
 const live = Number(process.argv[3] ?? 60_000);
 const series = Number(process.argv[4] ?? 30_000);
-const MENU = { live: 2, movies: 4 };
 const LONG = { timeout: 600_000 };
 
 const provider = await startProvider({ live, movies, series, trailers: false });
 await warmProvider(provider, provider.username, provider.password);
-const server = await serveFolder(webDist);
-const browser = await launchBrowser({
-  locale: "en-GB",
-  args: ["--window-size=1920,1080"],
-});
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -68,8 +65,26 @@ function installProbes() {
     "";
 }
 
-try {
+async function inChromium() {
+  const server = await serveFolder(webDist);
+  const browser = await launchBrowser({
+    locale: "en-GB",
+    args: ["--window-size=1920,1080"],
+  });
   const page = await browser.newPage();
+  try {
+    await measureChromium(page, server);
+  } catch (e) {
+    if (process.env.BENCH_SHOT)
+      await page.screenshot({ path: process.env.BENCH_SHOT });
+    throw e;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+async function measureChromium(page, server) {
   await page.setViewportSize({ width: 1920, height: 1080 });
   await page.exposeFunction("__zibNodeFetch", nodeFetchInPieces);
   await page.exposeFunction("__zibNodeBody", nodeBody);
@@ -95,18 +110,10 @@ try {
           [i].click(),
       MENU[view],
     );
-  await openView("movies");
-  await page.waitForFunction(
-    (n) =>
-      Number(
-        document
-          .querySelector("[data-catalogue-items]")
-          ?.getAttribute("data-catalogue-items"),
-      ) === n && !document.querySelector("[data-catalogue] [role=progressbar]"),
-    movies,
-    LONG,
-  );
-  await page.waitForSelector("[data-poster-grid] [data-catalog-index]", LONG);
+  await page.waitForFunction(filmsShown, [MENU.movies, movies], {
+    ...LONG,
+    polling: 500,
+  });
   console.log(
     `catalogue page: ${movies} films, ${live} channels, ${series} series`,
   );
@@ -262,11 +269,12 @@ try {
     '[data-category-panel] [data-category]:not([data-category=""]):not([data-category="favorites"]):not([data-category="history"]):not([data-category="new"])',
     (e) => e.getAttribute("data-category"),
   );
-  await page.click(`[data-category="${liveCategory}"]`);
+  // As the remote does: the panel slides in with the focus, and a focused entry is selected.
+  await page.focus(`[data-category="${liveCategory}"]`);
   await page.waitForTimeout(800);
   const liveAll = await page.evaluate(async () => {
     const since = performance.now();
-    document.querySelector('[data-category=""]').click();
+    document.querySelector('[data-category=""]').focus();
     const ms = await window.__probe.until(
       () =>
         window.__probe.title() === "All" &&
@@ -279,8 +287,12 @@ try {
   console.log(
     `live "all" of ${live} channels: rows in ${liveAll.ms.toFixed(1)} ms (longest task ${liveAll.longest.toFixed(1)} ms)`,
   );
+}
+
+try {
+  if (process.env.BENCH_ONLY !== "program") await inChromium();
+  if (process.env.BENCH_ONLY !== "chromium")
+    await benchProgram(provider, { movies, live, series }, summary);
 } finally {
-  await browser.close();
-  await server.close();
   await provider.close();
 }
