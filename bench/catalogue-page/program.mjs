@@ -75,12 +75,26 @@ function inView(kind, index) {
   return false;
 }
 
-/** Every film counted, loaded and its first tile on screen. */
+/**
+ * Every film counted, loaded and its first tile on screen. On a loaded machine the films can
+ * miss the request's time limit while the other kinds load beside them: asked again from the
+ * panel's Reload, as a viewer would, and counted in `window.__reloads`.
+ */
 export function filmsShown([index, count]) {
   if (!document.querySelector('[data-catalogue="movies"]'))
     document
       .querySelectorAll('[data-tv-region="menu"] nav button')
       [index]?.click();
+  const failed =
+    document.querySelector("[data-catalogue-content] [role=alert]") &&
+    document
+      .querySelector("[data-catalogue-items]")
+      ?.getAttribute("data-catalogue-items") === "0";
+  const reload = document.querySelector("[data-catalogue] [data-reload]");
+  if (failed && reload && !reload.disabled) {
+    window.__reloads = (window.__reloads ?? 0) + 1;
+    reload.click();
+  }
   return (
     Number(
       document
@@ -134,6 +148,7 @@ async function heldDown(first, count) {
         document.activeElement?.textContent?.replace("›", "").trim(),
     since,
   );
+  await p.wait(200);
   return { ms, longest: p.longest(since) };
 }
 

@@ -110,15 +110,30 @@ async function measureChromium(page, server) {
           [i].click(),
       MENU[view],
     );
-  await page.waitForFunction(filmsShown, [MENU.movies, movies], {
-    ...LONG,
-    polling: 500,
-  });
+  await page
+    .waitForFunction(filmsShown, [MENU.movies, movies], {
+      ...LONG,
+      polling: 500,
+    })
+    .catch(async (e) => {
+      const seen = await page.evaluate(() => ({
+        view: document
+          .querySelector("[data-catalogue]")
+          ?.getAttribute("data-catalogue"),
+        items: document
+          .querySelector("[data-catalogue-items]")
+          ?.getAttribute("data-catalogue-items"),
+        loading: document.querySelector("[data-catalogue] [role=progressbar]")
+          ?.textContent,
+      }));
+      throw new Error(`${e.message}; the page showed ${JSON.stringify(seen)}`);
+    });
   console.log(
     `catalogue page: ${movies} films, ${live} channels, ${series} series`,
   );
+  const reloads = await page.evaluate(() => window.__reloads ?? 0);
   console.log(
-    `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s`,
+    `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s (${reloads} reloads)`,
   );
   const categories = await page.$$eval(
     "[data-category-panel] [data-category]",
