@@ -66,43 +66,32 @@ function installProbes() {
   probe.wait = (ms) => new Promise((r) => setTimeout(r, ms));
 }
 
-// The menu comes and goes while the catalogue loads: asked again until the view is there.
-function inView(kind, index) {
-  if (document.querySelector(`[data-catalogue="${kind}"]`)) return true;
-  document
-    .querySelectorAll('[data-tv-region="menu"] nav button')
-    [index]?.click();
-  return false;
-}
-
 /**
- * Every film counted, loaded and its first tile on screen. On a loaded machine the films can
- * miss the request's time limit while the other kinds load beside them: asked again from the
- * panel's Reload, as a viewer would, and counted in `window.__reloads`.
+ * The view with every item counted, loaded and its first row or tile on screen. On a loaded
+ * machine a list can miss the request's time limit while the other kinds load beside it:
+ * asked again from the panel's Reload, as a viewer would, and counted in `window.__reloads`.
  */
-export function filmsShown([index, count]) {
-  if (!document.querySelector('[data-catalogue="movies"]'))
+export function viewShown([kind, index, count]) {
+  if (!document.querySelector(`[data-catalogue="${kind}"]`))
     document
       .querySelectorAll('[data-tv-region="menu"] nav button')
       [index]?.click();
+  const items = document
+    .querySelector("[data-catalogue-items]")
+    ?.getAttribute("data-catalogue-items");
   const failed =
     document.querySelector("[data-catalogue-content] [role=alert]") &&
-    document
-      .querySelector("[data-catalogue-items]")
-      ?.getAttribute("data-catalogue-items") === "0";
+    items === "0";
   const reload = document.querySelector("[data-catalogue] [data-reload]");
   if (failed && reload && !reload.disabled) {
     window.__reloads = (window.__reloads ?? 0) + 1;
     reload.click();
   }
+  const content = kind === "live" ? "[data-live-list]" : "[data-poster-grid]";
   return (
-    Number(
-      document
-        .querySelector("[data-catalogue-items]")
-        ?.getAttribute("data-catalogue-items"),
-    ) === count &&
+    (count === undefined || Number(items) === count) &&
     !document.querySelector("[data-catalogue] [role=progressbar]") &&
-    document.querySelector("[data-poster-grid] [data-catalog-index]") !== null
+    document.querySelector(`${content} [data-catalog-index]`) !== null
   );
 }
 
@@ -244,7 +233,7 @@ export async function benchProgram(provider, sizes, summary) {
       async (program) => {
         await program.evaluate(installProbes);
         const start = Date.now();
-        await program.waitFor(filmsShown, [MENU.movies, sizes.movies]);
+        await program.waitFor(viewShown, ["movies", MENU.movies, sizes.movies]);
         console.log(
           `\nThe program (WebKitGTK under Xvfb), ${coresLabel()}: films on screen after ${((Date.now() - start) / 1000).toFixed(1)} s`,
         );
@@ -276,12 +265,7 @@ export async function benchProgram(provider, sizes, summary) {
           `program: sort change, longest gap: ${summary(sort.tasks)}`,
         );
         await program.waitFor(() => !document.querySelector("dialog[open]"));
-        await program.waitFor(inView, "live", MENU.live);
-        await program.waitFor(
-          () =>
-            document.querySelector("[data-live-list] [data-catalog-index]") !==
-            null,
-        );
+        await program.waitFor(viewShown, ["live", MENU.live]);
         const live = await program.evaluate(liveAll);
         console.log(
           `program: live "all" of ${sizes.live} channels: rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,

@@ -18,7 +18,7 @@ import {
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { warmProvider } from "../lib/warmProvider.mjs";
-import { benchProgram, filmsShown, MENU } from "./program.mjs";
+import { benchProgram, MENU, viewShown } from "./program.mjs";
 
 const movies = Number(process.argv[2] ?? 150_000);
 const live = Number(process.argv[3] ?? 60_000);
@@ -51,6 +51,9 @@ function installProbes() {
       };
       tick();
     });
+  // Long tasks are reported after they end: read them once the next ones are in.
+  probe.settledLongest = (since) =>
+    new Promise((r) => setTimeout(r, 200)).then(() => probe.longest(since));
   probe.longest = (since) =>
     probe.tasks
       .filter((t) => t.at >= since)
@@ -102,16 +105,8 @@ async function measureChromium(page, server) {
   const loadStart = Date.now();
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', LONG);
-  const openView = (view) =>
-    page.evaluate(
-      (i) =>
-        document
-          .querySelectorAll('[data-tv-region="menu"] nav button')
-          [i].click(),
-      MENU[view],
-    );
   await page
-    .waitForFunction(filmsShown, [MENU.movies, movies], {
+    .waitForFunction(viewShown, ["movies", MENU.movies, movies], {
       ...LONG,
       polling: 500,
     })
@@ -160,7 +155,10 @@ async function measureChromium(page, server) {
     );
     steps.push(ms);
     stepTasks.push(
-      await page.evaluate((since) => window.__probe.longest(since), since),
+      await page.evaluate(
+        (since) => window.__probe.settledLongest(since),
+        since,
+      ),
     );
     await page.waitForTimeout(120);
   }
@@ -200,7 +198,7 @@ async function measureChromium(page, server) {
           document.activeElement?.textContent?.replace("›", "").trim(),
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   }, held);
   console.log(
     `held Down through ${held} categories: right content ${release.ms.toFixed(1)} ms after the release (longest task ${release.longest.toFixed(1)} ms)`,
@@ -216,7 +214,7 @@ async function measureChromium(page, server) {
         document.querySelector('[data-catalog-index="0"]') !== null,
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   });
   const tiles = await page.$eval(".tv-content-count", (e) => e.textContent);
   console.log(
@@ -278,8 +276,10 @@ async function measureChromium(page, server) {
   );
 
   // The live view's "all", from one category.
-  await openView("live");
-  await page.waitForSelector("[data-live-list] [data-catalog-index]", LONG);
+  await page.waitForFunction(viewShown, ["live", MENU.live], {
+    ...LONG,
+    polling: 500,
+  });
   const liveCategory = await page.$eval(
     '[data-category-panel] [data-category]:not([data-category=""]):not([data-category="favorites"]):not([data-category="history"]):not([data-category="new"])',
     (e) => e.getAttribute("data-category"),
@@ -297,7 +297,7 @@ async function measureChromium(page, server) {
           null,
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   });
   console.log(
     `live "all" of ${live} channels: rows in ${liveAll.ms.toFixed(1)} ms (longest task ${liveAll.longest.toFixed(1)} ms)`,
