@@ -56,7 +56,8 @@ function installProbes() {
     new Promise((r) => setTimeout(r, 200)).then(() => probe.longest(since));
   probe.longest = (since) =>
     probe.tasks
-      .filter((t) => t.at >= since)
+      // A task that began before the mark, the one that sent the key among them, counts.
+      .filter((t) => t.at + t.ms >= since)
       .reduce((m, t) => Math.max(m, t.ms), 0);
   probe.title = () =>
     document.querySelector("[data-catalogue-title]")?.textContent ?? "";
