@@ -2,8 +2,10 @@
 // The catalogue page in headless Chromium against the loopback provider (60,000 channels,
 // 150,000 films, 30,000 series): steps between film categories, a held Down through the
 // categories, "all" films in version tiles, a sort change, the poster grid moved row by row,
-// and the live view's "all". Prints figures; asserts nothing.
-//   node bench/catalogue-page/run.mjs [films] [channels] [series]
+// and the live view's "all". Then the same in the real program, if built (program.mjs).
+// Prints figures; asserts nothing.
+//   node bench/catalogue-page/run.mjs [films] [channels] [series]   (BENCH_ONLY=program or
+//   chromium: one half)
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { webDist } from "../../tests/e2e/lib/paths.mjs";
@@ -16,20 +18,15 @@ import {
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { warmProvider } from "../lib/warmProvider.mjs";
+import { benchProgram, MENU, viewShown } from "./program.mjs";
 
 const movies = Number(process.argv[2] ?? 150_000);
 const live = Number(process.argv[3] ?? 60_000);
 const series = Number(process.argv[4] ?? 30_000);
-const MENU = { live: 2, movies: 4 };
 const LONG = { timeout: 600_000 };
 
 const provider = await startProvider({ live, movies, series, trailers: false });
 await warmProvider(provider, provider.username, provider.password);
-const server = await serveFolder(webDist);
-const browser = await launchBrowser({
-  locale: "en-GB",
-  args: ["--window-size=1920,1080"],
-});
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -54,9 +51,13 @@ function installProbes() {
       };
       tick();
     });
+  // Long tasks are reported after they end: read them once the next ones are in.
+  probe.settledLongest = (since) =>
+    new Promise((r) => setTimeout(r, 200)).then(() => probe.longest(since));
   probe.longest = (since) =>
     probe.tasks
-      .filter((t) => t.at >= since)
+      // A task that began before the mark, the one that sent the key among them, counts.
+      .filter((t) => t.at + t.ms >= since)
       .reduce((m, t) => Math.max(m, t.ms), 0);
   probe.title = () =>
     document.querySelector("[data-catalogue-title]")?.textContent ?? "";
@@ -68,8 +69,26 @@ function installProbes() {
     "";
 }
 
-try {
+async function inChromium() {
+  const server = await serveFolder(webDist);
+  const browser = await launchBrowser({
+    locale: "en-GB",
+    args: ["--window-size=1920,1080"],
+  });
   const page = await browser.newPage();
+  try {
+    await measureChromium(page, server);
+  } catch (e) {
+    if (process.env.BENCH_SHOT)
+      await page.screenshot({ path: process.env.BENCH_SHOT });
+    throw e;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+async function measureChromium(page, server) {
   await page.setViewportSize({ width: 1920, height: 1080 });
   await page.exposeFunction("__zibNodeFetch", nodeFetchInPieces);
   await page.exposeFunction("__zibNodeBody", nodeBody);
@@ -87,31 +106,30 @@ try {
   const loadStart = Date.now();
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', LONG);
-  const openView = (view) =>
-    page.evaluate(
-      (i) =>
-        document
-          .querySelectorAll('[data-tv-region="menu"] nav button')
-          [i].click(),
-      MENU[view],
-    );
-  await openView("movies");
-  await page.waitForFunction(
-    (n) =>
-      Number(
-        document
+  await page
+    .waitForFunction(viewShown, ["movies", MENU.movies, movies], {
+      ...LONG,
+      polling: 500,
+    })
+    .catch(async (e) => {
+      const seen = await page.evaluate(() => ({
+        view: document
+          .querySelector("[data-catalogue]")
+          ?.getAttribute("data-catalogue"),
+        items: document
           .querySelector("[data-catalogue-items]")
           ?.getAttribute("data-catalogue-items"),
-      ) === n && !document.querySelector("[data-catalogue] [role=progressbar]"),
-    movies,
-    LONG,
-  );
-  await page.waitForSelector("[data-poster-grid] [data-catalog-index]", LONG);
+        loading: document.querySelector("[data-catalogue] [role=progressbar]")
+          ?.textContent,
+      }));
+      throw new Error(`${e.message}; the page showed ${JSON.stringify(seen)}`);
+    });
   console.log(
     `catalogue page: ${movies} films, ${live} channels, ${series} series`,
   );
+  const reloads = await page.evaluate(() => window.__reloads ?? 0);
   console.log(
-    `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s`,
+    `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s (${reloads} reloads)`,
   );
   const categories = await page.$$eval(
     "[data-category-panel] [data-category]",
@@ -138,7 +156,10 @@ try {
     );
     steps.push(ms);
     stepTasks.push(
-      await page.evaluate((since) => window.__probe.longest(since), since),
+      await page.evaluate(
+        (since) => window.__probe.settledLongest(since),
+        since,
+      ),
     );
     await page.waitForTimeout(120);
   }
@@ -178,7 +199,7 @@ try {
           document.activeElement?.textContent?.replace("›", "").trim(),
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   }, held);
   console.log(
     `held Down through ${held} categories: right content ${release.ms.toFixed(1)} ms after the release (longest task ${release.longest.toFixed(1)} ms)`,
@@ -194,7 +215,7 @@ try {
         document.querySelector('[data-catalog-index="0"]') !== null,
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   });
   const tiles = await page.$eval(".tv-content-count", (e) => e.textContent);
   console.log(
@@ -256,17 +277,20 @@ try {
   );
 
   // The live view's "all", from one category.
-  await openView("live");
-  await page.waitForSelector("[data-live-list] [data-catalog-index]", LONG);
+  await page.waitForFunction(viewShown, ["live", MENU.live], {
+    ...LONG,
+    polling: 500,
+  });
   const liveCategory = await page.$eval(
     '[data-category-panel] [data-category]:not([data-category=""]):not([data-category="favorites"]):not([data-category="history"]):not([data-category="new"])',
     (e) => e.getAttribute("data-category"),
   );
-  await page.click(`[data-category="${liveCategory}"]`);
+  // As the remote does: the panel slides in with the focus, and a focused entry is selected.
+  await page.focus(`[data-category="${liveCategory}"]`);
   await page.waitForTimeout(800);
   const liveAll = await page.evaluate(async () => {
     const since = performance.now();
-    document.querySelector('[data-category=""]').click();
+    document.querySelector('[data-category=""]').focus();
     const ms = await window.__probe.until(
       () =>
         window.__probe.title() === "All" &&
@@ -274,13 +298,17 @@ try {
           null,
       since,
     );
-    return { ms, longest: window.__probe.longest(since) };
+    return { ms, longest: await window.__probe.settledLongest(since) };
   });
   console.log(
     `live "all" of ${live} channels: rows in ${liveAll.ms.toFixed(1)} ms (longest task ${liveAll.longest.toFixed(1)} ms)`,
   );
+}
+
+try {
+  if (process.env.BENCH_ONLY !== "program") await inChromium();
+  if (process.env.BENCH_ONLY !== "chromium")
+    await benchProgram(provider, { movies, live, series }, summary);
 } finally {
-  await browser.close();
-  await server.close();
   await provider.close();
 }

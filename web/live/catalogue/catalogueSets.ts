@@ -152,7 +152,9 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
     kind !== "live"
       ? []
       : memoByInputs(
-          `${key}:streams`,
+          // "All" keeps a slot of its own: grouping every channel again after each visit to a
+          // category costs seconds.
+          selection === null ? `${key}:allRows` : `${key}:streams`,
           [input.filteredStreams, out, selection === null, input.groupQualities, input.liveStreams],
           () => {
             // The kept and watched replays are found among every channel of the view.
