@@ -3,6 +3,9 @@
 // start, with the provider answering nothing, is timed until the hero and the first shelf
 // are drawn, the longest page-thread task is taken while the copies load behind them, and
 // then the frames while the focus moves along the shelves.
+// In Chromium the first run's lists cross the test bridge in base64 pieces: on a busy machine
+// the full film list's copy was never saved (likely past the page's 90 s download limit);
+// BENCH_SMALL=1 (run.mjs) then gives the Chromium figures at a tenth of the sizes.
 import { createServer } from "node:http";
 import { readFile, stat, writeFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";
