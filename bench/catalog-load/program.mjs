@@ -2,9 +2,8 @@
 // a first load from the provider until the saved copies are written, then a restart on the
 // saved copies while the provider answers nothing. Times are read in the page, from its own
 // time origin (the navigation start), by one recorder that switches the catalogue views.
-import { access, constants, readFile, rm } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
 import { startProvider } from "../../tools/provider/index.js";
-import { programPath } from "../../tests/e2e/lib/program.mjs";
 import {
   filesUnder,
   isolatedRun,
@@ -13,6 +12,7 @@ import {
 } from "../../tests/e2e/lib/programRuns.mjs";
 import { until } from "../../tests/e2e/lib/until.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
+import { programBuilt } from "../lib/programBench.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
 import { webkitChildren } from "../lib/webkitProcesses.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
@@ -147,14 +147,6 @@ async function benchSize(sizes) {
 
 /** The program's half of the benchmark, at each of the given sizes; skipped if not built. */
 export async function benchProgram(sizeList) {
-  if (
-    !(await access(programPath, constants.X_OK).then(
-      () => true,
-      () => false,
-    ))
-  ) {
-    console.log(`\nThe program is not built (no ${programPath}): its half is skipped.`);
-    return;
-  }
+  if (!(await programBuilt())) return;
   for (const sizes of sizeList) await benchSize(sizes);
 }

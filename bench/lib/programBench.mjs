@@ -3,6 +3,17 @@
 import { access, constants, rm } from "node:fs/promises";
 import { bundle } from "./pageBench.mjs";
 
+/** Whether the program is built; says so once when it is not, for a bench to skip its half. */
+export async function programBuilt() {
+  const { programPath } = await import("../../tests/e2e/lib/program.mjs");
+  const built = await access(programPath, constants.X_OK).then(
+    () => true,
+    () => false,
+  );
+  if (!built) console.log(`\nThe program is not built (no ${programPath}): its half is skipped.`);
+  return built;
+}
+
 /** Calls the bundle's export `run` (awaited), then `format` on its result when named. */
 export async function runBundleInProgram(entry, run, format) {
   const { programPath } = await import("../../tests/e2e/lib/program.mjs");
