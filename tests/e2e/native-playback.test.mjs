@@ -72,7 +72,7 @@ async function bundleController() {
   await writeFile(
     entry,
     `import { appStore } from ${from("app/state/store.ts")};
-import { listenEvent } from ${from("app/native/index.ts")};
+import { listenEvent } from ${from("app/native/events.ts")};
 import { startPlayback } from ${from("player/controller.ts")};
 import { watchPlayback } from ${from("player/playerWatcher.ts")};
 const seen: unknown[] = [];

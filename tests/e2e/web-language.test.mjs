@@ -26,7 +26,12 @@ let MENU;
 
 before(async () => {
   server = await serveFolder(webDist);
-  i18n = await importWebModule("i18n/index.ts");
+  const [{ baseTexts }, { mainTexts }, { UI_LOCALES }] = await Promise.all([
+    importWebModule("i18n/base/index.ts"),
+    importWebModule("i18n/main/index.ts"),
+    importWebModule("i18n/locale.ts"),
+  ]);
+  i18n = { baseTexts, mainTexts, UI_LOCALES };
   ({ homeTexts } = await importWebModule("library/home/homeTexts.ts"));
   ({ MENU_VIEWS: MENU } = await importWebModule("app/chrome/views.ts"));
 });
