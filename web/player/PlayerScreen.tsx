@@ -18,7 +18,7 @@ import {
   playPreviousEpisode,
   previousEpisodeTitle,
 } from "../library/episodes/playlist";
-import { detailOverlayStore, MatchDetailOverlay } from "../live/matching";
+import { detailOverlayStore, MatchDetailOverlay } from "../live/matching/MatchDetailOverlay";
 import {
   nextReplayableProgramme,
   playNextProgramme,

@@ -20,7 +20,7 @@ import {
 } from "./playerController";
 import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
-import { continueReplay } from "../live/navigation/playProgramme";
+import { continueReplay } from "../live/navigation";
 import { promptNextEpisode } from "../library/episodes/playlist";
 import { noteStall } from "./versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";

@@ -13,13 +13,14 @@ import { channelRowIndex, rowContainsChannel, toChannelRows } from "../../catalo
 import type { LiveStream } from "../../catalog/types";
 import { visibleLiveStreams } from "../../household/parentalFilter";
 import { fillText, mainTexts } from "../../i18n";
-import { currentProgramme } from "../../live/guide";
+import { currentProgramme } from "../../live/guide/catchUp";
 import { ChannelNumberOverlay } from "../../live/list/ChannelNumberOverlay";
 import { favouriteToToggle, toggleFavouriteChannel } from "../../live/list/favourites";
 import { SELECT_KEYS } from "../../live/list/selectKeys";
 import { useChannelDigits } from "../../live/list/useChannelDigits";
 import { useLongPress } from "../../live/list/useLongPress";
-import { openMatchDetail, useProgrammeMatch } from "../../live/matching";
+import { openMatchDetail } from "../../live/matching/MatchDetailOverlay";
+import { useProgrammeMatch } from "../../live/matching/useProgrammeMatch";
 import {
   loadProgrammes,
   playFromTime,

@@ -6,7 +6,7 @@ import { tvPanelsMovedEvent } from "../../app/navigation/useFocusedPanel";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { fillText, mainTexts } from "../../i18n";
 import { promptNextEpisode } from "../../library/episodes/playlist";
-import { continueReplay } from "../../live/navigation/playProgramme";
+import { continueReplay } from "../../live/navigation";
 import { addCurrentToHistory, registerPlayerTeardown } from "../controller";
 import { mediaErrorText } from "../mediaErrorText";
 import {
