@@ -6,12 +6,14 @@ import { useShallow } from "zustand/react/shallow";
 import { Modal } from "../app/components/Modal";
 import { cn } from "../app/components/cn";
 import { isTouch } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native";
+import { isAndroidShell } from "../app/native/environment";
 import { markRestarted, restartAllowed, wasRestarted } from "../app/navigation/restart";
 import { setPictureMode, setPlayer, setView, stopPlayback } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { displayTitle, playerTitle } from "../catalog/displayTitles";
-import { fillText, mainTexts, seriesControlsTexts } from "../i18n";
+import { fillText } from "../i18n/fill";
+import { mainTexts } from "../i18n/main";
+import { seriesControlsTexts } from "../i18n/seriesControls";
 import {
   nextEpisodeTitle,
   playNextEpisode,

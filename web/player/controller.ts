@@ -1,6 +1,8 @@
 // The single entry of every playback: integrated player or mpv, the gates, the session
 // identifier, and mpv's commands queued one after another on one chain.
-import { invokeCommand, isAndroidShell, isInsideShell, randomUuid } from "../app/native";
+import { isAndroidShell, isInsideShell } from "../app/native/environment";
+import { invokeCommand } from "../app/native/invoke";
+import { randomUuid } from "../app/native/uuid";
 import {
   addToHistory,
   addToMovieHistory,
@@ -9,7 +11,7 @@ import {
   setPlayerError,
 } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { baseTexts } from "../i18n";
+import { baseTexts } from "../i18n/base";
 import { alignCatchUpResume } from "./catchUpResume";
 import {
   beginExternalPlayback,

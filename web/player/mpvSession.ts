@@ -1,9 +1,9 @@
 // The one external playback the page follows: its identifier, what mpv last reported of it,
 // and the two listeners of mpv's events, registered once and kept.
-import { listenEvent } from "../app/native";
+import { listenEvent } from "../app/native/events";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { baseTexts } from "../i18n";
+import { baseTexts } from "../i18n/base";
 import { offerFailureToGates, releasePlaybackGates } from "./playbackGates";
 import { rememberSeriesTracks, toLanguageCode } from "./trackLanguages";
 import type { ProgressCallback } from "./resume";

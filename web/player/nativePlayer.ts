@@ -1,6 +1,7 @@
 // The Android host's player plugin. The desktop program has no such plugin, so every call rejects
 // there; callers ignore failures.
-import { invokeCommand, listenPluginEvent } from "../app/native";
+import { listenPluginEvent } from "../app/native/events";
+import { invokeCommand } from "../app/native/invoke";
 import type { PictureMode } from "../app/state/types";
 
 export interface DeviceInfo {

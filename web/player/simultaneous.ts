@@ -6,7 +6,8 @@ import type { AccountInfo, Subscription } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
 import { accountKey } from "../household/accountKey";
-import { DEFAULT_LOCALE, isLocale, mainTexts } from "../i18n";
+import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
+import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";
 import { MAX_SIMULTANEOUS } from "./playbackSettings";
 

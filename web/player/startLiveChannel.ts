@@ -1,13 +1,13 @@
 // Starts a live channel: the formats the account allows, its addresses, the list channel up
 // and down walk through, the channel before it, and a throttle so a held key cannot start a
 // burst of streams.
-import { isAndroidShell } from "../app/native";
+import { isAndroidShell } from "../app/native/environment";
 import { playStream, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import type { AccountInfo, LiveStream } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
-import { mainTexts } from "../i18n";
+import { mainTexts } from "../i18n/main";
 import { playExternally, startPlayback } from "./controller";
 
 export const START_THROTTLE_MS = 1000;

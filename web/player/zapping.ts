@@ -12,7 +12,8 @@ import {
   variantLabel,
 } from "../catalog/channelVariants";
 import { visibleLiveStreams } from "../household/parentalFilter";
-import { fillText, mainTexts } from "../i18n";
+import { fillText } from "../i18n/fill";
+import { mainTexts } from "../i18n/main";
 import { blockedLiveCategories, mayStartChannel } from "./liveAccess";
 import { previousLiveChannel, startLiveChannel, zappingChannels } from "./startLiveChannel";
 

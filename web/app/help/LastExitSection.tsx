@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Trash2, TriangleAlert } from "lucide-react";
 import { Button } from "../components/Button";
-import { isAndroidShell } from "../native";
+import { isAndroidShell } from "../native/environment";
 import { enclosingRegion } from "../navigation/regions";
 import { appStore } from "../state/store";
 import { nativePlayer } from "../../player/nativePlayer";

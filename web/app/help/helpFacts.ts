@@ -1,6 +1,7 @@
 // The device facts a support request carries: product version, device model and system,
 // never what the user watches.
-import { appVersion, isAndroidShell, isInsideShell, osPlatform, osVersion } from "../native";
+import { appVersion } from "../native/appInfo";
+import { isAndroidShell, isInsideShell, osPlatform, osVersion } from "../native/environment";
 import { nativePlayer } from "../../player/nativePlayer";
 import { HELP_PAGE_URL } from "./helpSettings";
 import { maskIdentifiers } from "./maskIdentifiers";

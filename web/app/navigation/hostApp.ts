@@ -1,5 +1,5 @@
 // The two questions Back handling asks the Android host's player plugin.
-import { invokeCommand } from "../native";
+import { invokeCommand } from "../native/invoke";
 
 export interface HostDeviceInfo {
   manufacturer?: string;

@@ -1,6 +1,6 @@
 // The household service's client: one bounded request helper and the eight operations. Tokens,
 // bodies and answers never reach an error text.
-import { isInsideShell } from "../../app/native";
+import { isInsideShell } from "../../app/native/environment";
 import { shellFetch } from "../../app/native/shellFetch";
 import { syncServerBase } from "./syncServerBase";
 

@@ -1,6 +1,7 @@
 // The facts line of a film or series page: score, length and added date, and the cast the
 // provider writes as one text.
-import { mainText, type Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
+import { mainText } from "../../i18n/main";
 import { cachedDateFormat } from "../../live/time/dateFormat";
 import { formatDuration, parseDurationMinutes } from "../../live/time/durations";
 import type { ResumePosition } from "../../player/types";

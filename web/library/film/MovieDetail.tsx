@@ -19,7 +19,7 @@ import { versionTagsKey } from "../../catalog/versionScore";
 import { streamAddress } from "../../catalog/xtream/streamAddress";
 import { trailerUrl } from "../../catalog/xtream/trailer";
 import { isAdultItem } from "../../household/parentalFilter";
-import { baseTexts } from "../../i18n";
+import { baseTexts } from "../../i18n/base";
 import { shortTexts } from "../../live/time/shortTexts";
 import { matchTexts } from "../../live/matching/matchTexts";
 import { noteOriginalLanguage } from "../../player/trackLanguages";

@@ -11,7 +11,7 @@ import { yearOf } from "../../catalog/titleYears";
 import type { Episode, Series } from "../../catalog/types";
 import { isAdultItem } from "../../household/parentalFilter";
 import { baseTexts } from "../../i18n/base";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { resumeKey } from "../../player/resume";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";

@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { CirclePlay } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { appStore } from "../../app/state/store";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { firstAvailableTrailer } from "./availability";
 import { TrailerPlayer } from "./TrailerPlayer";
 

@@ -5,10 +5,11 @@ import { FastForward, Pause, Play, Rewind, X } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { Modal } from "../../app/components/Modal";
 import { isPhone } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native";
+import { isAndroidShell } from "../../app/native/environment";
 import { isBackKey } from "../../app/navigation/keys";
 import { appStore } from "../../app/state/store";
-import { mainTexts, seriesControlsTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { nativePlayer } from "../../player/nativePlayer";
 import {
   CAPTIONS_OFF_COMMANDS,

@@ -34,7 +34,8 @@ import {
 } from "../../catalog/channelRows";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import {
   LIVE_PREVIEW_SLOT,

@@ -17,7 +17,7 @@ import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import { loadArchive } from "../guide/archiveCache";
 import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";

@@ -5,14 +5,15 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "r
 import { useShallow } from "zustand/react/shallow";
 import { guideRequestStore } from "../../app/navigation/guideRequestStore";
 import { isTouch } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native";
+import { isAndroidShell } from "../../app/native/environment";
 import { setPlayer, setSelectedCategoryId, setView } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { preferredVariant } from "../../catalog/channelChoice";
 import { channelRowIndex, rowContainsChannel, toChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";
 import { visibleLiveStreams } from "../../household/parentalFilter";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { currentProgramme } from "../../live/guide/catchUp";
 import { ChannelNumberOverlay } from "../../live/list/ChannelNumberOverlay";
 import { favouriteToToggle, toggleFavouriteChannel } from "../../live/list/favourites";

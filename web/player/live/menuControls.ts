@@ -19,7 +19,9 @@ import {
   X,
 } from "lucide-react";
 import type { ComponentType } from "react";
-import { fillText, type Locale, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import type { Locale } from "../../i18n/locale";
+import type { MainTexts } from "../../i18n/main";
 import type { PlayerControl } from "../screen/ControlBar";
 import { playerControlTexts } from "../screen/playerControlTexts";
 

@@ -1,7 +1,7 @@
 // The quality choice of the tracks panel in the live view: every variant of the channel.
 import { useMemo } from "react";
 import { appStore } from "../../app/state/store";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { playerVersionTexts } from "../versions/versionTexts";
 import type { TrackChoice } from "../screen/TracksPanel";
 import { switchVariant } from "../zapping";

@@ -11,7 +11,7 @@ import {
   variantLabel,
 } from "../../catalog/channelVariants";
 import type { LiveStream } from "../../catalog/types";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { qualityItems, type QualityItem } from "./liveRules";
 
 export interface LiveChannel {

@@ -1,6 +1,6 @@
 // The buttons under a failed stream: retry, back to live (time-shifted live), mpv.
 import { Button } from "../../app/components/Button";
-import type { MainTexts } from "../../i18n";
+import type { MainTexts } from "../../i18n/main";
 
 export interface ErrorRowProps {
   texts: MainTexts;

@@ -17,7 +17,8 @@ import {
   SkipForward,
 } from "lucide-react";
 import { episodeDisplayTitle } from "../../catalog/displayTitles";
-import { fillText, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import type { MainTexts } from "../../i18n/main";
 import type { PlayingReplay } from "../types";
 import type { PlayerControl } from "./ControlBar";
 

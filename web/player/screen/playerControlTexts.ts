@@ -1,5 +1,5 @@
 // The short labels shown under the player's controls on phones.
-import type { Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
 
 const FR = {
   play: "Lire",

@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { fillText } from "../../i18n";
+import { fillText } from "../../i18n/fill";
 import { QualityOfferDialog } from "../versions/QualityOfferDialog";
 import {
   switchVersion,

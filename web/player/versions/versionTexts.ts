@@ -1,5 +1,5 @@
 // The player's texts about versions: the options panel's choice and the lower-version offer.
-import type { Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
 
 const FR = {
   title: "Version",

@@ -9,7 +9,9 @@ import {
   type SubscriptionLink,
 } from "../../../catalog/subscriptions";
 import type { Category, LiveStream } from "../../../catalog/types";
-import { fillText, mainText, type Locale } from "../../../i18n";
+import { fillText } from "../../../i18n/fill";
+import type { Locale } from "../../../i18n/locale";
+import { mainText } from "../../../i18n/main";
 import { randomUuid } from "../../native/uuid";
 import { appStore } from "../../state/store";
 import { subscriptionLinkTexts } from "../../subscriptions/subscriptionLinkTexts";
