@@ -14,7 +14,7 @@ import { lastExitTexts } from "./lastExitTexts";
 const FOCUSABLE = "button:not([disabled]), a[href]";
 
 /** The last enabled button or link before the section, so the remote keeps a focus. */
-export function focusBefore(section: HTMLElement): void {
+function focusBefore(section: HTMLElement): void {
   const scope = enclosingRegion(section) ?? document.body;
   let target: HTMLElement | null = null;
   for (const item of scope.querySelectorAll<HTMLElement>(FOCUSABLE)) {

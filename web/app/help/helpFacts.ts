@@ -6,7 +6,7 @@ import { nativePlayer } from "../../player/nativePlayer";
 import { HELP_PAGE_URL } from "./helpSettings";
 import { maskIdentifiers } from "./maskIdentifiers";
 
-export type HelpDevice = "tv" | "phone" | "computer";
+type HelpDevice = "tv" | "phone" | "computer";
 
 export interface CollectedHelpFacts {
   device: HelpDevice;
@@ -16,7 +16,7 @@ export interface CollectedHelpFacts {
   hardware?: { manufacturer: string; model: string };
 }
 
-export interface ShownHelpFacts {
+interface ShownHelpFacts {
   version: string;
   device: HelpDevice;
   model: string;
