@@ -17,7 +17,7 @@ import { answerWatchHere, watchHereStore } from "./sharing/watchHere";
 import { syncStore } from "./syncStore";
 import "./sharing/sharingGate";
 
-export const switchNoticeTime = 8_000;
+const switchNoticeTime = 8_000;
 const STOPPING_FOCUS_DELAY_MS = 60;
 const STARTING_HIDDEN_MS = 500;
 
