@@ -37,9 +37,9 @@ import {
 } from "./actorTitles";
 
 /** A member from The Movie Database, or one read from the provider's cast text (no id). */
-export type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
+type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
 
-export interface ActorPageProps {
+interface ActorPageProps {
   person: ActorPerson;
   onClose: () => void;
 }

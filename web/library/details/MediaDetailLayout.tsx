@@ -13,7 +13,7 @@ import { DetailBackdrop } from "./DetailBackdrop";
 import type { DetailPerson, DetailScore } from "./facts";
 import { usePreloadedImage, webPicture } from "./images";
 
-export interface MediaDetailLayoutProps {
+interface MediaDetailLayoutProps {
   title: string;
   onClose: () => void;
   poster?: string;

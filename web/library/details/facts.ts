@@ -17,7 +17,7 @@ export interface DetailScore {
   tmdb: boolean;
 }
 
-export interface RatingFacts {
+interface RatingFacts {
   score?: DetailScore;
   length?: string;
   added?: string;

@@ -31,7 +31,7 @@ import { DetailBackdrop } from "../details/DetailBackdrop";
 import { resumeText } from "../details/facts";
 import { webPicture } from "../details/images";
 
-export interface EpisodesPageProps {
+interface EpisodesPageProps {
   series: Series;
   seasons: readonly Season[];
   loading: boolean;
@@ -46,12 +46,12 @@ export interface EpisodesPageProps {
 }
 
 /** The page's memory key; a season's is this, ":" and its number. */
-export function episodesPageKey(seriesId: number): string {
+function episodesPageKey(seriesId: number): string {
   const { source, activeProfileId } = appStore.getState();
   return JSON.stringify([source, activeProfileId, "series-season", seriesId]);
 }
 
-export function seasonLabel(season: Season, locale: Locale): string {
+function seasonLabel(season: Season, locale: Locale): string {
   if (season.name) return season.name;
   const texts = seriesControlsTexts(locale).series;
   return season.number === 0 ? texts.specials : `${texts.season} ${season.number}`;

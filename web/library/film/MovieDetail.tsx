@@ -43,7 +43,7 @@ import {
   versionTags,
 } from "./filmChoices";
 
-export interface MovieDetailProps {
+interface MovieDetailProps {
   movie?: Movie | null;
   /** The catalogue entries the opener's row stands for: always offered, preferred. */
   entry?: readonly Movie[];

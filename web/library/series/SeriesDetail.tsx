@@ -29,7 +29,7 @@ import { SeriesVersionChips, usePrimaryFocusHold } from "./SeriesVersionChips";
 import { carryOnLabel, carryOnOf, fallbackCarryOnOf } from "./seriesRules";
 import { useSeriesVersions } from "./useSeriesVersions";
 
-export interface SeriesDetailProps {
+interface SeriesDetailProps {
   series: Series;
   /** The catalogue entries the caller's row stands for. */
   entry?: readonly Series[];

@@ -8,7 +8,7 @@ import { mainTexts } from "../../i18n/main";
 import { firstAvailableTrailer } from "./availability";
 import { TrailerPlayer } from "./TrailerPlayer";
 
-export interface TrailerButtonProps {
+interface TrailerButtonProps {
   candidates: readonly (string | null | undefined)[];
   /** Another candidate may still come (The Movie Database is being asked). */
   waiting: boolean;

@@ -26,9 +26,9 @@ import {
   youtubeEmbedOrigin,
 } from "./trailerAddress";
 
-export const TRAILER_START_TIMEOUT_MS = 10_000;
-export const TRAILER_HINT_MS = 4000;
-export const CAPTIONS_OFF_INTERVAL_MS = 1000;
+const TRAILER_START_TIMEOUT_MS = 10_000;
+const TRAILER_HINT_MS = 4000;
+const CAPTIONS_OFF_INTERVAL_MS = 1000;
 const SEEK_STEP_S = 10;
 
 const KEY = "[data-trailer-key]";
@@ -44,7 +44,7 @@ export function hideNativeLayer(keepFullscreen: boolean, onPhone = isAndroidShel
     .catch(() => {});
 }
 
-export interface TrailerPlayerProps {
+interface TrailerPlayerProps {
   url: string;
   onClose: () => void;
 }
