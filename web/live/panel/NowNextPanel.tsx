@@ -15,14 +15,14 @@ import { formatTime } from "../time/dateFormat";
 import { shortTexts } from "../time/shortTexts";
 import type { InCatalogue } from "./ProgrammeGuide";
 
-export interface NowNextPanelProps {
+interface NowNextPanelProps {
   channel?: LiveStream | null;
   hint: string;
   onGuide?: () => void;
   inCatalogue?: InCatalogue;
 }
 
-export const NEXT_COUNT = 3;
+const NEXT_COUNT = 3;
 /** A programme that starts up to this long before the running one stops still counts as next. */
 const NEXT_OVERLAP_S = 60;
 
