@@ -61,7 +61,7 @@ import { LiveView, type LiveViewHandle } from "./live/LiveView";
 import { useLiveOptions } from "./live/qualityChoice";
 import { restartReplayAt } from "./screen/replayRestart";
 
-export interface PlayerScreenProps {
+interface PlayerScreenProps {
   url: string;
   sessionId: string;
 }

@@ -27,7 +27,7 @@ import { BUFFER_PROFILES } from "./playbackSettings";
 import { mpvLanguageList, trackChoice, type TrackChoice } from "./trackLanguages";
 import { progressSaver, reachedPosition } from "./resume";
 
-export interface StartOptions {
+interface StartOptions {
   /** Keeps the player screen open across the start (restarts, zapping, version switches). */
   keepOpen?: boolean;
 }
@@ -57,7 +57,7 @@ export function runPlayerTeardown(): void {
 }
 
 /** mpv plays films and episodes under "auto", everything under "external". */
-export function prefersExternalPlayer(): boolean {
+function prefersExternalPlayer(): boolean {
   const { playbackPreference, player: p } = appStore.getState();
   if (playbackPreference === "external") return true;
   return (

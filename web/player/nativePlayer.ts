@@ -4,7 +4,7 @@ import { listenPluginEvent } from "../app/native/events";
 import { invokeCommand } from "../app/native/invoke";
 import type { PictureMode } from "../app/state/types";
 
-export interface DeviceInfo {
+interface DeviceInfo {
   manufacturer: string;
   model: string;
   television: boolean;
@@ -19,11 +19,11 @@ export interface BootStartState {
 }
 
 /** "app": only the application's own system page opened; null or absent: no page opened. */
-export interface OverlaySettingsResult {
+interface OverlaySettingsResult {
   opened?: string | null;
 }
 
-export interface LastExitAnswer {
+interface LastExitAnswer {
   note?: unknown;
 }
 

@@ -33,7 +33,7 @@ export function parseSimultaneous(value: unknown): { count: number; at: number }
 }
 
 /** The account's connection limit, 1 to 3. */
-export function defaultSimultaneous(
+function defaultSimultaneous(
   info: Pick<AccountInfo, "max_connections"> | null | undefined,
 ): number {
   const max = Math.floor(numberOf(info?.max_connections));
@@ -67,7 +67,7 @@ export function isAccountSaturated(
 }
 
 /** The text of a refused stream: in use elsewhere when the account is full. */
-export function deniedMessage(
+function deniedMessage(
   locale: string,
   info: Pick<AccountInfo, "max_connections" | "active_cons"> | null | undefined,
 ): string {

@@ -17,8 +17,8 @@ import { mainTexts } from "../i18n/main";
 import { blockedLiveCategories, mayStartChannel } from "./liveAccess";
 import { previousLiveChannel, startLiveChannel, zappingChannels } from "./startLiveChannel";
 
-export const QUALITY_DOWN_FAILURES = 3;
-export const QUALITY_DOWN_WINDOW_MS = 180_000;
+const QUALITY_DOWN_FAILURES = 3;
+const QUALITY_DOWN_WINDOW_MS = 180_000;
 
 const channelFailures = new Map<number, number[]>();
 

@@ -18,7 +18,7 @@ import { formatTime } from "../../live/time/dateFormat";
 import { webLogo } from "./liveLogo";
 import { LIST_SWIPE_PX, overlayFirstRow, overlayRowCount } from "./liveRules";
 
-export interface ChannelListOverlayProps {
+interface ChannelListOverlayProps {
   channels: readonly LiveStream[];
   index: number;
   playingId: number | undefined;

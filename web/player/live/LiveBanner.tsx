@@ -22,7 +22,7 @@ import type { PlayingReplay } from "../types";
 import { webLogo } from "./liveLogo";
 import { BANNER_GUIDE_LIMIT, BANNER_MS, bannerGuide } from "./liveRules";
 
-export interface LiveBannerProps {
+interface LiveBannerProps {
   channelId: number | undefined;
   replay: PlayingReplay | undefined;
   inCatalogue: CurrentMatch | undefined;

@@ -66,7 +66,7 @@ export interface LiveViewHandle {
   videoClick(): void;
 }
 
-export interface LiveViewProps {
+interface LiveViewProps {
   paused: boolean;
   /** Seconds into the playing address. */
   position: number;

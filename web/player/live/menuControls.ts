@@ -58,7 +58,7 @@ export interface LiveMenuSituation {
   touch: boolean;
 }
 
-export interface LiveMenuRow {
+interface LiveMenuRow {
   id: string;
   more?: boolean;
   icon: ComponentType<{ className?: string; "aria-hidden"?: boolean }>;
@@ -71,7 +71,7 @@ export interface LiveMenuRow {
 
 const always = () => true;
 
-export const LIVE_MENU_ROWS: readonly LiveMenuRow[] = [
+const LIVE_MENU_ROWS: readonly LiveMenuRow[] = [
   {
     id: "pause",
     icon: Pause,

@@ -7,7 +7,7 @@ import type { TrackChoice } from "../screen/TracksPanel";
 import { switchVariant } from "../zapping";
 import { useLiveChannel } from "./useLiveChannel";
 
-export interface LiveOptions {
+interface LiveOptions {
   choice: TrackChoice | undefined;
   optionsTitle: string;
 }

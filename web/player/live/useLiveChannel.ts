@@ -14,7 +14,7 @@ import type { LiveStream } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import { qualityItems, type QualityItem } from "./liveRules";
 
-export interface LiveChannel {
+interface LiveChannel {
   channel: LiveStream | undefined;
   variants: readonly LiveStream[];
   catchUp: boolean;

@@ -2,7 +2,7 @@
 import { Button } from "../../app/components/Button";
 import type { MainTexts } from "../../i18n/main";
 
-export interface ErrorRowProps {
+interface ErrorRowProps {
   texts: MainTexts;
   onRetry: () => void;
   onLive?: () => void;

@@ -5,7 +5,7 @@ import { fillText } from "../../i18n/fill";
 import type { MainTexts } from "../../i18n/main";
 import type { StatusText } from "./rules";
 
-export interface StatusLayerProps {
+interface StatusLayerProps {
   status: StatusText | null;
   diagnostic: string;
   spinner: boolean;

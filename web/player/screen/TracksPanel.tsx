@@ -12,7 +12,7 @@ import { TrackColumn, type TrackItem } from "./TrackColumn";
 import { entryItem, groupsWithItems, TRACK_ITEM, trackPanelMove } from "./trackPanelMoves";
 
 export const TRACKS_PANEL_IDLE_MS = 20_000;
-export const PICTURE_MODES: readonly PictureMode[] = ["fit", "fill", "stretch"];
+const PICTURE_MODES: readonly PictureMode[] = ["fit", "fill", "stretch"];
 
 export interface TrackChoice {
   title: string;

@@ -22,7 +22,7 @@ import type { MainTexts } from "../../i18n/main";
 import type { PlayingReplay } from "../types";
 import type { PlayerControl } from "./ControlBar";
 
-export interface FilmControlsInput {
+interface FilmControlsInput {
   texts: MainTexts;
   paused: boolean;
   hasDuration: boolean;
@@ -39,7 +39,7 @@ export interface FilmControlsInput {
   versions?: boolean;
 }
 
-export interface FilmActions {
+interface FilmActions {
   toggle(): void;
   back(): void;
   forward(): void;

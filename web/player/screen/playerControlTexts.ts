@@ -25,7 +25,7 @@ const FR = {
   close: "Fermer",
 };
 
-export type PlayerControlKey = keyof typeof FR;
+type PlayerControlKey = keyof typeof FR;
 
 export const playerControlTexts: Readonly<
   Record<Locale, Readonly<Record<PlayerControlKey, string>>>

@@ -21,7 +21,7 @@ import { useVersionChoices } from "../versions/useVersionChoices";
 import { playerVersionTexts } from "../versions/versionTexts";
 import type { TrackChoice } from "./TracksPanel";
 
-export interface ScreenVersionsInput {
+interface ScreenVersionsInput {
   film: boolean;
   optionsOpen: boolean;
   /** The offer may show: no error and no next-episode prompt. */

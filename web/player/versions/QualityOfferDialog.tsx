@@ -5,7 +5,7 @@ import { fillText } from "../../i18n/fill";
 import { OFFER_IDLE_MS } from "./qualityOffer";
 import { playerVersionTexts } from "./versionTexts";
 
-export interface QualityOfferDialogProps {
+interface QualityOfferDialogProps {
   label: string;
   onAccept: () => void;
   onDecline: () => void;

@@ -15,7 +15,7 @@ import {
   type PlayingVersions,
 } from "./playingVersions";
 
-export interface VersionChoices {
+interface VersionChoices {
   versions: PlayingVersions | null;
   shown: readonly PlayingVersion[];
   looking: boolean;

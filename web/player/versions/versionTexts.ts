@@ -13,7 +13,7 @@ const FR = {
   switched: "Version : {v}",
 };
 
-export type PlayerVersionTexts = Readonly<Record<keyof typeof FR, string>>;
+type PlayerVersionTexts = Readonly<Record<keyof typeof FR, string>>;
 
 export const playerVersionTexts: Readonly<Record<Locale, PlayerVersionTexts>> = {
   fr: FR,
