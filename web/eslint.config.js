@@ -3,6 +3,18 @@ import tseslint from "typescript-eslint";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 
+// Folders whose index.ts is the only way in from outside.
+const doors = [
+  {
+    group: ["**/live/navigation/*"],
+    message: "Import live/navigation through its index.",
+  },
+  {
+    group: ["**/i18n/base/*", "**/i18n/main/*", "**/i18n/seriesControls/*"],
+    message: "Import a text catalogue through its index.",
+  },
+];
+
 export default tseslint.config(
   { ignores: ["dist", "node_modules"] },
   {
@@ -13,6 +25,23 @@ export default tseslint.config(
     rules: {
       "react-hooks/rules-of-hooks": "error",
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_" }],
+    },
+  },
+  { files: ["**/*.{ts,tsx}"], rules: { "no-restricted-imports": ["error", { patterns: doors }] } },
+  // Siblings inside live/ name the folder without its parent.
+  {
+    files: ["live/**/*.{ts,tsx}"],
+    ignores: ["live/navigation/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            ...doors,
+            { group: ["../navigation/*"], message: "Import live/navigation through its index." },
+          ],
+        },
+      ],
     },
   },
   // Inside the catalogue only its pipeline reaches the central state: the rest stays plain
@@ -29,6 +58,7 @@ export default tseslint.config(
               group: ["**/app/state", "**/app/state/**"],
               message: "Only catalog/pipeline may use the central state.",
             },
+            ...doors,
           ],
         },
       ],

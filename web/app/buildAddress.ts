@@ -8,7 +8,7 @@ export function addressSetting(value: unknown, fallback: string): string {
 }
 
 /** The names of the address settings a release build refuses unless they are https. */
-export const RELEASE_HTTPS_SETTINGS = ["VITE_SYNC_SERVER_BASE", "VITE_UPDATE_MIRROR_BASE"] as const;
+const RELEASE_HTTPS_SETTINGS = ["VITE_SYNC_SERVER_BASE", "VITE_UPDATE_MIRROR_BASE"] as const;
 
 /** Why a release build cannot take these settings, or null when it can. */
 export function releaseAddressProblem(env: Record<string, string | undefined>): string | null {

@@ -69,7 +69,7 @@ export function avatarPickerKeys(event: KeyboardEvent | globalThis.KeyboardEvent
   event.stopPropagation();
 }
 
-export interface AvatarPickerProps {
+interface AvatarPickerProps {
   viewer: Viewer;
   /** The current choice: a picture name or "letter". */
   current: string;

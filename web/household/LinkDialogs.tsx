@@ -16,7 +16,7 @@ import { useFocusWhen } from "./screens/useFocusWhen";
 import { useLinkScan } from "./screens/useLinkScan";
 import { syncStore } from "./syncStore";
 
-export interface LinkReceiveDialogProps {
+interface LinkReceiveDialogProps {
   onClose: () => void;
   /** Called once a join has completed; the subscriptions received are then in the state. */
   onDone: () => void;
@@ -94,7 +94,7 @@ export function LinkReceiveDialog({ onClose, onDone }: LinkReceiveDialogProps) {
   );
 }
 
-export interface LinkSendDialogProps {
+interface LinkSendDialogProps {
   onClose: () => void;
 }
 

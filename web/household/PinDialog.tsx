@@ -12,11 +12,11 @@ import { unlockParental } from "./parentalUnlockStore";
 const FOCUS_DELAY_MS = 60;
 
 /** Answers a notice to show (the field is emptied), or nothing when the caller took over. */
-export type PinCheck = (
+type PinCheck = (
   digits: string,
 ) => Promise<string | undefined | void> | string | undefined | void;
 
-export interface PinDialogProps {
+interface PinDialogProps {
   title: string;
   label: string;
   onClose: () => void;
@@ -113,7 +113,7 @@ export function PinDialog({ title, label, onClose, check, notice: initial = "" }
   );
 }
 
-export interface ParentalUnlockDialogProps {
+interface ParentalUnlockDialogProps {
   onClose: () => void;
   onUnlocked?: () => void;
 }

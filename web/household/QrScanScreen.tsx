@@ -6,9 +6,9 @@ import { Modal } from "../app/components/Modal";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";
 
-export const scanHintDelay = 8_000;
+const scanHintDelay = 8_000;
 
-export interface QrScanScreenProps {
+interface QrScanScreenProps {
   onCancel: () => void;
   onTypeCode: () => void;
 }

@@ -64,7 +64,7 @@ function ConfirmDialog({ title, text, action, onConfirm, onClose }: ConfirmProps
 }
 
 /** The line under the link controls: where the link flow stands. */
-export function linkStatusText(t: MainTexts, link: LinkState): string {
+function linkStatusText(t: MainTexts, link: LinkState): string {
   switch (link.step) {
     case "joined": {
       const joined = fillText(t.syncJoined, { name: link.from || "ZibTV" });

@@ -15,7 +15,7 @@ const SIZES = {
 
 export type ViewerAvatarSize = keyof typeof SIZES;
 
-export interface ViewerAvatarProps {
+interface ViewerAvatarProps {
   viewer: Viewer;
   size?: ViewerAvatarSize;
   badge?: boolean;

@@ -19,7 +19,7 @@ import { ViewerTracksDialog } from "./ViewerTracks";
 import { displayViewerName, mainViewerId, viewerColours } from "./viewers";
 import { useViewerTracksSummary } from "./viewerTracks";
 
-export interface ViewerEditorProps {
+interface ViewerEditorProps {
   viewer: Viewer;
   onClose: () => void;
 }

@@ -18,7 +18,7 @@ import { useViewerTracks, useViewerTracksSummary, viewerOf } from "./viewerTrack
 const toChoice = (value: string | null) => value ?? "";
 const fromChoice = (value: string) => (value === "" ? null : value);
 
-export function ViewerTracksEditor({ viewerId }: { viewerId: string }) {
+function ViewerTracksEditor({ viewerId }: { viewerId: string }) {
   const locale = appStore((s) => s.locale);
   const t = mainTexts(locale);
   const tracks = useViewerTracks(viewerId);

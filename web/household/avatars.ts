@@ -6,7 +6,7 @@ import { mainViewerId } from "./viewers";
 
 export type AvatarRow = "heroes" | "classics" | "sport" | "kids";
 
-export const avatarRows: readonly AvatarRow[] = ["heroes", "classics", "sport", "kids"];
+const avatarRows: readonly AvatarRow[] = ["heroes", "classics", "sport", "kids"];
 
 export const avatarCatalogue: Readonly<Record<AvatarRow, readonly string[]>> = catalogue;
 
@@ -33,7 +33,7 @@ export const legacyAvatarNames: readonly string[] = [
   "ghost",
 ];
 
-export function isAvatarName(name: unknown): name is string {
+function isAvatarName(name: unknown): name is string {
   return typeof name === "string" && NAMES.has(name);
 }
 

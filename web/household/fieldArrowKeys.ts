@@ -4,7 +4,7 @@ import { focusables, isTextInput } from "../app/navigation/focusables";
 import { enclosingRegion } from "../app/navigation/regions";
 import { moveSpatially } from "../app/navigation/spatial";
 
-export interface FieldKeyEvent {
+interface FieldKeyEvent {
   key: string;
   target: EventTarget | null;
   preventDefault(): void;

@@ -7,7 +7,7 @@ import { Modal } from "../app/components/Modal";
 import { useIsPhone } from "../app/display/deviceClasses";
 import { appStore } from "../app/state/store";
 import { playerTitle } from "../catalog/displayTitles";
-import { baseTexts } from "../i18n";
+import { baseTexts } from "../i18n/base";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { gateWaitStore } from "../player/playbackGates";
@@ -17,7 +17,7 @@ import { answerWatchHere, watchHereStore } from "./sharing/watchHere";
 import { syncStore } from "./syncStore";
 import "./sharing/sharingGate";
 
-export const switchNoticeTime = 8_000;
+const switchNoticeTime = 8_000;
 const STOPPING_FOCUS_DELAY_MS = 60;
 const STARTING_HIDDEN_MS = 500;
 

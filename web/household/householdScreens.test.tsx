@@ -5,7 +5,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import * as a from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { resetAppStore, subscription } from "../app/state/testing/resetStore";
-import { MAIN_TEXTS_EN } from "../i18n";
+import { MAIN_TEXTS_EN } from "../i18n/main";
 import { gateWaitStore } from "../player/playbackGates";
 import { base64UrlEncode } from "./sync/base64url";
 import { syncTransport } from "./sync/syncApi";

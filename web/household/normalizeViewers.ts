@@ -3,7 +3,7 @@ import { normalizeAvatarName } from "./avatars";
 import type { Viewer } from "./types";
 import { defaultMainViewer, isViewerId, mainViewerId, maxViewers } from "./viewers";
 
-export const MAX_VIEWER_RECORDS = 40;
+const MAX_VIEWER_RECORDS = 40;
 const NAME_MAX = 30;
 
 /** At most 30 UTF-16 units, without a half of a character at the cut. */

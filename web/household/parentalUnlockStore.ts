@@ -3,7 +3,7 @@
 import { create } from "zustand";
 import { appStore } from "../app/state/store";
 
-export interface ParentalUnlockState {
+interface ParentalUnlockState {
   unlocked: boolean;
 }
 

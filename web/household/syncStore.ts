@@ -6,7 +6,7 @@ import type { LinkState } from "./link/linkState";
 
 export type { SyncConfig } from "./engine/syncConfig";
 
-export interface SyncStoreState {
+interface SyncStoreState {
   /** None while this device belongs to no household. */
   config: SyncConfig | null;
   busy: boolean;

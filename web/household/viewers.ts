@@ -18,10 +18,6 @@ export function newViewerId(): string {
   return `n-${randomUuid()}`;
 }
 
-export function isNewViewer(id: string): boolean {
-  return id.startsWith("n-");
-}
-
 /** Any colour outside the palette reads as its first. */
 export function paletteColour(color: unknown): string {
   return Number.isInteger(color) && (color as number) >= 0 && (color as number) < 6

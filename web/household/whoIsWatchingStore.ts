@@ -1,7 +1,7 @@
 // Whether the who-is-watching screen is shown, and in manage mode.
 import { create } from "zustand";
 
-export interface WhoIsWatchingState {
+interface WhoIsWatchingState {
   open: boolean;
   manage: boolean;
 }

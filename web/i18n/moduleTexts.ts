@@ -4,13 +4,13 @@ import { DEFAULT_LOCALE, isLocale, type Locale } from "./locale";
 import type { PlaceholderValues, TextShape } from "./types";
 
 /** The four tables of a module; the French one fixes the keys the others must have. */
-export type ModuleTextTables<T> = { readonly fr: T } & {
+type ModuleTextTables<T> = { readonly fr: T } & {
   readonly [L in Exclude<Locale, "fr">]: NoInfer<TextShape<T>>;
 };
 
 type TextKey<T> = { [K in keyof T]: T[K] extends string ? K : never }[keyof T];
 
-export interface ModuleTexts<T> {
+interface ModuleTexts<T> {
   /** The table of the language; the fallback language's table for any value outside the four. */
   (locale: string): TextShape<T>;
   /** One text of the language's table with its placeholders filled. */

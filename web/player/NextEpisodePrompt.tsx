@@ -3,12 +3,13 @@
 import { useEffect, useRef, useState } from "react";
 import { appStore } from "../app/state/store";
 import { episodeDisplayTitle } from "../catalog/displayTitles";
-import { fillText, mainTexts } from "../i18n";
+import { fillText } from "../i18n/fill";
+import { mainTexts } from "../i18n/main";
 import { stillWatchingStore } from "./stillWatching";
 
-export const NEXT_EPISODE_COUNTDOWN_S = 10;
+const NEXT_EPISODE_COUNTDOWN_S = 10;
 
-export interface NextEpisodePromptProps {
+interface NextEpisodePromptProps {
   title: string;
   onPlay: () => void;
   onClose: () => void;

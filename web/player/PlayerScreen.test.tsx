@@ -62,7 +62,7 @@ vi.mock("../library/episodes/playlist", () => ({
 }));
 
 const { PlayerScreen } = await import("./PlayerScreen");
-const { detailOverlayStore } = await import("../live/matching");
+const { detailOverlayStore } = await import("../live/matching/MatchDetailOverlay");
 const { guideRequestStore } = await import("../app/navigation/guideRequestStore");
 
 let restoreLayout: () => void;

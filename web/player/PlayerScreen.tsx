@@ -6,19 +6,21 @@ import { useShallow } from "zustand/react/shallow";
 import { Modal } from "../app/components/Modal";
 import { cn } from "../app/components/cn";
 import { isTouch } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native";
+import { isAndroidShell } from "../app/native/environment";
 import { markRestarted, restartAllowed, wasRestarted } from "../app/navigation/restart";
 import { setPictureMode, setPlayer, setView, stopPlayback } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { displayTitle, playerTitle } from "../catalog/displayTitles";
-import { fillText, mainTexts, seriesControlsTexts } from "../i18n";
+import { fillText } from "../i18n/fill";
+import { mainTexts } from "../i18n/main";
+import { seriesControlsTexts } from "../i18n/seriesControls";
 import {
   nextEpisodeTitle,
   playNextEpisode,
   playPreviousEpisode,
   previousEpisodeTitle,
 } from "../library/episodes/playlist";
-import { detailOverlayStore, MatchDetailOverlay } from "../live/matching";
+import { detailOverlayStore, MatchDetailOverlay } from "../live/matching/MatchDetailOverlay";
 import {
   nextReplayableProgramme,
   playNextProgramme,
@@ -59,7 +61,7 @@ import { LiveView, type LiveViewHandle } from "./live/LiveView";
 import { useLiveOptions } from "./live/qualityChoice";
 import { restartReplayAt } from "./screen/replayRestart";
 
-export interface PlayerScreenProps {
+interface PlayerScreenProps {
   url: string;
   sessionId: string;
 }

@@ -4,7 +4,7 @@ import { Modal } from "../app/components/Modal";
 import { Button } from "../app/components/Button";
 import { behaviorTexts } from "../app/preferences/behaviorTexts";
 import { appStore } from "../app/state/store";
-import { fillText } from "../i18n";
+import { fillText } from "../i18n/fill";
 import {
   continueWatching,
   startStillWatching,

@@ -9,7 +9,7 @@ import { playExternally, startPlayback } from "./controller";
 import { accountClient, allowStart, startLiveChannel, streamFormats } from "./startLiveChannel";
 import type { PlayingReplay } from "./types";
 
-export interface CatchUpOptions {
+interface CatchUpOptions {
   /** A time-shifted live programme: it keeps no resume position. */
   delayed?: boolean;
   /** Started by running on from the programme before. */

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
 import { setBufferSize, setPlaybackPreference, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { BASE_TEXTS_EN } from "../i18n";
+import { BASE_TEXTS_EN } from "../i18n/base";
 import {
   playExternally,
   registerPlayerTeardown,

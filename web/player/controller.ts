@@ -1,6 +1,8 @@
 // The single entry of every playback: integrated player or mpv, the gates, the session
 // identifier, and mpv's commands queued one after another on one chain.
-import { invokeCommand, isAndroidShell, isInsideShell, randomUuid } from "../app/native";
+import { isAndroidShell, isInsideShell } from "../app/native/environment";
+import { invokeCommand } from "../app/native/invoke";
+import { randomUuid } from "../app/native/uuid";
 import {
   addToHistory,
   addToMovieHistory,
@@ -9,7 +11,7 @@ import {
   setPlayerError,
 } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { baseTexts } from "../i18n";
+import { baseTexts } from "../i18n/base";
 import { alignCatchUpResume } from "./catchUpResume";
 import {
   beginExternalPlayback,
@@ -25,7 +27,7 @@ import { BUFFER_PROFILES } from "./playbackSettings";
 import { mpvLanguageList, trackChoice, type TrackChoice } from "./trackLanguages";
 import { progressSaver, reachedPosition } from "./resume";
 
-export interface StartOptions {
+interface StartOptions {
   /** Keeps the player screen open across the start (restarts, zapping, version switches). */
   keepOpen?: boolean;
 }
@@ -55,7 +57,7 @@ export function runPlayerTeardown(): void {
 }
 
 /** mpv plays films and episodes under "auto", everything under "external". */
-export function prefersExternalPlayer(): boolean {
+function prefersExternalPlayer(): boolean {
   const { playbackPreference, player: p } = appStore.getState();
   if (playbackPreference === "external") return true;
   return (

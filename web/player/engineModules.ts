@@ -31,7 +31,7 @@ export interface HlsInstance {
   currentLevel: number;
 }
 
-export interface HlsEvents {
+interface HlsEvents {
   ERROR: string;
   AUDIO_TRACKS_UPDATED: string;
   SUBTITLE_TRACKS_UPDATED: string;
@@ -46,7 +46,7 @@ export interface HlsClass {
   readonly Events: HlsEvents;
 }
 
-export interface HlsChunk {
+interface HlsChunk {
   Hls: HlsClass;
   /** Address of hls.js's worker script. */
   workerPath: string;

@@ -6,7 +6,7 @@ import { bodyAddressOf } from "../app/native/fetchBody";
 import { shellFetch } from "../app/native/shellFetch";
 
 /** Milliseconds to wait for a provider's connection. */
-export const MEDIA_CONNECT_TIMEOUT = 15_000;
+const MEDIA_CONNECT_TIMEOUT = 15_000;
 
 /** Only http(s) addresses reach the network; file:, data:, blob: and the like never do. */
 export function isHttpAddress(address: string): boolean {

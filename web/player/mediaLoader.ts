@@ -20,7 +20,7 @@ const MAX_LOAD_TIME = 45_000;
 const progressive = (): HlsProgressivePerformanceTiming => ({ start: 0, first: 0, end: 0 });
 const timing = (): HlsPerformanceTiming => ({ start: 0, end: 0 });
 
-export function newLoaderStats(): LoaderStats {
+function newLoaderStats(): LoaderStats {
   return {
     aborted: false,
     loaded: 0,

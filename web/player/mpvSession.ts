@@ -1,15 +1,15 @@
 // The one external playback the page follows: its identifier, what mpv last reported of it,
 // and the two listeners of mpv's events, registered once and kept.
-import { listenEvent } from "../app/native";
+import { listenEvent } from "../app/native/events";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { baseTexts } from "../i18n";
+import { baseTexts } from "../i18n/base";
 import { offerFailureToGates, releasePlaybackGates } from "./playbackGates";
 import { rememberSeriesTracks, toLanguageCode } from "./trackLanguages";
 import type { ProgressCallback } from "./resume";
 
-export const MPV_PROGRESS_EVENT = "mpv-progress";
-export const MPV_ENDED_EVENT = "mpv-ended";
+const MPV_PROGRESS_EVENT = "mpv-progress";
+const MPV_ENDED_EVENT = "mpv-ended";
 /** An episode that stopped this close to its end counts as ended. */
 const END_MARGIN_S = 35;
 
@@ -18,7 +18,7 @@ interface Tracks {
   subtitles: string | null;
 }
 
-export interface ExternalItem {
+interface ExternalItem {
   playbackId: string;
   progress: ProgressCallback | null;
   seriesId: number | undefined;
@@ -65,7 +65,7 @@ interface ProgressPayload {
 
 const languageOf = (value: unknown) => toLanguageCode(typeof value === "string" ? value : null);
 
-export function onMpvProgress(payload: ProgressPayload | null | undefined): void {
+function onMpvProgress(payload: ProgressPayload | null | undefined): void {
   if (!payload || payload.playbackId !== currentPlaybackId || currentPlaybackId === null) return;
   const { time, duration } = payload;
   if (typeof time !== "number" || !Number.isFinite(time)) return;
@@ -86,7 +86,7 @@ export function onMpvProgress(payload: ProgressPayload | null | undefined): void
   externalProgress?.(time, length);
 }
 
-export function onMpvEnded(payload: { playbackId?: unknown; failed?: unknown } | null): void {
+function onMpvEnded(payload: { playbackId?: unknown; failed?: unknown } | null): void {
   if (!payload || payload.playbackId !== currentPlaybackId || currentPlaybackId === null) return;
   const playbackId = currentPlaybackId;
   currentPlaybackId = null;

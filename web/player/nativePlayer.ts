@@ -1,9 +1,10 @@
 // The Android host's player plugin. The desktop program has no such plugin, so every call rejects
 // there; callers ignore failures.
-import { invokeCommand, listenPluginEvent } from "../app/native";
+import { listenPluginEvent } from "../app/native/events";
+import { invokeCommand } from "../app/native/invoke";
 import type { PictureMode } from "../app/state/types";
 
-export interface DeviceInfo {
+interface DeviceInfo {
   manufacturer: string;
   model: string;
   television: boolean;
@@ -18,11 +19,11 @@ export interface BootStartState {
 }
 
 /** "app": only the application's own system page opened; null or absent: no page opened. */
-export interface OverlaySettingsResult {
+interface OverlaySettingsResult {
   opened?: string | null;
 }
 
-export interface LastExitAnswer {
+interface LastExitAnswer {
   note?: unknown;
 }
 

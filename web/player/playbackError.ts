@@ -42,7 +42,7 @@ export function videoErrorKind(code: number | null | undefined): PlaybackError {
 }
 
 /** The parts of hls.js's error data read here; every one may be missing. */
-export interface HlsErrorFields {
+interface HlsErrorFields {
   type?: unknown;
   details?: unknown;
   response?: { code?: unknown } | null;

@@ -86,7 +86,7 @@ async function settledRefusal(answers: (string | Promise<string>)[]): Promise<st
 }
 
 /** The first refusal in registration order, or "". */
-export function askGates(): string | Promise<string> {
+function askGates(): string | Promise<string> {
   const answers = playbackGates.map(askGate);
   if (answers.every((answer) => typeof answer === "string")) {
     return (answers as string[]).find((answer) => answer !== "") ?? "";
@@ -94,11 +94,11 @@ export function askGates(): string | Promise<string> {
   return settledRefusal(answers);
 }
 
-export function notifyGatesStopped(): void {
+function notifyGatesStopped(): void {
   tellGates((gate) => gate.stopped?.());
 }
 
-export function admitPlayback(): true {
+function admitPlayback(): true {
   gatesAdmitted = true;
   gatesPaused = false;
   tellGates((gate) => gate.started?.());
@@ -106,7 +106,7 @@ export function admitPlayback(): true {
 }
 
 /** Shows the refusal as the player's error; the item is cleared but its title stays. */
-export function refusePlayback(text: string): false {
+function refusePlayback(text: string): false {
   notifyGatesStopped();
   const { title } = appStore.getState().player;
   appStore.getState().stopPlayback();

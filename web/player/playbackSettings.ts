@@ -12,7 +12,7 @@ export function isBufferSize(value: unknown): value is BufferSize {
 }
 
 /** Seconds of media per buffer size; each player reads its row when it is created. */
-export interface BufferProfile {
+interface BufferProfile {
   /** Android player: buffered before playback starts. */
   start: number;
   /** Android player: buffered before playback resumes after a stall. */

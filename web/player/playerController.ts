@@ -34,7 +34,7 @@ export interface EngineView {
   muted: boolean;
 }
 
-export interface EngineOperations {
+interface EngineOperations {
   toggle(): void;
   seek(delta: number): void;
   seekTo(t: number): void;

@@ -6,7 +6,7 @@ import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import type { ResumeMeta } from "../app/state/resumePositions";
 import type { PlayerState, PlayingReplay, ResumeKey } from "./types";
 
-export type ResumeKind = "movie" | "episode" | "replay";
+type ResumeKind = "movie" | "episode" | "replay";
 
 export type ProgressCallback = (time: number, duration: number) => void;
 

@@ -3,7 +3,7 @@ import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
 import type { Subscription } from "../catalog/types";
 import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
-import { MAIN_TEXTS_EN } from "../i18n";
+import { MAIN_TEXTS_EN } from "../i18n/main";
 import {
   isAccountSaturated,
   parseSimultaneous,

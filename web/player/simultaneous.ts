@@ -6,7 +6,8 @@ import type { AccountInfo, Subscription } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
 import { accountKey } from "../household/accountKey";
-import { DEFAULT_LOCALE, isLocale, mainTexts } from "../i18n";
+import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
+import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";
 import { MAX_SIMULTANEOUS } from "./playbackSettings";
 
@@ -32,7 +33,7 @@ export function parseSimultaneous(value: unknown): { count: number; at: number }
 }
 
 /** The account's connection limit, 1 to 3. */
-export function defaultSimultaneous(
+function defaultSimultaneous(
   info: Pick<AccountInfo, "max_connections"> | null | undefined,
 ): number {
   const max = Math.floor(numberOf(info?.max_connections));
@@ -66,7 +67,7 @@ export function isAccountSaturated(
 }
 
 /** The text of a refused stream: in use elsewhere when the account is full. */
-export function deniedMessage(
+function deniedMessage(
   locale: string,
   info: Pick<AccountInfo, "max_connections" | "active_cons"> | null | undefined,
 ): string {

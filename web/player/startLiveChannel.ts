@@ -1,25 +1,25 @@
 // Starts a live channel: the formats the account allows, its addresses, the list channel up
 // and down walk through, the channel before it, and a throttle so a held key cannot start a
 // burst of streams.
-import { isAndroidShell } from "../app/native";
+import { isAndroidShell } from "../app/native/environment";
 import { playStream, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import type { AccountInfo, LiveStream } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
-import { mainTexts } from "../i18n";
+import { mainTexts } from "../i18n/main";
 import { playExternally, startPlayback } from "./controller";
 
-export const START_THROTTLE_MS = 1000;
+const START_THROTTLE_MS = 1000;
 /** The page element that hosts the minimised live preview. */
 export const LIVE_PREVIEW_SLOT = "live-preview-slot";
 
-export interface StreamFormats {
+interface StreamFormats {
   integrated: "m3u8" | "ts" | null;
   external: "ts" | "m3u8";
 }
 
-export interface LiveStartOptions {
+interface LiveStartOptions {
   /** The list the channel was started from: channel up and down walk it. */
   list?: readonly LiveStream[];
   /** Another variant of the channel that plays (the channel before stays as it was). */
@@ -30,7 +30,7 @@ export interface LiveStartOptions {
   zapping?: boolean;
 }
 
-export interface LiveStart {
+interface LiveStart {
   /** The active subscription when it started; null for an imported list. */
   profileId: string | null;
   stream: LiveStream;
@@ -148,7 +148,7 @@ export function previousLiveChannel(): LiveStart | null {
 }
 
 /** Forgets the list and the channels: what one viewer walked is not the next one's. */
-export function forgetLiveChannels(): void {
+function forgetLiveChannels(): void {
   zappingList = [];
   currentLiveStart = null;
   previousLiveStart = null;

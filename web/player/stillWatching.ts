@@ -8,7 +8,7 @@ import { appStore, type AppState } from "../app/state/store";
 export const HOUR_MS = 3_600_000;
 export const STILL_WATCHING_ANSWER_MS = 60_000;
 
-export interface StillWatchingState {
+interface StillWatchingState {
   /** The deadline in ms while the question is asked, else null. */
   asking: number | null;
 }
@@ -20,7 +20,7 @@ let timer: ReturnType<typeof setTimeout> | null = null;
 
 const ACTIVITY_EVENTS = ["keydown", "pointerdown", "touchstart", "wheel", "cancel"] as const;
 
-export function isWatchingIntegrated(state: AppState = appStore.getState()): boolean {
+function isWatchingIntegrated(state: AppState = appStore.getState()): boolean {
   const p = state.player;
   return !!p.url && p.mode === "integrated" && !p.error;
 }
@@ -37,7 +37,7 @@ function withdraw(): void {
   stillWatchingStore.setState({ asking: null });
 }
 
-export function scheduleStillWatching(): void {
+function scheduleStillWatching(): void {
   if (asked()) return;
   cancelTimer();
   const state = appStore.getState();
@@ -53,7 +53,7 @@ export function scheduleStillWatching(): void {
 }
 
 /** Input does not answer a question already asked; it only moves the next one. */
-export function noteActivity(): void {
+function noteActivity(): void {
   lastActivityAt = Date.now();
 }
 

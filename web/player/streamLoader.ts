@@ -8,7 +8,7 @@ export type StreamLoaderModule = Pick<
   "BaseLoader" | "LoaderStatus" | "LoaderErrors"
 >;
 
-export const STREAM_LOADER_TYPE = "shell-ts-loader";
+const STREAM_LOADER_TYPE = "shell-ts-loader";
 
 type LoaderError = Mpegts.LoaderErrors[keyof Mpegts.LoaderErrors];
 

@@ -20,7 +20,7 @@ export const TRACK_LANGUAGES = [
 ] as const;
 
 /** ISO 639-1 code → its 639-2 codes, bibliographic and terminological forms. */
-export const ISO639_2_CODES: Readonly<Record<string, readonly string[]>> = {
+const ISO639_2_CODES: Readonly<Record<string, readonly string[]>> = {
   fr: ["fra", "fre"],
   en: ["eng"],
   de: ["deu", "ger"],
@@ -83,7 +83,7 @@ export function mpvLanguageList(code: string): string {
   return [own, ...(ISO639_2_CODES[own] ?? [])].join(",");
 }
 
-export function seriesTracksKey(seriesId: number | string): string {
+function seriesTracksKey(seriesId: number | string): string {
   return `s${seriesId}`;
 }
 
@@ -132,7 +132,7 @@ export function trackChoice(seriesId?: TitleId, movieId?: TitleId): TrackChoice 
   };
 }
 
-export interface SeriesTracksPatch {
+interface SeriesTracksPatch {
   audio?: string | null;
   subtitles?: string | null;
 }

@@ -25,7 +25,7 @@ export function createTsPlayer(module: TsModule, url: string, live: boolean): Ts
   );
 }
 
-export type TsFailure = "ended" | { error: PlaybackError; fatal: boolean };
+type TsFailure = "ended" | { error: PlaybackError; fatal: boolean };
 
 /**
  * What an mpegts.js error asks for. For an item that is not live, the body's end is the

@@ -1,6 +1,6 @@
 // The player record of the central state and the per-viewer resume records.
 
-export type PlayerMode = "external" | "integrated";
+type PlayerMode = "external" | "integrated";
 
 /** The catch-up programme being played; times in seconds. */
 export interface PlayingReplay {

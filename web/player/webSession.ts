@@ -20,26 +20,26 @@ import {
 } from "./playerController";
 import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
-import { continueReplay } from "../live/navigation/playProgramme";
+import { continueReplay } from "../live/navigation";
 import { promptNextEpisode } from "../library/episodes/playlist";
 import { noteStall } from "./versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { noteChannelFailure } from "./zapping";
 
-export const LIVE_START_TIMEOUT_MS = 20_000;
-export const VOD_START_TIMEOUT_MS = 30_000;
-export const STALL_TIMEOUT_MS = 15_000;
-export const RECONNECT_RESET_MS = 30_000;
+const LIVE_START_TIMEOUT_MS = 20_000;
+const VOD_START_TIMEOUT_MS = 30_000;
+const STALL_TIMEOUT_MS = 15_000;
+const RECONNECT_RESET_MS = 30_000;
 const PROGRESS_INTERVAL_MS = 10_000;
 const RESUME_MARGIN_S = 30;
 
 export type ItemKind = "live" | "replay" | "film";
-export type ReconnectMode = "media" | "network" | "reload";
+type ReconnectMode = "media" | "network" | "reload";
 
 const NEVER_RETRIED = new Set([401, 403, 404]);
 
-export interface SessionHost {
+interface SessionHost {
   modules: EngineModules;
   /** Receives every change of what the screen shows. */
   show(patch: Partial<EngineView>): void;

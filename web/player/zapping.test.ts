@@ -7,7 +7,7 @@ import { toChannelRows } from "../catalog/channelRows";
 import { categoryPrefsKey } from "../household/categoryPrefs";
 import { lockParental, unlockParental } from "../household/parentalUnlockStore";
 import { viewer } from "../household/testing/viewer";
-import { MAIN_TEXTS_EN } from "../i18n";
+import { MAIN_TEXTS_EN } from "../i18n/main";
 import { startLiveChannel, zappingChannels } from "./startLiveChannel";
 import { resetPlayerWorld, useSubscription } from "./testing/playerFixtures";
 import {

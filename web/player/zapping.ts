@@ -12,12 +12,13 @@ import {
   variantLabel,
 } from "../catalog/channelVariants";
 import { visibleLiveStreams } from "../household/parentalFilter";
-import { fillText, mainTexts } from "../i18n";
+import { fillText } from "../i18n/fill";
+import { mainTexts } from "../i18n/main";
 import { blockedLiveCategories, mayStartChannel } from "./liveAccess";
 import { previousLiveChannel, startLiveChannel, zappingChannels } from "./startLiveChannel";
 
-export const QUALITY_DOWN_FAILURES = 3;
-export const QUALITY_DOWN_WINDOW_MS = 180_000;
+const QUALITY_DOWN_FAILURES = 3;
+const QUALITY_DOWN_WINDOW_MS = 180_000;
 
 const channelFailures = new Map<number, number[]>();
 

@@ -3,7 +3,7 @@
 
 const BULLET = /^\s*[•·\-*]\s*/;
 
-export function noteLines(text: string): string[] {
+function noteLines(text: string): string[] {
   return text
     .split("\n")
     .map((line) => line.replace(BULLET, "").trim())

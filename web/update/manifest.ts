@@ -6,7 +6,7 @@ import { isVersionText } from "./version";
 /** Which entry this device takes: the desktop installer kind, or the device's ABIs in order. */
 export type UpdateTarget = { kind: string } | { abis: readonly string[] };
 
-export interface ManifestOffer {
+interface ManifestOffer {
   version: string;
   notes: Record<string, string>;
   entry: DesktopUpdateEntry | AndroidUpdateEntry;

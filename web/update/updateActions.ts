@@ -112,7 +112,7 @@ function progressOf(payload: ProgressPayload | null | undefined): number | null 
 }
 
 /** The two addresses of a desktop package: the household host, then the download site. */
-export function packageAddresses(file: string): string[] {
+function packageAddresses(file: string): string[] {
   const name = encodeURIComponent(file);
   return [`${syncServerBase}/app/${name}`, `${UPDATE_MIRROR_BASE}/${name}`];
 }

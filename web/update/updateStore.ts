@@ -39,7 +39,7 @@ export interface RefusedUpdate {
   error: RememberedUpdateError;
 }
 
-export interface UpdateState {
+interface UpdateState {
   available: AvailableUpdate | null;
   /** The version the user put off; the dialog stays hidden for it. */
   later: string;

@@ -22,7 +22,7 @@ export interface SideMenuProps {
 }
 
 /** Home and search have no category panel: entering them goes straight to the content. */
-export function regionAfterMenu(view: View): "content" | "categories" {
+function regionAfterMenu(view: View): "content" | "categories" {
   return view === "home" || view === "search" ? "content" : "categories";
 }
 

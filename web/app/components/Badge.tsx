@@ -17,7 +17,7 @@ export const badgeVariants = cva(
   },
 );
 
-export type BadgeProps = HTMLAttributes<HTMLDivElement> & VariantProps<typeof badgeVariants>;
+type BadgeProps = HTMLAttributes<HTMLDivElement> & VariantProps<typeof badgeVariants>;
 
 export function Badge({ className, variant, ...rest }: BadgeProps) {
   return <div className={cn(badgeVariants({ variant }), className)} {...rest} />;

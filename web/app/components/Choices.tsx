@@ -3,12 +3,12 @@ import type { ReactNode } from "react";
 import { Button } from "./Button";
 import { cn } from "./cn";
 
-export interface ChoiceOption<T> {
+interface ChoiceOption<T> {
   value: T;
   label: ReactNode;
 }
 
-export interface ChoicesProps<T> {
+interface ChoicesProps<T> {
   options: readonly ChoiceOption<T>[];
   current: T | undefined;
   onPick: (value: T) => void;

@@ -3,7 +3,7 @@ import { useMemo } from "react";
 import { cn } from "./cn";
 import { qrPath, type QrLevel } from "./qrPath";
 
-export interface QrCodeProps {
+interface QrCodeProps {
   value: string;
   label: string;
   className?: string;

@@ -3,7 +3,7 @@
 import { useRef, type FocusEvent, type ReactNode } from "react";
 import { isTouch } from "../display/deviceClasses";
 
-export interface ShelfProps {
+interface ShelfProps {
   title: string;
   count?: ReactNode;
   children?: ReactNode;

@@ -7,7 +7,7 @@ import { isBackKey, isIgnoredKey, OK_KEYS } from "../navigation/keys";
 import { isKeyRepeat } from "../navigation/repeat";
 import { moveSpatially, moveWithinRow } from "../navigation/spatial";
 
-export interface DialogKeyOptions {
+interface DialogKeyOptions {
   mediaNavigation: boolean;
   rows: boolean;
   /** onBack, then onClose unless onBack answered truthy. */

@@ -3,7 +3,7 @@ import qrcode from "qrcode-generator";
 
 export type QrLevel = "L" | "M" | "Q" | "H";
 
-export interface QrPath {
+interface QrPath {
   /** Modules of the symbol plus the quiet zone on both sides. */
   size: number;
   d: string;

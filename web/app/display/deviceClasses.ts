@@ -4,12 +4,12 @@ import { useSyncExternalStore } from "react";
 
 export const PHONE_QUERY =
   "(pointer: coarse) and (max-width: 899px), (pointer: coarse) and (max-height: 500px)";
-export const TOUCH_QUERY = "(pointer: coarse)";
-export const PHONE_LANDSCAPE_QUERY =
+const TOUCH_QUERY = "(pointer: coarse)";
+const PHONE_LANDSCAPE_QUERY =
   "(pointer: coarse) and (max-height: 500px) and (orientation: landscape)";
 
 /** A media query list, or none when the platform has no media queries. */
-export function matchMediaQuery(query: string): MediaQueryList | null {
+function matchMediaQuery(query: string): MediaQueryList | null {
   try {
     if (typeof window === "undefined" || typeof window.matchMedia !== "function") return null;
     return window.matchMedia(query) ?? null;
@@ -19,8 +19,8 @@ export function matchMediaQuery(query: string): MediaQueryList | null {
 }
 
 export const phoneQuery = matchMediaQuery(PHONE_QUERY);
-export const touchQuery = matchMediaQuery(TOUCH_QUERY);
-export const phoneLandscapeQuery = matchMediaQuery(PHONE_LANDSCAPE_QUERY);
+const touchQuery = matchMediaQuery(TOUCH_QUERY);
+const phoneLandscapeQuery = matchMediaQuery(PHONE_LANDSCAPE_QUERY);
 
 let switchedOff = false;
 const subscribers = new Set<() => void>();

@@ -3,7 +3,7 @@ import { isAndroidShell } from "../native/environment";
 import type { DisplayDensity } from "../state/types";
 import { isPhone } from "./deviceClasses";
 
-export const DENSITY_FACTORS: Readonly<Record<DisplayDensity, number>> = Object.freeze({
+const DENSITY_FACTORS: Readonly<Record<DisplayDensity, number>> = Object.freeze({
   compact: 0.85,
   auto: 1,
   large: 1.15,

@@ -4,7 +4,7 @@
 import { isAndroidShell, isInsideShell } from "../native/environment";
 import { currentWindow } from "../native/window";
 
-export interface FullscreenState {
+interface FullscreenState {
   readonly fullscreen: boolean;
   readonly busy: boolean;
   readonly error: boolean;

@@ -6,7 +6,7 @@ import { compactDensityAllowed, displayRootFontSize, validDisplayDensity } from 
 /** Fired on the window after every root font size update; grids re-measure on it. */
 export const TV_SCALE_CHANGE_EVENT = "tv-scale-change";
 
-export function applyDisplayScale(density: unknown): number {
+function applyDisplayScale(density: unknown): number {
   const valid = validDisplayDensity(density, compactDensityAllowed());
   const px = displayRootFontSize(window.innerWidth, window.innerHeight, valid);
   document.documentElement.style.fontSize = `${px}px`;

@@ -5,7 +5,7 @@ import { Copy, LifeBuoy, Mail } from "lucide-react";
 import { fillText } from "../../i18n/fill";
 import { Button } from "../components/Button";
 import { useIsTouch } from "../display/deviceClasses";
-import { isAndroidShell } from "../native";
+import { isAndroidShell } from "../native/environment";
 import { appStore } from "../state/store";
 import { copyToClipboard } from "./copyToClipboard";
 import {

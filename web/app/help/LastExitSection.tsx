@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Trash2, TriangleAlert } from "lucide-react";
 import { Button } from "../components/Button";
-import { isAndroidShell } from "../native";
+import { isAndroidShell } from "../native/environment";
 import { enclosingRegion } from "../navigation/regions";
 import { appStore } from "../state/store";
 import { nativePlayer } from "../../player/nativePlayer";
@@ -14,7 +14,7 @@ import { lastExitTexts } from "./lastExitTexts";
 const FOCUSABLE = "button:not([disabled]), a[href]";
 
 /** The last enabled button or link before the section, so the remote keeps a focus. */
-export function focusBefore(section: HTMLElement): void {
+function focusBefore(section: HTMLElement): void {
   const scope = enclosingRegion(section) ?? document.body;
   let target: HTMLElement | null = null;
   for (const item of scope.querySelectorAll<HTMLElement>(FOCUSABLE)) {

@@ -1,11 +1,12 @@
 // The device facts a support request carries: product version, device model and system,
 // never what the user watches.
-import { appVersion, isAndroidShell, isInsideShell, osPlatform, osVersion } from "../native";
+import { appVersion } from "../native/appInfo";
+import { isAndroidShell, isInsideShell, osPlatform, osVersion } from "../native/environment";
 import { nativePlayer } from "../../player/nativePlayer";
 import { HELP_PAGE_URL } from "./helpSettings";
 import { maskIdentifiers } from "./maskIdentifiers";
 
-export type HelpDevice = "tv" | "phone" | "computer";
+type HelpDevice = "tv" | "phone" | "computer";
 
 export interface CollectedHelpFacts {
   device: HelpDevice;
@@ -15,7 +16,7 @@ export interface CollectedHelpFacts {
   hardware?: { manufacturer: string; model: string };
 }
 
-export interface ShownHelpFacts {
+interface ShownHelpFacts {
   version: string;
   device: HelpDevice;
   model: string;

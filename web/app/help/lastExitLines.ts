@@ -6,7 +6,7 @@ import type { lastExitTexts } from "./lastExitTexts";
 
 type Texts = ReturnType<typeof lastExitTexts>;
 
-export const VIDEO_MIME_NAMES: Readonly<Record<string, string>> = Object.freeze({
+const VIDEO_MIME_NAMES: Readonly<Record<string, string>> = Object.freeze({
   "video/hevc": "HEVC",
   "video/avc": "H.264",
   "video/av01": "AV1",

@@ -1,7 +1,7 @@
 // The Android host's note about the last unexpected end, read field by field: whatever is
 // malformed is dropped, and a note without a valid kind or time is no note.
 
-export interface LastExitMemory {
+interface LastExitMemory {
   heapUsedMb?: number;
   heapMaxMb?: number;
   memoryClassMb?: number;
@@ -12,7 +12,7 @@ export interface LastExitMemory {
   systemLow?: boolean;
 }
 
-export interface LastExitError {
+interface LastExitError {
   type: string;
   message?: string;
   thread?: string;
@@ -40,7 +40,7 @@ export interface LastExitPlayback {
   audioMime?: string;
 }
 
-export interface LastExitPlayerError {
+interface LastExitPlayerError {
   code: string;
   message?: string;
   detail?: string;

@@ -2,7 +2,7 @@
 import { isBackKey, remoteKeyAction, type KeyLike } from "../navigation/keys";
 import type { keyTestTexts } from "./keyTestTexts";
 
-export type KeyTestAction =
+type KeyTestAction =
   "back" | "ok" | "move" | "channel" | "playPause" | "seek" | "stop" | "next" | "number";
 
 const ACTION_BY_KEY: Readonly<Record<string, KeyTestAction>> = Object.freeze({

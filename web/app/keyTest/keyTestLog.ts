@@ -2,9 +2,9 @@
 import type { NativeKeyRecord } from "../navigation/hostKeys";
 
 export const KEY_TEST_ROWS = 12;
-export const KEY_TEST_BACK_MS = 1500;
+const KEY_TEST_BACK_MS = 1500;
 /** A host Back this soon after a Back key press is the same press seen twice. */
-export const HOST_BACK_ECHO_MS = 200;
+const HOST_BACK_ECHO_MS = 200;
 export const HOST_KEYS_READ_MS = 300;
 
 export interface PageKeyRow {
@@ -26,7 +26,7 @@ export function shownHostRows(log: readonly NativeKeyRecord[]): NativeKeyRecord[
   return log.slice(-KEY_TEST_ROWS).reverse();
 }
 
-export interface BackTiming {
+interface BackTiming {
   /** A Back key press reached the page; true when it closes the tester. */
   keyPress(at: number): boolean;
   /** The host's Back reached the dialog; says whether to list it and whether it closes. */
@@ -53,7 +53,7 @@ export function createBackTiming(): BackTiming {
   };
 }
 
-export function keyTime(at: number, locale: string): string {
+function keyTime(at: number, locale: string): string {
   return new Date(at).toLocaleTimeString(locale, {
     hour: "2-digit",
     minute: "2-digit",

@@ -14,7 +14,7 @@ import {
   SYSTEM_KEY_INDEX,
 } from "./keyboardKeys";
 
-export interface ScreenKeyboardTexts {
+interface ScreenKeyboardTexts {
   keyboard: string;
   space: string;
   backspace: string;
@@ -22,7 +22,7 @@ export interface ScreenKeyboardTexts {
   computerKeyboard: string;
 }
 
-export interface ScreenKeyboardProps {
+interface ScreenKeyboardProps {
   text: ScreenKeyboardTexts;
   /** "box" on the Android host; anything else means a computer keyboard. */
   system: string;

@@ -4,11 +4,11 @@ export const KEYBOARD_KEYS: readonly string[] = Array.from("abcdefghijklmnopqrst
 export const SPACE_KEY_INDEX = 36;
 export const BACKSPACE_KEY_INDEX = 37;
 export const SYSTEM_KEY_INDEX = 38;
-export const KEY_SCALE_RADIUS = 3;
+const KEY_SCALE_RADIUS = 3;
 /** The focused key's centre is brought to this share of the visible width. */
-export const KEY_ANCHOR = 0.4;
+const KEY_ANCHOR = 0.4;
 
-export interface RowShift {
+interface RowShift {
   shift: number;
   before: boolean;
   after: boolean;

@@ -53,7 +53,7 @@ export function hiddenLiveCategoryIds(
   return hiddenCategoryIds(state.liveCategories, prefs, codeSet, unlocked, isKidsViewer(state));
 }
 
-export function liveListSettled(): boolean {
+function liveListSettled(): boolean {
   const s = appStore.getState();
   if (s.source !== "xtream" || s.liveStreams.length > 0) return true;
   const live = catalogLoadStore.getState().live;

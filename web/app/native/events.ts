@@ -2,18 +2,18 @@
 import { invokeCommand, requireInternals } from "./invoke";
 
 /** {kind "Any"}, {kind "AnyLabel", label}, or another target the program understands. */
-export interface ShellEventTarget {
+interface ShellEventTarget {
   kind: string;
   label?: string;
 }
 
-export interface ShellEvent<T = unknown> {
+interface ShellEvent<T = unknown> {
   event: string;
   id: number;
   payload: T;
 }
 
-export interface ListenOptions {
+interface ListenOptions {
   /** A window label, or a target object as the program understands it. */
   target?: string | ShellEventTarget;
 }
@@ -53,7 +53,7 @@ export async function listenEvent<T = unknown>(
   };
 }
 
-export interface PluginListener {
+interface PluginListener {
   readonly channelId: number;
   unregister(): Promise<void>;
 }

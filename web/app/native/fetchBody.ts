@@ -66,7 +66,7 @@ function loopbackSource(bodyUrl: string): ChunkSource {
 }
 
 /** Where a body can be read by someone else, and how to stop it on the program's side. */
-export interface BodyAddress {
+interface BodyAddress {
   url: string;
   cancel(): void;
 }

@@ -1,6 +1,6 @@
 // Errors of the native fetch: cancellation is an abort error whose text callers may show.
 
-export const REQUEST_CANCELLED = "Request cancelled";
+const REQUEST_CANCELLED = "Request cancelled";
 
 export function cancelledError(): DOMException {
   return new DOMException(REQUEST_CANCELLED, "AbortError");

@@ -1,7 +1,7 @@
 // Builds a standard response from the native answer, keeping its final address,
 // also for statuses the Response constructor refuses (1xx) and on every clone.
 
-export interface NativeAnswer {
+interface NativeAnswer {
   status: number;
   statusText: string;
   url: string;

@@ -5,7 +5,7 @@ import { asError, cancelledError, untilAborted } from "./fetchErrors";
 import { nativeBodyStream } from "./fetchBody";
 import { buildResponse, nativeHeaders } from "./fetchResponse";
 
-export interface ShellFetchInit extends RequestInit {
+interface ShellFetchInit extends RequestInit {
   /** Milliseconds to wait for the connection. */
   connectTimeout?: number;
   maxRedirections?: number;

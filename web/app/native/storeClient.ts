@@ -2,7 +2,7 @@
 import { invokeCommand } from "./invoke";
 import { isMissingCommand, uploadBody, uploadsItself, type BulkText } from "./storeBulk";
 
-export interface StoreOptions {
+interface StoreOptions {
   autoSave?: boolean | number;
   defaults?: Record<string, unknown>;
 }
@@ -18,7 +18,7 @@ function expectNumber(value: unknown, what: string): number {
 }
 
 /** A value read with its large text apart: inline in `value`, or streamed from `bodyUrl`. */
-export interface BulkEntry {
+interface BulkEntry {
   value: Record<string, unknown>;
   /** A one-time address serving the text under the field, which `value` then lacks. */
   bodyUrl?: string;

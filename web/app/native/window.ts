@@ -3,14 +3,14 @@ import { invokeCommand } from "./invoke";
 import { listenEvent, type Unlisten } from "./events";
 import { shellInternals } from "./shellGlobals";
 
-export const WINDOW_RESIZED_EVENT = "zib://resize";
+const WINDOW_RESIZED_EVENT = "zib://resize";
 
-export interface WindowSize {
+interface WindowSize {
   width: number;
   height: number;
 }
 
-export interface ShellWindow {
+interface ShellWindow {
   readonly label: string;
   isFullscreen(): Promise<boolean>;
   setFullscreen(value: boolean): Promise<void>;

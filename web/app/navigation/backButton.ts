@@ -1,7 +1,8 @@
 // The Android host's Back button: an open dialog steps back, the phone's handlers and
 // views unwind, a second press at the top leaves the application; otherwise it acts
 // like the Escape key on the focused element.
-import { isAndroidShell, listenPluginEvent } from "../native";
+import { isAndroidShell } from "../native/environment";
+import { listenPluginEvent } from "../native/events";
 import { setView, stopPlayback } from "../state/actions";
 import { appStore } from "../state/store";
 import { runBackHandlers } from "./backHandlers";

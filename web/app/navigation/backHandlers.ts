@@ -1,7 +1,7 @@
 // Handlers that undo a page's own state (an open pane, a running scanner) before
 // the phone's Back button leaves the screen.
 
-export type BackHandler = () => boolean;
+type BackHandler = () => boolean;
 
 export const backHandlerStack: BackHandler[] = [];
 

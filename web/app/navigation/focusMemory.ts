@@ -2,7 +2,7 @@
 // source or the subscription changes, never saved.
 import { appStore } from "../state/store";
 
-export interface FocusMemory {
+interface FocusMemory {
   index: number;
   top: number;
   id?: string;

@@ -2,12 +2,12 @@
 // consumed by the live channel list. Not saved.
 import { create } from "zustand";
 
-export interface GuideRequest {
+interface GuideRequest {
   channelId: number | string | null;
   at: number;
 }
 
-export interface GuideRequestState {
+interface GuideRequestState {
   asked: GuideRequest | null;
   ask(channelId: number | string | null): void;
   done(): void;

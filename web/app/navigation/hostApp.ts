@@ -1,7 +1,7 @@
 // The two questions Back handling asks the Android host's player plugin.
-import { invokeCommand } from "../native";
+import { invokeCommand } from "../native/invoke";
 
-export interface HostDeviceInfo {
+interface HostDeviceInfo {
   manufacturer?: string;
   model?: string;
   television?: boolean;

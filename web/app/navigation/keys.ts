@@ -17,10 +17,10 @@ export function isBackKey(event: KeyLike): boolean {
 /** OK keys the page clicks itself; "Enter" is left to the browser on buttons. */
 export const OK_KEYS: ReadonlySet<string> = new Set(["Select", "Accept", "OK"]);
 
-export type RemoteKeyAction =
+type RemoteKeyAction =
   "restart" | "guide" | "info" | "menu" | "tracks" | "lastChannel" | "live";
 
-export const REMOTE_KEY_ACTIONS: Readonly<Record<string, Exclude<RemoteKeyAction, "restart">>> =
+const REMOTE_KEY_ACTIONS: Readonly<Record<string, Exclude<RemoteKeyAction, "restart">>> =
   Object.freeze({
     Guide: "guide",
     Info: "info",

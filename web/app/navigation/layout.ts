@@ -8,7 +8,7 @@ export interface Rect {
   height: number;
 }
 
-export interface LayoutAdapter {
+interface LayoutAdapter {
   rect(element: Element): Rect;
   /** Rendered: the element has at least one client rectangle. */
   rendered(element: Element): boolean;

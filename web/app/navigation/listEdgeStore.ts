@@ -1,7 +1,7 @@
 // The last announcement of a list's edge, shown by the list-edge bubble.
 import { create } from "zustand";
 
-export interface ListEdgeState {
+interface ListEdgeState {
   edge: "start" | "end" | null;
   /** Incremented on every announcement. */
   count: number;

@@ -6,9 +6,9 @@ import { preferPressedToggle } from "./toggles";
 
 export type TvRegion = "menu" | "categories" | "content" | "settings";
 
-export const TV_REGIONS: readonly TvRegion[] = ["menu", "categories", "content", "settings"];
+const TV_REGIONS: readonly TvRegion[] = ["menu", "categories", "content", "settings"];
 
-export const regionParents: Readonly<Record<TvRegion, TvRegion | undefined>> = {
+const regionParents: Readonly<Record<TvRegion, TvRegion | undefined>> = {
   menu: undefined,
   categories: "menu",
   content: "categories",
@@ -20,7 +20,7 @@ export const SETTINGS_FOCUS_MEMORY = "settings-focus";
 
 const REGION_SELECTOR = TV_REGIONS.map((name) => `[data-tv-region="${name}"]`).join(", ");
 
-export function isTvRegion(value: unknown): value is TvRegion {
+function isTvRegion(value: unknown): value is TvRegion {
   return typeof value === "string" && (TV_REGIONS as readonly string[]).includes(value);
 }
 

@@ -11,7 +11,7 @@ import { isKeyRepeat } from "./repeat";
 
 export { installBackButton } from "./backButton";
 
-export function handleRemoteAction(event: KeyboardEvent): void {
+function handleRemoteAction(event: KeyboardEvent): void {
   if (isIgnoredKey(event, true)) return;
   const action = remoteKeyAction(event);
   if (action !== "guide" && action !== "live" && action !== "lastChannel") return;

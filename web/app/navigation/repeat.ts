@@ -2,8 +2,8 @@
 // One detector listens on the window in the capture phase from the moment this module
 // loads, so every key event is marked before any handler asks.
 
-export const REPEAT_GAP_MS = 60;
-export const REPEAT_HOLD_MS = 1000;
+const REPEAT_GAP_MS = 60;
+const REPEAT_HOLD_MS = 1000;
 
 /** The fields of a key event the detector reads. */
 export interface DetectedKey {
@@ -15,7 +15,7 @@ export interface DetectedKey {
   isTrusted?: boolean;
 }
 
-export interface RepeatDetector {
+interface RepeatDetector {
   keyDown(event: DetectedKey): void;
   keyUp(event: DetectedKey): void;
   /** Every key counts as released (window blur, page hidden). */

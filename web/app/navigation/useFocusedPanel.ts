@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import { appStore } from "../state/store";
 import { regionOf, type TvRegion } from "./regions";
 
-export type FocusedPanel = "menu" | "categories" | "none";
+type FocusedPanel = "menu" | "categories" | "none";
 
 export const tvPanelsMovedEvent = "tv-panels-moved";
 

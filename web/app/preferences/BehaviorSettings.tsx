@@ -1,5 +1,5 @@
 // Playback behaviour: the still-watching delay, the start screen, one line per channel, boot start.
-import { isAndroidShell } from "../native";
+import { isAndroidShell } from "../native/environment";
 import { appStore } from "../state/store";
 import { setGroupQualities, setStartScreen, setStillWatchingHours } from "../state/actions";
 import type { StartScreen } from "../state/types";

@@ -7,8 +7,8 @@ import { resetAppStore } from "../state/testing/resetStore";
 import type { BootStartState } from "../../player/nativePlayer";
 import { BootStartSetting } from "./BootStartSetting";
 
-vi.mock("../native", async (original) => ({
-  ...(await original<typeof import("../native")>()),
+vi.mock("../native/environment", async (original) => ({
+  ...(await original<typeof import("../native/environment")>()),
   isAndroidShell: true,
 }));
 

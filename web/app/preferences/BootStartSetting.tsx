@@ -1,7 +1,7 @@
 // Android television boxes: open the application when the box starts.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Button } from "../components/Button";
-import { isAndroidShell } from "../native";
+import { isAndroidShell } from "../native/environment";
 import { appStore } from "../state/store";
 import { nativePlayer, type BootStartState } from "../../player/nativePlayer";
 import { behaviorTexts } from "./behaviorTexts";

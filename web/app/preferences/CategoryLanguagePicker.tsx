@@ -14,7 +14,7 @@ export interface CategoryLanguageValue {
   unlabelled: boolean;
 }
 
-export interface CategoryLanguagePickerProps {
+interface CategoryLanguagePickerProps {
   names: readonly string[];
   value: CategoryLanguageValue;
   onChange: (v: CategoryLanguageValue) => void;

@@ -24,7 +24,7 @@ function namesOf(lists: readonly (readonly Category[])[]): string[] {
 }
 
 /** The distinct languages of the choice, region codes folded into their language. */
-export function shownLanguageNames(languages: readonly string[], locale: string): string {
+function shownLanguageNames(languages: readonly string[], locale: string): string {
   const codes = new Set(languages.map(collapseRegionCode));
   return Array.from(codes, (code) => languageName(code, locale)).join(", ");
 }

@@ -1,7 +1,7 @@
 // One titled setting: heading, help text, then its controls.
 import { useId, type ReactNode } from "react";
 
-export interface SettingPartProps {
+interface SettingPartProps {
   title: ReactNode;
   help?: ReactNode;
   icon?: ReactNode;

@@ -7,7 +7,7 @@ import { setSimultaneous, simultaneousCount, simultaneousTexts } from "../../pla
 import { Choices } from "../components/Choices";
 import { SettingPart } from "./SettingPart";
 
-export const simultaneousChoices: readonly number[] = Array.from(
+const simultaneousChoices: readonly number[] = Array.from(
   { length: MAX_SIMULTANEOUS },
   (_, i) => i + 1,
 );

@@ -2,7 +2,7 @@
 import { collapseRegionCode } from "../../catalog/categoryLanguages";
 
 /** The languages offered first after the interface language. */
-export const categoryLanguageChoices: readonly string[] = [
+const categoryLanguageChoices: readonly string[] = [
   "fr",
   "en",
   "de",
@@ -17,7 +17,7 @@ export interface LanguageGroup {
   count: number;
 }
 
-export interface PickerLayout {
+interface PickerLayout {
   first: LanguageGroup[];
   further: LanguageGroup[];
   selected: Set<string>;

@@ -4,7 +4,7 @@ import { cn } from "../components/cn";
 const SYMBOL_WIDTH = 79;
 const SYMBOL_HEIGHT = 147;
 
-export interface BrandSymbolProps {
+interface BrandSymbolProps {
   className?: string;
   size?: number;
 }

@@ -10,7 +10,7 @@ import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import type { GuideCategories } from "./useGuideCategories";
 
-export interface LanguagesStepProps {
+interface LanguagesStepProps {
   categories: GuideCategories;
   value: CategoryLanguageValue;
   onChange: (value: CategoryLanguageValue) => void;

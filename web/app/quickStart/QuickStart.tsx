@@ -22,7 +22,7 @@ export { QUICK_START_STEPS, uiLanguageNames } from "./steps";
 
 const FOCUS_DELAY_MS = 60;
 
-export interface QuickStartProps {
+interface QuickStartProps {
   onProfiles: () => void;
 }
 

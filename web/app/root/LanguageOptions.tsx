@@ -3,7 +3,7 @@ import { useEffect, useRef } from "react";
 import { Check } from "lucide-react";
 import type { LanguageChoice } from "./languageChoices";
 
-export interface LanguageOptionsProps {
+interface LanguageOptionsProps {
   title: string;
   viewerName: string;
   choices: LanguageChoice[];

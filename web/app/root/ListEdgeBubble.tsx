@@ -5,7 +5,7 @@ import { listEdgeStore } from "../navigation/listEdgeStore";
 import { appStore } from "../state/store";
 import { listEdgeTexts } from "./listEdgeTexts";
 
-export const LIST_EDGE_SHOW_MS = 1000;
+const LIST_EDGE_SHOW_MS = 1000;
 
 function rootFontPx(): number {
   const size = parseFloat(getComputedStyle(document.documentElement).fontSize);

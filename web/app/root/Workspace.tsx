@@ -5,7 +5,7 @@ import type { FullscreenControl } from "../display/useFullscreen";
 import { focusParentRegion } from "../navigation/regions";
 import { useFocusedPanel } from "../navigation/useFocusedPanel";
 
-export interface WorkspaceProps {
+interface WorkspaceProps {
   phone: boolean;
   screen: FullscreenControl;
   children: ReactNode;

@@ -13,7 +13,7 @@ import {
   type SettingsCategory,
 } from "./categories";
 
-export interface CategoryPaneProps {
+interface CategoryPaneProps {
   locale: Locale;
   kids: boolean;
   shown: SettingsCategory;

@@ -17,7 +17,7 @@ import { BufferSection, PlayerSection } from "./PlaybackSections";
 
 const ignoreClose = () => undefined;
 
-export interface CategorySectionsProps {
+interface CategorySectionsProps {
   category: SettingsCategory;
   version: string | null;
 }

@@ -1,7 +1,7 @@
 // One section of the settings pane: heading, help text, then its controls.
 import { useId, type ReactNode } from "react";
 
-export interface SettingsSectionProps {
+interface SettingsSectionProps {
   name: string;
   title: ReactNode;
   help?: ReactNode;

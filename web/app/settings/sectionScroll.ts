@@ -6,7 +6,7 @@ export interface Box {
   height: number;
 }
 
-export const SECTION_MARGIN = 24;
+const SECTION_MARGIN = 24;
 
 /** The scroll change for pane C, section S and element E (0 when nothing need move). */
 export function sectionScrollDelta(c: Box, s: Box, e: Box, margin = SECTION_MARGIN): number {

@@ -1,6 +1,6 @@
 // The hidden gesture of the about box: seven taps within four seconds.
 
-export const VERSION_TAPS = 7;
+const VERSION_TAPS = 7;
 export const VERSION_TAP_WINDOW_MS = 4000;
 
 /** The taps to keep after one at `now`, and whether this one completes the gesture. */

@@ -11,7 +11,7 @@ import { baseTexts } from "../../i18n/base";
 import { fillText } from "../../i18n/fill";
 import type { SubscriptionScreen } from "./useSubscriptionScreen";
 
-export const PASSWORD_MASK = "••••••••";
+const PASSWORD_MASK = "••••••••";
 
 export function SubscriptionCard({
   subscription,

@@ -6,7 +6,7 @@ import { appStore } from "../state/store";
 import { hasOtherDevices, syncStore } from "../../household/syncStore";
 import { subscriptionLinkTexts } from "./subscriptionLinkTexts";
 
-export interface SubscriptionLinkDialogProps {
+interface SubscriptionLinkDialogProps {
   onYes: () => void;
   /** Without it the "list only" answer is not offered. */
   onNo?: () => void;

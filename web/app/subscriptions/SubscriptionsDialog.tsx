@@ -6,7 +6,7 @@ import { baseTexts } from "../../i18n/base";
 import { SubscriptionsContent } from "./SubscriptionsContent";
 import { useSubscriptionScreen } from "./useSubscriptionScreen";
 
-export interface SubscriptionsDialogProps {
+interface SubscriptionsDialogProps {
   open: boolean;
   onClose: () => void;
   /** Shown as a section of the page instead of a dialog. */

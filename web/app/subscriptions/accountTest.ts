@@ -2,7 +2,7 @@
 import type { AccountInfo, Subscription } from "../../catalog/types";
 import { XtreamClient } from "../../catalog/xtream/client";
 
-export type AccountTest = { ok: true; info: AccountInfo } | { ok: false; error: unknown };
+type AccountTest = { ok: true; info: AccountInfo } | { ok: false; error: unknown };
 
 export async function testAccount(subscription: Subscription): Promise<AccountTest> {
   try {

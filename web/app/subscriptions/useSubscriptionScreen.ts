@@ -14,10 +14,10 @@ import { updateSubscription } from "./updateSubscription";
 
 export const REMOVE_ARMED_MS = 5000;
 
-export type FormTarget = null | "new" | { id: string };
-export type LinkDialog = null | "receive" | "send";
+type FormTarget = null | "new" | { id: string };
+type LinkDialog = null | "receive" | "send";
 
-export interface TestResult {
+interface TestResult {
   id: string;
   ok: boolean;
   message: string;

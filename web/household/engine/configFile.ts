@@ -28,7 +28,7 @@ function storeFile(): Promise<StoreClient> {
   return client;
 }
 
-export interface LoadedConfig {
+interface LoadedConfig {
   config: SyncConfig | null;
   /** The file held the secret in clear. */
   rewrite: boolean;

@@ -19,8 +19,8 @@ export const stopDeadline = 15_000;
 export const freeingWindow = 20_000;
 export const freeingRetries = 3;
 export const freeingRetryDelay = 3_000;
-export const presencePayloadSize = 360;
-export const presenceNameBytes = 80;
+const presencePayloadSize = 360;
+const presenceNameBytes = 80;
 
 const RECEIVED_NAME_MAX = 40;
 const RECEIVED_WHAT_MAX = 80;
@@ -53,7 +53,7 @@ export interface StopRequest {
   since?: number;
 }
 
-export interface PresenceState {
+interface PresenceState {
   playing: Record<string, PlayPresence>;
   stops: Record<string, StopRequest>;
 }
@@ -112,7 +112,7 @@ export function presencePayload(fields: PresenceFields): string {
   return JSON.stringify({ ...record, pad });
 }
 
-export function readPresence(value: unknown, device: string, seenAt: (at: number) => number) {
+function readPresence(value: unknown, device: string, seenAt: (at: number) => number) {
   if (typeof value === "string") {
     try {
       value = JSON.parse(value);

@@ -14,9 +14,9 @@ import { syncClock } from "./clock";
 import { writableMap } from "./configMaps";
 import { sealItem } from "./householdKeys";
 
-export const pushBatchSize = 400;
-export const maxSealedValueLength = 16_384;
-export const deviceRecordRefresh = 12 * 60 * 60 * 1000;
+const pushBatchSize = 400;
+const maxSealedValueLength = 16_384;
+const deviceRecordRefresh = 12 * 60 * 60 * 1000;
 
 interface Queued {
   key: string;
@@ -26,7 +26,7 @@ interface Queued {
 }
 
 /** Thrown when the household changed under a running pass: nothing more goes out. */
-export class HouseholdChanged extends Error {}
+class HouseholdChanged extends Error {}
 
 function queueChanges(local: SyncRecords, now: number): Queued[] {
   const config = syncStore.getState().config;

@@ -3,19 +3,19 @@
 import { randomUuid } from "../../app/native/uuid";
 import { isPlainObject } from "../../app/persistence/fields";
 
-export interface KnownEntry {
+interface KnownEntry {
   /** Stamp of the last value pulled or pushed. */
   t: number;
   /** Its change digest; "" for a deletion. */
   h: string;
 }
 
-export interface StashEntry {
+interface StashEntry {
   t: number;
   v: unknown;
 }
 
-export interface DeviceEntry {
+interface DeviceEntry {
   name: string;
   seen: number;
 }

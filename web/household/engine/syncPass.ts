@@ -16,7 +16,7 @@ import { pushChanges } from "./pushChanges";
 import { syncDataLevel, type SyncConfig } from "./syncConfig";
 
 export const syncInterval = 60_000;
-export const syncDebounce = 4_000;
+const syncDebounce = 4_000;
 
 const current = () => syncStore.getState().config;
 
@@ -27,7 +27,7 @@ export function saveCurrentConfig(): Promise<void> {
   return saveSyncConfig(config);
 }
 
-export function retryStash(batch: PatchBatch): void {
+function retryStash(batch: PatchBatch): void {
   const config = current();
   if (!config || Object.keys(config.stash).length === 0) return;
   for (const [key, entry] of Object.entries(config.stash)) {
@@ -41,7 +41,7 @@ export function retryStash(batch: PatchBatch): void {
 }
 
 /** Gives the page's thread back between slices of a large pass. */
-export const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 const ITEMS_PER_SLICE = 200;
 
 class PageWithoutProgress extends Error {
@@ -98,7 +98,7 @@ async function pass(config: SyncConfig): Promise<void> {
 }
 
 /** One pass; never throws. */
-export async function runSync(): Promise<void> {
+async function runSync(): Promise<void> {
   let config = current();
   if (!config) return;
   if ((config.level ?? 0) < syncDataLevel) {

@@ -17,8 +17,8 @@ import { importLinkedSubscriptions } from "./importLinked";
 import { deriveLinkKey, linkLifetime, linkSlot, newLinkCode, newLinkKeyPair } from "./linkCode";
 import type { LinkErrorReason, LinkState } from "./linkState";
 
-export const linkPollPeriod = 2_500;
-export const linkSlotAttempts = 5;
+const linkPollPeriod = 2_500;
+const linkSlotAttempts = 5;
 
 let generation = 0;
 

@@ -30,7 +30,7 @@ export async function linkSlot(code: string): Promise<string> {
   return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
-export interface LinkKeyPair {
+interface LinkKeyPair {
   privateKey: CryptoKey;
   /** The public key's raw point, base64url. */
   pub: string;

@@ -7,9 +7,9 @@ import { codeFromScannedText } from "./linkCode";
 
 export const scanTimeout = 120_000;
 
-export type ScanOutcome = { code: string } | { error: "denied" | "cancelled" | "bad" };
+type ScanOutcome = { code: string } | { error: "denied" | "cancelled" | "bad" };
 
-export interface BarcodeScanner {
+interface BarcodeScanner {
   /** Whether the camera may be used, asking the user when it is not yet decided. */
   cameraAllowed(): Promise<boolean>;
   /** The text of the first QR code seen in windowed mode; rejects when cancelled. */

@@ -11,13 +11,13 @@ import { answerLinkCode } from "../link/deviceLink";
 import { codeFromScannedText, formatLinkCode } from "../link/linkCode";
 import { syncStore } from "../syncStore";
 
-export const CODE_FIELD_MAX = 7;
+const CODE_FIELD_MAX = 7;
 
 /** Digits and spaces only, at most seven characters. */
-export const codeFieldText = (text: string) =>
+const codeFieldText = (text: string) =>
   text.replace(/[^0-9 ]/g, "").slice(0, CODE_FIELD_MAX);
 
-export interface LinkCodeFormProps {
+interface LinkCodeFormProps {
   fieldRef?: Ref<HTMLInputElement>;
   /** The send dialog shows a spinner in the submit button while sending. */
   spinner?: boolean;

@@ -2,7 +2,7 @@
 // shown.
 import { useEffect, useState } from "react";
 
-export const relativeTimeRefresh = 30_000;
+const relativeTimeRefresh = 30_000;
 const MINUTE = 60_000;
 
 export function relativeTime(time: number, now: number, locale: string): string {

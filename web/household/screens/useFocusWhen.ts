@@ -2,7 +2,7 @@
 // comes next, once the new content is in.
 import { useEffect } from "react";
 
-export const focusWhenDelay = 80;
+const focusWhenDelay = 80;
 
 export function useFocusWhen(condition: boolean, selector: string): void {
   useEffect(() => {

@@ -38,7 +38,7 @@ import { hasOtherDevices, syncStore } from "../syncStore";
 import { sharingTexts } from "./sharingTexts";
 import { askWatchHere, beginStopping, closeWatchHere } from "./watchHere";
 
-export const WATCH_HERE_CANCELLED = "watch-here: cancelled";
+const WATCH_HERE_CANCELLED = "watch-here: cancelled";
 
 const now = () => syncClock.now();
 const config = () => syncStore.getState().config;
@@ -66,7 +66,7 @@ function push(key: string, value: unknown): Promise<void> {
   return pushItem(membership, key, value, nextPresenceStamp(key, now())).catch(() => {});
 }
 
-export function sendPresence(): Promise<void> {
+function sendPresence(): Promise<void> {
   const membership = config();
   const account = currentAccount();
   if (!membership || account === null || playbackStart <= 0) return Promise.resolve();
@@ -91,7 +91,7 @@ function stopTimers(): void {
   heartbeat = sharedSync = undefined;
 }
 
-export function startPresence(): void {
+function startPresence(): void {
   stopTimers();
   void sendPresence();
   heartbeat = setInterval(() => void sendPresence(), presenceHeartbeat);
@@ -100,7 +100,7 @@ export function startPresence(): void {
   }, sharedSyncInterval);
 }
 
-export function stopPresence(): void {
+function stopPresence(): void {
   stopTimers();
   const membership = config();
   if (presenceSent && membership) void push(presenceKey(membership.deviceId), null);
@@ -123,7 +123,7 @@ function stillPlaying(device: string, account: string): boolean {
 }
 
 /** Asks the other device to stop and waits for it; false when the user cancelled. */
-export async function stopOtherDevice(presence: PlayPresence): Promise<boolean> {
+async function stopOtherDevice(presence: PlayPresence): Promise<boolean> {
   let cancelled = false;
   const cancellation = beginStopping().then(() => {
     cancelled = true;
@@ -149,7 +149,7 @@ export async function stopOtherDevice(presence: PlayPresence): Promise<boolean> 
   return true;
 }
 
-export async function checkSharedLimit(
+async function checkSharedLimit(
   ownId: string,
   account: string,
   limit: number,

@@ -4,7 +4,7 @@ import { create } from "zustand";
 import { appStore } from "../../app/state/store";
 import type { PresenceKind } from "../engine/presence";
 
-export interface WatchHereQuestion {
+interface WatchHereQuestion {
   name: string;
   what: string;
   kind: PresenceKind;

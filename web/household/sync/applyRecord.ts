@@ -39,7 +39,7 @@ export const IGNORED = "ignored";
 /** The record names an account or viewer this device does not hold yet. */
 export const NOT_YET = "not yet";
 
-export type RecordOutcome = Partial<SyncState> | typeof IGNORED | typeof NOT_YET;
+type RecordOutcome = Partial<SyncState> | typeof IGNORED | typeof NOT_YET;
 
 const LANGUAGE_CODE = /^(x-)?[a-z0-9]{2,3}$/;
 const MAX_LANGUAGES = 30;

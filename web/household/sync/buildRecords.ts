@@ -38,7 +38,7 @@ function kindAndId(rest: string): string | null {
 }
 
 /** The per-viewer records of one viewer's data. */
-export function addViewerRecords(
+function addViewerRecords(
   records: SyncRecords,
   data: ViewerData,
   viewerId: string,

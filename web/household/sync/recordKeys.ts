@@ -4,7 +4,7 @@ import { mainViewerId } from "../viewers";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
 
 /** One outgoing record: id lists carry no stamp. */
-export interface SyncRecord {
+interface SyncRecord {
   t?: number;
   value: unknown;
 }
@@ -42,7 +42,6 @@ export const listRecordFields = {
 } as const satisfies Record<string, keyof ViewerData>;
 
 export type ListRecordKey = keyof typeof listRecordFields;
-export type ListField = (typeof listRecordFields)[ListRecordKey];
 
 const HISTORY_FIELDS: ReadonlySet<string> = new Set(["history", "movieHistory", "seriesHistory"]);
 

@@ -1,11 +1,11 @@
 // The household service's client: one bounded request helper and the eight operations. Tokens,
 // bodies and answers never reach an error text.
-import { isInsideShell } from "../../app/native";
+import { isInsideShell } from "../../app/native/environment";
 import { shellFetch } from "../../app/native/shellFetch";
 import { syncServerBase } from "./syncServerBase";
 
-export const SYNC_REQUEST_LIMIT_MS = 20_000;
-export const SYNC_CONNECT_TIMEOUT_MS = 15_000;
+const SYNC_REQUEST_LIMIT_MS = 20_000;
+const SYNC_CONNECT_TIMEOUT_MS = 15_000;
 
 export interface SyncItem {
   /** The item name. */
@@ -15,18 +15,18 @@ export interface SyncItem {
   t: number;
 }
 
-export interface SyncPage {
+interface SyncPage {
   items: SyncItem[];
   rev: number;
   more: boolean;
 }
 
-export interface SyncAnswer {
+interface SyncAnswer {
   status: number;
   data: unknown;
 }
 
-export interface SyncRequestOptions {
+interface SyncRequestOptions {
   method?: string;
   token?: string;
   body?: unknown;

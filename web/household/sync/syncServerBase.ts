@@ -2,7 +2,7 @@
 // host serves the update manifest. Every request path is appended to it.
 import { addressSetting } from "../../app/buildAddress";
 
-export const DEFAULT_SYNC_SERVER_BASE = "https://sync.zibtv.app";
+const DEFAULT_SYNC_SERVER_BASE = "https://sync.zibtv.app";
 
 export const syncServerBase: string = addressSetting(
   import.meta.env.VITE_SYNC_SERVER_BASE,

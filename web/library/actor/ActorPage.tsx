@@ -14,9 +14,13 @@ import { groupMovieVersions } from "../../catalog/versionGroups";
 import { actorSearchJob, actorTitlesByYear } from "../../catalog/worker/actorSearch";
 import { runActorSearch } from "../../catalog/worker/runActorSearch";
 import { isAdultItem } from "../../household/parentalFilter";
-import { fillText, mainTexts, seriesControlsTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { MovieDetail } from "../film/MovieDetail";
-import { rememberedCasts, tmdbPerson, useCataloguesReady } from "../metadata";
+import { rememberedCasts } from "../metadata/artMemo";
+import { tmdbPerson } from "../metadata/tmdbLookups";
+import { useCataloguesReady } from "../metadata/useCataloguesReady";
 import type { CastMember, TmdbPerson } from "../metadata/tmdbTypes";
 import { useContentFilter } from "../search/searchHooks";
 import { SeriesDetail } from "../series/SeriesDetail";
@@ -33,9 +37,9 @@ import {
 } from "./actorTitles";
 
 /** A member from The Movie Database, or one read from the provider's cast text (no id). */
-export type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
+type ActorPerson = Pick<CastMember, "name" | "role"> & Partial<CastMember>;
 
-export interface ActorPageProps {
+interface ActorPageProps {
   person: ActorPerson;
   onClose: () => void;
 }

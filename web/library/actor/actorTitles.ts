@@ -114,7 +114,7 @@ export function creditsNewestFirst(credits: readonly TmdbCredit[]): TmdbCredit[]
   return [...credits].sort((a, b) => (b.year ?? 0) - (a.year ?? 0));
 }
 
-export interface TitleFilter {
+interface TitleFilter {
   outMovies: ReadonlySet<string>;
   outSeries: ReadonlySet<string>;
   isAdult(kind: "movies" | "series", item: ActorTitle): boolean;
@@ -129,7 +129,7 @@ export function visibleTitles(items: readonly ActorTitle[], filter: TitleFilter)
   });
 }
 
-export interface ActorRows {
+interface ActorRows {
   items: ActorTitle[];
   /** A row standing for several versions → those versions. */
   members: Map<ActorTitle, ActorTitle[]>;

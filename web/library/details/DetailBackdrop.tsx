@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { cn } from "../../app/components/cn";
 import { fitBackdropUrl, usePreloadedImage, webPicture } from "./images";
 
-export interface DetailBackdropProps {
+interface DetailBackdropProps {
   src?: string;
   poster?: string;
   className?: string;

@@ -7,12 +7,13 @@ import { OK_KEYS } from "../../app/navigation/keys";
 import { isKeyRepeat } from "../../app/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
-import { mainTexts, seriesControlsTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { DetailBackdrop } from "./DetailBackdrop";
 import type { DetailPerson, DetailScore } from "./facts";
 import { usePreloadedImage, webPicture } from "./images";
 
-export interface MediaDetailLayoutProps {
+interface MediaDetailLayoutProps {
   title: string;
   onClose: () => void;
   poster?: string;

@@ -3,7 +3,7 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { cn } from "../../app/components/cn";
 
-export interface ShrinkingPlotProps {
+interface ShrinkingPlotProps {
   text: string;
   className?: string;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
 import { castFromText, ratingFacts, type RatingSources } from "./facts";
 import { fitBackdropUrl, webPicture } from "./images";
 

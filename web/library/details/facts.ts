@@ -1,7 +1,9 @@
 // The facts line of a film or series page: score, length and added date, and the cast the
 // provider writes as one text.
-import { mainText, type Locale } from "../../i18n";
-import { cachedDateFormat, formatDuration, parseDurationMinutes } from "../../live/time";
+import type { Locale } from "../../i18n/locale";
+import { mainText } from "../../i18n/main";
+import { cachedDateFormat } from "../../live/time/dateFormat";
+import { formatDuration, parseDurationMinutes } from "../../live/time/durations";
 import type { ResumePosition } from "../../player/types";
 import type { CastMember, TmdbDetails } from "../metadata/tmdbTypes";
 
@@ -15,7 +17,7 @@ export interface DetailScore {
   tmdb: boolean;
 }
 
-export interface RatingFacts {
+interface RatingFacts {
   score?: DetailScore;
   length?: string;
   added?: string;

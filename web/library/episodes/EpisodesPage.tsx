@@ -19,15 +19,19 @@ import { isKeyRepeat } from "../../app/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { cleanEpisodeTitle, displayTitle } from "../../catalog/displayTitles";
 import type { Episode, Season, Series } from "../../catalog/types";
-import { baseTexts, mainText, mainTexts, seriesControlsTexts, type Locale } from "../../i18n";
-import { formatDuration, parseDurationMinutes, shortTexts } from "../../live/time";
+import { baseTexts } from "../../i18n/base";
+import type { Locale } from "../../i18n/locale";
+import { mainText, mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
+import { formatDuration, parseDurationMinutes } from "../../live/time/durations";
+import { shortTexts } from "../../live/time/shortTexts";
 import { resumeKey } from "../../player/resume";
 import type { ResumePosition } from "../../player/types";
 import { DetailBackdrop } from "../details/DetailBackdrop";
 import { resumeText } from "../details/facts";
 import { webPicture } from "../details/images";
 
-export interface EpisodesPageProps {
+interface EpisodesPageProps {
   series: Series;
   seasons: readonly Season[];
   loading: boolean;
@@ -42,12 +46,12 @@ export interface EpisodesPageProps {
 }
 
 /** The page's memory key; a season's is this, ":" and its number. */
-export function episodesPageKey(seriesId: number): string {
+function episodesPageKey(seriesId: number): string {
   const { source, activeProfileId } = appStore.getState();
   return JSON.stringify([source, activeProfileId, "series-season", seriesId]);
 }
 
-export function seasonLabel(season: Season, locale: Locale): string {
+function seasonLabel(season: Season, locale: Locale): string {
   if (season.name) return season.name;
   const texts = seriesControlsTexts(locale).series;
   return season.number === 0 ? texts.specials : `${texts.season} ${season.number}`;

@@ -3,7 +3,7 @@ import { saveResumePosition, setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { series as seriesRecord } from "../../app/state/testing/resetStore";
 import type { Episode, Season } from "../../catalog/types";
-import { BASE_TEXTS_EN } from "../../i18n";
+import { BASE_TEXTS_EN } from "../../i18n/base";
 import * as controller from "../../player/controller";
 import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
 import {

@@ -8,13 +8,13 @@ import { launchErrorText } from "../../player/mpvSession";
 import { resumeKey } from "../../player/resume";
 import { accountClient } from "../../player/startLiveChannel";
 
-export interface SeriesPlaylist {
+interface SeriesPlaylist {
   series: Series;
   /** Every episode of the series in playing order. */
   episodes: Episode[];
 }
 
-export interface PlayEpisodeOptions {
+interface PlayEpisodeOptions {
   /** Sets the playlist. */
   seasons?: readonly Season[];
   /** Keeps the player screen open (next and previous in the player, version switches). */
@@ -111,7 +111,7 @@ export function playEpisode(
 }
 
 /** The episode at that offset from the playing one, or null. */
-export function episodeAt(offset: number): Episode | null {
+function episodeAt(offset: number): Episode | null {
   const p = appStore.getState().player;
   if (!playlist || p.seriesId !== playlist.series.series_id || p.episodeId === undefined)
     return null;
@@ -120,8 +120,7 @@ export function episodeAt(offset: number): Episode | null {
   return playlist.episodes[at + offset] ?? null;
 }
 
-export const nextInPlaylist = () => episodeAt(1);
-export const previousInPlaylist = () => episodeAt(-1);
+const nextInPlaylist = () => episodeAt(1);
 
 function titleAt(offset: number): string {
   const episode = episodeAt(offset);

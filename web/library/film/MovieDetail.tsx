@@ -19,14 +19,16 @@ import { versionTagsKey } from "../../catalog/versionScore";
 import { streamAddress } from "../../catalog/xtream/streamAddress";
 import { trailerUrl } from "../../catalog/xtream/trailer";
 import { isAdultItem } from "../../household/parentalFilter";
-import { baseTexts } from "../../i18n";
-import { shortTexts } from "../../live/time";
+import { baseTexts } from "../../i18n/base";
+import { shortTexts } from "../../live/time/shortTexts";
 import { matchTexts } from "../../live/matching/matchTexts";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";
 import { castFromText, ratingFacts, resumeText, type DetailPerson } from "../details/facts";
 import { MediaDetailLayout } from "../details/MediaDetailLayout";
-import { useCataloguesReady, useTmdbDetails, useVodInfo } from "../metadata";
+import { useCataloguesReady } from "../metadata/useCataloguesReady";
+import { useVodInfo } from "../metadata/useProviderDetails";
+import { useTmdbDetails } from "../metadata/useTmdbDetails";
 import { TrailerButton } from "../trailers/TrailerButton";
 import {
   chosenVersion,
@@ -41,7 +43,7 @@ import {
   versionTags,
 } from "./filmChoices";
 
-export interface MovieDetailProps {
+interface MovieDetailProps {
   movie?: Movie | null;
   /** The catalogue entries the opener's row stands for: always offered, preferred. */
   entry?: readonly Movie[];

@@ -17,7 +17,7 @@ import { startPlayback } from "../../player/controller";
 import { resumeKey } from "../../player/resume";
 import type { ResumePosition } from "../../player/types";
 
-export type FilmVersion = MovieVersion<Movie>;
+type FilmVersion = MovieVersion<Movie>;
 export type FilmGroup = VersionGroup<FilmVersion>;
 
 /** The catalogue's version groups of the films (the loader installs the worker's). */

@@ -4,11 +4,11 @@ import type { Subscription, VodInfo } from "../../catalog/types";
 import { setNewest } from "./orderedCache";
 
 export const ART_MEMO_MAX = 500;
-export const CAST_TEXT_MAX = 2000;
+const CAST_TEXT_MAX = 2000;
 
-export type ArtKind = "movie" | "series";
+type ArtKind = "movie" | "series";
 
-export interface RememberedArt {
+interface RememberedArt {
   backdrop?: string;
   cast?: string;
 }

@@ -5,7 +5,7 @@ import type { SeriesInfo, Subscription, VodInfo } from "../../catalog/types";
 import { rememberArt } from "./artMemo";
 import { setNewest } from "./orderedCache";
 
-export const PROVIDER_INFO_MAX = 40;
+const PROVIDER_INFO_MAX = 40;
 export const PROVIDER_INFO_FRESH_MS = 15 * 60_000;
 
 interface Stored<T> {
@@ -15,8 +15,8 @@ interface Stored<T> {
 
 type InfoCache<T> = WeakMap<Subscription, Map<string, Stored<T>>>;
 
-export const seriesInfoCache: InfoCache<SeriesInfo> = new WeakMap();
-export const vodInfoCache: InfoCache<VodInfo> = new WeakMap();
+const seriesInfoCache: InfoCache<SeriesInfo> = new WeakMap();
+const vodInfoCache: InfoCache<VodInfo> = new WeakMap();
 
 function mapOf<T>(cache: InfoCache<T>, subscription: Subscription): Map<string, Stored<T>> {
   let map = cache.get(subscription);
@@ -90,7 +90,7 @@ export function storeVodInfo(
 const HTTP = /^https?:\/\//i;
 
 /** "<subscription id>|<film id>" → the one request of that film's backdrop. */
-export const backdropRequests = new Map<string, Promise<string | undefined>>();
+const backdropRequests = new Map<string, Promise<string | undefined>>();
 
 /**
  * The film's backdrop, asked of the provider once per subscription and film. A failed

@@ -12,20 +12,20 @@ import { seriesTmdbId } from "../../catalog/versionIds";
 import { tmdbLatestSeason } from "./tmdbLookups";
 
 const DAY_MS = 86_400_000;
-export const SEASON_CANDIDATE_DAYS = 120;
-export const SEASON_LOOKUPS_PER_PASS = 40;
-export const SEASON_RECHECK_FOUND_MS = 3 * DAY_MS;
-export const SEASON_RECHECK_MISSING_MS = 14 * DAY_MS;
-export const SEASON_DATES_MAX = 600;
-export const SEASON_LOOKUP_SPACING_MS = 300;
+const SEASON_CANDIDATE_DAYS = 120;
+const SEASON_LOOKUPS_PER_PASS = 40;
+const SEASON_RECHECK_FOUND_MS = 3 * DAY_MS;
+const SEASON_RECHECK_MISSING_MS = 14 * DAY_MS;
+const SEASON_DATES_MAX = 600;
+const SEASON_LOOKUP_SPACING_MS = 300;
 const MERGE_EVERY = 10;
 const KEY_MAX = 200;
 
 export const SEASONS_FILE = "zibtv-seasons.bin";
-export const SEASONS_STORE_KEY = "seasons";
+const SEASONS_STORE_KEY = "seasons";
 export const SEASONS_LOCAL_KEY = "zibtv-seasons";
 
-export interface SeasonDate {
+interface SeasonDate {
   /** Milliseconds at 12:00 UTC of the air date, or null when none was found. */
   at: number | null;
   season?: number;
@@ -36,7 +36,7 @@ export interface SeasonDate {
 /** Series key → date; no prototype, so any key (even "__proto__") is an ordinary one. */
 export type SeasonDates = Record<string, SeasonDate>;
 
-export const emptyDates = (): SeasonDates => Object.create(null) as SeasonDates;
+const emptyDates = (): SeasonDates => Object.create(null) as SeasonDates;
 
 export const seasonDatesStore = create<{ dates: SeasonDates }>()(() => ({ dates: emptyDates() }));
 

@@ -4,12 +4,12 @@ import { DAY_DATE, record, records, text, tmdbId, yearText, type Json } from "./
 import { tmdbImage } from "./tmdbClient";
 import type { CastMember, SeasonAirDate, TmdbCredit, TmdbDetails, TmdbPerson } from "./tmdbTypes";
 
-export const CAST_MAX = 15;
-export const IMAGES_MAX = 10;
+const CAST_MAX = 15;
+const IMAGES_MAX = 10;
 const VIDEO_KEY = /^[A-Za-z0-9_-]{11}$/;
 
 /** The first logo in the language, else the first in English; a w500 address. */
-export function pickTmdbLogo(logos: unknown, language: string): string | undefined {
+function pickTmdbLogo(logos: unknown, language: string): string | undefined {
   const list = records(logos).filter((logo) => tmdbImage("w500", logo.file_path) !== undefined);
   const chosen =
     list.find((logo) => logo.iso_639_1 === language) ??

@@ -3,12 +3,12 @@
 import { isInsideShell } from "../../app/native/environment";
 import { tmdbApiBase, tmdbCredential, tmdbImageBase } from "../../catalog/tmdb";
 
-export const TMDB_TIMEOUT_MS = 15_000;
-export const TMDB_CONNECT_TIMEOUT_MS = 10_000;
+const TMDB_TIMEOUT_MS = 15_000;
+const TMDB_CONNECT_TIMEOUT_MS = 10_000;
 /** Bigger answers are refused rather than parsed on the page's thread. */
-export const TMDB_MAX_ANSWER_BYTES = 8 * 1024 * 1024;
+const TMDB_MAX_ANSWER_BYTES = 8 * 1024 * 1024;
 
-export const TMDB_LANGUAGES: Readonly<Record<string, string>> = Object.freeze({
+const TMDB_LANGUAGES: Readonly<Record<string, string>> = Object.freeze({
   fr: "fr-FR",
   de: "de-DE",
   en: "en-US",
@@ -20,7 +20,7 @@ export function tmdbLanguage(locale: string): string {
 }
 
 /** A read access token: a JSON Web Token, whose text starts with base64 of '{"'. */
-export function isTokenCredential(credential: string): boolean {
+function isTokenCredential(credential: string): boolean {
   return /^ey[IJKL]/.test(credential);
 }
 

@@ -8,8 +8,8 @@ import { latestSeasonAirDate, readDetails, readPerson } from "./tmdbAnswers";
 import { tmdbGet, tmdbLanguage } from "./tmdbClient";
 import type { SeasonAirDate, TmdbDetails, TmdbKind, TmdbPerson, TmdbQuery } from "./tmdbTypes";
 
-export const TMDB_DETAILS_MAX = 100;
-export const TMDB_PERSON_MAX = 50;
+const TMDB_DETAILS_MAX = 100;
+const TMDB_PERSON_MAX = 50;
 
 export const tmdbDetailsCache = new Map<string, Promise<TmdbDetails | null>>();
 export const tmdbPersonCache = new Map<string, Promise<TmdbPerson | null>>();

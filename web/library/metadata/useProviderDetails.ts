@@ -17,7 +17,7 @@ import {
   storeVodInfo,
 } from "./providerDetails";
 
-export interface SeriesInfoAnswer {
+interface SeriesInfoAnswer {
   data: SeriesInfo | undefined;
   loading: boolean;
   error: string | undefined;

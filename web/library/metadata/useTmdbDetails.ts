@@ -6,7 +6,7 @@ import { tmdbAvailable } from "../../catalog/tmdb";
 import { tmdbDetails } from "./tmdbLookups";
 import type { TmdbDetails, TmdbKind, TmdbQuery } from "./tmdbTypes";
 
-export const TMDB_START_DELAY_MS = 1200;
+const TMDB_START_DELAY_MS = 1200;
 
 const part = (value: unknown) => (value === undefined || value === null ? "" : String(value));
 

@@ -17,7 +17,7 @@ const TITLE_CACHE_MAX = 2_000;
 const titleCache = new Map<string, string>();
 
 /** The display title of a name, cached by kind and name. */
-export function cachedTitleKey(kind: TitleKind, name: unknown): string {
+function cachedTitleKey(kind: TitleKind, name: unknown): string {
   const key = `${kind}\u0000${typeof name === "string" ? name : ""}`;
   let title = titleCache.get(key);
   if (title === undefined) {
@@ -60,7 +60,7 @@ function Picture({ src, wide }: { src?: string; wide?: boolean }) {
 
 const CARD = "search-card relative flex shrink-0 flex-col text-left focus:outline-none";
 
-export interface PosterProps {
+interface PosterProps {
   kind: "movie" | "series";
   item: Movie | Series;
   versions?: readonly Movie[];
@@ -119,7 +119,7 @@ export function ResultPoster({
   );
 }
 
-export interface LiveResultProps {
+interface LiveResultProps {
   name: string;
   category: string;
   logo?: string;
@@ -185,7 +185,7 @@ function replayWhen(start: number, locale: Locale): string {
   return `${dayText}, ${time}`;
 }
 
-export interface ReplayResultProps {
+interface ReplayResultProps {
   row: ReplayHistoryRow;
   poster?: boolean;
   locale: Locale;

@@ -4,7 +4,7 @@ import { useEffect, useRef, type KeyboardEvent } from "react";
 import { isAndroidShell } from "../../app/native/environment";
 import { nativePlayer } from "../../player/nativePlayer";
 
-export interface SearchFieldProps {
+interface SearchFieldProps {
   value: string;
   hint: string;
   touch: boolean;

@@ -18,10 +18,10 @@ import type { MovieItem, SearchResult } from "./runSearch";
 import type { SearchFilter } from "./searchStore";
 import { searchTexts } from "./searchTexts";
 
-export const REPLAYS_SHOWN = 60;
+const REPLAYS_SHOWN = 60;
 const LOADING_ORDER: readonly CatalogKind[] = ["live", "movies", "series"];
 
-export interface ResultHandlers {
+interface ResultHandlers {
   onChannel: (row: LiveStream, rows: readonly LiveStream[]) => void;
   onMovie: (item: MovieItem, history: boolean) => void;
   onSeries: (series: Series, history: boolean) => void;
@@ -30,7 +30,7 @@ export interface ResultHandlers {
   onClearRecent: () => void;
 }
 
-export interface ResultsProps extends ResultHandlers {
+interface ResultsProps extends ResultHandlers {
   locale: Locale;
   result: SearchResult | null;
   searched: string;

@@ -13,7 +13,7 @@ import type { ReplayHistoryRow } from "../../live/replays/replayResume";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { replaysInProgress } from "./replays";
 
-export const CONTINUE_MAX = 20;
+const CONTINUE_MAX = 20;
 
 export type ContinueCard =
   | {

@@ -7,7 +7,7 @@ import { isAdultText } from "../../household/adultText";
 import { hiddenCategoryIds, prefsOf, type CategoryKind } from "../../household/categoryPrefs";
 import { isCodeSet } from "../../household/parentalPin";
 
-export type PerKind<T> = Record<CategoryKind, T>;
+type PerKind<T> = Record<CategoryKind, T>;
 
 export interface ContentFilterContext {
   out: PerKind<ReadonlySet<string>>;

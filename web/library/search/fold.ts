@@ -1,12 +1,12 @@
 // The search fold: the words of a text in lower case, without accents and ligatures.
 import { titleSearchKey } from "../../catalog/titleTags";
 
-export const MIN_QUERY_CHARS = 2;
+const MIN_QUERY_CHARS = 2;
 
 const LIGATURES = /[œæß]/g;
 const LIGATURE_FOLD: Readonly<Record<string, string>> = { œ: "oe", æ: "ae", ß: "ss" };
 
-export function foldLigatures(text: string): string {
+function foldLigatures(text: string): string {
   return text.replace(LIGATURES, (c) => LIGATURE_FOLD[c]);
 }
 

@@ -117,7 +117,7 @@ export interface RankedKind<I> {
 }
 
 /** The smallest power of two above the entry count, at least 2. */
-export function entrySpan(entries: number): number {
+function entrySpan(entries: number): number {
   return 2 ** Math.max(1, Math.ceil(Math.log2(entries + 1)));
 }
 

@@ -6,24 +6,24 @@ import { PAGE_STORE_OPTIONS, StoreClient } from "../../app/native/storeClient";
 import { appStore, type AppState } from "../../app/state/store";
 import { cutToCodePoints, foldQuery, isSearchable } from "./fold";
 
-export const RECENT_SEARCH_MAX = 10;
-export const RECENT_SEARCH_LENGTH = 60;
+const RECENT_SEARCH_MAX = 10;
+const RECENT_SEARCH_LENGTH = 60;
 export const RECENT_SEARCH_FILE = "zibtv-search.bin";
-export const RECENT_SEARCH_KEY = "recent";
+const RECENT_SEARCH_KEY = "recent";
 export const RECENT_SEARCH_LOCAL_KEY = "zibtv-search";
 const VIEWER_ID_MAX = 100;
 
-export type RecentLists = Record<string, string[]>;
+type RecentLists = Record<string, string[]>;
 
 export const recentSearchStore = create<{ byViewer: RecentLists }>()(() => ({ byViewer: {} }));
 
 /** Trimmed, one space for each run of white space, at most 60 whole characters. */
-export function normaliseRecentQuery(query: string): string {
+function normaliseRecentQuery(query: string): string {
   return cutToCodePoints(query.trim().replace(/\s+/g, " "), RECENT_SEARCH_LENGTH).trim();
 }
 
 /** One entry per fold, the first spelling kept; no entry that folds to nothing; at most 10. */
-export function dedupeRecentSearches(queries: readonly unknown[]): string[] {
+function dedupeRecentSearches(queries: readonly unknown[]): string[] {
   const seen = new Set<string>();
   const out: string[] = [];
   for (const query of queries) {
@@ -56,7 +56,7 @@ export function sanitiseRecentSearches(value: unknown): RecentLists {
 
 type ViewerState = Pick<AppState, "viewers">;
 
-export function keepLiveViewers(
+function keepLiveViewers(
   lists: RecentLists,
   state: ViewerState = appStore.getState(),
 ): RecentLists {

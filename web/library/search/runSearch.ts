@@ -3,7 +3,7 @@
 import { languageRank } from "../../catalog/versionChoice";
 import type { LiveStream, Movie, Series } from "../../catalog/types";
 import type { MovieVersion, SeriesVersion } from "../../catalog/versionGroups";
-import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
+import type { ContentFilterContext } from "./filterContext";
 import { foldQuery, isSearchable } from "./fold";
 import {
   liveTableKind,
@@ -51,22 +51,6 @@ function lowestRankAt(count: number, rankAt: (at: number) => number): number {
     }
   }
   return at;
-}
-
-/** The allowed version nearest the viewer's language; the earlier one on a tie. */
-export function bestSeriesVersion(
-  versions: readonly SeriesVersion<Series>[],
-  context: ContentFilterContext,
-): { version: SeriesVersion<Series>; rank: number } | undefined {
-  const rankAt = (i: number) => {
-    const series = versions[i].series;
-    const category = categoryIdOf(series);
-    if (context.out.series.has(category)) return -1;
-    if (context.kids && isAdultName(series, false)) return -1;
-    return context.languageRank.series.get(category) ?? 1;
-  };
-  const at = lowestRankAt(versions.length, rankAt);
-  return at < 0 ? undefined : { version: versions[at], rank: rankAt(at) };
 }
 
 /** Rank and item of one kind's match m, read from the index's rank table. */

@@ -21,7 +21,7 @@ import {
 } from "./kindIndexes";
 import { runSearch, type SearchResult } from "./runSearch";
 
-export const INDEX_BUILD_DELAY_MS = 60;
+const INDEX_BUILD_DELAY_MS = 60;
 
 const LISTS = { live: "liveStreams", movies: "movies", series: "series" } as const;
 

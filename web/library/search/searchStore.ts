@@ -8,12 +8,12 @@ import type { View } from "../../app/state/types";
 import { cutToCodePoints, isSearchable } from "./fold";
 
 export const SEARCH_DEBOUNCE_MS = 250;
-export const QUERY_MAX_LENGTH = 60;
+const QUERY_MAX_LENGTH = 60;
 
 export type SearchFilter = "all" | "movies" | "series" | "live";
 export const SEARCH_CHIPS: readonly SearchFilter[] = ["all", "movies", "series", "live"];
 
-export interface SearchState {
+interface SearchState {
   query: string;
   searched: string;
   filter: SearchFilter;

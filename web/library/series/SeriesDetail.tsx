@@ -11,7 +11,7 @@ import { yearOf } from "../../catalog/titleYears";
 import type { Episode, Series } from "../../catalog/types";
 import { isAdultItem } from "../../household/parentalFilter";
 import { baseTexts } from "../../i18n/base";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { resumeKey } from "../../player/resume";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";
@@ -19,7 +19,9 @@ import { castFromText, ratingFacts, type DetailPerson } from "../details/facts";
 import { MediaDetailLayout } from "../details/MediaDetailLayout";
 import { EpisodesPage } from "../episodes/EpisodesPage";
 import { playEpisode } from "../episodes/playlist";
-import { useCataloguesReady, useSeriesInfo, useTmdbDetails } from "../metadata";
+import { useCataloguesReady } from "../metadata/useCataloguesReady";
+import { useSeriesInfo } from "../metadata/useProviderDetails";
+import { useTmdbDetails } from "../metadata/useTmdbDetails";
 import { TrailerButton } from "../trailers/TrailerButton";
 import { noteSeriesOpened } from "./newEpisodeChecker";
 import { isFollowedSeries } from "./newEpisodes";
@@ -27,7 +29,7 @@ import { SeriesVersionChips, usePrimaryFocusHold } from "./SeriesVersionChips";
 import { carryOnLabel, carryOnOf, fallbackCarryOnOf } from "./seriesRules";
 import { useSeriesVersions } from "./useSeriesVersions";
 
-export interface SeriesDetailProps {
+interface SeriesDetailProps {
   series: Series;
   /** The catalogue entries the caller's row stands for. */
   entry?: readonly Series[];

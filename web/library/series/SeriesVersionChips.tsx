@@ -4,8 +4,8 @@ import { useLayoutEffect, useRef } from "react";
 import { Check } from "lucide-react";
 import { appStore } from "../../app/state/store";
 import { versionTextsFor } from "../../catalog/versionLabels";
-import { shortTexts } from "../../live/time";
-import { fillText } from "../../i18n";
+import { shortTexts } from "../../live/time/shortTexts";
+import { fillText } from "../../i18n/fill";
 import type { SeriesVersions } from "./useSeriesVersions";
 
 const PRIMARY = "[data-media-primary]";

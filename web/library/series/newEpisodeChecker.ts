@@ -41,7 +41,7 @@ export function forgetNewEpisodeChecks(): void {
   failedChecks.clear();
 }
 
-export async function fetchSeriesInfoForCheck(
+async function fetchSeriesInfoForCheck(
   subscription: Subscription,
   seriesId: number,
   signal: AbortSignal,

@@ -13,9 +13,9 @@ export const NEW_EPISODE_SPACING_MS = 800;
 export const NEW_EPISODE_CHECKS_PER_LOAD = 30;
 export const NEW_EPISODE_RETRY_MS = 600_000;
 /** Episodes added within this many seconds of the seen time belong to what was seen. */
-export const ADDED_GRACE_S = 3600;
+const ADDED_GRACE_S = 3600;
 /** Followed series tracked per refresh: as many as `seriesSeen` keeps. */
-export const MAX_FOLLOWED_SERIES = maxSeriesSeen;
+const MAX_FOLLOWED_SERIES = maxSeriesSeen;
 
 export type NewEpisodeDecision = SeriesNewsKind | null;
 
@@ -31,7 +31,7 @@ export function lastModifiedOf(series: Series): number {
   return Number.isSafeInteger(seconds) && seconds > 0 ? seconds : 0;
 }
 
-export interface EpisodeCounts {
+interface EpisodeCounts {
   /** The highest season number that has episodes; 0 for specials only or nothing. */
   seasons: number;
   /** Every episode, specials included. */
@@ -103,7 +103,7 @@ export function nextSeenEntry(
   return next;
 }
 
-export function decisionKey(
+function decisionKey(
   subscriptionId: string,
   seriesId: number,
   stored: SeriesSeenEntry,
@@ -155,7 +155,7 @@ export interface NewEpisodeCheck {
   modified: number;
 }
 
-export interface NewEpisodePlan {
+interface NewEpisodePlan {
   /** The seen keys of the followed series, to keep first when `seriesSeen` is trimmed. */
   tracked: Set<string>;
   baselines: Record<string, SeriesSeenEntry>;
@@ -163,7 +163,7 @@ export interface NewEpisodePlan {
   news: SeriesNews;
 }
 
-export interface PlanInputs {
+interface PlanInputs {
   series: readonly Series[];
   followed: readonly number[];
   seen: Readonly<Record<string, SeriesSeenEntry>>;

@@ -56,7 +56,7 @@ export function fallbackCarryOnOf(last: LastEpisode | undefined): LastEpisode | 
     : undefined;
 }
 
-export interface CarryOnTexts {
+interface CarryOnTexts {
   resume: string;
   watch: string;
   watchedOn: string;
@@ -116,7 +116,7 @@ export function shownVersions(
   );
 }
 
-export interface VersionChoiceInputs {
+interface VersionChoiceInputs {
   entry: readonly Series[] | undefined;
   series: Series;
   startedAt(series: Series): number | undefined;

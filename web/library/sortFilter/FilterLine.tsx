@@ -6,7 +6,7 @@ import { isIgnoredKey } from "../../app/navigation/keys";
 import { cn } from "../../app/components/cn";
 import type { FilterLine as Line } from "./sortFilterSteps";
 
-export interface FilterLineProps {
+interface FilterLineProps {
   line: Line;
   label: string;
   value: string;

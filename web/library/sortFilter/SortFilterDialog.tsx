@@ -15,7 +15,7 @@ import { FilterLine } from "./FilterLine";
 import { filterVersionLabel, filterYearLabel, sortOrderLabel } from "./sortFilterLabels";
 import { stepFilter, stepOrder, type FilterLine as Line } from "./sortFilterSteps";
 
-export interface SortFilterDialogProps {
+interface SortFilterDialogProps {
   kind: CatalogKind;
   onClose: () => void;
 }

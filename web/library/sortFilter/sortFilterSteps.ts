@@ -19,7 +19,7 @@ export function stepOrder(order: CatalogSort, step: number): CatalogSort {
 }
 
 /** The filter with only the members that are set; the shared empty filter when none is. */
-export function compactFilter(filter: CatalogFilter): CatalogFilter {
+function compactFilter(filter: CatalogFilter): CatalogFilter {
   const out: CatalogFilter = {};
   if (filter.year !== undefined) out.year = filter.year;
   if (filter.rating !== undefined) out.rating = filter.rating;

@@ -4,11 +4,11 @@ import { useEffect, useState } from "react";
 import { CirclePlay } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { appStore } from "../../app/state/store";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { firstAvailableTrailer } from "./availability";
 import { TrailerPlayer } from "./TrailerPlayer";
 
-export interface TrailerButtonProps {
+interface TrailerButtonProps {
   candidates: readonly (string | null | undefined)[];
   /** Another candidate may still come (The Movie Database is being asked). */
   waiting: boolean;

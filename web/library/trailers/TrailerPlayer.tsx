@@ -5,10 +5,11 @@ import { FastForward, Pause, Play, Rewind, X } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { Modal } from "../../app/components/Modal";
 import { isPhone } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native";
+import { isAndroidShell } from "../../app/native/environment";
 import { isBackKey } from "../../app/navigation/keys";
 import { appStore } from "../../app/state/store";
-import { mainTexts, seriesControlsTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { nativePlayer } from "../../player/nativePlayer";
 import {
   CAPTIONS_OFF_COMMANDS,
@@ -25,9 +26,9 @@ import {
   youtubeEmbedOrigin,
 } from "./trailerAddress";
 
-export const TRAILER_START_TIMEOUT_MS = 10_000;
-export const TRAILER_HINT_MS = 4000;
-export const CAPTIONS_OFF_INTERVAL_MS = 1000;
+const TRAILER_START_TIMEOUT_MS = 10_000;
+const TRAILER_HINT_MS = 4000;
+const CAPTIONS_OFF_INTERVAL_MS = 1000;
 const SEEK_STEP_S = 10;
 
 const KEY = "[data-trailer-key]";
@@ -43,7 +44,7 @@ export function hideNativeLayer(keepFullscreen: boolean, onPhone = isAndroidShel
     .catch(() => {});
 }
 
-export interface TrailerPlayerProps {
+interface TrailerPlayerProps {
   url: string;
   onClose: () => void;
 }

@@ -1,7 +1,7 @@
 // Whether a trailer still exists: removed and private videos answer 404 or 400 to the oEmbed
 // query. Anything else, a failed request included, counts as available; the player page
 // offers YouTube when it then fails.
-import { isInsideShell } from "../../app/native";
+import { isInsideShell } from "../../app/native/environment";
 import { isTrailerAddress, oembedUrl } from "./trailerAddress";
 
 const CONNECT_TIMEOUT_MS = 8000;

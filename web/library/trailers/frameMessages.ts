@@ -21,13 +21,13 @@ export function commandMessage(func: TrailerCommand, args: readonly unknown[] = 
 }
 
 /** What one message of the frame says; empty fields say nothing. */
-export interface TrailerReport {
+interface TrailerReport {
   error?: true;
   time?: number;
   state?: number;
 }
 
-export interface FrameMessage {
+interface FrameMessage {
   origin: string;
   source: unknown;
   data: unknown;

@@ -3,10 +3,10 @@
 import { addressSetting } from "../../app/buildAddress";
 
 /** Exactly a watch address: https, the main host, "/watch", one `v` of 11 characters. */
-export const YOUTUBE_WATCH_PATTERN = /^https:\/\/www\.youtube\.com\/watch\?v=[A-Za-z0-9_-]{11}$/;
+const YOUTUBE_WATCH_PATTERN = /^https:\/\/www\.youtube\.com\/watch\?v=[A-Za-z0-9_-]{11}$/;
 
 /** The main web host (availability check), scheme included. */
-export function youtubeOrigin(): string {
+function youtubeOrigin(): string {
   return addressSetting(import.meta.env.VITE_YOUTUBE_ORIGIN, "https://www.youtube.com");
 }
 
@@ -27,7 +27,7 @@ export function isTrailerAddress(value: unknown): value is string {
   return typeof value === "string" && YOUTUBE_WATCH_PATTERN.test(value);
 }
 
-export function youtubeVideoId(address: string): string {
+function youtubeVideoId(address: string): string {
   return address.slice(-11);
 }
 

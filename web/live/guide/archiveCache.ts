@@ -5,11 +5,11 @@ import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { abortError } from "../../catalog/xtream/errors";
 import type { Programme } from "../../catalog/types";
 
-export const ARCHIVE_CACHE_TTL_MS = 600_000;
+const ARCHIVE_CACHE_TTL_MS = 600_000;
 export const ARCHIVE_CACHE_SIZE = 30;
-export const NO_SUBSCRIPTION = "No subscription.";
+const NO_SUBSCRIPTION = "No subscription.";
 
-export interface ArchiveCacheEntry {
+interface ArchiveCacheEntry {
   /** Milliseconds when the request was made. */
   at: number;
   events: Promise<Programme[]>;
@@ -20,7 +20,7 @@ export interface ArchiveCacheEntry {
 /** In insertion order: the first entry is the one stored longest ago. */
 const archiveCache = new Map<string, ArchiveCacheEntry>();
 
-export function archiveCacheKey(subscriptionId: string, channelId: number | string): string {
+function archiveCacheKey(subscriptionId: string, channelId: number | string): string {
   return `${subscriptionId}:${channelId}`;
 }
 

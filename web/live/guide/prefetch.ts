@@ -5,8 +5,8 @@ import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { Subscription } from "../../catalog/types";
 
-export const GUIDE_REFRESH_MS = 600_000;
-export const GUIDE_WORKERS = 3;
+const GUIDE_REFRESH_MS = 600_000;
+const GUIDE_WORKERS = 3;
 export const PREFETCH_DELAY_MS = 500;
 const GUIDE_LIMIT = 10;
 

@@ -6,16 +6,7 @@ import { cn } from "../../app/components/cn";
 // Addresses that failed this run: never asked again, so a scroll back does not retry them.
 const failedLogos = new Set<string>();
 
-export function logoFailed(src: string): boolean {
-  return failedLogos.has(src);
-}
-
-/** Test hook. */
-export function forgetFailedLogos(): void {
-  failedLogos.clear();
-}
-
-export interface ChannelLogoProps {
+interface ChannelLogoProps {
   src?: string | null;
   iconClassName?: string;
   className?: string;

@@ -4,7 +4,7 @@ import type { LiveStream } from "../../catalog/types";
 import { cn } from "../../app/components/cn";
 import { ChannelLogo } from "./ChannelLogo";
 
-export interface ChannelNumberOverlayProps {
+interface ChannelNumberOverlayProps {
   digits: string;
   channel?: LiveStream | null;
   message?: string;

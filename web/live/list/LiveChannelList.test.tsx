@@ -9,7 +9,7 @@ import { resetAppStore } from "../../app/state/testing/resetStore";
 import { rememberVariant } from "../../catalog/channelChoice";
 import { toChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";
-import { MAIN_TEXTS_EN } from "../../i18n";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
 
 const live = vi.hoisted(() => ({
   startLiveChannel: vi.fn((..._: unknown[]) => true),

@@ -34,7 +34,8 @@ import {
 } from "../../catalog/channelRows";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import {
   LIVE_PREVIEW_SLOT,
@@ -45,7 +46,8 @@ import { currentProgramme } from "../guide/catchUp";
 import { useEpgForChannels } from "../guide/prefetch";
 import { NowNextPanel } from "../panel/NowNextPanel";
 import { ProgrammeGuide, focusCurrentProgramme } from "../panel/ProgrammeGuide";
-import { MatchDetailOverlay, openMatchDetail, useProgrammeMatch } from "../matching";
+import { MatchDetailOverlay, openMatchDetail } from "../matching/MatchDetailOverlay";
+import { useProgrammeMatch } from "../matching/useProgrammeMatch";
 import { ReplayDialog } from "../replays/ReplayDialog";
 import { ChannelLogo } from "./ChannelLogo";
 import { ChannelNumberOverlay } from "./ChannelNumberOverlay";
@@ -63,7 +65,7 @@ import { useLongPress } from "./useLongPress";
 import { useNowSeconds } from "./useNowSeconds";
 import { useSettledValue } from "./useSettledValue";
 
-export interface LiveChannelListProps {
+interface LiveChannelListProps {
   streams: readonly LiveStream[];
   memoryKey: string;
   emptyLabel: string;
@@ -71,15 +73,15 @@ export interface LiveChannelListProps {
   ordering?: boolean;
 }
 
-export const streamIdOf = (channel: LiveStream) => String(channel.stream_id);
+const streamIdOf = (channel: LiveStream) => String(channel.stream_id);
 
 export const NUMBER_MESSAGE_MS = 2500;
-export const PREVIEW_FOLLOW_MS = 80;
-export const GUIDE_REQUEST_DELAY_MS = 150;
-export const GUIDE_REQUEST_STALE_MS = 3000;
-export const GUIDE_OPEN_DELAY_MS = 60;
-export const GUIDE_FOCUS_DELAY_MS = 40;
-export const NOW_REFRESH_MS = 60_000;
+const PREVIEW_FOLLOW_MS = 80;
+const GUIDE_REQUEST_DELAY_MS = 150;
+const GUIDE_REQUEST_STALE_MS = 3000;
+const GUIDE_OPEN_DELAY_MS = 60;
+const GUIDE_FOCUS_DELAY_MS = 40;
+const NOW_REFRESH_MS = 60_000;
 /** The idle preview's logo waits for the focus to rest: each one is an image to load. */
 export const PREVIEW_LOGO_REST_MS = 250;
 

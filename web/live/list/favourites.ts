@@ -6,7 +6,7 @@ import { preferredVariant } from "../../catalog/channelChoice";
 import { variantCount } from "../../catalog/channelRows";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream } from "../../catalog/types";
-import { mainText } from "../../i18n";
+import { mainText } from "../../i18n/main";
 
 export function toggleFavouriteChannel(channel: LiveStream): string {
   const state = appStore.getState();

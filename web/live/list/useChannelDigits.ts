@@ -1,10 +1,10 @@
 // Channel numbers typed on the remote: up to four digits, committed after a pause or on OK.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-export const DIGIT_COMMIT_MS = 1600;
+const DIGIT_COMMIT_MS = 1600;
 const MAX_DIGITS = 4;
 
-export interface ChannelDigits {
+interface ChannelDigits {
   digits: string;
   push(key: string): boolean;
   flush(): boolean;

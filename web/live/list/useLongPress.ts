@@ -9,7 +9,7 @@ interface Press {
   short: () => void;
 }
 
-export interface LongPress {
+interface LongPress {
   down(short: () => void, long: () => void): void;
   up(): boolean;
   holding(): boolean;

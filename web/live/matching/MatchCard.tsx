@@ -6,9 +6,9 @@ import type { ProgrammeMatch } from "./matchProgramme";
 import { matchTexts } from "./matchTexts";
 
 /** A film that started this long ago is offered from its start. */
-export const STARTED_FILM_S = 180;
+const STARTED_FILM_S = 180;
 
-export interface MatchCardProps {
+interface MatchCardProps {
   match: ProgrammeMatch;
   label: string;
   /** Seconds since the programme started. */

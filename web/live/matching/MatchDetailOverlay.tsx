@@ -8,7 +8,7 @@ import { MovieDetail } from "../../library/film/MovieDetail";
 import { SeriesDetail } from "../../library/series/SeriesDetail";
 import type { CurrentMatch } from "./useProgrammeMatch";
 
-export type MatchHost = "list" | "player";
+type MatchHost = "list" | "player";
 
 /** On the page's root while a match page is over the player: where the video is drawn natively
  * (the Android host; not this desktop build) the style sheet then keeps open dialogs visible. */
@@ -34,7 +34,7 @@ export function openMatchDetail(value: CurrentMatch): void {
   detailOverlayStore.setState({ open: value, over: liveFullScreen() ? "player" : "list" });
 }
 
-export function closeMatchDetail(): void {
+function closeMatchDetail(): void {
   detailOverlayStore.setState({ open: null });
 }
 

@@ -30,9 +30,9 @@ export interface MatchIndexes {
   series?: SeriesTitleIndex;
 }
 
-export const SHORT_PROGRAMME_S = 3600;
-export const SERIES_PREFERRED_BELOW_S = 4200;
-export const YEAR_TOLERANCE = 1;
+const SHORT_PROGRAMME_S = 3600;
+const SERIES_PREFERRED_BELOW_S = 4200;
+const YEAR_TOLERANCE = 1;
 
 type Score = number[];
 
@@ -46,7 +46,7 @@ const yearsApart = (a: number | undefined, b: number | undefined) =>
   a !== undefined && b !== undefined && Math.abs(a - b) > YEAR_TOLERANCE;
 
 /** The name without catalogue tags, with the year in brackets unless it is already there. */
-export function titleWithYear(name: string, year?: number, kind: "movie" | "series" = "movie") {
+function titleWithYear(name: string, year?: number, kind: "movie" | "series" = "movie") {
   const base = stripTitleTags(name, kind) || String(name ?? "").trim();
   return year !== undefined && !base.includes(String(year)) ? `${base} (${year})` : base;
 }
@@ -135,7 +135,7 @@ type MatchedProgramme = Pick<
   "title" | "description" | "start_timestamp" | "stop_timestamp"
 >;
 
-export function programmeDuration(p: Partial<MatchedProgramme>): number | undefined {
+function programmeDuration(p: Partial<MatchedProgramme>): number | undefined {
   const { start_timestamp: start, stop_timestamp: stop } = p;
   if (typeof start !== "number" || typeof stop !== "number") return undefined;
   if (!Number.isFinite(start) || !Number.isFinite(stop) || stop <= start) return undefined;

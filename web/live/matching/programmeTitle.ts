@@ -4,9 +4,9 @@
 import { parseTitle } from "../../catalog/titleTags";
 import { isYearToken } from "../../catalog/titleYears";
 
-export type ProgrammeKind = "film" | "series";
+type ProgrammeKind = "film" | "series";
 
-export interface ParsedProgrammeTitle {
+interface ParsedProgrammeTitle {
   key: string;
   year?: number;
   kind?: ProgrammeKind;
@@ -15,13 +15,13 @@ export interface ParsedProgrammeTitle {
 const SERIES_WORDS = "s[eé]rie(?:\\s+tv)?|tv[- ]?series|series|fernsehserie|feuilleton|sitcom";
 const FILM_WORDS = "t[eé]l[eé]film|tv[- ]?movie|film|movie|spielfilm|fernsehfilm|kinofilm";
 
-export const KIND_PREFIX_PATTERN = new RegExp(
+const KIND_PREFIX_PATTERN = new RegExp(
   `^\\s*(${FILM_WORDS}|${SERIES_WORDS})\\s*[:|–—-]\\s*`,
   "iu",
 );
-export const SERIES_KIND_PATTERN = new RegExp(`^(?:${SERIES_WORDS})$`, "iu");
+const SERIES_KIND_PATTERN = new RegExp(`^(?:${SERIES_WORDS})$`, "iu");
 
-export const EPISODE_MARKER_PATTERN = new RegExp(
+const EPISODE_MARKER_PATTERN = new RegExp(
   "(?:^|[\\s,.:;(\\[|–—-])" +
     "(?:s\\s?\\d{1,2}\\s?[eé]\\s?\\d{1,4}" +
     "|\\d{1,2}x\\d{1,4}" +
@@ -31,7 +31,7 @@ export const EPISODE_MARKER_PATTERN = new RegExp(
   "iu",
 );
 
-export const PROGRAMME_TAG_WORDS: ReadonlySet<string> = new Set([
+const PROGRAMME_TAG_WORDS: ReadonlySet<string> = new Set([
   "vm",
   "vf",
   "vo",
@@ -73,7 +73,7 @@ export const PROGRAMME_TAG_WORDS: ReadonlySet<string> = new Set([
   "n&b",
 ]);
 
-export const KIND_WORDS: ReadonlyMap<string, ProgrammeKind> = new Map([
+const KIND_WORDS: ReadonlyMap<string, ProgrammeKind> = new Map([
   ["film", "film"],
   ["telefilm", "film"],
   ["téléfilm", "film"],
@@ -84,7 +84,7 @@ export const KIND_WORDS: ReadonlyMap<string, ProgrammeKind> = new Map([
   ["series", "series"],
 ]);
 
-export const ARTICLES: ReadonlySet<string> = new Set([
+const ARTICLES: ReadonlySet<string> = new Set([
   "le",
   "la",
   "les",
@@ -107,7 +107,7 @@ export const ARTICLES: ReadonlySet<string> = new Set([
   "uno",
   "una",
 ]);
-export const TRAILING_ARTICLES: ReadonlySet<string> = new Set([
+const TRAILING_ARTICLES: ReadonlySet<string> = new Set([
   "le",
   "la",
   "les",
@@ -124,11 +124,11 @@ const AGE_RATING = /^(?:[+-]\d{1,2}|\d{1,2}\+)$/;
 const TIME_OF_DAY = /^\d{1,2}[:/]\d{1,2}$/;
 
 /** A bracket word that is neither kind nor year: age ratings, times and the tag list. */
-export function isTagWord(word: string): boolean {
+function isTagWord(word: string): boolean {
   return PROGRAMME_TAG_WORDS.has(word) || AGE_RATING.test(word) || TIME_OF_DAY.test(word);
 }
 
-export const isYearWord = isYearToken;
+const isYearWord = isYearToken;
 
 // Bracket contents of at most 30 characters and no bracket inside: bounded, no backtracking.
 const BRACKET = /\(([^()[\]]{1,30})\)|\[([^()[\]]{1,30})\]/g;
@@ -212,7 +212,7 @@ export function nearKey(key: string): string {
   return kept.slice().sort(byCode).join(" ");
 }
 
-export const BARE_KEY_LENGTH = 6;
+const BARE_KEY_LENGTH = 6;
 
 /** A single significant word: "matrix" for "The Matrix" and for "Matrix". */
 export function bareKey(key: string): string {

@@ -9,7 +9,7 @@ import { yearValue } from "../../catalog/titleYears";
 import type { Category, Movie, Series } from "../../catalog/types";
 import { bareKey, nearKey } from "./programmeTitle";
 
-export interface TitleIndex<E> {
+interface TitleIndex<E> {
   exact: Map<string, E[]>;
   near: Map<string, E[]>;
   /** Films only. */
@@ -127,7 +127,7 @@ function seriesIndexRun(list: readonly Series[]): SteppedRun<SeriesTitleIndex> {
 }
 
 /** Work between two pauses of a build: well below a 50 ms task, even when a step overruns. */
-export const TITLE_INDEX_SLICE_MS = 12;
+const TITLE_INDEX_SLICE_MS = 12;
 
 const sliced = (options?: SliceOptions): SliceOptions => ({
   sliceMs: TITLE_INDEX_SLICE_MS,

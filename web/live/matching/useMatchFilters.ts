@@ -15,11 +15,11 @@ import {
 } from "../../library/search/filterContext";
 import type { MatchFilters, MatchItemKind } from "./matchProgramme";
 
-export type MatchFilterState = Omit<FilterContextState, "liveCategories">;
+type MatchFilterState = Omit<FilterContextState, "liveCategories">;
 
 const NO_CATEGORIES: Category[] = [];
 
-export interface ViewerMatchFilters {
+interface ViewerMatchFilters {
   filters: MatchFilters;
   /** Film categories this viewer does not see, for the film page. */
   out: ReadonlySet<string>;

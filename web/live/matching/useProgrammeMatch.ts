@@ -7,7 +7,7 @@ import { matchTexts } from "./matchTexts";
 import { useMatchFilters } from "./useMatchFilters";
 import { useTitleIndexes } from "./useTitleIndexes";
 
-export const MATCH_RECHECK_MS = 60_000;
+const MATCH_RECHECK_MS = 60_000;
 
 export interface CurrentMatch {
   match: ProgrammeMatch;
@@ -15,7 +15,7 @@ export interface CurrentMatch {
   label: string;
 }
 
-export function matchLabel(locale: string, match: ProgrammeMatch): string {
+function matchLabel(locale: string, match: ProgrammeMatch): string {
   return matchTexts.text(locale, match.kind, { title: match.title });
 }
 

@@ -12,8 +12,8 @@ import {
 } from "./titleIndex";
 import type { MatchIndexes } from "./matchProgramme";
 
-export const MATCH_INDEX_PRELOAD_DELAY_MS = 4000;
-export const MATCH_INDEX_BUILD_DELAY_MS = 1500;
+const MATCH_INDEX_PRELOAD_DELAY_MS = 4000;
+const MATCH_INDEX_BUILD_DELAY_MS = 1500;
 
 export function useTitleIndexes(enabled: boolean, key: unknown): MatchIndexes | undefined {
   const xtream = appStore((s) => s.source === "xtream");

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import type { Programme } from "../../catalog/types";
-import { MAIN_TEXTS_EN } from "../../i18n";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
 
 const archive = vi.hoisted(() => ({
   listing: [] as Programme[] | Error,

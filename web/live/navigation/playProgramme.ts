@@ -4,7 +4,7 @@
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import type { Programme } from "../../catalog/types";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { returnToLive, startCatchUp } from "../../player/catchUp";
 import {
   cachedProgrammes,

@@ -4,7 +4,9 @@ import { ChevronRight } from "lucide-react";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { baseTexts, fillText, mainTexts } from "../../i18n";
+import { baseTexts } from "../../i18n/base";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { ShrinkingPlot } from "../../library/details/ShrinkingPlot";
 import { currentProgramme } from "../guide/catchUp";
 import { useNowSeconds } from "../list/useNowSeconds";
@@ -13,14 +15,14 @@ import { formatTime } from "../time/dateFormat";
 import { shortTexts } from "../time/shortTexts";
 import type { InCatalogue } from "./ProgrammeGuide";
 
-export interface NowNextPanelProps {
+interface NowNextPanelProps {
   channel?: LiveStream | null;
   hint: string;
   onGuide?: () => void;
   inCatalogue?: InCatalogue;
 }
 
-export const NEXT_COUNT = 3;
+const NEXT_COUNT = 3;
 /** A programme that starts up to this long before the running one stops still counts as next. */
 const NEXT_OVERLAP_S = 60;
 

@@ -28,7 +28,9 @@ import { appStore } from "../../app/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { baseTexts, mainTexts, type Locale } from "../../i18n";
+import { baseTexts } from "../../i18n/base";
+import type { Locale } from "../../i18n/locale";
+import { mainTexts } from "../../i18n/main";
 import { cachedArchive, loadArchive } from "../guide/archiveCache";
 import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
 import { isSelectKey } from "../list/selectKeys";
@@ -57,13 +59,13 @@ export interface GuideActions {
   onLeave: () => void;
 }
 
-export interface ProgrammeGuideProps {
+interface ProgrammeGuideProps {
   channelId: number;
   guide: GuideActions;
 }
 
-export const GUIDE_FIRST_REFRESH_MS = 250;
-export const GUIDE_REFRESH_EVERY_MS = 60_000;
+const GUIDE_FIRST_REFRESH_MS = 250;
+const GUIDE_REFRESH_EVERY_MS = 60_000;
 const SHORT_GUIDE_LIMIT = 10;
 const FREE_DAYS = 7;
 
@@ -92,14 +94,14 @@ export function focusCurrentProgramme(root: Element | null): boolean {
 }
 
 /** The listing's programmes that start on the day `day` from today (local midnights). */
-export function programmesOfDay(list: readonly Programme[], day: number, nowMs = Date.now()) {
+function programmesOfDay(list: readonly Programme[], day: number, nowMs = Date.now()) {
   const from = dayStart(day, nowMs) / 1000;
   const to = dayStart(day + 1, nowMs) / 1000;
   return list.filter((p) => p.start_timestamp >= from && p.start_timestamp < to);
 }
 
 /** The days the bar may move between. */
-export function dayRange(list: readonly Programme[] | undefined, nowMs = Date.now()) {
+function dayRange(list: readonly Programme[] | undefined, nowMs = Date.now()) {
   if (!list || list.length === 0) return { min: -FREE_DAYS, max: FREE_DAYS };
   return {
     min: Math.min(0, dayOffset(list[0].start_timestamp, nowMs)),
@@ -107,7 +109,7 @@ export function dayRange(list: readonly Programme[] | undefined, nowMs = Date.no
   };
 }
 
-export function dayTitle(day: number, locale: Locale, nowMs = Date.now()): string {
+function dayTitle(day: number, locale: Locale, nowMs = Date.now()): string {
   const texts = mainTexts(locale);
   const date = cachedDateFormat(locale, "long-day", {
     weekday: "long",

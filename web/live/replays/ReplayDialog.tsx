@@ -17,7 +17,7 @@ import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import { loadArchive } from "../guide/archiveCache";
 import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
@@ -38,9 +38,9 @@ import {
 } from "./replayDays";
 import { SELECT_KEYS } from "../list/selectKeys";
 
-export type ReplayKeyHandler = (event: { key: string; repeat: boolean }) => boolean;
+type ReplayKeyHandler = (event: { key: string; repeat: boolean }) => boolean;
 
-export interface ReplayDayListProps {
+interface ReplayDayListProps {
   channelId: number;
   keys: MutableRefObject<ReplayKeyHandler | null>;
   onClose: () => void;
@@ -54,7 +54,7 @@ function rootFontSize(): number {
   return size > 0 ? size : 16;
 }
 
-export function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps) {
+function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps) {
   const touch = useIsTouch();
   const locale = appStore((s) => s.locale);
   const texts = mainTexts(locale);
@@ -273,7 +273,7 @@ function KeepButton({ channelId, programme }: { channelId: number; programme: Pr
   );
 }
 
-export interface ReplayDialogProps {
+interface ReplayDialogProps {
   channel: LiveStream;
   onClose: () => void;
   onLive: () => void;

@@ -6,7 +6,8 @@ import { useGridNavigation } from "../../app/navigation/grid/useGridNavigation";
 import { isKeyRepeat } from "../../app/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
-import { fillText, mainTexts, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts, type MainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import { formatDay, formatTime } from "../time/dateFormat";
 import { dayOffset } from "../time/days";
@@ -48,12 +49,12 @@ const programme = (row: ReplayRowBase) => ({
   stop_timestamp: row.stop,
 });
 
-export function playHistoryRow(row: ReplayHistoryRow): boolean {
+function playHistoryRow(row: ReplayHistoryRow): boolean {
   if (!row.available) return false;
   return startCatchUp(programme(row), row.stream.stream_id, replayResumeOffset(row));
 }
 
-export function playKeptRow(row: KeptReplayRow): boolean {
+function playKeptRow(row: KeptReplayRow): boolean {
   if (row.state === "live")
     return startCatchUp(programme(row), row.stream.stream_id, 0, { delayed: true });
   if (row.state !== "ready") return false;
@@ -216,7 +217,7 @@ export function ReplayHistoryList({ entries, memoryKey, emptyLabel }: ListProps<
   );
 }
 
-export function keptStatus(row: KeptReplayRow, texts: MainTexts, locale: string): string {
+function keptStatus(row: KeptReplayRow, texts: MainTexts, locale: string): string {
   if (row.state === "gone") return texts.replayGone;
   if (row.state === "soon") return texts.keptSoon;
   if (row.state === "live") return texts.keptLive;

@@ -4,7 +4,7 @@ import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
 import type { KeptReplays } from "./keptReplays";
 import { channelIndex, replayRowId, replayTarget, type ReplayRowBase } from "./replayResume";
 
-export type KeptReplayState = "live" | "soon" | "ready" | "gone";
+type KeptReplayState = "live" | "soon" | "ready" | "gone";
 
 export interface KeptReplayRow extends ReplayRowBase {
   until: number;

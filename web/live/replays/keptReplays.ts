@@ -16,9 +16,9 @@ export interface KeptReplay {
 
 export type KeptReplays = Record<string, KeptReplay>;
 
-export const MAX_KEPT_REPLAYS = 40;
-export const KEPT_TOMBSTONE_DAYS = 30;
-export const KEPT_GRACE_DAYS = 7;
+const MAX_KEPT_REPLAYS = 40;
+const KEPT_TOMBSTONE_DAYS = 30;
+const KEPT_GRACE_DAYS = 7;
 /** End of availability assumed for a kept programme whose channel gave no length. */
 const FALLBACK_DAYS = 30;
 const TITLE_MAX = 80;
@@ -45,13 +45,13 @@ export function cutKeptTitle(title: string): string {
   return i >= title.length ? title : title.slice(0, i);
 }
 
-export function subscriptionOfKey(key: string): string {
+function subscriptionOfKey(key: string): string {
   const colon = key.indexOf(":");
   return colon < 0 ? key : key.slice(0, colon);
 }
 
 /** `nowS` in seconds. */
-export function isKeptReplayExpired(entry: KeptReplay, nowS: number): boolean {
+function isKeptReplayExpired(entry: KeptReplay, nowS: number): boolean {
   if (entry.removed) return entry.at / 1000 < nowS - KEPT_TOMBSTONE_DAYS * DAY_SECONDS;
   const end = entry.until || entry.stop + FALLBACK_DAYS * DAY_SECONDS;
   return end < nowS - KEPT_GRACE_DAYS * DAY_SECONDS;

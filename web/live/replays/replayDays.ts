@@ -8,11 +8,11 @@ export const REPLAY_MAX_AGE_MS = 60_000;
 const pad = (n: number) => String(n);
 
 /** The local day of a date as "<year>-<month from 0>-<day>", for comparing days only. */
-export function localDayKey(date: Date): string {
+function localDayKey(date: Date): string {
   return `${date.getFullYear()}-${pad(date.getMonth())}-${pad(date.getDate())}`;
 }
 
-export function dayKey(seconds: number): string {
+function dayKey(seconds: number): string {
   return localDayKey(new Date(seconds * 1000));
 }
 
@@ -73,7 +73,7 @@ export function replayWindowStart(selected: number, rows: number, count: number)
   return Math.max(0, Math.min(selected - Math.floor(rows / 2), count - rows));
 }
 
-export interface DayWords {
+interface DayWords {
   today: string;
   yesterday: string;
   tomorrow: string;

@@ -5,7 +5,7 @@ import { clearFocusMemory } from "../../app/navigation/focusMemory";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { MAIN_TEXTS_EN } from "../../i18n";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
 import type { KeptReplayRow } from "./keptReplayRows";
 import type { ReplayHistoryRow } from "./replayResume";
 

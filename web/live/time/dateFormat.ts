@@ -1,6 +1,6 @@
 // Date and time formatters of the interface language, made once per kind and language.
 
-export type DateFormatKind = "time" | "day" | (string & {});
+type DateFormatKind = "time" | "day" | (string & {});
 
 /** "<kind>|<locale>" → formatter. */
 export const dateFormatCache = new Map<string, Intl.DateTimeFormat>();

@@ -9,15 +9,16 @@ import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName, isChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";
-import { currentProgramme, useEpgForChannels } from "../../live/guide";
+import { currentProgramme } from "../../live/guide/catchUp";
+import { useEpgForChannels } from "../../live/guide/prefetch";
 import { ChannelLogo } from "../../live/list/ChannelLogo";
 import { channelNum } from "../../live/list/channelNumbers";
 import { isFavouriteRow } from "../../live/list/favourites";
-import { formatTime } from "../../live/time";
+import { formatTime } from "../../live/time/dateFormat";
 import { webLogo } from "./liveLogo";
 import { LIST_SWIPE_PX, overlayFirstRow, overlayRowCount } from "./liveRules";
 
-export interface ChannelListOverlayProps {
+interface ChannelListOverlayProps {
   channels: readonly LiveStream[];
   index: number;
   playingId: number | undefined;

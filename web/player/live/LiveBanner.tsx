@@ -8,16 +8,21 @@ import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { channelById } from "../../catalog/channelVariants";
 import { displayTitle } from "../../catalog/displayTitles";
 import { isTouch } from "../../app/display/deviceClasses";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { ChannelLogo } from "../../live/list/ChannelLogo";
 import { channelNum } from "../../live/list/channelNumbers";
-import { MatchCard, matchTexts, openMatchDetail, type CurrentMatch } from "../../live/matching";
-import { formatDay, formatTime, shortTexts } from "../../live/time";
+import { MatchCard } from "../../live/matching/MatchCard";
+import { openMatchDetail } from "../../live/matching/MatchDetailOverlay";
+import { matchTexts } from "../../live/matching/matchTexts";
+import type { CurrentMatch } from "../../live/matching/useProgrammeMatch";
+import { formatDay, formatTime } from "../../live/time/dateFormat";
+import { shortTexts } from "../../live/time/shortTexts";
 import type { PlayingReplay } from "../types";
 import { webLogo } from "./liveLogo";
 import { BANNER_GUIDE_LIMIT, BANNER_MS, bannerGuide } from "./liveRules";
 
-export interface LiveBannerProps {
+interface LiveBannerProps {
   channelId: number | undefined;
   replay: PlayingReplay | undefined;
   inCatalogue: CurrentMatch | undefined;

@@ -7,7 +7,7 @@ import { appStore } from "../../app/state/store";
 import { channel } from "../../app/state/testing/resetStore";
 import type { LiveStream } from "../../catalog/types";
 import { lockParental } from "../../household/parentalUnlockStore";
-import { MAIN_TEXTS_EN } from "../../i18n";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
 import { TracksPanel } from "../screen/TracksPanel";
 import { startLiveChannel } from "../startLiveChannel";
 import { resetPlayerWorld, useSubscription } from "../testing/playerFixtures";

@@ -5,21 +5,23 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "r
 import { useShallow } from "zustand/react/shallow";
 import { guideRequestStore } from "../../app/navigation/guideRequestStore";
 import { isTouch } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native";
+import { isAndroidShell } from "../../app/native/environment";
 import { setPlayer, setSelectedCategoryId, setView } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { preferredVariant } from "../../catalog/channelChoice";
 import { channelRowIndex, rowContainsChannel, toChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";
 import { visibleLiveStreams } from "../../household/parentalFilter";
-import { fillText, mainTexts } from "../../i18n";
-import { currentProgramme } from "../../live/guide";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
+import { currentProgramme } from "../../live/guide/catchUp";
 import { ChannelNumberOverlay } from "../../live/list/ChannelNumberOverlay";
 import { favouriteToToggle, toggleFavouriteChannel } from "../../live/list/favourites";
 import { SELECT_KEYS } from "../../live/list/selectKeys";
 import { useChannelDigits } from "../../live/list/useChannelDigits";
 import { useLongPress } from "../../live/list/useLongPress";
-import { openMatchDetail, useProgrammeMatch } from "../../live/matching";
+import { openMatchDetail } from "../../live/matching/MatchDetailOverlay";
+import { useProgrammeMatch } from "../../live/matching/useProgrammeMatch";
 import {
   loadProgrammes,
   playFromTime,
@@ -64,7 +66,7 @@ export interface LiveViewHandle {
   videoClick(): void;
 }
 
-export interface LiveViewProps {
+interface LiveViewProps {
   paused: boolean;
   /** Seconds into the playing address. */
   position: number;

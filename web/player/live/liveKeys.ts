@@ -3,7 +3,7 @@
 import { isRestartKey, remoteKeyAction, type KeyLike } from "../../app/navigation/keys";
 import { MENU_KEYS, SELECT_KEYS } from "../screen/rules";
 
-export interface LiveKeyEvent extends KeyLike {
+interface LiveKeyEvent extends KeyLike {
   repeat?: boolean;
   altKey?: boolean;
   ctrlKey?: boolean;
@@ -39,7 +39,7 @@ export interface LiveKeyContext {
   openList(): void;
 }
 
-export interface LiveKeyRule {
+interface LiveKeyRule {
   name: string;
   when(event: LiveKeyEvent, c: LiveKeyContext): boolean;
   /** Auto-repeats are withheld and do nothing. */
@@ -62,7 +62,7 @@ const select = (e: LiveKeyEvent) => SELECT_KEYS.has(e.key ?? "");
 const zapDelta = (e: LiveKeyEvent): 1 | -1 => (UP_KEYS.has(e.key ?? "") ? 1 : -1);
 const zapKey = (e: LiveKeyEvent) => UP_KEYS.has(e.key ?? "") || DOWN_KEYS.has(e.key ?? "");
 
-export const LIVE_KEY_RULES: readonly LiveKeyRule[] = [
+const LIVE_KEY_RULES: readonly LiveKeyRule[] = [
   { name: "restart", when: (e) => isRestartKey(e), once: true, run: (c) => c.restart() },
   { name: "guide", when: action("guide"), once: true, run: (c) => c.openGuide() },
   { name: "info", when: action("info"), once: true, run: (c) => c.showInfo() },

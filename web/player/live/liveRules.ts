@@ -4,11 +4,11 @@ import type { LiveStream, Programme } from "../../catalog/types";
 import { replayOffset } from "../screen/rules";
 import type { PlayingReplay } from "../types";
 
-export const LIVE_PAUSE_TIMESHIFT_MS = 30_000;
+const LIVE_PAUSE_TIMESHIFT_MS = 30_000;
 export const BANNER_MS = 5000;
 export const MENU_IDLE_MS = 8000;
 export const NUMBER_MESSAGE_MS = 2500;
-export const ZAP_CONTROL_MEMORY_MS = 3000;
+const ZAP_CONTROL_MEMORY_MS = 3000;
 export const VIDEO_SWIPE_PX = 60;
 export const LIST_SWIPE_PX = 40;
 /** The guide entries the banner asks for. */
@@ -32,7 +32,7 @@ export function programmeTimeNow(
   return nowMs / 1000;
 }
 
-export type PauseStep =
+type PauseStep =
   | { kind: "retry" }
   | { kind: "none" }
   | { kind: "pause"; record: LivePause }
@@ -78,7 +78,7 @@ const validTimes = (p: Programme) =>
   Number.isFinite(p.stop_timestamp) &&
   p.stop_timestamp > p.start_timestamp;
 
-export interface BannerGuide {
+interface BannerGuide {
   current?: Programme;
   next?: Programme;
   /** Elapsed share of the current programme, 0..1. */

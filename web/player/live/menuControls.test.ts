@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { MAIN_TEXTS_EN } from "../../i18n";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
 import {
   followSelection,
   liveMenuControls,

@@ -19,7 +19,9 @@ import {
   X,
 } from "lucide-react";
 import type { ComponentType } from "react";
-import { fillText, type Locale, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import type { Locale } from "../../i18n/locale";
+import type { MainTexts } from "../../i18n/main";
 import type { PlayerControl } from "../screen/ControlBar";
 import { playerControlTexts } from "../screen/playerControlTexts";
 
@@ -56,7 +58,7 @@ export interface LiveMenuSituation {
   touch: boolean;
 }
 
-export interface LiveMenuRow {
+interface LiveMenuRow {
   id: string;
   more?: boolean;
   icon: ComponentType<{ className?: string; "aria-hidden"?: boolean }>;
@@ -69,7 +71,7 @@ export interface LiveMenuRow {
 
 const always = () => true;
 
-export const LIVE_MENU_ROWS: readonly LiveMenuRow[] = [
+const LIVE_MENU_ROWS: readonly LiveMenuRow[] = [
   {
     id: "pause",
     icon: Pause,

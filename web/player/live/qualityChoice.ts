@@ -1,13 +1,13 @@
 // The quality choice of the tracks panel in the live view: every variant of the channel.
 import { useMemo } from "react";
 import { appStore } from "../../app/state/store";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { playerVersionTexts } from "../versions/versionTexts";
 import type { TrackChoice } from "../screen/TracksPanel";
 import { switchVariant } from "../zapping";
 import { useLiveChannel } from "./useLiveChannel";
 
-export interface LiveOptions {
+interface LiveOptions {
   choice: TrackChoice | undefined;
   optionsTitle: string;
 }

@@ -11,10 +11,10 @@ import {
   variantLabel,
 } from "../../catalog/channelVariants";
 import type { LiveStream } from "../../catalog/types";
-import { mainTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
 import { qualityItems, type QualityItem } from "./liveRules";
 
-export interface LiveChannel {
+interface LiveChannel {
   channel: LiveStream | undefined;
   variants: readonly LiveStream[];
   catchUp: boolean;

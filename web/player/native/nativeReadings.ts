@@ -16,7 +16,7 @@ const text = (value: unknown): string => (typeof value === "string" ? value.trim
 
 const KNOWN_STATES = new Set(["idle", "buffering", "ready", "ended"]);
 
-export interface NativeState {
+interface NativeState {
   state: string;
   playing: boolean;
   playWhenReady: boolean;
@@ -30,7 +30,7 @@ export function readState(payload: NativePlayerEvents["state"] | null): NativeSt
   return { state, playing, playWhenReady: payload?.playWhenReady === true };
 }
 
-export interface NativeProgress {
+interface NativeProgress {
   time: number;
   /** 0 while unknown. */
   duration: number;

@@ -4,9 +4,10 @@ import { setPlayer, stopPlayback } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { tvPanelsMovedEvent } from "../../app/navigation/useFocusedPanel";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import { fillText, mainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
 import { promptNextEpisode } from "../../library/episodes/playlist";
-import { continueReplay } from "../../live/navigation/playProgramme";
+import { continueReplay } from "../../live/navigation";
 import { addCurrentToHistory, registerPlayerTeardown } from "../controller";
 import { mediaErrorText } from "../mediaErrorText";
 import {
@@ -38,24 +39,24 @@ import {
   type NativeTracks,
 } from "./nativeReadings";
 
-export const NATIVE_TIMINGS = {
+const NATIVE_TIMINGS = {
   reconnects: 4,
   liveStartMs: 20_000,
   startMs: 30_000,
   stallMs: 15_000,
   resetMs: 30_000,
 } as const;
-export const THROTTLE_WAITS_S = [10, 30] as const;
-export const NATIVE_NOTICE_MS = 8000;
-export const LAYOUT_PERIOD_MS = 250;
+const THROTTLE_WAITS_S = [10, 30] as const;
+const NATIVE_NOTICE_MS = 8000;
+const LAYOUT_PERIOD_MS = 250;
 const PROGRESS_INTERVAL_MS = 10_000;
 const RESUME_MARGIN_S = 30;
 const USER_AGENT = "ZibTV/0.1.0";
 
 /** On the root element while the picture is drawn behind the page. */
-export const NATIVE_VIDEO_CLASS = "native-video";
+const NATIVE_VIDEO_CLASS = "native-video";
 
-export interface NativeSessionHost {
+interface NativeSessionHost {
   show(patch: Partial<EngineView>): void;
   video(): HTMLVideoElement | null;
 }

@@ -19,7 +19,7 @@ export interface PlayerControl {
   group?: string;
 }
 
-export interface ControlBarProps {
+interface ControlBarProps {
   controls: readonly PlayerControl[];
   /** Menu mode: the selected control's id ("" for none). */
   selected?: string;

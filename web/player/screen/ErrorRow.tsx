@@ -1,8 +1,8 @@
 // The buttons under a failed stream: retry, back to live (time-shifted live), mpv.
 import { Button } from "../../app/components/Button";
-import type { MainTexts } from "../../i18n";
+import type { MainTexts } from "../../i18n/main";
 
-export interface ErrorRowProps {
+interface ErrorRowProps {
   texts: MainTexts;
   onRetry: () => void;
   onLive?: () => void;

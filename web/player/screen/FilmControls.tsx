@@ -6,7 +6,7 @@ import { cn } from "../../app/components/cn";
 import { ControlBar, type PlayerControl } from "./ControlBar";
 import { formatClock, type TimeLine } from "./rules";
 
-export interface FilmControlsProps {
+interface FilmControlsProps {
   title: string;
   shown: boolean;
   line: TimeLine;

@@ -1,10 +1,11 @@
 // The dimmed layer over the picture while the engine waits, fails or is blocked: one text,
 // and the diagnostic line beneath an error.
 import { LoaderCircle } from "lucide-react";
-import { fillText, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import type { MainTexts } from "../../i18n/main";
 import type { StatusText } from "./rules";
 
-export interface StatusLayerProps {
+interface StatusLayerProps {
   status: StatusText | null;
   diagnostic: string;
   spinner: boolean;

@@ -7,7 +7,7 @@ export interface TrackItem {
   pick: () => void;
 }
 
-export interface TrackColumnProps {
+interface TrackColumnProps {
   title?: string;
   items: readonly TrackItem[];
   /** Shown under the items; "" for none. */

@@ -5,13 +5,14 @@ import { X } from "lucide-react";
 import { isTouch } from "../../app/display/deviceClasses";
 import { appStore } from "../../app/state/store";
 import type { PictureMode } from "../../app/state/types";
-import { mainTexts, seriesControlsTexts } from "../../i18n";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { SELECT_KEYS } from "./rules";
 import { TrackColumn, type TrackItem } from "./TrackColumn";
 import { entryItem, groupsWithItems, TRACK_ITEM, trackPanelMove } from "./trackPanelMoves";
 
 export const TRACKS_PANEL_IDLE_MS = 20_000;
-export const PICTURE_MODES: readonly PictureMode[] = ["fit", "fill", "stretch"];
+const PICTURE_MODES: readonly PictureMode[] = ["fit", "fill", "stretch"];
 
 export interface TrackChoice {
   title: string;

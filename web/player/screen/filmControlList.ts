@@ -17,11 +17,12 @@ import {
   SkipForward,
 } from "lucide-react";
 import { episodeDisplayTitle } from "../../catalog/displayTitles";
-import { fillText, type MainTexts } from "../../i18n";
+import { fillText } from "../../i18n/fill";
+import type { MainTexts } from "../../i18n/main";
 import type { PlayingReplay } from "../types";
 import type { PlayerControl } from "./ControlBar";
 
-export interface FilmControlsInput {
+interface FilmControlsInput {
   texts: MainTexts;
   paused: boolean;
   hasDuration: boolean;
@@ -38,7 +39,7 @@ export interface FilmControlsInput {
   versions?: boolean;
 }
 
-export interface FilmActions {
+interface FilmActions {
   toggle(): void;
   back(): void;
   forward(): void;

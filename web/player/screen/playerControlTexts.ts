@@ -1,5 +1,5 @@
 // The short labels shown under the player's controls on phones.
-import type { Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
 
 const FR = {
   play: "Lire",
@@ -25,7 +25,7 @@ const FR = {
   close: "Fermer",
 };
 
-export type PlayerControlKey = keyof typeof FR;
+type PlayerControlKey = keyof typeof FR;
 
 export const playerControlTexts: Readonly<
   Record<Locale, Readonly<Record<PlayerControlKey, string>>>

@@ -6,22 +6,17 @@ import type { PlayerState, PlayingReplay } from "../types";
 export const CONTROLS_IDLE_MS = 4000;
 export const BACK_TWICE_MS = 2500;
 export const NOTICE_CLEAR_MS = 6000;
-export const RETRY_RESUME_FLOOR_S = 30;
-export const RESTART_TAIL_S = 60;
-export const NEXT_EPISODE_LEAD_S = 40;
+const RETRY_RESUME_FLOOR_S = 30;
+const RESTART_TAIL_S = 60;
+const NEXT_EPISODE_LEAD_S = 40;
 /** Below this a time-shifted stream that fails has simply not been written by the provider yet. */
-export const NOT_YET_POSITION_S = 5;
+const NOT_YET_POSITION_S = 5;
 
-export const PLAY_PAUSE_KEYS: ReadonlySet<string> = new Set([
-  "MediaPlayPause",
-  "MediaPlay",
-  "MediaPause",
-]);
 export const SEEK_KEYS: ReadonlySet<string> = new Set(["MediaFastForward", "MediaRewind"]);
 export const MENU_KEYS: ReadonlySet<string> = new Set(["ContextMenu", "F10"]);
 export const SELECT_KEYS: ReadonlySet<string> = new Set(["Enter", "OK", "Select", "Accept", " "]);
 
-export type PlayerView = "live" | "minimised" | "film";
+type PlayerView = "live" | "minimised" | "film";
 
 /** Live channels and time-shifted live stay in the live view; everything else is the film view. */
 export function playerView(p: Pick<PlayerState, "channelId" | "replay" | "minimized">): PlayerView {
@@ -125,7 +120,7 @@ export interface BackInput {
   now: number;
 }
 
-export type BackOutcome =
+type BackOutcome =
   | "closePanel"
   | "declineOffer"
   | "watchCredits"

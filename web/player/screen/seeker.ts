@@ -2,15 +2,15 @@
 // told only once the user pauses or lets go, never more than once per spacing, so a held key
 // cannot fire a burst of range requests at the provider.
 
-export const SEEK_COMMIT_MS = 800;
-export const SEEK_SPACING_MS = 2500;
-export const SEEK_HOLD_MS = 4000;
+const SEEK_COMMIT_MS = 800;
+const SEEK_SPACING_MS = 2500;
+const SEEK_HOLD_MS = 4000;
 /** The held target gives way once the engine's position is this close to it. */
-export const SEEK_HOLD_NEAR_S = 4;
-export const SEEK_END_MARGIN_S = 5;
+const SEEK_HOLD_NEAR_S = 4;
+const SEEK_END_MARGIN_S = 5;
 
 /** 10 s up to the 8th auto-repeat, 30 s up to the 20th, 60 s beyond. */
-export function seekStep(repeats: number): number {
+function seekStep(repeats: number): number {
   if (repeats <= 8) return 10;
   if (repeats <= 20) return 30;
   return 60;

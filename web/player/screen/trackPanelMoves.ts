@@ -4,7 +4,7 @@ import { layout } from "../../app/navigation/layout";
 
 export const TRACK_ITEM = "[data-track-item]";
 /** A group of items: a column (tracks) or a row (choices, picture modes). */
-export const TRACK_GROUP = "[data-track-group]";
+const TRACK_GROUP = "[data-track-group]";
 
 type Arrow = "ArrowUp" | "ArrowDown" | "ArrowLeft" | "ArrowRight";
 

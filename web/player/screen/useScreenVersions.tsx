@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { fillText } from "../../i18n";
+import { fillText } from "../../i18n/fill";
 import { QualityOfferDialog } from "../versions/QualityOfferDialog";
 import {
   switchVersion,
@@ -21,7 +21,7 @@ import { useVersionChoices } from "../versions/useVersionChoices";
 import { playerVersionTexts } from "../versions/versionTexts";
 import type { TrackChoice } from "./TracksPanel";
 
-export interface ScreenVersionsInput {
+interface ScreenVersionsInput {
   film: boolean;
   optionsOpen: boolean;
   /** The offer may show: no error and no next-episode prompt. */

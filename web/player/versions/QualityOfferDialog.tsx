@@ -1,11 +1,11 @@
 // The offer to switch to a lighter version after repeated cuts, at the bottom right of the picture.
 import { useEffect, useRef } from "react";
 import { appStore } from "../../app/state/store";
-import { fillText } from "../../i18n";
+import { fillText } from "../../i18n/fill";
 import { OFFER_IDLE_MS } from "./qualityOffer";
 import { playerVersionTexts } from "./versionTexts";
 
-export interface QualityOfferDialogProps {
+interface QualityOfferDialogProps {
   label: string;
   onAccept: () => void;
   onDecline: () => void;

@@ -56,7 +56,7 @@ export function playingCatalogueKind(
 }
 
 /** The categories of one kind the current viewer may not see. */
-export function hiddenCategoriesOf(
+function hiddenCategoriesOf(
   state: AppState,
   kind: "movies" | "series",
 ): ReadonlySet<string> {
@@ -147,7 +147,7 @@ function finish(
   };
 }
 
-export function computePlayingVersions(state: AppState): PlayingVersions | null {
+function computePlayingVersions(state: AppState): PlayingVersions | null {
   const p = state.player;
   if (p.movieId !== undefined && !p.replay) {
     if (state.movies.length === 0) return null;
@@ -182,7 +182,7 @@ export function versionNoticeLabel(version: PlayingVersion, locale?: string): st
   return versionLabel(version.tags, texts.languages) || version.label;
 }
 
-export interface EpisodeInVersion {
+interface EpisodeInVersion {
   episode: Episode;
   seasons: Season[];
 }

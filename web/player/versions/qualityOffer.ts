@@ -10,11 +10,11 @@ import {
   type PlayingVersion,
 } from "./playingVersions";
 
-export const STALLS_FOR_OFFER = 3;
-export const STALL_WINDOW_MS = 180_000;
+const STALLS_FOR_OFFER = 3;
+const STALL_WINDOW_MS = 180_000;
 export const OFFER_IDLE_MS = 20_000;
 
-export interface QualityOffer {
+interface QualityOffer {
   key: string;
   version: PlayingVersion;
 }

@@ -2,7 +2,7 @@
 // versions that have the playing episode, checked one after the other while the panel is open.
 import { useEffect, useState } from "react";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
-import { loadCatalog } from "../../catalog/pipeline";
+import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { appStore } from "../../app/state/store";
@@ -15,7 +15,7 @@ import {
   type PlayingVersions,
 } from "./playingVersions";
 
-export interface VersionChoices {
+interface VersionChoices {
   versions: PlayingVersions | null;
   shown: readonly PlayingVersion[];
   looking: boolean;

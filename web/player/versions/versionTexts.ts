@@ -1,5 +1,5 @@
 // The player's texts about versions: the options panel's choice and the lower-version offer.
-import type { Locale } from "../../i18n";
+import type { Locale } from "../../i18n/locale";
 
 const FR = {
   title: "Version",
@@ -13,7 +13,7 @@ const FR = {
   switched: "Version : {v}",
 };
 
-export type PlayerVersionTexts = Readonly<Record<keyof typeof FR, string>>;
+type PlayerVersionTexts = Readonly<Record<keyof typeof FR, string>>;
 
 export const playerVersionTexts: Readonly<Record<Locale, PlayerVersionTexts>> = {
   fr: FR,

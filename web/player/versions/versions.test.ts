@@ -387,7 +387,7 @@ describe("useVersionChoices", () => {
   });
 
   it("calls a never-read film catalogue unread and reads it while active", async () => {
-    const pipeline = await import("../../catalog/pipeline");
+    const pipeline = await import("../../catalog/pipeline/loadCatalog");
     const load = vi.spyOn(pipeline, "loadCatalog").mockResolvedValue(undefined);
     appStore.setState({ movies: [] });
     playFilm(2);

@@ -18,7 +18,7 @@ export interface PosterFields {
   quality?: string;
 }
 
-export const POSTER_FIELDS = [
+const POSTER_FIELDS = [
   "id",
   "name",
   "image",
@@ -33,7 +33,7 @@ export const POSTER_FIELDS = [
   "quality",
 ] as const satisfies readonly (keyof PosterFields)[];
 
-export interface GridPosterProps {
+interface GridPosterProps {
   index: number;
   current: boolean;
   poster: PosterFields;

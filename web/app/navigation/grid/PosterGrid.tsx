@@ -3,7 +3,7 @@ import { useCallback, useRef, type ReactNode } from "react";
 import { GridPoster, type PosterFields } from "./GridPoster";
 import { useGridNavigation } from "./useGridNavigation";
 
-export interface PosterGridProps<T> {
+interface PosterGridProps<T> {
   items: readonly T[];
   memoryKey: string;
   poster(item: T): PosterFields;

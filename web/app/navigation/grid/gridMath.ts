@@ -1,7 +1,7 @@
 // The arithmetic of virtual lists and poster grids: sizes from the container and the
 // root font size, the window of rows to render, and the row moves at the edges.
 
-export interface GridSizeInput {
+interface GridSizeInput {
   /** Container inner width and client height, px. */
   width: number;
   height: number;
@@ -13,14 +13,14 @@ export interface GridSizeInput {
   grid: boolean;
 }
 
-export interface GridSizes {
+interface GridSizes {
   gap: number;
   columns: number;
   columnWidth: number;
   rowHeight: number;
 }
 
-export const MAX_COLUMNS = 10;
+const MAX_COLUMNS = 10;
 
 export function gridSizes({
   width,
@@ -51,7 +51,7 @@ export function gridSizes({
   return { gap, columns, columnWidth, rowHeight };
 }
 
-export interface VirtualWindow {
+interface VirtualWindow {
   start: number;
   end: number;
   totalHeight: number;
@@ -79,7 +79,7 @@ export function virtualWindow(
   };
 }
 
-export interface RowMove {
+interface RowMove {
   index: number;
   header?: true;
   wrapped?: "start" | "end";

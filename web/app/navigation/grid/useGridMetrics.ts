@@ -7,7 +7,7 @@ import { gridSizes, virtualWindow } from "./gridMath";
 
 export const TV_SCALE_CHANGE_EVENT = "tv-scale-change";
 
-export interface GridMetricsOptions {
+interface GridMetricsOptions {
   count: number;
   grid?: boolean;
   resetKey?: unknown;

@@ -19,7 +19,7 @@ import { isKeyRepeat } from "../repeat";
 import { enterGridFromHeader, moveGridRow } from "./gridMath";
 import { useGridMetrics, type GridMetrics } from "./useGridMetrics";
 
-export interface GridNavigation {
+interface GridNavigation {
   virtual: GridMetrics;
   index: number;
   onFocusIndex(index: number): void;

@@ -9,7 +9,9 @@ import {
   type SubscriptionLink,
 } from "../../../catalog/subscriptions";
 import type { Category, LiveStream } from "../../../catalog/types";
-import { fillText, mainText, type Locale } from "../../../i18n";
+import { fillText } from "../../../i18n/fill";
+import type { Locale } from "../../../i18n/locale";
+import { mainText } from "../../../i18n/main";
 import { randomUuid } from "../../native/uuid";
 import { appStore } from "../../state/store";
 import { subscriptionLinkTexts } from "../../subscriptions/subscriptionLinkTexts";
@@ -65,7 +67,7 @@ function linkText(key: LinkTextKey, values?: { name: string } | { message: strin
  * Why a subscription link's list is imported alone: its account did not answer, or its
  * server refused the account. False for a list imported for itself.
  */
-export type Fallback = false | "noAnswer" | AccountRefusal;
+type Fallback = false | "noAnswer" | AccountRefusal;
 
 /** The refusal sentence, then the server's own words when it gave some. */
 function refusalText(key: "refused" | "refusedFallback", refusal: AccountRefusal): string {
@@ -180,7 +182,7 @@ function addToState(
   );
 }
 
-export interface LinkRun {
+interface LinkRun {
   link: SubscriptionLink;
   address: string;
   /** A get.php link: its channel list is the way out when the account is not added. */

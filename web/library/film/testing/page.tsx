@@ -9,7 +9,7 @@ import type { Movie, Series } from "../../../catalog/types";
 import { XtreamClient } from "../../../catalog/xtream/client";
 import { EpisodesPage } from "../../episodes/EpisodesPage";
 import { playEpisode } from "../../episodes/playlist";
-import { useSeriesInfo } from "../../metadata";
+import { useSeriesInfo } from "../../metadata/useProviderDetails";
 import { MovieDetail } from "../MovieDetail";
 
 type Open =
