@@ -13,8 +13,9 @@ void grant(PermissionTable& t, std::string_view service, std::initializer_list<s
 
 PermissionTable build() {
   PermissionTable t;
-  grant(t, "app", {"version", "name", "identifier", "bundle_type", "register_listener", "remove_listener",
-                   "supports_multiple_windows", "shell_version"});
+  grant(t, "app",
+        {"version", "name", "identifier", "bundle_type", "register_listener", "remove_listener",
+         "supports_multiple_windows", "shell_version"});
   grant(t, "event", {"emit", "emit_to", "listen", "unlisten"});
   // Each HTTP command gets a scope of its own, all alike.
   std::uint32_t scope_id = 1;
@@ -26,27 +27,70 @@ PermissionTable build() {
     ++scope_id;
   }
   grant(t, "image", {"from_bytes", "from_path", "new", "rgba", "size"});
-  grant(t, "menu", {"new", "append", "prepend", "insert", "remove", "remove_at", "items", "get", "popup",
-                    "create_default", "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled",
-                    "set_enabled", "set_accelerator", "set_as_windows_menu", "set_as_help_menu", "is_checked",
-                    "set_checked", "set_icon"});
+  grant(t, "menu",
+        {"new",
+         "append",
+         "prepend",
+         "insert",
+         "remove",
+         "remove_at",
+         "items",
+         "get",
+         "popup",
+         "create_default",
+         "set_as_app_menu",
+         "set_as_window_menu",
+         "text",
+         "set_text",
+         "is_enabled",
+         "set_enabled",
+         "set_accelerator",
+         "set_as_windows_menu",
+         "set_as_help_menu",
+         "is_checked",
+         "set_checked",
+         "set_icon"});
   grant(t, "os", {"hostname"});
-  grant(t, "path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-                    "resolve_directory"});
+  grant(t, "path",
+        {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"});
   grant(t, "resources", {"close"});
   grant(t, "shell", {"open"});
-  grant(t, "store", {"load", "get", "set", "get_bulk", "set_bulk", "delete", "clear", "keys", "values", "length", "save"});
-  grant(t, "tray", {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
-                    "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click",
-                    "set_show_menu_on_right_click"});
+  grant(t, "store",
+        {"load", "get", "set", "get_bulk", "set_bulk", "delete", "clear", "keys", "values", "length", "save"});
+  grant(t, "tray",
+        {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title", "set_visible",
+         "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click", "set_show_menu_on_right_click"});
   grant(t, "webview", {"get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"});
   // The window's default set: read-only queries and the maximise toggle.
-  grant(t, "window", {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size",
-                      "outer_size", "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated",
-                      "is_resizable", "is_maximizable", "is_minimizable", "is_closable", "is_visible", "is_enabled",
-                      "is_always_on_top", "title", "current_monitor", "primary_monitor", "monitor_from_point",
-                      "available_monitors", "cursor_position", "theme", "is_focusable", "is_skip_taskbar",
-                      "internal_toggle_maximize"});
+  grant(t, "window",
+        {"get_all_windows",
+         "scale_factor",
+         "inner_position",
+         "outer_position",
+         "inner_size",
+         "outer_size",
+         "is_fullscreen",
+         "is_minimized",
+         "is_maximized",
+         "is_focused",
+         "is_decorated",
+         "is_resizable",
+         "is_maximizable",
+         "is_minimizable",
+         "is_closable",
+         "is_visible",
+         "is_enabled",
+         "is_always_on_top",
+         "title",
+         "current_monitor",
+         "primary_monitor",
+         "monitor_from_point",
+         "available_monitors",
+         "cursor_position",
+         "theme",
+         "is_focusable",
+         "is_skip_taskbar",
+         "internal_toggle_maximize"});
   // Granted again on its own, and the setter.
   grant(t, "window", {"is_fullscreen", "set_fullscreen"});
   return t;

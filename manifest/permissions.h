@@ -12,9 +12,9 @@
 namespace zib::manifest {
 
 struct PermissionEntry {
-  std::string command_key;              // "plugin:<service>|<command>"
-  std::vector<std::string> windows;     // glob patterns on the window label
-  std::optional<std::uint32_t> scope;   // scope id
+  std::string command_key;             // "plugin:<service>|<command>"
+  std::vector<std::string> windows;    // glob patterns on the window label
+  std::optional<std::uint32_t> scope;  // scope id
 };
 
 struct PermissionTable {

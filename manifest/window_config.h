@@ -47,15 +47,15 @@ struct WindowConfig {
   std::optional<Theme> theme;  // none: follow the system
   TitleBarStyle title_bar_style = TitleBarStyle::Visible;
   std::optional<std::array<std::uint8_t, 4>> background_color;
-  bool drag_drop_enabled = true;       // a dropped file is reported, never opened
-  bool zoom_hotkeys_enabled = false;   // the page scales itself
+  bool drag_drop_enabled = true;      // a dropped file is reported, never opened
+  bool zoom_hotkeys_enabled = false;  // the page scales itself
   bool use_https_scheme = false;
   std::optional<std::string> additional_browser_args;
   bool browser_extensions_enabled = false;
   bool incognito = false;
   bool javascript_disabled = false;
   bool general_autofill_enabled = true;
-  std::optional<bool> devtools;              // the shell's default
+  std::optional<bool> devtools;               // the shell's default
   std::optional<bool> background_throttling;  // the shell's default
   std::optional<std::string> proxy_url;
   std::optional<std::string> data_directory;

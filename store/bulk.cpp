@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "platform/core/app.h"
-#include "platform/core/body_routes.h"
 #include "platform/core/args.h"
+#include "platform/core/body_routes.h"
+#include "platform/core/utf8.h"
 #include "store/autosave.h"
 #include "store/change_event.h"
 #include "store/huge_pages.h"
 #include "store/state.h"
-#include "platform/core/utf8.h"
 
 namespace zib::store {
 namespace {
@@ -145,9 +145,9 @@ Result<Json> set_bulk_value(App& app, std::shared_ptr<Store> store, std::string 
   if (!value.is_object()) return err("invalid type: " + args::describe(value) + ", expected a map");
   auto routes = app.get_state<BodyRoutes>();
   if (!routes) return err("The store takes no uploads here.");
-  std::string url =
-      routes->accept(std::make_shared<TextSink>(app, std::move(store), std::move(key), std::move(field), std::move(value)),
-                     kMaxBulkText);
+  std::string url = routes->accept(
+      std::make_shared<TextSink>(app, std::move(store), std::move(key), std::move(field), std::move(value)),
+      kMaxBulkText);
   if (url.empty()) return err("The store takes no uploads here.");
   return Json{{"uploadUrl", std::move(url)}};
 }

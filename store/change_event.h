@@ -12,7 +12,6 @@ inline constexpr const char* kChangeEvent = "store://change";
 
 // Called with the store's data lock held; `value` null means the key no longer exists. A
 // failure is the caller's to drop: the change stays made.
-Status emit_store_change(App& app, StoreState& state, const StoreData& data, const std::string& key,
-                         const Json* value);
+Status emit_store_change(App& app, StoreState& state, const StoreData& data, const std::string& key, const Json* value);
 
 }  // namespace zib::store

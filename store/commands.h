@@ -1,8 +1,8 @@
 // The sixteen store commands the page reaches as "plugin:store|<name>".
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 #include "platform/core/invocation.h"
 

@@ -19,11 +19,13 @@ using files::Fd;
 
 namespace {
 
-IoError os_error(int code) { return IoError{code, std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"}; }
+IoError os_error(int code) {
+  return IoError{code, std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"};
+}
 Err<IoError> fail(int code) { return Err<IoError>{os_error(code)}; }
 
 Result<FileBytes, IoError> read_open_file(const Fd& fd) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
   FileBytes bytes;

@@ -10,8 +10,8 @@
 namespace zib::store {
 
 struct IoError {
-  int code = 0;           // errno
-  std::string message;    // the system's text, "No such file or directory (os error 2)"
+  int code = 0;         // errno
+  std::string message;  // the system's text, "No such file or directory (os error 2)"
 };
 
 // The bytes as they are at the end of the read: a file that grows or shrinks meanwhile is read

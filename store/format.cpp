@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "store/json_read.h"
 #include "platform/core/utf8.h"
+#include "store/json_read.h"
 
 namespace zib::store {
 namespace {

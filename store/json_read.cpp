@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/utf8.h"
 #include "store/huge_pages.h"
 #include "store/json_scan.h"
-#include "platform/core/utf8.h"
 
 namespace zib::store {
 namespace {
@@ -111,8 +111,8 @@ class Reader {
   // The token's extent here, its grammar and value by the library: numbers read exactly alike.
   Json number() {
     const unsigned char* start = p_;
-    while (p_ < end_ && ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' ||
-                         *p_ == 'E'))
+    while (p_ < end_ &&
+           ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
       ++p_;
     if (p_ == start) throw Bail{};
     Json n = Json::parse(start, p_, nullptr, false);

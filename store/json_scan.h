@@ -74,9 +74,8 @@ class StagedText {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       // Bytes of 0x80 and above show in the sign bits; controls are those whose maximum with
       // 0x1F is 0x1F.
-      const __m128i marks =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                       _mm_cmpeq_epi8(_mm_max_epu8(v, control_max), control_max));
+      const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_max_epu8(v, control_max), control_max));
       const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(marks, v)));
       // All sixteen are stored; only the plain ones are counted.
       _mm_storeu_si128(reinterpret_cast<__m128i*>(room(16)), v);

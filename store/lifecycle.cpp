@@ -45,11 +45,11 @@ std::optional<Rid> live_rid(App& app, StoreState& state, const std::string& key)
 void set_aside_unparsable(const fs::path& path) {
   auto aside = set_aside(path);
   if (aside) {
-    log::warn(kLogTarget, "store file " + path.string() + " could not be parsed; moved aside to " +
-                              aside->filename().string());
+    log::warn(kLogTarget,
+              "store file " + path.string() + " could not be parsed; moved aside to " + aside->filename().string());
   } else if (aside.error().code != ENOENT) {
-    log::warn(kLogTarget, "store file " + path.string() + " could not be parsed nor moved aside: " +
-                              aside.error().message);
+    log::warn(kLogTarget,
+              "store file " + path.string() + " could not be parsed nor moved aside: " + aside.error().message);
   }
 }
 
@@ -134,7 +134,8 @@ Result<std::pair<Serializer, Deserializer>> functions(const StoreState& state, c
   Deserializer deserializer = state.default_deserializer;
   if (options.serialize_fn_name) {
     auto it = state.serializers.find(*options.serialize_fn_name);
-    if (it == state.serializers.end()) return err("Serialize Function \"" + *options.serialize_fn_name + "\" not found");
+    if (it == state.serializers.end())
+      return err("Serialize Function \"" + *options.serialize_fn_name + "\" not found");
     serializer = it->second;
   }
   if (options.deserialize_fn_name) {

@@ -8,7 +8,7 @@
 namespace zib::store {
 namespace {
 
-constexpr std::array<const char*, 6> kFields = {"defaults",          "autoSave", "serializeFnName",
+constexpr std::array<const char*, 6> kFields = {"defaults",          "autoSave",  "serializeFnName",
                                                 "deserializeFnName", "createNew", "overrideDefaults"};
 
 Result<std::optional<std::string>> optional_name(const Json& v) {

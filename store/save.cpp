@@ -12,14 +12,13 @@ Status save_store_file(StoreData& data) {
   if (auto made = make_store_dirs(data.folder, dir); !made) return err(made.error().message);
   auto bytes = data.serializer(data.cache);
   if (!bytes) return err("Failed to serialize store. " + bytes.error());
-  if (auto written = replace_file_atomically(data.folder, data.path, *bytes); !written) return err(written.error().message);
+  if (auto written = replace_file_atomically(data.folder, data.path, *bytes); !written)
+    return err(written.error().message);
   data.in_sync = true;
   return {};
 }
 
-void save_or_log(StoreData& data) {
-  log_failed_save(data, save_store_file(data));
-}
+void save_or_log(StoreData& data) { log_failed_save(data, save_store_file(data)); }
 
 void log_failed_save(const StoreData& data, const Status& saved) {
   if (!saved) log::warn("store", "store file " + data.path.string() + " could not be saved: " + saved.error());

@@ -24,8 +24,8 @@ namespace zib::store {
 // One per process, managed state of the application. Lock order: a store's data lock may be
 // held while `mutex` is taken, never the other way round.
 struct StoreState {
-  std::shared_mutex mutex;                        // guards `stores`
-  std::unordered_map<std::string, Rid> stores;    // resolved path → the store loaded for it
+  std::shared_mutex mutex;                                      // guards `stores`
+  std::unordered_map<std::string, Rid> stores;                  // resolved path → the store loaded for it
   std::unordered_map<std::string, Serializer> serializers;      // named; the program has none
   std::unordered_map<std::string, Deserializer> deserializers;  // named; the program has none
   Serializer default_serializer;
@@ -36,8 +36,8 @@ struct StoreState {
 // The part of a store every command locks.
 struct StoreData {
   std::mutex mutex;
-  std::filesystem::path path;     // resolved; the store's identity
-  std::filesystem::path folder;   // the store folder the path lies in
+  std::filesystem::path path;    // resolved; the store's identity
+  std::filesystem::path folder;  // the store folder the path lies in
   std::optional<Json> defaults;
   Json cache = Json::object();
   Serializer serializer;
@@ -52,7 +52,7 @@ struct StoreData {
 // armed one, so a restart or a cancel that races with a firing timer never saves twice.
 struct AutosaveSlot {
   std::mutex mutex;
-  std::uint64_t armed = 0;   // 0: nothing pending
+  std::uint64_t armed = 0;  // 0: nothing pending
   std::uint64_t issued = 0;
   AutosaveClock::TimerId timer = 0;
 };

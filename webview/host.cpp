@@ -82,8 +82,8 @@ int run_main_window(App& app, const manifest::AppContext& context, int argc, cha
     auto q = queue.lock();
     return q && q->on_main_thread();
   };
-  parts->host = std::make_shared<WebviewHost>(app, *parts->backend, context.main_window(),
-                                              &context.default_window_icon, std::move(host_options));
+  parts->host = std::make_shared<WebviewHost>(app, *parts->backend, context.main_window(), &context.default_window_icon,
+                                              std::move(host_options));
   app.set_page_sink(parts->host);
   app.set_window_control(parts->host);
 

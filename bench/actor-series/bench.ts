@@ -4,10 +4,7 @@
 // runs in the catalogue worker). Figures only, never a pass or fail.
 import { createCatalogue } from "../../tools/provider/catalogue.js";
 import type { Movie, Series, SeriesInfo } from "../../web/catalog/types";
-import {
-  groupMovieVersions,
-  groupSeriesVersions,
-} from "../../web/catalog/versionGroups";
+import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";
 import { lastEpisodePerSeries } from "../../web/catalog/historySeries";
 import {
   actorSearchJob,
@@ -21,10 +18,7 @@ import {
   visibleTitles,
 } from "../../web/library/actor/actorTitles";
 import type { TmdbCredit } from "../../web/library/metadata/tmdbTypes";
-import {
-  followedSeries,
-  planNewEpisodeChecks,
-} from "../../web/library/series/newEpisodes";
+import { followedSeries, planNewEpisodeChecks } from "../../web/library/series/newEpisodes";
 import {
   carryOnOf,
   chosenVersion,
@@ -36,11 +30,7 @@ const FILMS = 150_000;
 const SERIES = 30_000;
 const NAME = "Yuki Mori";
 
-function timed<T>(
-  figures: Record<string, number>,
-  label: string,
-  run: () => T,
-): T {
+function timed<T>(figures: Record<string, number>, label: string, run: () => T): T {
   const start = performance.now();
   const value = run();
   figures[label] = Math.round((performance.now() - start) * 10) / 10;
@@ -112,9 +102,7 @@ export function runBench(): string {
   const job = timed(page, "actor: cast lines of the job", () =>
     actorSearchJob(NAME, films, series),
   );
-  const ids = timed(worker, "actor: name match (worker)", () =>
-    matchActor(job),
-  );
+  const ids = timed(worker, "actor: name match (worker)", () => matchActor(job));
   const found = timed(page, "actor: found ids to titles", () =>
     actorTitlesByYear(ids, films, series),
   );
@@ -134,21 +122,14 @@ export function runBench(): string {
   const credits: TmdbCredit[] = films
     .slice(0, 300)
     .map((f) => ({ kind: "movie", titles: [f.name], year: 2000 }));
-  timed(
-    page,
-    "credits: title index of the films, unsliced (the page builds it in slices)",
-    () => titleKeyIndex(films),
+  timed(page, "credits: title index of the films, unsliced (the page builds it in slices)", () =>
+    titleKeyIndex(films),
   );
-  timed(page, "credits: match 300 credits", () =>
-    matchCredits(credits, films, series),
-  );
+  timed(page, "credits: match 300 credits", () => matchCredits(credits, films, series));
 
   // New-episode checker: 300 followed series over the 30,000, 150 of them grown.
   const followedIds = series.slice(0, 300).map((s) => s.series_id);
-  const seen: Record<
-    string,
-    { modified: number; at: number; episodes: number }
-  > = {};
+  const seen: Record<string, { modified: number; at: number; episodes: number }> = {};
   followedIds.forEach((id, i) => {
     seen[`s1:${id}`] = {
       modified: 1_600_000_000 + (id - 1) * 300 - (i % 2) * 10,
@@ -156,10 +137,7 @@ export function runBench(): string {
       episodes: 5,
     };
   });
-  const resume: Record<
-    string,
-    { time: number; duration: number; at: number; series: number }
-  > = {};
+  const resume: Record<string, { time: number; duration: number; at: number; series: number }> = {};
   for (let i = 0; i < 200; i++)
     resume[`s1:episode:${i}`] = {
       time: 60,
@@ -180,8 +158,7 @@ export function runBench(): string {
   timed(page, "checker: refresh plan (later)", plan);
 
   // Series page open: versions, choice and carry-on over 1,000 episodes.
-  const target =
-    series.find((s) => groupedVersionOf(seriesGroups, s)) ?? series[0];
+  const target = series.find((s) => groupedVersionOf(seriesGroups, s)) ?? series[0];
   timed(page, "series page: versions and choice", () => {
     const version = groupedVersionOf(seriesGroups, target);
     const offered = shownVersions(version, [target], none);

@@ -5,22 +5,11 @@
 // caller gives the engine's way to yield.
 
 import { groupChannelRows } from "../../web/catalog/channelRows";
-import {
-  channelGrouping,
-  channelGroups,
-} from "../../web/catalog/channelVariants";
+import { channelGrouping, channelGroups } from "../../web/catalog/channelVariants";
 import { parseTitle } from "../../web/catalog/titleTags";
 import { runInSlices, type SteppedRun } from "../../web/catalog/slices";
-import {
-  groupMovieVersions,
-  movieVersionGrouping,
-} from "../../web/catalog/versionGroups";
-import {
-  liveCategories,
-  makeCategories,
-  makeChannels,
-  makeFilms,
-} from "./catalogue";
+import { groupMovieVersions, movieVersionGrouping } from "../../web/catalog/versionGroups";
+import { liveCategories, makeCategories, makeChannels, makeFilms } from "./catalogue";
 import { fileLikeTheWorker, savedFilms } from "./savedFiling";
 
 export interface Figure {
@@ -95,10 +84,7 @@ async function filmBench(count: number, yieldTurn: Pause, out: Figure[]) {
   const [, regrouped] = time(() => groupMovieVersions(again, categories));
   out.push({ what: "version grouping, warm caches", count, ms: regrouped });
 
-  const slices = await sliced(
-    movieVersionGrouping(films.slice(), categories),
-    yieldTurn,
-  );
+  const slices = await sliced(movieVersionGrouping(films.slice(), categories), yieldTurn);
   out.push({
     what: "version grouping in slices: longest slice",
     count,
@@ -157,9 +143,7 @@ function savedFilingBench(count: number, out: Figure[]) {
   });
 }
 
-export async function runCatalogIntelBench(
-  yieldTurn: Pause,
-): Promise<BenchResult> {
+export async function runCatalogIntelBench(yieldTurn: Pause): Promise<BenchResult> {
   const figures: Figure[] = [];
   savedFilingBench(150_000, figures);
   await filmBench(50_000, yieldTurn, figures);

@@ -2,31 +2,14 @@
 // version spellings (tags, years, language prefixes), and channels in families
 // of quality variants. Seeded, so every engine times the same lists.
 
-import type {
-  CategoryShape,
-  ChannelShape,
-  MovieShape,
-} from "../../web/catalog/catalogShapes";
+import type { CategoryShape, ChannelShape, MovieShape } from "../../web/catalog/catalogShapes";
 import { makeWords, random, TITLE_FORMS } from "../lib/generatedWords";
 
 const rnd = random(42);
-const pick = <T>(list: readonly T[]): T =>
-  list[Math.floor(rnd() * list.length)];
+const pick = <T>(list: readonly T[]): T => list[Math.floor(rnd() * list.length)];
 
 const WORDS = makeWords(rnd, 4000);
-const SMALL = [
-  "Le",
-  "La",
-  "Les",
-  "The",
-  "Of",
-  "de",
-  "du",
-  "and",
-  "2",
-  "II",
-  "3",
-];
+const SMALL = ["Le", "La", "Les", "The", "Of", "de", "du", "and", "2", "II", "3"];
 
 const CATEGORY_NAMES = [
   "FR| FILMS 4K",
@@ -54,21 +37,16 @@ export function makeCategories(count: number): CategoryShape[] {
   }));
 }
 
-export function makeFilms(
-  count: number,
-  categories: readonly CategoryShape[],
-): MovieShape[] {
+export function makeFilms(count: number, categories: readonly CategoryShape[]): MovieShape[] {
   const films: MovieShape[] = [];
   let id = 1;
   while (films.length < count) {
     const words = 1 + Math.floor(rnd() * 4);
     const parts: string[] = [];
-    for (let i = 0; i < words; i++)
-      parts.push(i > 0 && rnd() < 0.2 ? pick(SMALL) : pick(WORDS));
+    for (let i = 0; i < words; i++) parts.push(i > 0 && rnd() < 0.2 ? pick(SMALL) : pick(WORDS));
     const title = parts.join(" ");
     const year = 1960 + Math.floor(rnd() * 66);
-    const tmdb =
-      rnd() < 0.4 ? String(1 + Math.floor(rnd() * 900_000)) : undefined;
+    const tmdb = rnd() < 0.4 ? String(1 + Math.floor(rnd() * 900_000)) : undefined;
     const versions = 1 + Math.floor(rnd() * 3);
     for (let v = 0; v < versions && films.length < count; v++) {
       const film: MovieShape = {
@@ -84,10 +62,7 @@ export function makeFilms(
   return films;
 }
 
-export function makeChannels(
-  count: number,
-  categories: readonly CategoryShape[],
-): ChannelShape[] {
+export function makeChannels(count: number, categories: readonly CategoryShape[]): ChannelShape[] {
   const qualities = ["HD", "FHD", "4K", "SD", "FHD HEVC", "", "UHD", "H.265"];
   const channels: ChannelShape[] = [];
   let id = 1;

@@ -57,10 +57,9 @@ function print(node, chromium) {
   );
   node.figures.forEach((f, i) => {
     const c = chromium?.figures[i];
-    const details = [
-      f.detail && `Node ${f.detail}`,
-      c?.detail && `Chromium ${c.detail}`,
-    ].filter(Boolean);
+    const details = [f.detail && `Node ${f.detail}`, c?.detail && `Chromium ${c.detail}`].filter(
+      Boolean,
+    );
     console.log(
       `  ${label(f).padEnd(width)}  ${f.count.toLocaleString("en").padStart(8)}  ${ms(f.ms)}  ${ms(c?.ms)}` +
         (details.length ? `  (${details.join("; ")})` : ""),

@@ -4,16 +4,10 @@
 // It runs first, so that the grouping code is as cold as in a fresh worker.
 
 import { createCatalogue } from "../../tools/provider/catalogue.js";
-import type {
-  CategoryShape,
-  MovieShape,
-} from "../../web/catalog/catalogShapes";
+import type { CategoryShape, MovieShape } from "../../web/catalog/catalogShapes";
 import { movieVersionGrouping } from "../../web/catalog/versionGroups";
 import { SLICE_SIZE } from "../../web/catalog/worker/constants";
-import {
-  normalizeCategories,
-  normalizeStreamsInPlace,
-} from "../../web/catalog/xtream/lists";
+import { normalizeCategories, normalizeStreamsInPlace } from "../../web/catalog/xtream/lists";
 
 export interface SavedFilms {
   films: MovieShape[];
@@ -29,13 +23,10 @@ export function savedFilms(count: number): SavedFilms {
     series: 1,
   });
   const parts: string[] = [];
-  for (let i = 0; i < count; i++)
-    parts.push(JSON.stringify(catalogue.movie(i)));
+  for (let i = 0; i < count; i++) parts.push(JSON.stringify(catalogue.movie(i)));
   const films = JSON.parse(`[${parts.join(",")}]`) as MovieShape[];
   normalizeStreamsInPlace(films);
-  const categories = normalizeCategories(
-    JSON.parse(JSON.stringify(catalogue.movieCategories)),
-  );
+  const categories = normalizeCategories(JSON.parse(JSON.stringify(catalogue.movieCategories)));
   return { films, categories };
 }
 

@@ -11,16 +11,11 @@ type Files = Map<string, Map<string, string>>;
 const BULK = "__bench_bulk";
 const bulkUrl = (token: string) => `${location.origin}/__bench_bulk/${token}`;
 // Where the bench server makes HTTP requests: another origin than the page's (see run.mjs).
-const requestsUrl = String(
-  new URLSearchParams(location.search).get("requests"),
-);
+const requestsUrl = String(new URLSearchParams(location.search).get("requests"));
 
 export function installBenchShell(): { files: Files } {
   const files: Files = new Map();
-  const loaded = new Map<
-    number,
-    { path: string; entries: Map<string, string> }
-  >();
+  const loaded = new Map<number, { path: string; entries: Map<string, string> }>();
   let nextRid = 1;
   const requests = new Map<number, { url: string }>();
   const entriesOf = (rid: unknown) => loaded.get(Number(rid))!.entries;
@@ -106,10 +101,7 @@ export function installBenchShell(): { files: Files } {
       const handler = handlers[cmd];
       if (!handler) return Promise.reject(`Command ${cmd} not found`);
       return new Promise((resolve) =>
-        setTimeout(
-          () => resolve(Promise.resolve(handler(args)).then((v) => v ?? null)),
-          0,
-        ),
+        setTimeout(() => resolve(Promise.resolve(handler(args)).then((v) => v ?? null)), 0),
       );
     },
     transformCallback: () => 0,

@@ -36,8 +36,7 @@ new PerformanceObserver((list) => {
 }).observe({ type: "longtask", buffered: true });
 
 let heapPeak = 0;
-const memory = () =>
-  (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
+const memory = () => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory;
 setInterval(() => {
   heapPeak = Math.max(heapPeak, memory()?.usedJSHeapSize ?? 0);
 }, 20);
@@ -49,9 +48,7 @@ let stopWatching = watchCatalogSources();
 
 const lengthOf = (kind: Kind) => {
   const s = appStore.getState();
-  return (
-    kind === "live" ? s.liveStreams : kind === "movies" ? s.movies : s.series
-  ).length;
+  return (kind === "live" ? s.liveStreams : kind === "movies" ? s.movies : s.series).length;
 };
 
 /** One start of the page: the times at which each kind reached the state. */
@@ -99,9 +96,7 @@ async function start(
       for (const kind of KINDS)
         if (at[kind] === undefined && lengthOf(kind) >= expected[kind]) {
           at[kind] = performance.now() - t0;
-          console.log(
-            `${label}: ${kind} in state after ${Math.round(at[kind])} ms`,
-          );
+          console.log(`${label}: ${kind} in state after ${Math.round(at[kind])} ms`);
         }
       if (KINDS.every((k) => at[k] !== undefined)) {
         stop();
@@ -118,10 +113,8 @@ async function start(
     await load;
     // Let the delayed copies be written before the next start.
     await new Promise((r) => setTimeout(r, SAVE_DELAY_MS + 500));
-    const written = () =>
-      KINDS.every((k) => shell.files.has(`catalog-${id}-${k}.json`));
-    for (let i = 0; i < 600 && !written(); i++)
-      await new Promise((r) => setTimeout(r, 100));
+    const written = () => KINDS.every((k) => shell.files.has(`catalog-${id}-${k}.json`));
+    for (let i = 0; i < 600 && !written(); i++) await new Promise((r) => setTimeout(r, 100));
   }
   return {
     label,

@@ -9,13 +9,7 @@
 // On two cores unless BENCH_CORES says otherwise (see bench/lib/cores.mjs).
 import { request as httpRequest, createServer } from "node:http";
 import { createRequire } from "node:module";
-import {
-  mkdtemp,
-  readFile,
-  rm,
-  stat,
-  writeFile,
-} from "node:fs/promises";
+import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -125,8 +119,7 @@ async function serve(folder, target) {
         const parts = [];
         for await (const part of req) parts.push(part);
         bulk.set(token, Buffer.concat(parts));
-        if (process.env.BENCH_VERBOSE)
-          console.error(`saved copy: ${bulk.get(token).length} bytes`);
+        if (process.env.BENCH_VERBOSE) console.error(`saved copy: ${bulk.get(token).length} bytes`);
         res.writeHead(204).end();
       } else if (bulk.has(token)) {
         // Not text: the inspector the bench drives would decode it on the page thread.
@@ -136,8 +129,7 @@ async function serve(folder, target) {
       return;
     }
     if (path.endsWith("/player_api.php")) {
-      if (process.env.BENCH_VERBOSE)
-        console.error("proxy:", req.url.replace(/password=[^&]*/, ""));
+      if (process.env.BENCH_VERBOSE) console.error("proxy:", req.url.replace(/password=[^&]*/, ""));
       const forward = httpRequest(
         {
           host: "127.0.0.1",
@@ -162,10 +154,7 @@ async function serve(folder, target) {
       return;
     }
     const file = normalize(join(folder, decodeURIComponent(path)));
-    if (
-      !file.startsWith(folder) ||
-      !(await stat(file).catch(() => null))?.isFile()
-    ) {
+    if (!file.startsWith(folder) || !(await stat(file).catch(() => null))?.isFile()) {
       res.writeHead(404).end();
       return;
     }
@@ -190,8 +179,7 @@ async function serve(folder, target) {
 }
 
 async function resetPeaks(pids) {
-  for (const pid of pids)
-    await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
+  for (const pid of pids) await writeFile(`/proc/${pid}/clear_refs`, "5").catch(() => {});
 }
 
 const inChromium = process.env.BENCH_ONLY !== "program";
@@ -215,11 +203,8 @@ try {
     try {
       const page = await browser.newPage();
       page.on("crash", () => console.error("the page crashed"));
-      page.on("pageerror", (error) =>
-        console.error("page error:", error.message),
-      );
-      if (process.env.BENCH_VERBOSE)
-        page.on("console", (m) => console.error("page:", m.text()));
+      page.on("pageerror", (error) => console.error("page error:", error.message));
+      if (process.env.BENCH_VERBOSE) page.on("console", (m) => console.error("page:", m.text()));
       await page.goto(`${server.url}${PAGE}?requests=${encodeURIComponent(server.requestsUrl)}`);
       await page.waitForSelector("body[data-ready]", { state: "attached" });
       const pids = await rendererPids();

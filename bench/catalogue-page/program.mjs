@@ -6,11 +6,7 @@
 import { access, constants, rm } from "node:fs/promises";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "../../tests/e2e/lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "../../tests/e2e/lib/programRuns.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 
 const PROFILE = "9d2e4f6a-1b3c-4d5e-8f7a-0b1c2d3e4f5a";
@@ -31,9 +27,7 @@ function installProbes() {
   };
   setTimeout(beat, 0);
   probe.longest = (since) =>
-    probe.gaps
-      .filter((g) => g.at >= since)
-      .reduce((m, g) => Math.max(m, g.ms), 0);
+    probe.gaps.filter((g) => g.at >= since).reduce((m, g) => Math.max(m, g.ms), 0);
   probe.key = (type, key, repeat = false) =>
     (document.activeElement ?? document.body).dispatchEvent(
       new KeyboardEvent(type, {
@@ -51,14 +45,12 @@ function installProbes() {
   probe.until = (check, since) =>
     new Promise((resolve) => {
       const tick = () => {
-        if (check())
-          requestAnimationFrame(() => resolve(performance.now() - since));
+        if (check()) requestAnimationFrame(() => resolve(performance.now() - since));
         else requestAnimationFrame(tick);
       };
       tick();
     });
-  probe.title = () =>
-    document.querySelector("[data-catalogue-title]")?.textContent ?? "";
+  probe.title = () => document.querySelector("[data-catalogue-title]")?.textContent ?? "";
   probe.first = () => {
     const tile = document.querySelector('[data-catalog-index="0"]');
     return tile?.getAttribute("aria-label") ?? tile?.textContent ?? "";
@@ -73,15 +65,11 @@ function installProbes() {
  */
 export function viewShown([kind, index, count]) {
   if (!document.querySelector(`[data-catalogue="${kind}"]`))
-    document
-      .querySelectorAll('[data-tv-region="menu"] nav button')
-      [index]?.click();
+    document.querySelectorAll('[data-tv-region="menu"] nav button')[index]?.click();
   const items = document
     .querySelector("[data-catalogue-items]")
     ?.getAttribute("data-catalogue-items");
-  const failed =
-    document.querySelector("[data-catalogue-content] [role=alert]") &&
-    items === "0";
+  const failed = document.querySelector("[data-catalogue-content] [role=alert]") && items === "0";
   const reload = document.querySelector("[data-catalogue] [data-reload]");
   if (failed && reload && !reload.disabled) {
     window.__reloads = (window.__reloads ?? 0) + 1;
@@ -97,9 +85,7 @@ export function viewShown([kind, index, count]) {
 
 async function categorySteps(count) {
   const p = window.__probe;
-  const ids = [
-    ...document.querySelectorAll("[data-category-panel] [data-category]"),
-  ]
+  const ids = [...document.querySelectorAll("[data-category-panel] [data-category]")]
     .map((e) => e.getAttribute("data-category"))
     .filter((id) => id && !["new", "favorites", "history"].includes(id));
   document.querySelector(`[data-category="${CSS.escape(ids[0])}"]`).focus();
@@ -132,9 +118,7 @@ async function heldDown(first, count) {
     () =>
       document.querySelector(
         `[data-category="${CSS.escape(target() ?? "")}"][data-tv-selected]`,
-      ) !== null &&
-      p.title() ===
-        document.activeElement?.textContent?.replace("›", "").trim(),
+      ) !== null && p.title() === document.activeElement?.textContent?.replace("›", "").trim(),
     since,
   );
   await p.wait(200);
@@ -146,9 +130,7 @@ async function allFilms() {
   const since = performance.now();
   document.querySelector('[data-category=""]').click();
   const ms = await p.until(
-    () =>
-      p.title() === "All" &&
-      document.querySelector('[data-catalog-index="0"]') !== null,
+    () => p.title() === "All" && document.querySelector('[data-catalog-index="0"]') !== null,
     since,
   );
   await p.wait(200);
@@ -187,13 +169,8 @@ async function sortChanges(count) {
 
 async function liveAll() {
   const p = window.__probe;
-  const category = [
-    ...document.querySelectorAll("[data-category-panel] [data-category]"),
-  ].find(
-    (e) =>
-      !["", "new", "favorites", "history"].includes(
-        e.getAttribute("data-category"),
-      ),
+  const category = [...document.querySelectorAll("[data-category-panel] [data-category]")].find(
+    (e) => !["", "new", "favorites", "history"].includes(e.getAttribute("data-category")),
   );
   category.focus();
   await p.wait(800);
@@ -202,8 +179,7 @@ async function liveAll() {
   const ms = await p.until(
     () =>
       p.title() === "All" &&
-      document.querySelector('[data-live-list] [data-catalog-index="0"]') !==
-        null,
+      document.querySelector('[data-live-list] [data-catalog-index="0"]') !== null,
     since,
   );
   return { ms, longest: p.longest(since) };
@@ -217,61 +193,44 @@ export async function benchProgram(provider, sizes, summary) {
       () => false,
     ))
   ) {
-    console.log(
-      `\nThe program is not built (no ${programPath}): its half is skipped.`,
-    );
+    console.log(`\nThe program is not built (no ${programPath}): its half is skipped.`);
     return;
   }
   const { dirs, env } = await isolatedRun();
   try {
-    await writeGuidedState(
-      dirs.config,
-      loopbackSubscription(provider, PROFILE),
-    );
-    await withProgram(
-      { env, timeoutMs: TIMEOUT_MS, cores: clientCores() },
-      async (program) => {
-        await program.evaluate(installProbes);
-        const start = Date.now();
-        await program.waitFor(viewShown, ["movies", MENU.movies, sizes.movies]);
-        console.log(
-          `\nThe program (WebKitGTK under Xvfb), ${coresLabel()}: films on screen after ${((Date.now() - start) / 1000).toFixed(1)} s`,
-        );
-        const { categories, steps, tasks, ids } = await program.evaluate(
-          categorySteps,
-          25,
-        );
-        console.log(`program: film categories in the panel: ${categories}`);
-        console.log(
-          `program: category step, press to the new content's first frame: ${summary(steps)}`,
-        );
-        console.log(
-          `program: category step, longest gap between timeouts: ${summary(tasks)}`,
-        );
-        const held = Math.min(300, categories - 1);
-        const release = await program.evaluate(heldDown, ids[0], held);
-        console.log(
-          `program: held Down through ${held} categories: right content ${release.ms.toFixed(1)} ms after the release (longest gap ${release.longest.toFixed(1)} ms)`,
-        );
-        const all = await program.evaluate(allFilms);
-        console.log(
-          `program: "all" films in ${all.tiles} version tiles: ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
-        );
-        const sort = await program.evaluate(sortChanges, 4);
-        console.log(
-          `program: sort change to the new first tile: ${summary(sort.sorts)}`,
-        );
-        console.log(
-          `program: sort change, longest gap: ${summary(sort.tasks)}`,
-        );
-        await program.waitFor(() => !document.querySelector("dialog[open]"));
-        await program.waitFor(viewShown, ["live", MENU.live]);
-        const live = await program.evaluate(liveAll);
-        console.log(
-          `program: live "all" of ${sizes.live} channels: rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
-        );
-      },
-    );
+    await writeGuidedState(dirs.config, loopbackSubscription(provider, PROFILE));
+    await withProgram({ env, timeoutMs: TIMEOUT_MS, cores: clientCores() }, async (program) => {
+      await program.evaluate(installProbes);
+      const start = Date.now();
+      await program.waitFor(viewShown, ["movies", MENU.movies, sizes.movies]);
+      console.log(
+        `\nThe program (WebKitGTK under Xvfb), ${coresLabel()}: films on screen after ${((Date.now() - start) / 1000).toFixed(1)} s`,
+      );
+      const { categories, steps, tasks, ids } = await program.evaluate(categorySteps, 25);
+      console.log(`program: film categories in the panel: ${categories}`);
+      console.log(
+        `program: category step, press to the new content's first frame: ${summary(steps)}`,
+      );
+      console.log(`program: category step, longest gap between timeouts: ${summary(tasks)}`);
+      const held = Math.min(300, categories - 1);
+      const release = await program.evaluate(heldDown, ids[0], held);
+      console.log(
+        `program: held Down through ${held} categories: right content ${release.ms.toFixed(1)} ms after the release (longest gap ${release.longest.toFixed(1)} ms)`,
+      );
+      const all = await program.evaluate(allFilms);
+      console.log(
+        `program: "all" films in ${all.tiles} version tiles: ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
+      );
+      const sort = await program.evaluate(sortChanges, 4);
+      console.log(`program: sort change to the new first tile: ${summary(sort.sorts)}`);
+      console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
+      await program.waitFor(() => !document.querySelector("dialog[open]"));
+      await program.waitFor(viewShown, ["live", MENU.live]);
+      const live = await program.evaluate(liveAll);
+      console.log(
+        `program: live "all" of ${sizes.live} channels: rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
+      );
+    });
   } finally {
     await rm(dirs.root, { recursive: true, force: true });
   }

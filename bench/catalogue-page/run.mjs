@@ -30,8 +30,7 @@ await warmProvider(provider, provider.username, provider.password);
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q) =>
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
   return `n ${sorted.length}, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${(sorted.at(-1) ?? 0).toFixed(1)} ms`;
 }
 
@@ -39,14 +38,12 @@ function summary(values) {
 function installProbes() {
   const probe = (window.__probe = { tasks: [] });
   new PerformanceObserver((list) => {
-    for (const e of list.getEntries())
-      probe.tasks.push({ at: e.startTime, ms: e.duration });
+    for (const e of list.getEntries()) probe.tasks.push({ at: e.startTime, ms: e.duration });
   }).observe({ type: "longtask", buffered: false });
   probe.until = (check, since) =>
     new Promise((resolve) => {
       const tick = () => {
-        if (check())
-          requestAnimationFrame(() => resolve(performance.now() - since));
+        if (check()) requestAnimationFrame(() => resolve(performance.now() - since));
         else requestAnimationFrame(tick);
       };
       tick();
@@ -59,12 +56,9 @@ function installProbes() {
       // A task that began before the mark, the one that sent the key among them, counts.
       .filter((t) => t.at + t.ms >= since)
       .reduce((m, t) => Math.max(m, t.ms), 0);
-  probe.title = () =>
-    document.querySelector("[data-catalogue-title]")?.textContent ?? "";
+  probe.title = () => document.querySelector("[data-catalogue-title]")?.textContent ?? "";
   probe.first = () =>
-    document
-      .querySelector('[data-catalog-index="0"]')
-      ?.getAttribute("aria-label") ??
+    document.querySelector('[data-catalog-index="0"]')?.getAttribute("aria-label") ??
     document.querySelector('[data-catalog-index="0"]')?.textContent ??
     "";
 }
@@ -79,8 +73,7 @@ async function inChromium() {
   try {
     await measureChromium(page, server);
   } catch (e) {
-    if (process.env.BENCH_SHOT)
-      await page.screenshot({ path: process.env.BENCH_SHOT });
+    if (process.env.BENCH_SHOT) await page.screenshot({ path: process.env.BENCH_SHOT });
     throw e;
   } finally {
     await browser.close();
@@ -113,30 +106,23 @@ async function measureChromium(page, server) {
     })
     .catch(async (e) => {
       const seen = await page.evaluate(() => ({
-        view: document
-          .querySelector("[data-catalogue]")
-          ?.getAttribute("data-catalogue"),
+        view: document.querySelector("[data-catalogue]")?.getAttribute("data-catalogue"),
         items: document
           .querySelector("[data-catalogue-items]")
           ?.getAttribute("data-catalogue-items"),
-        loading: document.querySelector("[data-catalogue] [role=progressbar]")
-          ?.textContent,
+        loading: document.querySelector("[data-catalogue] [role=progressbar]")?.textContent,
       }));
       throw new Error(`${e.message}; the page showed ${JSON.stringify(seen)}`);
     });
-  console.log(
-    `catalogue page: ${movies} films, ${live} channels, ${series} series`,
-  );
+  console.log(`catalogue page: ${movies} films, ${live} channels, ${series} series`);
   const reloads = await page.evaluate(() => window.__reloads ?? 0);
   console.log(
     `films on screen after ${((Date.now() - loadStart) / 1000).toFixed(1)} s (${reloads} reloads)`,
   );
-  const categories = await page.$$eval(
-    "[data-category-panel] [data-category]",
-    (all) =>
-      all
-        .map((e) => e.getAttribute("data-category"))
-        .filter((id) => id && !["new", "favorites", "history"].includes(id)),
+  const categories = await page.$$eval("[data-category-panel] [data-category]", (all) =>
+    all
+      .map((e) => e.getAttribute("data-category"))
+      .filter((id) => id && !["new", "favorites", "history"].includes(id)),
   );
   console.log(`film categories in the panel: ${categories.length}`);
 
@@ -150,22 +136,14 @@ async function measureChromium(page, server) {
     const since = await page.evaluate(() => performance.now());
     await page.keyboard.press("ArrowDown");
     const ms = await page.evaluate(
-      ([before, since]) =>
-        window.__probe.until(() => window.__probe.title() !== before, since),
+      ([before, since]) => window.__probe.until(() => window.__probe.title() !== before, since),
       [before, since],
     );
     steps.push(ms);
-    stepTasks.push(
-      await page.evaluate(
-        (since) => window.__probe.settledLongest(since),
-        since,
-      ),
-    );
+    stepTasks.push(await page.evaluate((since) => window.__probe.settledLongest(since), since));
     await page.waitForTimeout(120);
   }
-  console.log(
-    `category step, press to the new content's first frame: ${summary(steps)}`,
-  );
+  console.log(`category step, press to the new content's first frame: ${summary(steps)}`);
   console.log(`category step, longest task: ${summary(stepTasks)}`);
 
   // A held Down: repeated key events 40 ms apart through the categories, then the release.
@@ -195,8 +173,7 @@ async function measureChromium(page, server) {
         document.querySelector(
           `[data-category="${CSS.escape(target() ?? "")}"][data-tv-selected]`,
         ) !== null &&
-        window.__probe.title() ===
-          document.activeElement?.textContent?.replace("›", "").trim(),
+        window.__probe.title() === document.activeElement?.textContent?.replace("›", "").trim(),
       since,
     );
     return { ms, longest: await window.__probe.settledLongest(since) };
@@ -237,8 +214,7 @@ async function measureChromium(page, server) {
     await page.keyboard.press("ArrowRight");
     sorts.push(
       await page.evaluate(
-        ([before, since]) =>
-          window.__probe.until(() => window.__probe.first() !== before, since),
+        ([before, since]) => window.__probe.until(() => window.__probe.first() !== before, since),
         [before, since],
       ),
     );
@@ -294,8 +270,7 @@ async function measureChromium(page, server) {
     const ms = await window.__probe.until(
       () =>
         window.__probe.title() === "All" &&
-        document.querySelector('[data-live-list] [data-catalog-index="0"]') !==
-          null,
+        document.querySelector('[data-live-list] [data-catalog-index="0"]') !== null,
       since,
     );
     return { ms, longest: await window.__probe.settledLongest(since) };

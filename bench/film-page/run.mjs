@@ -25,8 +25,7 @@ async function inProgram() {
   } catch {
     return null;
   }
-  const { isolatedRun, withProgram } =
-    await import("../../tests/e2e/lib/programRuns.mjs");
+  const { isolatedRun, withProgram } = await import("../../tests/e2e/lib/programRuns.mjs");
   const code = await bundle(
     join(here, "../../web/library/film/testing/filmBench.tsx"),
     "browser",
@@ -36,9 +35,7 @@ async function inProgram() {
   try {
     return await withProgram({ env, timeoutMs: 600_000 }, (program) =>
       program.evaluate(async (code) => {
-        const url = URL.createObjectURL(
-          new Blob([code], { type: "text/javascript" }),
-        );
+        const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
         const bench = await import(url);
         URL.revokeObjectURL(url);
         return bench.runFilmBench();
@@ -60,8 +57,7 @@ try {
   console.log(`film page: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
   const program = await inProgram();
-  if (program === null)
-    console.log("film page: the program is not built; its WebKit not run");
+  if (program === null) console.log("film page: the program is not built; its WebKit not run");
   else {
     console.log("film page: the program's WebKit under Xvfb");
     console.log(program);

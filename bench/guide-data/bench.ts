@@ -7,11 +7,7 @@ import { appStore } from "../../web/app/state/store";
 import { setCatalogClientOptions } from "../../web/catalog/pipeline/clientOptions";
 import { parseEpgListings } from "../../web/catalog/xtream/guide";
 import type { EpgData } from "../../web/catalog/types";
-import {
-  guideFetchedAt,
-  PREFETCH_DELAY_MS,
-  prefetchGuides,
-} from "../../web/live/guide/prefetch";
+import { guideFetchedAt, PREFETCH_DELAY_MS, prefetchGuides } from "../../web/live/guide/prefetch";
 
 const b64 = (s: string) => Buffer.from(s, "utf8").toString("base64");
 const TITLES = [
@@ -23,10 +19,7 @@ const TITLES = [
 ];
 
 /** A listing as panels send it: base64 texts, times as text, sometimes end_timestamp. */
-function listing(
-  count: number,
-  from = 1_700_000_000,
-): Record<string, unknown>[] {
+function listing(count: number, from = 1_700_000_000): Record<string, unknown>[] {
   const out: Record<string, unknown>[] = [];
   let t = from;
   for (let i = 0; i < count; i++) {
@@ -37,9 +30,7 @@ function listing(
       epg_id: "12",
       title: b64(title),
       lang: "",
-      description: b64(
-        `${title} — programme ${i}, une émission de ${1990 + (i % 30)}.`,
-      ),
+      description: b64(`${title} — programme ${i}, une émission de ${1990 + (i % 30)}.`),
       start_timestamp: String(t),
       has_archive: i % 3 === 0 ? 1 : "0",
     };
@@ -104,9 +95,7 @@ async function prefetchPass(): Promise<string[]> {
     for (let round = 0; round < 3; round++) {
       guideFetchedAt.clear();
       appStore.setState({ epgData: {} });
-      const ids = Array.from({ length: 30 }, (_, i) =>
-        String(round * 10 + i + 1),
-      );
+      const ids = Array.from({ length: 30 }, (_, i) => String(round * 10 + i + 1));
       const start = performance.now();
       // What the hook does once the list on screen changes: wait, then one pass.
       await new Promise((resolve) => setTimeout(resolve, PREFETCH_DELAY_MS));
@@ -135,9 +124,7 @@ function storing(): string[] {
       map[String(i + 1)] = { channel_id: String(i + 1), events: sample.events };
     appStore.setState({ epgData: map });
     let next = held;
-    const rounds = timeRounds(20, () =>
-      appStore.getState().setEpgData(String(++next), sample),
-    );
+    const rounds = timeRounds(20, () => appStore.getState().setEpgData(String(++next), sample));
     out.push(
       `store one guide with ${held.toLocaleString("en")} held: median ${ms(median(rounds))}`,
     );
@@ -165,11 +152,6 @@ async function heapWith60000(): Promise<string> {
 }
 
 export async function runGuideDataBench(): Promise<string> {
-  const lines = [
-    ...normalising(),
-    ...(await prefetchPass()),
-    ...storing(),
-    await heapWith60000(),
-  ];
+  const lines = [...normalising(), ...(await prefetchPass()), ...storing(), await heapWith60000()];
   return lines.join("\n");
 }

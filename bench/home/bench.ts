@@ -2,21 +2,9 @@
 // 30,000 series: the page-thread steps, timed one by one. Goal: none over 50 ms once the lists
 // are in. Figures only, never a pass or fail.
 import { createCatalogue } from "../../tools/provider/catalogue.js";
-import type {
-  Category,
-  LiveStream,
-  Movie,
-  Series,
-} from "../../web/catalog/types";
-import {
-  groupMovieVersions,
-  groupSeriesVersions,
-} from "../../web/catalog/versionGroups";
-import {
-  computeHome,
-  type HomeInputs,
-  type HomeMemo,
-} from "../../web/library/home/homeModel";
+import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
+import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";
+import { computeHome, type HomeInputs, type HomeMemo } from "../../web/library/home/homeModel";
 import type { HomeFilter } from "../../web/library/home/homeTypes";
 import {
   emptySnapshot,
@@ -27,11 +15,7 @@ import {
 
 const SIZES = { live: 60_000, movies: 150_000, series: 30_000 };
 
-function timed<T>(
-  figures: Record<string, number>,
-  label: string,
-  run: () => T,
-): T {
+function timed<T>(figures: Record<string, number>, label: string, run: () => T): T {
   const start = performance.now();
   const value = run();
   figures[label] = Math.round((performance.now() - start) * 10) / 10;
@@ -46,12 +30,8 @@ const none = () => ({
 
 export function runBench(): string {
   const c = createCatalogue({ seed: 5, ...SIZES });
-  const movies = Array.from({ length: SIZES.movies }, (_, i) =>
-    c.movie(i),
-  ) as unknown as Movie[];
-  const series = Array.from({ length: SIZES.series }, (_, i) =>
-    c.series(i),
-  ) as unknown as Series[];
+  const movies = Array.from({ length: SIZES.movies }, (_, i) => c.movie(i)) as unknown as Movie[];
+  const series = Array.from({ length: SIZES.series }, (_, i) => c.series(i)) as unknown as Series[];
   const live = Array.from({ length: SIZES.live }, (_, i) =>
     c.liveStream(i),
   ) as unknown as LiveStream[];

@@ -5,10 +5,7 @@
 // pulled items never recomputing the derived lists one by one. Figures only.
 import { appStore } from "../../web/app/state/store";
 import { requestSync } from "../../web/household/engine/syncPass";
-import {
-  ensureHousehold,
-  joinHousehold,
-} from "../../web/household/engine/householdOperations";
+import { ensureHousehold, joinHousehold } from "../../web/household/engine/householdOperations";
 import { syncTransport } from "../../web/household/sync/syncApi";
 import { initialSyncState, syncStore } from "../../web/household/syncStore";
 import { largestHousehold } from "../sync-records/bench";
@@ -52,10 +49,7 @@ function catalogue() {
   };
 }
 
-async function measure(
-  name: string,
-  work: () => Promise<unknown>,
-): Promise<HouseholdSyncFigure> {
+async function measure(name: string, work: () => Promise<unknown>): Promise<HouseholdSyncFigure> {
   let derivations = 0;
   const unsubscribe = appStore.subscribe((state, previous) => {
     if (
@@ -93,9 +87,7 @@ async function measure(
   };
 }
 
-export async function runHouseholdSyncBench(
-  base: string,
-): Promise<HouseholdSyncFigure[]> {
+export async function runHouseholdSyncBench(base: string): Promise<HouseholdSyncFigure[]> {
   syncTransport.base = () => base;
   const figures: HouseholdSyncFigure[] = [];
   const loaded = catalogue();
@@ -107,9 +99,7 @@ export async function runHouseholdSyncBench(
   // The second device: the same catalogue, none of the household's records yet.
   syncStore.setState(initialSyncState(), true);
   appStore.setState({ ...appStore.getInitialState(), ...loaded }, true);
-  figures.push(
-    await measure("second device's first pull", () => joinHousehold(secret)),
-  );
+  figures.push(await measure("second device's first pull", () => joinHousehold(secret)));
   figures.push(await measure("idle pass there", () => requestSync()));
   if (syncStore.getState().error) throw new Error("a pass failed");
   return figures;

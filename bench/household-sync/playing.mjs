@@ -90,11 +90,13 @@ async function run({ household, seconds, ...setUp }) {
     await first.evaluate(timeStart);
     await watchFilm(first);
     await playing(first);
-    const { pressed, player, moving } = await first.waitForFunction(
-      () => window.__startTimes.moving !== undefined && window.__startTimes,
-      undefined,
-      { timeout: 60_000 },
-    ).then((handle) => handle.jsonValue());
+    const { pressed, player, moving } = await first
+      .waitForFunction(
+        () => window.__startTimes.moving !== undefined && window.__startTimes,
+        undefined,
+        { timeout: 60_000 },
+      )
+      .then((handle) => handle.jsonValue());
     const playerMs = Math.round(player - pressed);
     const startMs = Math.round(moving - pressed);
     const figures = await first.evaluate(measurePlayback, seconds);

@@ -12,7 +12,9 @@ const root = resolve(here, "../..");
 const megabytes = Number(process.argv[2] ?? 100);
 const size = megabytes * 1024 * 1024;
 const { startProgram } = await import(pathToFileURL(join(root, "tests/e2e/lib/program.mjs")).href);
-const { bundlePageScript, webModule } = await import(pathToFileURL(join(root, "tests/e2e/lib/page-script.mjs")).href);
+const { bundlePageScript, webModule } = await import(
+  pathToFileURL(join(root, "tests/e2e/lib/page-script.mjs")).href
+);
 
 const bundleShellFetch = () =>
   bundlePageScript(
@@ -51,7 +53,10 @@ function measure(address, how) {
       last = now;
     }, 10);
     const began = performance.now();
-    const start = how === "bridge" ? window.__benchShellFetch(address, { connectTimeout: 15000 }) : fetch(address, { cache: "no-store" });
+    const start =
+      how === "bridge"
+        ? window.__benchShellFetch(address, { connectTimeout: 15000 })
+        : fetch(address, { cache: "no-store" });
     start
       .then(async (response) => {
         const reader = response.body.getReader();
@@ -73,10 +78,13 @@ function measure(address, how) {
 
 const program = await startProgram({ timeoutMs: 300000 });
 try {
-  await program.evaluate((src) => {
-    (0, eval)(src);
-    return true;
-  }, await bundleShellFetch());
+  await program.evaluate(
+    (src) => {
+      (0, eval)(src);
+      return true;
+    },
+    await bundleShellFetch(),
+  );
   const best = {};
   let n = 0;
   // Alternating, twice each; the better run of each counts.
@@ -86,11 +94,14 @@ try {
     const rate = size / (1024 * 1024) / r.seconds;
     if (!best[how] || rate > best[how].rate) best[how] = { rate, stallMs: r.stallMs };
   }
-  const line = (label, r) => `${label.padEnd(34)} ${r.rate.toFixed(1).padStart(8)} MB/s   longest stall ${r.stallMs.toFixed(0)} ms`;
+  const line = (label, r) =>
+    `${label.padEnd(34)} ${r.rate.toFixed(1).padStart(8)} MB/s   longest stall ${r.stallMs.toFixed(0)} ms`;
   console.log(`body of ${megabytes} MB from 127.0.0.1, read in the page`);
   console.log(line("web view's own fetch()", best.own));
   console.log(line("fetch bridge (shellFetch)", best.bridge));
-  console.log(`ratio bridge / own fetch: ${(best.bridge.rate / best.own.rate).toFixed(2)} (goal ≥ 0.50; stalls goal ≤ 50 ms)`);
+  console.log(
+    `ratio bridge / own fetch: ${(best.bridge.rate / best.own.rate).toFixed(2)} (goal ≥ 0.50; stalls goal ≤ 50 ms)`,
+  );
 } finally {
   await program.close();
   server.close();

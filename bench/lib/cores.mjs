@@ -10,9 +10,7 @@ function coreCount() {
   if (wanted === "all") return undefined;
   const count = Number(wanted);
   if (!Number.isInteger(count) || count < 1)
-    throw new Error(
-      `BENCH_CORES is a count of cores or "all", not "${wanted}"`,
-    );
+    throw new Error(`BENCH_CORES is a count of cores or "all", not "${wanted}"`);
   return count < availableParallelism() ? count : undefined;
 }
 
@@ -25,7 +23,5 @@ export function clientCores() {
 /** "on N cores" for the figures' headings. */
 export function coresLabel() {
   const count = coreCount();
-  return count === undefined
-    ? `on all ${availableParallelism()} cores`
-    : `on ${count} cores`;
+  return count === undefined ? `on all ${availableParallelism()} cores` : `on ${count} cores`;
 }

@@ -12,9 +12,7 @@ const require = createRequire(join(web, "package.json"));
  * into the same file. `define` replaces expressions as a build would; build settings the code
  * reads (import.meta.env) are empty unless it names them. */
 export async function bundle(input, platform, define) {
-  const { rolldown } = await import(
-    pathToFileURL(require.resolve("rolldown")).href
-  );
+  const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
   const transform = { define: { "import.meta.env": "{}", ...define } };
   const built = await rolldown({ input, platform, logLevel: "warn", transform });
   const { output } = await built.generate({ format: "esm", codeSplitting: false });
@@ -25,10 +23,7 @@ export async function bundle(input, platform, define) {
 /** Writes `folder` as a page that runs the bundled entry; returns the folder. */
 export async function writeBenchPage(folder, entry, define) {
   await mkdir(folder);
-  await writeFile(
-    join(folder, "bench.js"),
-    await bundle(entry, "browser", define),
-  );
+  await writeFile(join(folder, "bench.js"), await bundle(entry, "browser", define));
   await writeFile(
     join(folder, "index.html"),
     '<!doctype html><meta charset="utf-8"><script type="module" src="./bench.js"></script>',

@@ -9,8 +9,7 @@ export async function webkitChildren(parents) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const status = await readFile(`/proc/${entry}/status`, "utf8");
-      if (!parents.includes(Number(/PPid:\s+(\d+)/.exec(status)?.[1])))
-        continue;
+      if (!parents.includes(Number(/PPid:\s+(\d+)/.exec(status)?.[1]))) continue;
       const exe = basename(await readlink(`/proc/${entry}/exe`));
       if (exe === "WebKitWebProcess") found.web.push(entry);
       if (exe === "WebKitNetworkProcess") found.network.push(entry);

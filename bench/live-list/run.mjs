@@ -21,8 +21,7 @@ const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q) =>
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
   return {
     n: sorted.length,
     p50: at(0.5).toFixed(1),
@@ -47,8 +46,7 @@ const QUALITY_WORD = / (SD|HD|FHD|4K|HEVC|HD\+|UHD)$/;
 function benchFetch(groupQualities) {
   return async (request) => {
     const answer = await nodeFetch(request);
-    if (answer.error || !request.url.includes("action=get_live_streams"))
-      return answer;
+    if (answer.error || !request.url.includes("action=get_live_streams")) return answer;
     const streams = JSON.parse(Buffer.from(answer.body, "base64").toString());
     streams.forEach((s, i) => {
       const from = streams[groupQualities ? i - (i % 3) : 0];
@@ -71,8 +69,7 @@ async function settle(page) {
   await page.evaluate(async () => {
     let last = performance.now();
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries())
-        last = Math.max(last, e.startTime + e.duration);
+      for (const e of list.getEntries()) last = Math.max(last, e.startTime + e.duration);
     }).observe({ type: "longtask", buffered: true });
     const start = performance.now();
     while (performance.now() - last < 3000 && performance.now() - start < 120000)
@@ -107,12 +104,9 @@ async function run(groupQualities) {
   });
   await page.addInitScript(installProviderBridge);
   await page.goto(server.url);
-  await page.waitForSelector(
-    '[data-tv-region="menu"] nav button[aria-label="Live"]',
-    {
-      timeout: 120000,
-    },
-  );
+  await page.waitForSelector('[data-tv-region="menu"] nav button[aria-label="Live"]', {
+    timeout: 120000,
+  });
   // The menu comes and goes while the catalogue loads: ask again until the list is there.
   const first = page.locator('[data-live-list] [data-catalog-index="0"]');
   const loadStart = Date.now();
@@ -149,10 +143,7 @@ async function run(groupQualities) {
     requestAnimationFrame(tick);
   });
   const framesSince = (from) =>
-    page.evaluate(
-      (t) => window.__bench.frames.filter(([at]) => at > t).map(([, d]) => d),
-      from,
-    );
+    page.evaluate((t) => window.__bench.frames.filter(([at]) => at > t).map(([, d]) => d), from);
   const now = () => page.evaluate(() => performance.now());
   /** Until every row in view shows a programme line: ms, or null after 10 s. */
   const guidesShown = () =>
@@ -161,16 +152,12 @@ async function run(groupQualities) {
       const list = document.querySelector("[data-live-list]");
       for (;;) {
         const box = list.getBoundingClientRect();
-        const visible = [
-          ...list.querySelectorAll("[data-catalog-index]"),
-        ].filter((r) => {
+        const visible = [...list.querySelectorAll("[data-catalog-index]")].filter((r) => {
           const b = r.getBoundingClientRect();
           return b.bottom > box.top && b.top < box.bottom;
         });
         // Channels without a guide at the provider never get a line: count those with one.
-        const shown = visible.filter((r) =>
-          r.querySelector("[data-row-programme]"),
-        ).length;
+        const shown = visible.filter((r) => r.querySelector("[data-row-programme]")).length;
         if (shown >= visible.length - Math.ceil(visible.length / 12))
           return performance.now() - start;
         if (performance.now() - start > 10000) return null;
@@ -215,9 +202,7 @@ async function run(groupQualities) {
     `  visible rows with their programme after rest: ${restHeld?.toFixed(0) ?? "> 10000"} ms after held Down, ${restEnd?.toFixed(0) ?? "> 10000"} ms after End`,
   );
   console.log("  guides landing after a full scroll, frame ms:", landing);
-  console.log(
-    `  heap after the full scroll: ${(usedSize / 1048576).toFixed(1)} MB`,
-  );
+  console.log(`  heap after the full scroll: ${(usedSize / 1048576).toFixed(1)} MB`);
   await page.close();
 }
 

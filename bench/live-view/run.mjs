@@ -9,7 +9,10 @@ import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { webDist } from "../../tests/e2e/lib/paths.mjs";
 import { installFakeShell } from "../../tests/e2e/fixtures/start/fakeShell.mjs";
-import { installProviderBridge, nodeFetch } from "../../tests/e2e/fixtures/subscriptions/providerBridge.mjs";
+import {
+  installProviderBridge,
+  nodeFetch,
+} from "../../tests/e2e/fixtures/subscriptions/providerBridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -51,11 +54,15 @@ try {
     groupQualities: false,
   };
   await page.exposeFunction("__zibNodeFetch", benchFetch);
-  await page.addInitScript(installFakeShell, { files: { "zibtv-state.bin": { state: JSON.stringify(state) } } });
+  await page.addInitScript(installFakeShell, {
+    files: { "zibtv-state.bin": { state: JSON.stringify(state) } },
+  });
   await page.addInitScript(installProviderBridge);
   // Headless Chromium here counts no decoded sound, which would hand every channel to mpv.
   await page.addInitScript(() =>
-    Object.defineProperty(HTMLMediaElement.prototype, "webkitAudioDecodedByteCount", { get: () => 1 }),
+    Object.defineProperty(HTMLMediaElement.prototype, "webkitAudioDecodedByteCount", {
+      get: () => 1,
+    }),
   );
   await page.goto(server.url);
   const menuLive = '[data-tv-region="menu"] nav button[aria-label="Live"]';
@@ -71,16 +78,23 @@ try {
   await first.focus();
   await page.keyboard.press("Enter");
   await page.waitForSelector('[data-player-screen="live"]', { timeout: 120_000 });
-  await page.waitForFunction(() => document.querySelector("video[data-player-video]")?.currentTime > 0.5, null, {
-    timeout: 120_000,
-  });
+  await page.waitForFunction(
+    () => document.querySelector("video[data-player-video]")?.currentTime > 0.5,
+    null,
+    {
+      timeout: 120_000,
+    },
+  );
 
   // In the page: a key on the focused element, then the time until `done()` holds at a frame.
   await page.evaluate(() => {
     window.__key = (key, repeat = false) => {
       const target = document.activeElement ?? document.body;
-      target.dispatchEvent(new KeyboardEvent("keydown", { key, repeat, bubbles: true, cancelable: true }));
-      if (!repeat) target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
+      target.dispatchEvent(
+        new KeyboardEvent("keydown", { key, repeat, bubbles: true, cancelable: true }),
+      );
+      if (!repeat)
+        target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
     };
     window.__untilFrame = (from, done, limit = 30_000) =>
       new Promise((resolve, reject) => {
@@ -93,7 +107,8 @@ try {
         };
         requestAnimationFrame(tick);
       });
-    window.__url = () => document.querySelector("video[data-player-video]")?.getAttribute("data-url") ?? "";
+    window.__url = () =>
+      document.querySelector("video[data-player-video]")?.getAttribute("data-url") ?? "";
   });
   const pause = () => page.waitForTimeout(1200);
 
@@ -105,7 +120,9 @@ try {
       await page.evaluate(() => {
         const from = performance.now();
         window.__key("ArrowRight");
-        return window.__untilFrame(from, () => document.querySelector("[data-channel-overlay] [aria-selected=true]"));
+        return window.__untilFrame(from, () =>
+          document.querySelector("[data-channel-overlay] [aria-selected=true]"),
+        );
       }),
     );
     await pause();
@@ -142,8 +159,14 @@ try {
           window.__key("ArrowDown");
           setTimeout(() => {
             running = false;
-            const highlighted = document.querySelector("[data-channel-overlay] [aria-selected=true]");
-            resolve({ frames: frames.slice(1), shown: shown.size, at: highlighted?.getAttribute("data-overlay-row") });
+            const highlighted = document.querySelector(
+              "[data-channel-overlay] [aria-selected=true]",
+            );
+            resolve({
+              frames: frames.slice(1),
+              shown: shown.size,
+              at: highlighted?.getAttribute("data-overlay-row"),
+            });
           }, 1500);
         }, 4000);
       }),
@@ -176,20 +199,27 @@ try {
   for (let round = 0; round < 10; round++) {
     await pause();
     zaps.push(
-      await page.evaluate((key) => {
-        const before = window.__url();
-        const from = performance.now();
-        window.__key(key);
-        return window.__untilFrame(from, () => window.__url() !== before);
-      }, round % 2 ? "ArrowDown" : "ArrowUp"),
+      await page.evaluate(
+        (key) => {
+          const before = window.__url();
+          const from = performance.now();
+          window.__key(key);
+          return window.__untilFrame(from, () => window.__url() !== before);
+        },
+        round % 2 ? "ArrowDown" : "ArrowUp",
+      ),
     );
   }
 
   const over = held.frames.filter((f) => f > 17.5).length;
   console.log(`${channels} channels in the zapping list, headless Chromium (ms)`);
   console.log(`open the channel list (goal < 50):      ${summary(opens)}`);
-  console.log(`frames, ArrowDown held 4 s (goal none > 16): ${summary(held.frames)} over16=${over}`);
-  console.log(`  highlight moved to row ${held.at}; ${held.shown} distinct rows shown, ${rowsShown} at a time`);
+  console.log(
+    `frames, ArrowDown held 4 s (goal none > 16): ${summary(held.frames)} over16=${over}`,
+  );
+  console.log(
+    `  highlight moved to row ${held.at}; ${held.shown} distinct rows shown, ${rowsShown} at a time`,
+  );
   console.log(`  guides asked for meanwhile: ${guidesDuringHold} channels (of ${channels})`);
   console.log(`typed number, after the ${NUMBER_WAIT_MS} ms wait:  ${summary(typed)}`);
   console.log(`zap to the new address:                 ${summary(zaps)}`);

@@ -32,7 +32,9 @@ function serveList(text) {
     res.end(text);
   });
   return new Promise((ok) =>
-    server.listen(0, "127.0.0.1", () => ok({ server, url: `http://127.0.0.1:${server.address().port}/list.m3u` })),
+    server.listen(0, "127.0.0.1", () =>
+      ok({ server, url: `http://127.0.0.1:${server.address().port}/list.m3u` }),
+    ),
   );
 }
 
@@ -116,7 +118,8 @@ async function webProcesses(parents) {
     try {
       const status = await readFile(`/proc/${entry}/status`, "utf8");
       if (!parents.includes(Number(/PPid:\s+(\d+)/.exec(status)?.[1]))) continue;
-      if (basename(await readlink(`/proc/${entry}/exe`)) === "WebKitWebProcess") found.push(Number(entry));
+      if (basename(await readlink(`/proc/${entry}/exe`)) === "WebKitWebProcess")
+        found.push(Number(entry));
     } catch {
       // gone meanwhile
     }
@@ -174,57 +177,68 @@ async function benchSize(size) {
   const { dirs, env } = await isolatedRun();
   try {
     await writeGuidedState(dirs.config, {});
-    return await withProgram({ env, timeoutMs: TIMEOUT_MS, cores: clientCores() }, async (program) => {
-      await program.evaluate(async () => {
-        const labels = ["Réglages", "Einstellungen", "Settings", "Impostazioni"];
-        [...document.querySelectorAll('[data-tv-region="menu"] nav button')]
-          .find((b) => labels.includes(b.getAttribute("aria-label")))
-          .click();
-        for (let i = 0; i < 100 && !document.querySelector('[data-settings-category="advanced"]'); i++)
-          await new Promise((ok) => setTimeout(ok, 50));
-        document.querySelector('[data-settings-category="advanced"]').click();
-      });
-      await program.waitFor(() => document.querySelector("[data-m3u-file]") !== null);
-      const bytes = await program.evaluate(fetchFile, url);
-      const [main] = await program.pids();
-      const [web] = await webProcesses([main]);
-      const cpu = sampler(main, web);
-      // BENCH_PERF=<file>: perf records the main thread's stacks meanwhile, for `perf report`.
-      const perf = process.env.BENCH_PERF
-        ? spawn("perf", ["record", "-q", "-g", "-F", "250", "-t", String(main), "-o", process.env.BENCH_PERF], {
-            stdio: "ignore",
-          })
-        : undefined;
-      const result = await program.evaluate(importAndRecord, AFTER_COUNT_MS);
-      const samples = await cpu.stop();
-      if (perf) {
-        perf.kill("SIGINT");
-        await new Promise((ok) => perf.once("exit", ok));
-      }
-      const countedAt = result.origin + result.counted;
-      const mainBusy = busySeconds(samples, 0, countedAt);
-      const webBusy = busySeconds(samples, 1, countedAt);
-      return {
-        row: {
-          entries: size,
-          MB: (bytes / 1e6).toFixed(0),
-          countMs: result.countMs,
-          pageTaskBeforeCount: result.pageBeforeCount,
-          pageTaskAfterCount: result.pageAfterCount,
-          commandBeforeCount: result.commandBeforeCount,
-          commandAfterCount: result.commandAfterCount,
-          mainThreadBusyS: mainBusy.busyS,
-          mainThreadLastBusyS: mainBusy.lastBusyS,
-          webProcessBusyS: webBusy.busyS,
-        },
-        detail: {
-          countMs: result.countMs,
-          longGapsBeforeCount: result.longGapsBeforeCount,
-          longGapsAfterCount: result.longGapsAfterCount,
-          longProbesAfterCount: result.longProbesAfterCount,
-        },
-      };
-    });
+    return await withProgram(
+      { env, timeoutMs: TIMEOUT_MS, cores: clientCores() },
+      async (program) => {
+        await program.evaluate(async () => {
+          const labels = ["Réglages", "Einstellungen", "Settings", "Impostazioni"];
+          [...document.querySelectorAll('[data-tv-region="menu"] nav button')]
+            .find((b) => labels.includes(b.getAttribute("aria-label")))
+            .click();
+          for (
+            let i = 0;
+            i < 100 && !document.querySelector('[data-settings-category="advanced"]');
+            i++
+          )
+            await new Promise((ok) => setTimeout(ok, 50));
+          document.querySelector('[data-settings-category="advanced"]').click();
+        });
+        await program.waitFor(() => document.querySelector("[data-m3u-file]") !== null);
+        const bytes = await program.evaluate(fetchFile, url);
+        const [main] = await program.pids();
+        const [web] = await webProcesses([main]);
+        const cpu = sampler(main, web);
+        // BENCH_PERF=<file>: perf records the main thread's stacks meanwhile, for `perf report`.
+        const perf = process.env.BENCH_PERF
+          ? spawn(
+              "perf",
+              ["record", "-q", "-g", "-F", "250", "-t", String(main), "-o", process.env.BENCH_PERF],
+              {
+                stdio: "ignore",
+              },
+            )
+          : undefined;
+        const result = await program.evaluate(importAndRecord, AFTER_COUNT_MS);
+        const samples = await cpu.stop();
+        if (perf) {
+          perf.kill("SIGINT");
+          await new Promise((ok) => perf.once("exit", ok));
+        }
+        const countedAt = result.origin + result.counted;
+        const mainBusy = busySeconds(samples, 0, countedAt);
+        const webBusy = busySeconds(samples, 1, countedAt);
+        return {
+          row: {
+            entries: size,
+            MB: (bytes / 1e6).toFixed(0),
+            countMs: result.countMs,
+            pageTaskBeforeCount: result.pageBeforeCount,
+            pageTaskAfterCount: result.pageAfterCount,
+            commandBeforeCount: result.commandBeforeCount,
+            commandAfterCount: result.commandAfterCount,
+            mainThreadBusyS: mainBusy.busyS,
+            mainThreadLastBusyS: mainBusy.lastBusyS,
+            webProcessBusyS: webBusy.busyS,
+          },
+          detail: {
+            countMs: result.countMs,
+            longGapsBeforeCount: result.longGapsBeforeCount,
+            longGapsAfterCount: result.longGapsAfterCount,
+            longProbesAfterCount: result.longProbesAfterCount,
+          },
+        };
+      },
+    );
   } finally {
     await new Promise((ok) => server.close(ok));
     await rm(dirs.root, { recursive: true, force: true });
@@ -257,6 +271,9 @@ export async function benchProgramImport(sizes) {
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
+  const sizes = process.argv
+    .slice(2)
+    .map(Number)
+    .filter((n) => n > 0);
   await benchProgramImport(sizes.length ? sizes : [600_000]);
 }

@@ -20,7 +20,11 @@ const require = createRequire(join(web, "package.json"));
 
 async function loadOurs() {
   const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
-  const bundle = await rolldown({ input: join(web, "catalog/m3u/import.ts"), platform: "node", logLevel: "warn" });
+  const bundle = await rolldown({
+    input: join(web, "catalog/m3u/import.ts"),
+    platform: "node",
+    logLevel: "warn",
+  });
   const { output } = await bundle.generate({ format: "esm" });
   await bundle.close();
   const dir = mkdtempSync(join(tmpdir(), "bench-m3u-"));
@@ -61,7 +65,10 @@ function time(parse, text) {
   return { ms: performance.now() - start, count };
 }
 
-const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const sizes = process.argv
+  .slice(2)
+  .map(Number)
+  .filter((n) => n > 0);
 for (const size of only === "program" ? [] : sizes.length ? sizes : [10_000, 100_000, 600_000]) {
   const text = makeList(size);
   // One of the packages needs well over a minute per run at 600,000 entries.
@@ -84,7 +91,9 @@ for (const size of only === "program" ? [] : sizes.length ? sizes : [10_000, 100
       }
     }
   }
-  console.log(`\n${size.toLocaleString("en")} entries (${(text.length / 1e6).toFixed(1)} M characters)`);
+  console.log(
+    `\n${size.toLocaleString("en")} entries (${(text.length / 1e6).toFixed(1)} M characters)`,
+  );
   const ours = median(samples.get(parsers[0][0]));
   for (const [name] of parsers) {
     if (failed.has(name)) {
@@ -93,7 +102,9 @@ for (const size of only === "program" ? [] : sizes.length ? sizes : [10_000, 100
     }
     const ms = median(samples.get(name));
     const ratio = name === parsers[0][0] ? "" : `  ours is ${(ms / ours).toFixed(2)}× faster`;
-    console.log(`  ${name.padEnd(22)} ${ms.toFixed(1).padStart(9)} ms  ${String(counts.get(name)).padStart(7)} channels${ratio}`);
+    console.log(
+      `  ${name.padEnd(22)} ${ms.toFixed(1).padStart(9)} ms  ${String(counts.get(name)).padStart(7)} channels${ratio}`,
+    );
   }
 }
 

@@ -4,16 +4,8 @@
 // pass, and at most 10 ms for the visible channels, the same list while nothing changes.
 // Figures only, never a pass or fail.
 import type { AppData } from "../../web/app/state/store";
-import type {
-  Category,
-  LiveStream,
-  Movie,
-  Series,
-} from "../../web/catalog/types";
-import {
-  isAdultItem,
-  visibleLiveStreams,
-} from "../../web/household/parentalFilter";
+import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
+import { isAdultItem, visibleLiveStreams } from "../../web/household/parentalFilter";
 
 export interface ParentalFigures {
   titles: number;
@@ -113,16 +105,12 @@ function makeCatalogue(films: number, series: number, categoryCount: number) {
 function liveState(channels: number, categoryCount: number) {
   const liveCategories = categories(categoryCount, "");
   const states: Record<string, "shown" | "hidden" | "locked"> = {};
-  for (let i = 0; i < categoryCount; i += 13)
-    states[String(i)] = i % 2 ? "hidden" : "locked";
-  const liveStreams: LiveStream[] = Array.from(
-    { length: channels },
-    (_, i) => ({
-      stream_id: i + 1,
-      name: `Chaîne ${i}`,
-      category_id: String(i % categoryCount),
-    }),
-  );
+  for (let i = 0; i < categoryCount; i += 13) states[String(i)] = i % 2 ? "hidden" : "locked";
+  const liveStreams: LiveStream[] = Array.from({ length: channels }, (_, i) => ({
+    stream_id: i + 1,
+    name: `Chaîne ${i}`,
+    category_id: String(i % categoryCount),
+  }));
   const state = {
     source: "m3u",
     profiles: [],
@@ -163,13 +151,11 @@ export function runParentalBench(rounds = 3): ParentalFigures {
       series,
       5_000,
     );
-    figures.pathological =
-      movies.filter((m) => m.name.length > 1_000).length * 2;
+    figures.pathological = movies.filter((m) => m.name.length > 1_000).length * 2;
     const state = { movieCategories, seriesCategories, movies, series: shows };
     const pass = () => {
       let adult = 0;
-      for (const film of movies)
-        if (isAdultItem("movies", film, state)) adult++;
+      for (const film of movies) if (isAdultItem("movies", film, state)) adult++;
       for (const show of shows) if (isAdultItem("series", show, state)) adult++;
       return adult;
     };
@@ -193,8 +179,7 @@ export function runParentalBench(rounds = 3): ParentalFigures {
   return figures;
 }
 
-const fmt = (values: number[], digits: number) =>
-  values.map((v) => v.toFixed(digits)).join(" / ");
+const fmt = (values: number[], digits: number) => values.map((v) => v.toFixed(digits)).join(" / ");
 
 export function formatParental(f: ParentalFigures): string {
   const best = (values: number[]) => Math.min(...values);

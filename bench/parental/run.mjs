@@ -15,18 +15,22 @@ const dir = await mkdtemp(join(tmpdir(), "zib-bench-parental-"));
 async function inNode() {
   const file = join(dir, "bench.mjs");
   await writeFile(file, await bundle(join(here, "bench.ts"), "node"));
-  const { runParentalBench, formatParental } = await import(
-    pathToFileURL(file).href
-  );
+  const { runParentalBench, formatParental } = await import(pathToFileURL(file).href);
   return formatParental(runParentalBench());
 }
 
 function inChromium() {
-  return runInChromium(join(dir, "page"), join(here, "page.ts"), "__parentalBench", "__parentalError");
+  return runInChromium(
+    join(dir, "page"),
+    join(here, "page.ts"),
+    "__parentalBench",
+    "__parentalError",
+  );
 }
 
 // The program's page runs the same bundle.
-const inProgram = () => runBundleInProgram(join(here, "bench.ts"), "runParentalBench", "formatParental");
+const inProgram = () =>
+  runBundleInProgram(join(here, "bench.ts"), "runParentalBench", "formatParental");
 
 try {
   console.log(`parental: Node ${process.version}`);
@@ -35,8 +39,7 @@ try {
   console.log(`parental: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
   const program = await inProgram();
-  if (program === null)
-    console.log("parental: the program is not built; its WebKit not run");
+  if (program === null) console.log("parental: the program is not built; its WebKit not run");
   else {
     console.log("parental: the program's WebKit under Xvfb");
     console.log(program);

@@ -33,7 +33,7 @@ async function firstPicture(provider, { channel, formats, ext, cores }) {
     try {
       const path = `/${id}.${ext}`;
       let playingAt = 0;
-      for (const started = Date.now(); Date.now() - started < 60000; ) {
+      for (const started = Date.now(); Date.now() - started < 60000;) {
         const playing = await program.evaluate(() => {
           const v = document.querySelector("video[data-player-video]");
           return !!v && !v.paused && v.currentTime > 0;

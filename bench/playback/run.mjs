@@ -52,7 +52,10 @@ function summary(list) {
 }
 const row = (name, list, goal) => {
   const s = summary(list);
-  const verdict = goal === undefined ? "" : `   ${s.median <= goal ? "within" : "over"} the ${goal} ms goal (median)`;
+  const verdict =
+    goal === undefined
+      ? ""
+      : `   ${s.median <= goal ? "within" : "over"} the ${goal} ms goal (median)`;
   return `${name.padEnd(30)} ${ms(s.median)} ${ms(s.p95)} ${ms(s.max)}${verdict}`;
 };
 
@@ -96,9 +99,21 @@ try {
 
   // The first picture of a fresh page: the engine's chunk is loaded as part of it.
   const paths = [
-    ["first picture, live HLS", (i) => [address("live", liveId(i), "m3u8"), "live"], GOALS.hlsFirstMs],
-    ["first picture, HLS VOD", (i) => [address("movie", movieId(i), "m3u8"), "film"], GOALS.hlsFirstMs],
-    ["first picture, paced TS", (i) => [address("live", liveId(20 + i), "ts"), "live"], GOALS.tsFirstMs],
+    [
+      "first picture, live HLS",
+      (i) => [address("live", liveId(i), "m3u8"), "live"],
+      GOALS.hlsFirstMs,
+    ],
+    [
+      "first picture, HLS VOD",
+      (i) => [address("movie", movieId(i), "m3u8"), "film"],
+      GOALS.hlsFirstMs,
+    ],
+    [
+      "first picture, paced TS",
+      (i) => [address("live", liveId(20 + i), "ts"), "live"],
+      GOALS.tsFirstMs,
+    ],
     ["first picture, MP4", (i) => [address("movie", movieId(20 + i), "mp4"), "film"], undefined],
   ];
   for (const [name, item, goal] of paths) {
@@ -166,21 +181,33 @@ try {
     await tab.waitForTimeout(step * 1000);
     samples.push(await rendererMB());
   }
-  const playing = await tab.evaluate(() => window.zibPlayer().isPlaying && window.zibPlayer().error === null);
+  const playing = await tab.evaluate(
+    () => window.zibPlayer().isPlaying && window.zibPlayer().error === null,
+  );
   console.log(
     `page memory over ${SOAK_S} s of live HLS, every ${step} s (MB): ${samples.map((m) => m.toFixed(0)).join(" ")}` +
-      ` (${(samples.at(-1) - samples[0] >= 0 ? "+" : "")}${(samples.at(-1) - samples[0]).toFixed(0)} MB; ` +
+      ` (${samples.at(-1) - samples[0] >= 0 ? "+" : ""}${(samples.at(-1) - samples[0]).toFixed(0)} MB; ` +
       `script heap after collection ${heapFrom.toFixed(1)} → ${(await heapMB()).toFixed(1)} MB; still playing: ${playing})`,
   );
 
   await tab.goto("about:blank");
   if (existsSync(programPath)) {
-    console.log(`\nThe program (WebKitGTK under Xvfb) ${coresLabel()}, started on the last channel`);
-    console.log(`${"".padEnd(30)} ${"median".padStart(8)} ${"p95".padStart(8)} ${"max".padStart(8)}`);
-    for (const { name, times, memory, runs } of await programFigures(provider, RUNS, clientCores())) {
+    console.log(
+      `\nThe program (WebKitGTK under Xvfb) ${coresLabel()}, started on the last channel`,
+    );
+    console.log(
+      `${"".padEnd(30)} ${"median".padStart(8)} ${"p95".padStart(8)} ${"max".padStart(8)}`,
+    );
+    for (const { name, times, memory, runs } of await programFigures(
+      provider,
+      RUNS,
+      clientCores(),
+    )) {
       const goal = name.includes("HLS") ? GOALS.hlsFirstMs : GOALS.tsFirstMs;
       console.log(times.length ? row(name, times, goal) : `${name.padEnd(30)} no picture`);
-      console.log(`${"".padEnd(30)} ${times.length} of ${runs} runs played within 60 s; web process ${memory.toFixed(0)} MB`);
+      console.log(
+        `${"".padEnd(30)} ${times.length} of ${runs} runs played within 60 s; web process ${memory.toFixed(0)} MB`,
+      );
     }
   } else {
     console.log(`\nno program at ${programPath}: its figures need scripts/build`);

@@ -8,7 +8,11 @@
 import { access, constants } from "node:fs/promises";
 import { startProvider } from "../../tools/provider/index.js";
 import { programPath, startProgram } from "../../tests/e2e/lib/program.mjs";
-import { installLoaders, pageLoadSegment, pageStreamTs } from "../../tests/e2e/lib/player-loaders.mjs";
+import {
+  installLoaders,
+  pageLoadSegment,
+  pageStreamTs,
+} from "../../tests/e2e/lib/player-loaders.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
@@ -43,7 +47,8 @@ const provider = await startProvider({
   series: 1,
   media: (request) => {
     const index = provider.catalogue.liveIndex(request.id);
-    if (index < SIZES_MB.length) return { type: "video/mp2t", body: segment(SIZES_MB[index]), headers: OPEN };
+    if (index < SIZES_MB.length)
+      return { type: "video/mp2t", body: segment(SIZES_MB[index]), headers: OPEN };
     return { type: "video/mp2t", body: endless(), headers: OPEN };
   },
 });
@@ -122,24 +127,30 @@ try {
       times.bridge.push(bridge.result.ms);
       stalls.bridge = Math.max(stalls.bridge, bridge.stall);
       const own = await measured(ownSegment, addressOf(index, `?n=${n++}`));
-      if (own.result.bytes !== mb * MB) throw new Error(`fetch ${mb} MB: ${own.result.bytes} bytes`);
+      if (own.result.bytes !== mb * MB)
+        throw new Error(`fetch ${mb} MB: ${own.result.bytes} bytes`);
       times.own.push(own.result.ms);
       stalls.own = Math.max(stalls.own, own.stall);
       const streamed = await program.evaluate(streamedSegment, addressOf(index, `?n=${n++}`));
-      if (streamed.bytes !== mb * MB) throw new Error(`shellFetch ${mb} MB: ${streamed.bytes} bytes`);
+      if (streamed.bytes !== mb * MB)
+        throw new Error(`shellFetch ${mb} MB: ${streamed.bytes} bytes`);
       times.streamed.push(streamed.ms);
     }
     rows.push({ mb, times, stalls });
   }
 
-  const stream = await measured(pageStreamTs, addressOf(SIZES_MB.length, `?n=${n++}`), { maxMs: STREAM_MS });
+  const stream = await measured(pageStreamTs, addressOf(SIZES_MB.length, `?n=${n++}`), {
+    maxMs: STREAM_MS,
+  });
   const chunks = stream.result.chunks;
   const streamSeconds = (chunks.at(-1).t - chunks[0].t) / 1000;
   const bridgeMbit = ((stream.result.received - chunks[0].n) * 8) / 1e6 / streamSeconds;
   const own = await measured(ownStream, addressOf(SIZES_MB.length, `?n=${n++}`), STREAM_MS);
   const ownMbit = (own.result.received * 8) / 1e6 / own.result.seconds;
 
-  console.log(`player loaders in the real program ${coresLabel()}, loopback provider, ${RUNS} runs each`);
+  console.log(
+    `player loaders in the real program ${coresLabel()}, loopback provider, ${RUNS} runs each`,
+  );
   for (const { mb, times, stalls } of rows) {
     console.log(
       `MediaLoader ${String(mb).padStart(2)} MB segment  bridge median ${median(times.bridge).toFixed(0).padStart(5)} ms (best ${Math.min(...times.bridge).toFixed(0)})` +
@@ -153,9 +164,15 @@ try {
   );
   const four = median(rows.find((r) => r.mb === 4).times.bridge);
   const verdict = (ok) => (ok ? "met" : "NOT met");
-  console.log(`goal 4 MB segment within ${GOALS.segment4Ms} ms: ${four.toFixed(0)} ms, ${verdict(four <= GOALS.segment4Ms)}`);
-  console.log(`goal stream above ${GOALS.streamMbit} Mbit/s: ${bridgeMbit.toFixed(0)} Mbit/s, ${verdict(bridgeMbit > GOALS.streamMbit)}`);
-  console.log(`goal no task over ${GOALS.taskMs} ms: longest ${longestTask.toFixed(0)} ms, ${verdict(longestTask <= GOALS.taskMs)}`);
+  console.log(
+    `goal 4 MB segment within ${GOALS.segment4Ms} ms: ${four.toFixed(0)} ms, ${verdict(four <= GOALS.segment4Ms)}`,
+  );
+  console.log(
+    `goal stream above ${GOALS.streamMbit} Mbit/s: ${bridgeMbit.toFixed(0)} Mbit/s, ${verdict(bridgeMbit > GOALS.streamMbit)}`,
+  );
+  console.log(
+    `goal no task over ${GOALS.taskMs} ms: longest ${longestTask.toFixed(0)} ms, ${verdict(longestTask <= GOALS.taskMs)}`,
+  );
 } finally {
   await program.close();
   await provider.close();

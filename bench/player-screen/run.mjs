@@ -16,7 +16,10 @@ const GOAL_MS = 16;
 const ON_TIME_MS = GOAL_MS + 1;
 const PAGE = "player/testing/screenPage.html";
 
-const [dir, outDir] = await Promise.all([mediaFixtures(), buildTestPage(PAGE, "zib-bench-screen-")]);
+const [dir, outDir] = await Promise.all([
+  mediaFixtures(),
+  buildTestPage(PAGE, "zib-bench-screen-"),
+]);
 const media = createMedia({ dir, cors: true });
 const provider = await startProvider({ media, live: 1, movies: 2, series: 1 });
 const server = await serveFolder(outDir);
@@ -33,7 +36,11 @@ function watch() {
   };
   requestAnimationFrame(frame);
   const clock = document.querySelector("[data-player-clock]");
-  new MutationObserver(() => w.redraws++).observe(clock, { characterData: true, childList: true, subtree: true });
+  new MutationObserver(() => w.redraws++).observe(clock, {
+    characterData: true,
+    childList: true,
+    subtree: true,
+  });
   document.querySelector("video").addEventListener("timeupdate", () => w.timeupdates++);
   window.__watch = w;
   return true;
@@ -55,7 +62,9 @@ function report() {
 try {
   const page = await browser.newPage();
   const url = `${provider.url}/movie/user/pass/${provider.catalogue.movie(0).stream_id}.mp4`;
-  await page.goto(`${server.url}${PAGE}?${new URLSearchParams({ url, kind: "film", base: provider.url })}`);
+  await page.goto(
+    `${server.url}${PAGE}?${new URLSearchParams({ url, kind: "film", base: provider.url })}`,
+  );
   await page.waitForFunction(() => {
     const v = document.querySelector("video");
     return v && v.currentTime > 0.5 && document.querySelector("[data-player-clock]");
@@ -92,7 +101,9 @@ try {
   rows.push(["baseline: bare video (5 s)", await page.evaluate(report)]);
 
   console.log(`player screen in Chromium ${browser.context.browser()?.version() ?? ""}`);
-  console.log(`${"".padEnd(32)} ${"frames".padStart(7)} ${"p99 ms".padStart(8)} ${"max ms".padStart(8)} ${"redraws".padStart(8)} ${"timeupd".padStart(8)}`);
+  console.log(
+    `${"".padEnd(32)} ${"frames".padStart(7)} ${"p99 ms".padStart(8)} ${"max ms".padStart(8)} ${"redraws".padStart(8)} ${"timeupd".padStart(8)}`,
+  );
   for (const [name, r] of rows) {
     const verdict = r.maxMs <= ON_TIME_MS ? "within" : "over";
     console.log(

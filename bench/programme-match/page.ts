@@ -13,14 +13,8 @@ import {
   parseSeriesList,
 } from "../../web/catalog/xtream/lists";
 import type { Movie } from "../../web/catalog/types";
-import {
-  filmTitleIndex,
-  seriesTitleIndex,
-} from "../../web/live/matching/titleIndex";
-import {
-  matchProgramme,
-  type MatchFilters,
-} from "../../web/live/matching/matchProgramme";
+import { filmTitleIndex, seriesTitleIndex } from "../../web/live/matching/titleIndex";
+import { matchProgramme, type MatchFilters } from "../../web/live/matching/matchProgramme";
 import { ProgrammeGuide } from "../../web/live/panel/ProgrammeGuide";
 
 const target = window as unknown as {
@@ -52,9 +46,7 @@ async function timed<T>(build: (pause: () => Promise<void>) => Promise<T>) {
 
 const percentile = (values: number[], q: number) => {
   const sorted = [...values].sort((a, b) => a - b);
-  return (
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0
-  );
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
 };
 
 async function indexesAndMatching() {
@@ -71,12 +63,8 @@ async function indexesAndMatching() {
   lines.push(
     `version grouping (worker's job in the program): ${ms(grouping.total)}, longest slice ${ms(grouping.longest)}`,
   );
-  const filmIndex = await timed((pause) =>
-    filmTitleIndex(films, filmCategories, { pause }),
-  );
-  const seriesIndex = await timed((pause) =>
-    seriesTitleIndex(series, { pause }),
-  );
+  const filmIndex = await timed((pause) => filmTitleIndex(films, filmCategories, { pause }));
+  const seriesIndex = await timed((pause) => seriesTitleIndex(series, { pause }));
   lines.push(
     `film index: ${ms(filmIndex.total)}, longest slice ${ms(filmIndex.longest)} (${filmIndex.value.exact.size} keys)`,
   );
@@ -148,9 +136,7 @@ async function dayChanges() {
         action === "get_simple_data_table"
           ? { epg_listings: listing }
           : {
-              epg_listings: listing
-                .filter((p) => p.stop_timestamp > now)
-                .slice(0, 10),
+              epg_listings: listing.filter((p) => p.stop_timestamp > now).slice(0, 10),
             };
       return new Response(JSON.stringify(body), {
         headers: { "content-type": "application/json" },
@@ -171,9 +157,7 @@ async function dayChanges() {
       },
     ],
     activeProfileId: "b",
-    liveStreams: [
-      { stream_id: 1, name: "Bench", tv_archive: 1, tv_archive_duration: 14 },
-    ],
+    liveStreams: [{ stream_id: 1, name: "Bench", tv_archive: 1, tv_archive_duration: 14 }],
   });
   const host = document.createElement("div");
   host.style.cssText = "height:900px;overflow:auto";
@@ -186,17 +170,12 @@ async function dayChanges() {
     onPlayRecording() {},
     onRestart() {},
   };
-  flushSync(() =>
-    root.render(createElement(ProgrammeGuide, { channelId: 1, guide })),
-  );
+  flushSync(() => root.render(createElement(ProgrammeGuide, { channelId: 1, guide })));
   const bar = () => host.querySelector<HTMLElement>("[data-epg-day]")!;
   const key = (k: string) =>
-    bar().dispatchEvent(
-      new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true }),
-    );
+    bar().dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true }));
   key("ArrowLeft");
-  while (host.querySelectorAll("[data-epg-item]").length < 10)
-    await nextFrame();
+  while (host.querySelectorAll("[data-epg-item]").length < 10) await nextFrame();
 
   const idle: number[] = [];
   let previous = await nextFrame();

@@ -30,9 +30,7 @@ try {
       password: provider.password,
       action,
     });
-    files[`${action}.json`] = await (
-      await fetch(`${provider.url}/player_api.php?${query}`)
-    ).text();
+    files[`${action}.json`] = await (await fetch(`${provider.url}/player_api.php?${query}`)).text();
   }
   console.log(`programme-match: ${films} films, ${series} series`);
   const chromium = await runInChromium(

@@ -6,12 +6,7 @@
 // Figures only, never a pass or fail.
 import { createCatalogue } from "../../tools/provider/catalogue.js";
 import { categoryLanguage } from "../../web/catalog/categoryLanguages";
-import type {
-  Category,
-  LiveStream,
-  Movie,
-  Series,
-} from "../../web/catalog/types";
+import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
 import type { ContentFilterContext } from "../../web/library/search/filterContext";
 import {
   liveSearchIndexInSlices,
@@ -22,14 +17,8 @@ import {
   seriesSearchIndexInSlices,
   type SearchIndexes,
 } from "../../web/library/search/kindIndexes";
-import {
-  runSearch,
-  type SearchResult,
-} from "../../web/library/search/runSearch";
-import {
-  rankTableOf,
-  type RankTableKind,
-} from "../../web/library/search/rankTables";
+import { runSearch, type SearchResult } from "../../web/library/search/runSearch";
+import { rankTableOf, type RankTableKind } from "../../web/library/search/rankTables";
 import type { SearchIndex } from "../../web/library/search/searchIndex";
 
 export interface SearchFigures {
@@ -54,8 +43,7 @@ function quantile(values: number[], q: number): number {
 }
 
 function context(kids: boolean, hidden: Category[][]): ContentFilterContext {
-  const set = (list: Category[]) =>
-    new Set(list.map((c) => String(c.category_id)));
+  const set = (list: Category[]) => new Set(list.map((c) => String(c.category_id)));
   const [live, movies, series] = hidden;
   return {
     out: { live: set(live), movies: set(movies), series: set(series) },
@@ -66,10 +54,7 @@ function context(kids: boolean, hidden: Category[][]): ContentFilterContext {
   };
 }
 
-function indexBytes<E>(
-  index: SearchIndex<E> | undefined,
-  kind: RankTableKind<E>,
-): number {
+function indexBytes<E>(index: SearchIndex<E> | undefined, kind: RankTableKind<E>): number {
   if (!index) return 0;
   let hays = 0;
   for (const hay of index.hays) hays += hay.length;
@@ -93,15 +78,9 @@ export async function runSearchBench(
   seed = 36,
 ): Promise<SearchFigures> {
   const c = createCatalogue({ seed, ...sizes });
-  const live: LiveStream[] = Array.from({ length: sizes.live }, (_, i) =>
-    c.liveStream(i),
-  );
-  const movies: Movie[] = Array.from({ length: sizes.movies }, (_, i) =>
-    c.movie(i),
-  );
-  const series: Series[] = Array.from({ length: sizes.series }, (_, i) =>
-    c.series(i),
-  );
+  const live: LiveStream[] = Array.from({ length: sizes.live }, (_, i) => c.liveStream(i));
+  const movies: Movie[] = Array.from({ length: sizes.movies }, (_, i) => c.movie(i));
+  const series: Series[] = Array.from({ length: sizes.series }, (_, i) => c.series(i));
 
   // The page works out every category's language for its filter context before any build;
   // the first time loads the engine's language names, which is not a build's cost.
@@ -180,16 +159,10 @@ export async function runSearchBench(
       for (let n = word.length - 1; n >= 2; n--)
         previous = time("backspace", word.slice(0, n), open, previous);
       const full = time("fresh", word, open, null);
-      time(
-        "filter",
-        word,
-        context(false, [c.liveCategories.slice(0, 5), [], []]),
-        full,
-      );
+      time("filter", word, context(false, [c.liveCategories.slice(0, 5), [], []]), full);
       time("kids", word, kids, null);
     }
-    for (const a of "aeilmnorst")
-      for (const b of "aeinr") time("fresh", a + b, open, null);
+    for (const a of "aeilmnorst") for (const b of "aeinr") time("fresh", a + b, open, null);
   }
   const all = Object.values(times).flat();
   const perKind: SearchFigures["perKind"] = {};
@@ -244,9 +217,6 @@ export async function runBothSizes(): Promise<string> {
     movies: 150_000,
     series: 30_000,
   });
-  const large = await runSearchBench(
-    { live: 100_000, movies: 400_000, series: 60_000 },
-    37,
-  );
+  const large = await runSearchBench({ live: 100_000, movies: 400_000, series: 60_000 }, 37);
   return [formatSearch(goal, true), formatSearch(large, false)].join("\n");
 }

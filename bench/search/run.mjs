@@ -33,8 +33,7 @@ try {
   console.log(`search: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
   const program = await inProgram();
-  if (program === null)
-    console.log("search: the program is not built; its WebKit not run");
+  if (program === null) console.log("search: the program is not built; its WebKit not run");
   else {
     console.log("search: the program's WebKit under Xvfb");
     console.log(program);

@@ -8,16 +8,14 @@ const FOREIGN = ["Москва", "Ночь", "الرحلة", "千と千尋", "Ο
 
 export function makeFilms(count: number, seed = 42): Movie[] {
   const rnd = random(seed);
-  const pick = <T>(list: readonly T[]): T =>
-    list[Math.floor(rnd() * list.length)];
+  const pick = <T>(list: readonly T[]): T => list[Math.floor(rnd() * list.length)];
   const words = makeWords(rnd, 4000);
   const now = Date.now() / 1000;
   const films: Movie[] = [];
   let id = 1;
   while (films.length < count) {
     const parts: string[] = [];
-    for (let i = 0, n = 1 + Math.floor(rnd() * 4); i < n; i++)
-      parts.push(pick(words));
+    for (let i = 0, n = 1 + Math.floor(rnd() * 4); i < n; i++) parts.push(pick(words));
     if (rnd() < 0.03) parts.unshift(pick(FOREIGN));
     const title = parts.join(" ");
     const year = 1950 + Math.floor(rnd() * 77);
@@ -33,12 +31,10 @@ export function makeFilms(count: number, seed = 42): Movie[] {
         category_id: String(1 + Math.floor(rnd() * 120)),
       };
       if (rnd() < 0.5) film.year = String(year);
-      else if (rnd() < 0.3)
-        film.releasedate = `${year}-0${1 + Math.floor(rnd() * 9)}-12`;
+      else if (rnd() < 0.3) film.releasedate = `${year}-0${1 + Math.floor(rnd() * 9)}-12`;
       if (rnd() < 0.7) film.rating = (rnd() * 10).toFixed(1);
       else if (rnd() < 0.3) film.rating_5based = (rnd() * 5).toFixed(1);
-      if (rnd() < 0.9)
-        film.added = String(Math.floor(now - rnd() * 8 * 365 * 86_400));
+      if (rnd() < 0.9) film.added = String(Math.floor(now - rnd() * 8 * 365 * 86_400));
       films.push(film);
     }
   }

@@ -1,7 +1,3 @@
 import { formatFigures, runSortFilterBench } from "./bench";
 
-console.log(
-  formatFigures(
-    runSortFilterBench(Number(process.env.SORT_BENCH_COUNT ?? 150_000)),
-  ),
-);
+console.log(formatFigures(runSortFilterBench(Number(process.env.SORT_BENCH_COUNT ?? 150_000))));

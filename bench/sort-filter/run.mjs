@@ -13,10 +13,7 @@ const count = Number(process.argv[2] ?? 150_000);
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-sort-"));
 try {
   console.log(`Node ${process.version}, ${count} films (ms per round)`);
-  await writeFile(
-    join(dir, "node.mjs"),
-    await bundle(join(here, "node.ts"), "node"),
-  );
+  await writeFile(join(dir, "node.mjs"), await bundle(join(here, "node.ts"), "node"));
   process.env.SORT_BENCH_COUNT = String(count);
   await import(pathToFileURL(join(dir, "node.mjs")).href);
 

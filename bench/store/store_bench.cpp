@@ -191,15 +191,15 @@ int child(const std::string& what, std::size_t mb) {
     auto main = std::make_shared<MainThread>();
     app->set_main_executor(main);
     auto rid = call(*app, "load", zib::Json{{"path", path}, {"options", {{"autoSave", false}, {"createNew", true}}}});
-    call(*app, "set_bulk", zib::Json{{"rid", rid}, {"key", "catalog"}, {"field", "data"}, {"value", zib::Json::object()}});
+    call(*app, "set_bulk",
+         zib::Json{{"rid", rid}, {"key", "catalog"}, {"field", "data"}, {"value", zib::Json::object()}});
     std::string text = catalogue_text(mb << 20);
     zib::Bytes body(text.begin(), text.end());
     std::string().swap(text);
     std::promise<zib::Status> stored;
     auto upload_start = Clock::now();
-    main->post([&] {
-      routes->sink_->receive(std::move(body), [&stored](zib::Status s) { stored.set_value(std::move(s)); });
-    });
+    main->post(
+        [&] { routes->sink_->receive(std::move(body), [&stored](zib::Status s) { stored.set_value(std::move(s)); }); });
     auto upload_done = stored.get_future();
     // One round trip: a command delivered by the main thread, its answer back through it.
     auto round_trip = [&] {
@@ -280,7 +280,7 @@ std::optional<std::string> child_output(const char* self, const std::string& wha
   for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
-  struct rusage usage{};
+  struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
   *peak_mb = usage.ru_maxrss / 1024;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
@@ -324,9 +324,10 @@ int main(int argc, char** argv) {
   int trips = 0;
   if (upload)
     std::sscanf(upload->c_str(), "%lf %lf %d %lf %lf %lf", &worst, &p99, &trips, &took, &idle_worst, &idle_p99);
-  std::printf("command round trips during a %zu MB upload: worst %.1f ms, 99th percentile %.1f ms of %d (goal: "
-              "worst <= 50 ms); upload %.1f ms, peak %ld MB; with no upload: worst %.1f ms, 99th percentile %.1f ms\n",
-              upload_mb, worst, p99, trips, took, upload_peak, idle_worst, idle_p99);
+  std::printf(
+      "command round trips during a %zu MB upload: worst %.1f ms, 99th percentile %.1f ms of %d (goal: "
+      "worst <= 50 ms); upload %.1f ms, peak %ld MB; with no upload: worst %.1f ms, 99th percentile %.1f ms\n",
+      upload_mb, worst, p99, trips, took, upload_peak, idle_worst, idle_p99);
   std::error_code ec;
   fs::remove_all(home_template, ec);
   return 0;

@@ -7,7 +7,12 @@
 import { appStore } from "../../web/app/state/store";
 import type { Subscription } from "../../web/catalog/types";
 import { buildSyncRecords } from "../../web/household/sync/buildRecords";
-import { deriveHouseholdKeys, itemName, openValue, sealValue } from "../../web/household/sync/crypto";
+import {
+  deriveHouseholdKeys,
+  itemName,
+  openValue,
+  sealValue,
+} from "../../web/household/sync/crypto";
 import { valueDigest, type SyncState } from "../../web/household/sync/recordKeys";
 import type { Viewer } from "../../web/household/types";
 import { emptyViewerData, type ViewerData } from "../../web/household/viewerData";
@@ -29,12 +34,23 @@ function viewerData(v: number, subs: string[]): ViewerData {
   for (let i = 0; i < 200; i++) {
     const sub = subs[i % subs.length];
     data.resumePositions[`${sub}:episode:${v * 10_000 + i}`] = {
-      time: 100 + i, duration: 2400, at: NOW - i * 1000, series: 50 + i, season: 1 + (i % 5), episode: i % 20, title: `Episode title ${i}`,
+      time: 100 + i,
+      duration: 2400,
+      at: NOW - i * 1000,
+      series: 50 + i,
+      season: 1 + (i % 5),
+      episode: i % 20,
+      title: `Episode title ${i}`,
     };
   }
   for (let i = 0; i < 2000; i++) data.watched[`${subs[i % subs.length]}:movie:${i}`] = NOW - i;
   for (let i = 0; i < 300; i++) {
-    data.seriesSeen[`${subs[i % subs.length]}:${1000 + i}`] = { modified: 1_700_000_000 + i, at: NOW - i, seasons: 3, episodes: 30 };
+    data.seriesSeen[`${subs[i % subs.length]}:${1000 + i}`] = {
+      modified: 1_700_000_000 + i,
+      at: NOW - i,
+      seasons: 3,
+      episodes: 30,
+    };
   }
   for (let i = 0; i < 200; i++) {
     data.movieVersions[`t:${i}`] = { id: i, tags: "2.fr", at: NOW - 1000 + i };
@@ -42,7 +58,12 @@ function viewerData(v: number, subs: string[]): ViewerData {
   }
   for (const sub of subs) {
     for (let i = 0; i < 40; i++) {
-      data.replayKept[`${sub}:${i}_${1_700_000_000 + i * 3600}`] = { title: `Programme ${i}`, stop: 1_700_003_600 + i * 3600, until: 2_000_000_000, at: NOW - i };
+      data.replayKept[`${sub}:${i}_${1_700_000_000 + i * 3600}`] = {
+        title: `Programme ${i}`,
+        stop: 1_700_003_600 + i * 3600,
+        until: 2_000_000_000,
+        at: NOW - i,
+      };
     }
   }
   data.favorites = Array.from({ length: 1000 }, (_, i) => i);
@@ -54,15 +75,36 @@ function viewerData(v: number, subs: string[]): ViewerData {
 
 export function largestHousehold(): SyncState {
   const profiles: Subscription[] = [0, 1, 2].map((i) => ({
-    id: `sub-${i}`, name: `Sub ${i}`, baseUrl: `http://tv${i}.example:8080`, username: `user${i}`, password: "secret", createdAt: NOW,
+    id: `sub-${i}`,
+    name: `Sub ${i}`,
+    baseUrl: `http://tv${i}.example:8080`,
+    username: `user${i}`,
+    password: "secret",
+    createdAt: NOW,
   }));
   const subs = profiles.map((p) => p.id);
   const viewers: Viewer[] = [{ id: "main", name: "Me", color: 0, kids: false, at: NOW }];
-  for (let i = 1; i < 5; i++) viewers.push({ id: `n-${i}`, name: `Viewer ${i}`, color: i, kids: false, at: NOW, avatar: "robot", avatarAt: NOW });
-  for (let i = 0; i < 35; i++) viewers.push({ id: `n-gone-${i}`, name: "", color: 0, kids: false, at: NOW, deleted: true });
+  for (let i = 1; i < 5; i++)
+    viewers.push({
+      id: `n-${i}`,
+      name: `Viewer ${i}`,
+      color: i,
+      kids: false,
+      at: NOW,
+      avatar: "robot",
+      avatarAt: NOW,
+    });
+  for (let i = 0; i < 35; i++)
+    viewers.push({ id: `n-gone-${i}`, name: "", color: 0, kids: false, at: NOW, deleted: true });
   const parked: Record<string, ViewerData> = {};
   for (let i = 1; i < 5; i++) parked[`n-${i}`] = viewerData(i, subs);
-  return { ...appStore.getInitialState(), ...viewerData(0, subs), profiles, viewers, viewerData: parked };
+  return {
+    ...appStore.getInitialState(),
+    ...viewerData(0, subs),
+    profiles,
+    viewers,
+    viewerData: parked,
+  };
 }
 
 function buildAndDigest(state: SyncState): number {
@@ -94,7 +136,13 @@ export async function runSyncRecordsBench(rounds = 5): Promise<SyncRecordsFigure
   const keys = await deriveHouseholdKeys(new Uint8Array(32).fill(7));
   const records = [...buildSyncRecords(state, "Living room")];
   const batch = records.slice(0, 400);
-  const figures: SyncRecordsFigures = { records: records.length, buildMs: [], sealMs: [], openMs: [], longestTaskMs: 0 };
+  const figures: SyncRecordsFigures = {
+    records: records.length,
+    buildMs: [],
+    sealMs: [],
+    openMs: [],
+    longestTaskMs: 0,
+  };
   for (let round = 0; round < rounds; round++) {
     let at = performance.now();
     buildAndDigest(state);
@@ -103,15 +151,19 @@ export async function runSyncRecordsBench(rounds = 5): Promise<SyncRecordsFigure
 
     at = performance.now();
     const [items, sealTask] = await watchTasks(() =>
-      Promise.all(batch.map(async ([key, record]) => ({
-        k: await itemName(keys, key),
-        v: await sealValue(keys.enc, { k: key, v: record.value }),
-        t: record.t ?? NOW,
-      }))),
+      Promise.all(
+        batch.map(async ([key, record]) => ({
+          k: await itemName(keys, key),
+          v: await sealValue(keys.enc, { k: key, v: record.value }),
+          t: record.t ?? NOW,
+        })),
+      ),
     );
     figures.sealMs.push(performance.now() - at);
     at = performance.now();
-    const [, openTask] = await watchTasks(() => Promise.all(items.map((item) => openValue(keys.enc, item.v))));
+    const [, openTask] = await watchTasks(() =>
+      Promise.all(items.map((item) => openValue(keys.enc, item.v))),
+    );
     figures.openMs.push(performance.now() - at);
     figures.longestTaskMs = Math.max(figures.longestTaskMs, sealTask, openTask);
   }

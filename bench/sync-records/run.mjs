@@ -16,18 +16,22 @@ const dir = await mkdtemp(join(tmpdir(), "zib-bench-sync-records-"));
 async function inNode() {
   const file = join(dir, "bench.mjs");
   await writeFile(file, await bundle(join(here, "bench.ts"), "node"));
-  const { runSyncRecordsBench, formatSyncRecords } = await import(
-    pathToFileURL(file).href
-  );
+  const { runSyncRecordsBench, formatSyncRecords } = await import(pathToFileURL(file).href);
   return formatSyncRecords(await runSyncRecordsBench());
 }
 
 function inChromium() {
-  return runInChromium(join(dir, "page"), join(here, "page.ts"), "__syncRecordsBench", "__syncRecordsError");
+  return runInChromium(
+    join(dir, "page"),
+    join(here, "page.ts"),
+    "__syncRecordsBench",
+    "__syncRecordsError",
+  );
 }
 
 // The program's page runs the same bundle.
-const inProgram = () => runBundleInProgram(join(here, "bench.ts"), "runSyncRecordsBench", "formatSyncRecords");
+const inProgram = () =>
+  runBundleInProgram(join(here, "bench.ts"), "runSyncRecordsBench", "formatSyncRecords");
 
 try {
   console.log(`sync-records: Node ${process.version}`);
@@ -36,8 +40,7 @@ try {
   console.log(`sync-records: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
   const program = await inProgram();
-  if (program === null)
-    console.log("sync-records: the program is not built; its WebKit not run");
+  if (program === null) console.log("sync-records: the program is not built; its WebKit not run");
   else {
     console.log("sync-records: the program's WebKit under Xvfb");
     console.log(program);

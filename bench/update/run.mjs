@@ -11,17 +11,9 @@ import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSyncService } from "../../tools/sync/index.js";
-import {
-  TEST_SYNC_PORT,
-  signPackage,
-  testBuildFiles,
-} from "../../tools/sync/testBuild.js";
+import { TEST_SYNC_PORT, signPackage, testBuildFiles } from "../../tools/sync/testBuild.js";
 import { testBuildDir, testProgramPath } from "../../tests/e2e/lib/program.mjs";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "../../tests/e2e/lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "../../tests/e2e/lib/programRuns.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 import { peakMB } from "../lib/peakMemory.mjs";
 import { webkitChildren } from "../lib/webkitProcesses.mjs";
@@ -51,24 +43,14 @@ function installRecorder() {
   let finished;
   const done = new Promise((ok) => (finished = ok));
   new MutationObserver(() => {
-    const bar = document.querySelector(
-      "[data-update-progress] [role=progressbar]",
-    );
+    const bar = document.querySelector("[data-update-progress] [role=progressbar]");
     if (bar) {
       marks.updates++;
-      if (
-        bar.getAttribute("aria-valuenow") === "100" &&
-        marks.whole === undefined
-      )
+      if (bar.getAttribute("aria-valuenow") === "100" && marks.whole === undefined)
         marks.whole = performance.now();
-    } else if (
-      marks.start !== undefined &&
-      document.querySelector("[data-update-error]")
-    ) {
+    } else if (marks.start !== undefined && document.querySelector("[data-update-error]")) {
       marks.end = performance.now();
-      marks.error = document
-        .querySelector("[data-update-error]")
-        .getAttribute("data-update-error");
+      marks.error = document.querySelector("[data-update-error]").getAttribute("data-update-error");
       beating = false;
       finished();
     }
@@ -109,9 +91,7 @@ async function main() {
   try {
     await access(testProgramPath);
   } catch {
-    console.log(
-      `The test program is not built (no ${testProgramPath}): nothing to measure.`,
-    );
+    console.log(`The test program is not built (no ${testProgramPath}): nothing to measure.`);
     return;
   }
   const work = await mkdtemp(join(tmpdir(), "zib-bench-update-"));
@@ -124,11 +104,9 @@ async function main() {
   await handle.close();
   // Another key: the whole package is downloaded, read back and checked, then refused.
   const other = join(work, "other");
-  execFileSync(
-    "minisign",
-    ["-G", "-f", "-W", "-p", `${other}.pub`, "-s", `${other}.sec`],
-    { stdio: "ignore" },
-  );
+  execFileSync("minisign", ["-G", "-f", "-W", "-p", `${other}.pub`, "-s", `${other}.sec`], {
+    stdio: "ignore",
+  });
   const signature = signPackage({ ...files, secretKey: `${other}.sec` }, pkg);
   await writeFile(
     join(work, "latest.json"),
@@ -153,18 +131,12 @@ async function main() {
         timeoutMs: 300_000,
       },
       async (program) => {
-        await program.waitFor(
-          () => document.querySelector("[data-update-install]") !== null,
-        );
+        await program.waitFor(() => document.querySelector("[data-update-install]") !== null);
         await program.evaluate(installRecorder);
-        const idle = await program.evaluate(() =>
-          window.__zibUpdateBench.idle(3000),
-        );
+        const idle = await program.evaluate(() => window.__zibUpdateBench.idle(3000));
         await program.evaluate(() => window.__zibUpdateBench.start());
         await program.evaluate(() => window.__zibUpdateBench.done);
-        const r = await program.evaluate(() =>
-          window.__zibUpdateBench.result(),
-        );
+        const r = await program.evaluate(() => window.__zibUpdateBench.result());
         const pids = await program.pids();
         const children = await webkitChildren(pids);
         const seconds = (r.whole - r.start) / 1000;

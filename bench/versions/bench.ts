@@ -6,16 +6,10 @@
 import { setPlayer } from "../../web/app/state/actions";
 import { appStore } from "../../web/app/state/store";
 import type { Category, Movie, Series } from "../../web/catalog/types";
-import {
-  groupMovieVersions,
-  groupSeriesVersions,
-} from "../../web/catalog/versionGroups";
+import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";
 import { NativeSession } from "../../web/player/native/nativeSession";
 import { installFakePlugin } from "../../web/player/testing/fakePlugin";
-import {
-  playingVersions,
-  resetPlayingVersions,
-} from "../../web/player/versions/playingVersions";
+import { playingVersions, resetPlayingVersions } from "../../web/player/versions/playingVersions";
 
 const TAGS = ["4K VF", "1080p VF", "720p VF", "1080p VO", "VOSTFR", ""];
 const ROUNDS = 5;
@@ -123,9 +117,7 @@ async function layoutTicks(): Promise<{ tickUs: number; layoutsSent: number }> {
   session.start();
   await new Promise((resolve) => setTimeout(resolve, 300));
   const before = plugin.calls("set_layout").length;
-  const tick = (
-    session as unknown as { updateLayout(): void }
-  ).updateLayout.bind(session);
+  const tick = (session as unknown as { updateLayout(): void }).updateLayout.bind(session);
   const t = performance.now();
   for (let i = 0; i < TICKS; i++) tick();
   const tickUs = ((performance.now() - t) * 1000) / TICKS;
@@ -150,9 +142,7 @@ export async function runVersionsBench(): Promise<VersionsFigures> {
     seriesCategories,
   });
   const filmGroupingMs = ms(() => groupMovieVersions(movies, movieCategories));
-  const seriesGroupingMs = ms(() =>
-    groupSeriesVersions(series, seriesCategories),
-  );
+  const seriesGroupingMs = ms(() => groupSeriesVersions(series, seriesCategories));
   const film = measure("film");
   const episode = measure("episode");
   return {

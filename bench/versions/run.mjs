@@ -10,7 +10,12 @@ import { runInChromium } from "../lib/chromiumBench.mjs";
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-versions-"));
 try {
-  const chromium = await runInChromium(join(dir, "page"), join(here, "page.ts"), "__versionsBench", "__versionsError");
+  const chromium = await runInChromium(
+    join(dir, "page"),
+    join(here, "page.ts"),
+    "__versionsBench",
+    "__versionsError",
+  );
   console.log(`versions: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
 } finally {

@@ -5,11 +5,7 @@ import { toChannelRows } from "../../web/catalog/channelRows";
 import type { Category, LiveStream } from "../../web/catalog/types";
 import { categoryPrefsKey } from "../../web/household/categoryPrefs";
 import { startLiveChannel } from "../../web/player/startLiveChannel";
-import {
-  channelByNumber,
-  playLastChannel,
-  zapChannel,
-} from "../../web/player/zapping";
+import { channelByNumber, playLastChannel, zapChannel } from "../../web/player/zapping";
 
 const QUALITIES = ["FHD", "HD", "SD"];
 const PER_CATEGORY = 30;
@@ -46,8 +42,7 @@ interface Figures {
 
 function figures(times: number[]): Figures {
   const sorted = [...times].sort((a, b) => a - b);
-  const at = (q: number) =>
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return {
     meanMs: times.reduce((sum, t) => sum + t, 0) / times.length,
     firstMs: times[0],
@@ -112,10 +107,7 @@ export function runZappingBench(count: number): Record<string, Figures> {
   });
   out.playLastChannel = timed(() => playLastChannel({ preview: false }));
 
-  const resumePositions: Record<
-    string,
-    { time: number; duration: number; at: number }
-  > = {};
+  const resumePositions: Record<string, { time: number; duration: number; at: number }> = {};
   for (let i = 0; i < 200; i++)
     resumePositions[`b:movie:${i}`] = { time: 600, duration: 5400, at: i };
   const watched: Record<string, number> = {};
@@ -130,6 +122,5 @@ export function runZappingBench(count: number): Record<string, Figures> {
   return out;
 }
 
-(
-  globalThis as unknown as { __zappingBench: typeof runZappingBench }
-).__zappingBench = runZappingBench;
+(globalThis as unknown as { __zappingBench: typeof runZappingBench }).__zappingBench =
+  runZappingBench;

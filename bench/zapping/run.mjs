@@ -16,17 +16,13 @@ const { startProgram, programPath } = await import(
   pathToFileURL(join(root, "tests/e2e/lib/program.mjs")).href
 );
 if (!existsSync(programPath)) {
-  console.error(
-    `bench/zapping: no program at ${programPath} (run scripts/build first)`,
-  );
+  console.error(`bench/zapping: no program at ${programPath} (run scripts/build first)`);
   process.exit(1);
 }
 
 async function bundlePage() {
   const require = createRequire(join(root, "web/package.json"));
-  const { rolldown } = await import(
-    pathToFileURL(require.resolve("rolldown")).href
-  );
+  const { rolldown } = await import(pathToFileURL(require.resolve("rolldown")).href);
   const built = await rolldown({
     input: join(here, "page.ts"),
     platform: "browser",

@@ -16,12 +16,12 @@
 namespace zib::manifest {
 
 struct AssetEntry {
-  std::string_view key;                  // "/index.html", "/assets/index-….js"
+  std::string_view key;                   // "/index.html", "/assets/index-….js"
   std::span<const unsigned char> stored;  // the complete brotli stream
 };
 
 struct PageHashEntry {
-  std::string_view page;                   // an HTML page's key
+  std::string_view page;                     // an HTML page's key
   std::span<const std::string_view> hashes;  // its inline scripts' "'sha256-…'" texts
 };
 

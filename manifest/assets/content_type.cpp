@@ -9,28 +9,17 @@ namespace zib::manifest {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kByExtension{{
-    {".html", "text/html"},
-    {".htm", "text/html"},
-    {".js", "text/javascript"},
-    {".mjs", "text/javascript"},
-    {".css", "text/css"},
-    {".json", "application/json"},
-    {".map", "application/json"},
-    {".webmanifest", "application/manifest+json"},
-    {".woff2", "font/woff2"},
-    {".woff", "font/woff"},
-    {".ttf", "font/ttf"},
-    {".otf", "font/otf"},
-    {".png", "image/png"},
-    {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},
-    {".gif", "image/gif"},
-    {".webp", "image/webp"},
-    {".ico", "image/x-icon"},
-    {".md", "text/markdown"},
-    {".txt", "text/plain"},
-    {".wasm", "application/wasm"},
-    {".xml", "application/xml"},
+    {".html", "text/html"},        {".htm", "text/html"},
+    {".js", "text/javascript"},    {".mjs", "text/javascript"},
+    {".css", "text/css"},          {".json", "application/json"},
+    {".map", "application/json"},  {".webmanifest", "application/manifest+json"},
+    {".woff2", "font/woff2"},      {".woff", "font/woff"},
+    {".ttf", "font/ttf"},          {".otf", "font/otf"},
+    {".png", "image/png"},         {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
+    {".webp", "image/webp"},       {".ico", "image/x-icon"},
+    {".md", "text/markdown"},      {".txt", "text/plain"},
+    {".wasm", "application/wasm"}, {".xml", "application/xml"},
 }};
 
 bool starts_with(std::span<const unsigned char> data, std::string_view magic) {
@@ -48,7 +37,8 @@ std::string sniff(std::span<const unsigned char> content) {
   std::size_t i = 0;
   while (i < content.size() && std::isspace(content[i])) ++i;
   auto rest = content.subspan(i);
-  std::string head = lower(std::string_view(reinterpret_cast<const char*>(rest.data()), std::min<std::size_t>(rest.size(), 16)));
+  std::string head =
+      lower(std::string_view(reinterpret_cast<const char*>(rest.data()), std::min<std::size_t>(rest.size(), 16)));
   if (head.starts_with("<!doctype html") || head.starts_with("<html")) return "text/html";
   if (head.starts_with("<svg") || head.starts_with("<?xml")) return "image/svg+xml";
   if (starts_with(content, "wOF2")) return "font/woff2";

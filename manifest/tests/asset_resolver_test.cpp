@@ -21,20 +21,20 @@ TEST(AssetResolver, PathsReachTheirFileOrThePage) {
       {"/", "/index.html", "text/html"},
       {"", "/index.html", "text/html"},
       {"/index.html", "/index.html", "text/html"},
-      {"/settings", "/index.html", "text/html"},           // no file, no folder: both fallbacks miss
+      {"/settings", "/index.html", "text/html"},  // no file, no folder: both fallbacks miss
       {"/assets/index-Ab12.js", "/assets/index-Ab12.js", "text/javascript"},
       {"/assets/index-Ab12.js/", "/assets/index-Ab12.js", "text/javascript"},  // one trailing slash goes
       {"/fonts/inter%2Dlatin%2dext.woff2", "/fonts/inter-latin-ext.woff2", "font/woff2"},
       {"/avatars/fox.svg", "/avatars/fox.svg", "image/svg+xml"},
       {"/avatars/nobody.svg", "/index.html", "text/html"},  // an unknown avatar gets the page
       {"/avatars/%C3%A9t%C3%A9.svg", "/avatars/\xC3\xA9t\xC3\xA9.svg", "image/svg+xml"},
-      {"/about", "/about.html", "text/html"},               // first fallback
-      {"/help", "/help/index.html", "text/html"},           // second fallback
+      {"/about", "/about.html", "text/html"},      // first fallback
+      {"/help", "/help/index.html", "text/html"},  // second fallback
       {"/help/", "/help/index.html", "text/html"},
       {"/assets/index-Cd34.css", "/assets/index-Cd34.css", "text/css"},
       {"/fonts/LICENSES.md", "/fonts/LICENSES.md", "text/markdown"},
-      {"/%ZZ", "/index.html", "text/html"},                 // a broken escape stays literal, then misses
-      {"/avatars/%FF.svg", "/index.html", "text/html"},     // invalid UTF-8 after decoding
+      {"/%ZZ", "/index.html", "text/html"},              // a broken escape stays literal, then misses
+      {"/avatars/%FF.svg", "/index.html", "text/html"},  // invalid UTF-8 after decoding
   };
   auto table = fixture_asset_table();
   for (const auto& c : cases) {
@@ -56,18 +56,21 @@ TEST(AssetResolver, ATableWithoutThePageFails) {
 
 TEST(AssetResolver, PercentDecodingAndLossyUtf8) {
   const std::pair<const char*, const char*> decode[] = {
-      {"a%2Db", "a-b"}, {"%2d", "-"}, {"%", "%"}, {"%2", "%2"}, {"%G1", "%G1"}, {"100%", "100%"},
-      {"%25%32%44", "%2D"},  // decoded once only
+      {"a%2Db", "a-b"}, {"%2d", "-"},     {"%", "%"},           {"%2", "%2"},
+      {"%G1", "%G1"},   {"100%", "100%"}, {"%25%32%44", "%2D"},  // decoded once only
   };
   for (auto [in, out] : decode) EXPECT_EQ(percent_decode(in), out) << in;
 
   const std::pair<std::string, std::string> lossy[] = {
       {"plain", "plain"},
       {"\xC3\xA9", "\xC3\xA9"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},              // truncated sequence: one replacement
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},                              // truncated sequence: one replacement
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not UTF-8
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
   };
   for (const auto& [in, out] : lossy) EXPECT_EQ(utf8_lossy(in), out);
 }

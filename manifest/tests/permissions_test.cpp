@@ -24,16 +24,16 @@ TEST(Permissions, Decisions) {
     bool admitted;
   };
   for (const auto& c : std::vector<Case>{
-           {"plugin:store|load", "main", true},   {"plugin:store|save", "main", true},
-           {"plugin:store|get_bulk", "main", true}, {"plugin:store|set_bulk", "main", true},
-           {"plugin:store|has", "main", false},   {"plugin:store|get_store", "main", false},
-           {"plugin:store|reset", "main", false}, {"plugin:store|entries", "main", false},
-           {"plugin:store|reload", "main", false}, {"plugin:window|set_fullscreen", "main", true},
+           {"plugin:store|load", "main", true},           {"plugin:store|save", "main", true},
+           {"plugin:store|get_bulk", "main", true},       {"plugin:store|set_bulk", "main", true},
+           {"plugin:store|has", "main", false},           {"plugin:store|get_store", "main", false},
+           {"plugin:store|reset", "main", false},         {"plugin:store|entries", "main", false},
+           {"plugin:store|reload", "main", false},        {"plugin:window|set_fullscreen", "main", true},
            {"plugin:window|is_fullscreen", "main", true}, {"plugin:window|set_title", "main", false},
-           {"plugin:window|set_size", "main", false}, {"plugin:log|log", "main", false},
-           {"plugin:os|hostname", "main", true},   {"plugin:os|platform", "main", false},
-           {"plugin:resources|close", "main", true}, {"plugin:http|fetch", "main", true},
-           {"plugin:http|fetch", "other", false},  {"plugin:STORE|load", "main", false},
+           {"plugin:window|set_size", "main", false},     {"plugin:log|log", "main", false},
+           {"plugin:os|hostname", "main", true},          {"plugin:os|platform", "main", false},
+           {"plugin:resources|close", "main", true},      {"plugin:http|fetch", "main", true},
+           {"plugin:http|fetch", "other", false},         {"plugin:STORE|load", "main", false},
        }) {
     EXPECT_EQ(acl->admit(c.key, c.window).has_value(), c.admitted) << c.key << " " << c.window;
   }

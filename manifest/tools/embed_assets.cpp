@@ -49,8 +49,7 @@ std::string compress(const std::string& plain) {
   for (;;) {
     std::size_t avail_out = sizeof buffer;
     std::uint8_t* next_out = buffer;
-    if (!BrotliEncoderCompressStream(s, BROTLI_OPERATION_FINISH, &avail_in, &next_in, &avail_out, &next_out,
-                                     nullptr))
+    if (!BrotliEncoderCompressStream(s, BROTLI_OPERATION_FINISH, &avail_in, &next_in, &avail_out, &next_out, nullptr))
       throw std::runtime_error("brotli failed");
     out.append(reinterpret_cast<char*>(buffer), next_out - buffer);
     if (BrotliEncoderIsFinished(s)) break;
@@ -190,8 +189,8 @@ std::string generate(const fs::path& folder, const std::string& function) {
   write_pairs(out, "kPairs", layout->pairs);
   out << "const AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < table.size(); ++i)
-    out << "    {" << cxx_literal(table[i]->key) << ", std::span<const unsigned char>(kStored" << i << ", sizeof kStored"
-        << i << " - 1)},\n";
+    out << "    {" << cxx_literal(table[i]->key) << ", std::span<const unsigned char>(kStored" << i
+        << ", sizeof kStored" << i << " - 1)},\n";
   out << "};\n";
   if (!script_hashes.empty()) {
     out << "constexpr std::string_view kScriptHashes[] = {\n";
@@ -207,7 +206,8 @@ std::string generate(const fs::path& folder, const std::string& function) {
   if (!page_table.empty()) {
     out << "const PageHashEntry kPageEntries[] = {\n";
     for (std::size_t i = 0; i < page_table.size(); ++i)
-      out << "    {" << cxx_literal(page_table[i]->first) << ", std::span<const std::string_view>(kPage" << i << ")},\n";
+      out << "    {" << cxx_literal(page_table[i]->first) << ", std::span<const std::string_view>(kPage" << i
+          << ")},\n";
     out << "};\n";
   }
   out << "\nconst AssetTableData kData{\n"
@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
   try {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
     fs::path folder = argv[1], output = argv[2];
-    if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + " is not a folder (build the web interface first)");
+    if (!fs::is_directory(folder))
+      throw std::runtime_error(folder.string() + " is not a folder (build the web interface first)");
     std::string text = generate(folder, argv[3]);
     fs::path tmp = output;
     tmp += ".tmp";

@@ -12,13 +12,12 @@ namespace zib::manifest {
 
 struct PhfLayout {
   std::uint64_t hash_key = 0;
-  std::vector<Displacement> pairs;  // ceil(keys / 5) of them
+  std::vector<Displacement> pairs;   // ceil(keys / 5) of them
   std::vector<std::size_t> slot_of;  // slot_of[i]: where keys[i] goes
 };
 
 // Keys must be distinct. Tries hash keys from `first_key` on; nothing only if every try of
 // `attempts` fails (practically never).
-std::optional<PhfLayout> build_phf(const std::vector<std::string>& keys, std::uint64_t first_key,
-                                   int attempts = 256);
+std::optional<PhfLayout> build_phf(const std::vector<std::string>& keys, std::uint64_t first_key, int attempts = 256);
 
 }  // namespace zib::manifest

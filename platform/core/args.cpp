@@ -31,7 +31,8 @@ Result<std::optional<std::uint32_t>> Reader::u32(std::string_view key, const Jso
   if (!v || v->is_null()) return std::optional<std::uint32_t>();
   const Json& j = *v;
   if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
-    if (j.get<std::uint64_t>() > 0xFFFFFFFFull) return err(fail(key, "invalid value: " + describe(j) + ", expected u32"));
+    if (j.get<std::uint64_t>() > 0xFFFFFFFFull)
+      return err(fail(key, "invalid value: " + describe(j) + ", expected u32"));
     return std::optional<std::uint32_t>(j.get<std::uint32_t>());
   }
   if (j.is_number_integer()) return err(fail(key, "invalid value: " + describe(j) + ", expected u32"));

@@ -102,14 +102,23 @@ class ResourcesService final : public Service {
 
 // What the program says about itself; none takes an argument.
 constexpr auto kAppCommands = std::to_array<CommandRow<Handler>>({
-    {"version", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().version); }},
+    {"version",
+     {},
+     Thread::Caller,
+     [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().version); }},
     {"name", {}, Thread::Caller, [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().name); }},
-    {"identifier", {}, Thread::Caller,
+    {"identifier",
+     {},
+     Thread::Caller,
      [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().identifier); }},
-    {"shell_version", {}, Thread::Caller,
+    {"shell_version",
+     {},
+     Thread::Caller,
      [](App& app, Invocation&, Args&) -> Result<Answer> { return Json(app.info().shell_version); }},
     {"bundle_type", {}, Thread::Caller, [](App&, Invocation&, Args&) -> Result<Answer> { return Json(nullptr); }},
-    {"supports_multiple_windows", {}, Thread::Caller,
+    {"supports_multiple_windows",
+     {},
+     Thread::Caller,
      [](App&, Invocation&, Args&) -> Result<Answer> { return Json(false); }},
 });
 

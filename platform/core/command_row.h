@@ -20,12 +20,12 @@
 namespace zib {
 
 enum class Arg : std::uint8_t {
-  Text,       // a string
-  Texts,      // a list of strings
-  U32,        // a whole number from 0 to 2^32 - 1
-  Bool,       // true or false
-  Value,      // any JSON value, null included; moved out of the call
-  OptText,    // the optional forms: absent or null reads as nothing
+  Text,     // a string
+  Texts,    // a list of strings
+  U32,      // a whole number from 0 to 2^32 - 1
+  Bool,     // true or false
+  Value,    // any JSON value, null included; moved out of the call
+  OptText,  // the optional forms: absent or null reads as nothing
   OptNumber,
   OptU32,
   OptBool,

@@ -4,8 +4,8 @@
 
 namespace zib {
 
-std::uint32_t EventBus::listen(std::string event, std::string window_label,
-                               std::optional<std::string> target, std::uint32_t handler) {
+std::uint32_t EventBus::listen(std::string event, std::string window_label, std::optional<std::string> target,
+                               std::uint32_t handler) {
   std::lock_guard lock(mutex_);
   std::uint32_t id = next_++;
   listeners_.push_back({id, std::move(event), std::move(window_label), std::move(target), handler});
@@ -26,8 +26,7 @@ void EventBus::drop_window(std::string_view window_label) {
   std::erase_if(listeners_, [&](const EventListener& l) { return l.window_label == window_label; });
 }
 
-std::vector<EventListener> EventBus::receivers(std::string_view event,
-                                               std::optional<std::string_view> to) const {
+std::vector<EventListener> EventBus::receivers(std::string_view event, std::optional<std::string_view> to) const {
   std::lock_guard lock(mutex_);
   std::vector<EventListener> out;
   for (const auto& l : listeners_) {

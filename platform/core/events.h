@@ -14,9 +14,9 @@ namespace zib {
 struct EventListener {
   std::uint32_t id;
   std::string event;
-  std::string window_label;             // the page that listens
-  std::optional<std::string> target;    // only events aimed at this label, when set
-  std::uint32_t handler;                // the page callback
+  std::string window_label;           // the page that listens
+  std::optional<std::string> target;  // only events aimed at this label, when set
+  std::uint32_t handler;              // the page callback
 };
 
 class EventBus {

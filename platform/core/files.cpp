@@ -49,7 +49,8 @@ bool read_exact(int fd, void* out, std::size_t size) {
 }
 
 bool write_all(int fd, const void* data, std::size_t size) {
-  return all_bytes(static_cast<const char*>(data), size, [fd](const char* p, std::size_t n) { return ::write(fd, p, n); });
+  return all_bytes(static_cast<const char*>(data), size,
+                   [fd](const char* p, std::size_t n) { return ::write(fd, p, n); });
 }
 
 void sync_dir(int dir_fd) { ::fsync(dir_fd); }

@@ -28,13 +28,12 @@ class [[nodiscard]] Result {
   // Anything that converts to the value, as if it were one (a Json for a result of a type
   // built from Json, for instance).
   template <class U>
-    requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !is_err<std::remove_cvref_t<U>>::value &&
-             !std::is_same_v<std::remove_cvref_t<U>, T> && std::is_convertible_v<U &&, T>)
-  Result(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !is_err<std::remove_cvref_t<U>>::value &&
+           !std::is_same_v<std::remove_cvref_t<U>, T> && std::is_convertible_v<U&&, T>) Result(U&& value)
+      : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
   // A result of a value that converts to this one.
   template <class U>
-    requires(!std::is_same_v<U, T> && std::is_convertible_v<U &&, T>)
-  Result(Result<U, E>&& other)
+  requires(!std::is_same_v<U, T> && std::is_convertible_v<U&&, T>) Result(Result<U, E>&& other)
       : v_(other ? Variant(std::in_place_index<0>, T(std::move(*other)))
                  : Variant(std::in_place_index<1>, other.error())) {}
   template <class F>
@@ -78,13 +77,13 @@ using Status = Result<void, std::string>;
 
 // Propagates a failure: evaluates `expr` (a Result) and returns its error from the enclosing
 // function, or else binds its value to `name`.
-#define ZIB_TRY(name, expr)                                      \
-  auto name##_tried = (expr);                                    \
-  if (!name##_tried) return ::zib::Err{name##_tried.error()};    \
+#define ZIB_TRY(name, expr)                                   \
+  auto name##_tried = (expr);                                 \
+  if (!name##_tried) return ::zib::Err{name##_tried.error()}; \
   auto&& name = *name##_tried
 
 // The same for a Result without a value (a Status).
-#define ZIB_CHECK(expr)                                                              \
-  do {                                                                               \
+#define ZIB_CHECK(expr)                                                                  \
+  do {                                                                                   \
     if (auto zib_checked = (expr); !zib_checked) return ::zib::Err{zib_checked.error()}; \
   } while (false)

@@ -27,8 +27,7 @@ class Service {
   // Runs once when the application is built, in registration order.
   virtual void setup(App&) {}
   // Answers false when the service has no such command; otherwise it owns the answer.
-  virtual bool handle(App& app, const std::string& command, Invocation& inv,
-                      const std::vector<Scope>& scopes) = 0;
+  virtual bool handle(App& app, const std::string& command, Invocation& inv, const std::vector<Scope>& scopes) = 0;
   // The commands `handle` serves. A permission naming any other command of this service is
   // refused, so a grant can never reach a command that does not exist.
   virtual std::vector<std::string_view> commands() const { return {}; }
@@ -43,7 +42,7 @@ class Acl {
   virtual ~Acl() = default;
   // The scopes of the admitting entries, or nothing when the call is refused.
   virtual std::optional<std::vector<Scope>> admit(std::string_view command_key,
-                                                   std::string_view window_label) const = 0;
+                                                  std::string_view window_label) const = 0;
   // Every command key the tables name ("plugin:<service>|<command>"), where they can say.
   virtual std::vector<std::string> granted_keys() const { return {}; }
 };

@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "platform/core/app.h"
-#include "platform/core/paths.h"
 #include "platform/core/body_routes.h"
 #include "platform/core/command_row.h"
+#include "platform/core/paths.h"
 #include "platform/services/http/engine.h"
 #include "platform/services/http/scope.h"
 
@@ -28,8 +28,11 @@ std::string invalid_rid(Rid rid) { return "resource id " + std::to_string(rid) +
 Json head_answer(const ResponseHead& head, Rid rid) {
   Json headers = Json::array();
   for (const auto& [name, value] : head.headers) headers.push_back(Json::array({name, value}));
-  return Json{{"status", head.status}, {"statusText", head.status_text}, {"url", head.url},
-              {"headers", std::move(headers)}, {"rid", rid}};
+  return Json{{"status", head.status},
+              {"statusText", head.status_text},
+              {"url", head.url},
+              {"headers", std::move(headers)},
+              {"rid", rid}};
 }
 
 class HttpService;

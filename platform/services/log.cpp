@@ -41,9 +41,9 @@ bool Filter::allows(std::string_view target, Level level) const {
   // The most specific pin wins: an exact match, or the longest "<pin>::" prefix.
   const std::pair<std::string, Level>* best = nullptr;
   for (const auto& p : pins_) {
-    bool match = target == p.first ||
-                 (target.size() > p.first.size() + 1 && target.substr(0, p.first.size()) == p.first &&
-                  target.substr(p.first.size(), 2) == "::");
+    bool match =
+        target == p.first || (target.size() > p.first.size() + 1 && target.substr(0, p.first.size()) == p.first &&
+                              target.substr(p.first.size(), 2) == "::");
     if (match && (!best || p.first.size() >= best->first.size())) best = &p;
   }
   Level threshold = best ? best->second : global_;
@@ -69,8 +69,8 @@ std::string format_line(std::chrono::system_clock::time_point when, std::string_
 
 const std::vector<std::string>& pinned_targets() {
   static const std::vector<std::string> targets = {
-      "jni",            // the Android host bridge
-      "http_client",    // the HTTP client
+      "jni",          // the Android host bridge
+      "http_client",  // the HTTP client
       "http_client::proto",
       "http_client::util",
       "http_client::tls_connect",
@@ -108,8 +108,8 @@ Logger::Logger(Options options) : filter_(options.level), impl_(std::make_unique
         int flags = fd >= 0 ? ::fcntl(fd, F_GETFD) : -1;
         if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
       };
-      impl_->file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(impl_->path.string(),
-                                                                           options.max_file_bytes, 1, false, events);
+      impl_->file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(impl_->path.string(), options.max_file_bytes,
+                                                                           1, false, events);
       impl_->file->set_pattern("%v");
     } catch (const spdlog::spdlog_ex&) {
       impl_->file.reset();

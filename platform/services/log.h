@@ -40,7 +40,7 @@ const std::vector<std::string>& pinned_targets();
 
 struct Options {
   Level level = Level::Warn;
-  std::filesystem::path folder;        // the "logs" folder; empty: standard output only
+  std::filesystem::path folder;  // the "logs" folder; empty: standard output only
   std::size_t max_file_bytes = 40000;
   bool to_stdout = true;
 };

@@ -25,7 +25,7 @@ const char* build_arch() {
 #elif defined(__riscv) && __riscv_xlen == 64
   return "riscv64";
 #else
-  struct utsname u{};
+  struct utsname u {};
   ::uname(&u);
   static std::string machine = u.machine;
   return machine.c_str();
@@ -40,11 +40,12 @@ std::string system_version() {
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("VERSION_ID=", 0) != 0) continue;
       std::string v = line.substr(11);
-      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
       if (!v.empty()) return v;
     }
   }
-  struct utsname u{};
+  struct utsname u {};
   ::uname(&u);
   return u.release;
 }
@@ -71,8 +72,8 @@ Json locale_tag() {
 }  // namespace
 
 Json facts() {
-  return Json{{"type", "linux"},         {"platform", "linux"},    {"family", "unix"}, {"version", system_version()},
-              {"arch", build_arch()},    {"exeExtension", ""},     {"eol", "\n"}};
+  return Json{{"type", "linux"},      {"platform", "linux"}, {"family", "unix"}, {"version", system_version()},
+              {"arch", build_arch()}, {"exeExtension", ""},  {"eol", "\n"}};
 }
 
 std::string hostname() {

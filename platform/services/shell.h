@@ -22,11 +22,11 @@
 namespace zib::shell {
 
 struct SpawnOptions {
-  std::string program;                 // a path, or a name looked up in PATH
-  std::vector<std::string> args;       // without argv[0]
+  std::string program;            // a path, or a name looked up in PATH
+  std::vector<std::string> args;  // without argv[0]
   std::optional<std::filesystem::path> cwd;
   std::vector<std::pair<std::string, std::string>> env;  // added to the inherited environment
-  bool capture_output = false;         // else the child's output goes to /dev/null
+  bool capture_output = false;                           // else the child's output goes to /dev/null
   // The one descriptor the child gets besides 0-2, as its descriptor 3; every other one the
   // program holds stays behind, whether or not it was opened close-on-exec.
   std::optional<int> pass_fd;

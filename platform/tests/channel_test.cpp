@@ -106,8 +106,8 @@ TEST(CommandChannel, AHostileMessageIsAnsweredOrRefusedAndTheNextOneWorks) {
        Answered},
       {"target of the wrong shape", framed("plugin:event|listen", R"({"event":"a","handler":3,"target":[1]})"),
        Answered},
-      {"numeric target label", framed("plugin:event|emit_to", R"({"event":"a","target":{"kind":"AnyLabel","label":5}})"),
-       Failed},
+      {"numeric target label",
+       framed("plugin:event|emit_to", R"({"event":"a","target":{"kind":"AnyLabel","label":5}})"), Failed},
       {"numeric event", framed("plugin:event|emit", R"({"event":5})"), Failed},
       {"handler that throws", framed("throws", "{}"), Failed},
       {"handler reading a missing field", framed("wrong_type", "{}"), Failed},
@@ -159,9 +159,11 @@ TEST(CommandChannel, RefusalTexts) {
 
 TEST(CommandChannel, EventsReachListenersOfTheirTarget) {
   Fixture f;
-  auto any = testing::call(*f.app, "plugin:event|listen", Json{{"event", "tick"}, {"target", {{"kind", "Any"}}}, {"handler", 7}});
-  auto other = testing::call(*f.app, "plugin:event|listen",
-                             Json{{"event", "tick"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"handler", 8}});
+  auto any = testing::call(*f.app, "plugin:event|listen",
+                           Json{{"event", "tick"}, {"target", {{"kind", "Any"}}}, {"handler", 7}});
+  auto other =
+      testing::call(*f.app, "plugin:event|listen",
+                    Json{{"event", "tick"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"handler", 8}});
   ASSERT_TRUE(any.ok);
   ASSERT_TRUE(other.ok);
   f.app->emit("tick", Json{{"n", 1}});
@@ -228,7 +230,9 @@ TEST(Resolver, AnswersOnceAndFailsWhenDropped) {
   EXPECT_TRUE(replies[0].ok);
 
   replies.clear();
-  { Resolver dropped([&](Reply reply) { replies.push_back(std::move(reply)); }); }
+  {
+    Resolver dropped([&](Reply reply) { replies.push_back(std::move(reply)); });
+  }
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_FALSE(replies[0].ok);
 }

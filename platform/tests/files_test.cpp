@@ -48,7 +48,7 @@ TEST_F(Files, AtomicWriteReplacesTheFileWithAPrivateOneAndLeavesNoTemporary) {
   ::chmod(file.c_str(), 0644);
   ASSERT_TRUE(write_file_atomically(file, "new"));
   EXPECT_EQ(read(file), "new");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(others("a.json").empty());
@@ -97,7 +97,7 @@ TEST_F(Files, ConcurrentWritersOfOneFileNeverMix) {
 TEST_F(Files, FoldersBelowTheRootAreMadePrivateAndNeverReachedThroughALink) {
   auto made = open_dir_below(root_, root_ / "x" / "y", Missing::Create);
   ASSERT_TRUE(made);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((root_ / "x" / "y").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -110,13 +110,14 @@ TEST_F(Files, FoldersBelowTheRootAreMadePrivateAndNeverReachedThroughALink) {
     Missing missing;
     std::vector<int> codes;
   };
-  for (const auto& c : {Case{root_ / "x" / "link", Missing::Fail, link_codes},
-                        Case{root_ / "x" / "link" / "deeper", Missing::Create, link_codes},
-                        Case{root_ / "missing", Missing::Fail, {ENOENT}},
-                        Case{root_ / "x" / ".." / "x", Missing::Fail, {EACCES}}}) {
+  for (const auto& c :
+       {Case{root_ / "x" / "link", Missing::Fail, link_codes},
+        Case{root_ / "x" / "link" / "deeper", Missing::Create, link_codes},
+        Case{root_ / "missing", Missing::Fail, {ENOENT}}, Case{root_ / "x" / ".." / "x", Missing::Fail, {EACCES}}}) {
     auto opened = open_dir_below(root_, c.dir, c.missing);
     ASSERT_FALSE(opened) << c.dir;
-    EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), opened.error()), c.codes.end()) << c.dir << " " << opened.error();
+    EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), opened.error()), c.codes.end())
+        << c.dir << " " << opened.error();
   }
   EXPECT_FALSE(fs::exists(root_ / "outside" / "deeper"));
 }

@@ -10,7 +10,6 @@
 namespace zib::testing {
 namespace {
 
-
 std::uint8_t pattern_byte(std::size_t i) { return static_cast<std::uint8_t>((i * 7 + i / 251) % 251); }
 
 std::string chunk(std::string_view data) {

@@ -15,12 +15,13 @@ TEST(HttpFetch, StatusHeadersAndFinalAddressPassThrough) {
               R"({"ok":true})");
   });
   HttpApp h;
-  auto answer = h.request({{"method", "POST"},
-                           {"url", server.url("/api?x=1")},
-                           {"headers", Json::array({Json::array({"X-Req", "yes"}), Json::array({"User-Agent", "ZibTV/0.1.0"}),
-                                                    Json::array({"X-Empty", ""}), Json::array({"X-Name", "caf\u00e9"})})},
-                           {"data", Json::array({0, 1, 255, 10})},
-                           {"connectTimeout", 15000}});
+  auto answer =
+      h.request({{"method", "POST"},
+                 {"url", server.url("/api?x=1")},
+                 {"headers", Json::array({Json::array({"X-Req", "yes"}), Json::array({"User-Agent", "ZibTV/0.1.0"}),
+                                          Json::array({"X-Empty", ""}), Json::array({"X-Name", "caf\u00e9"})})},
+                 {"data", Json::array({0, 1, 255, 10})},
+                 {"connectTimeout", 15000}});
   ASSERT_TRUE(answer.ok) << answer.value.dump();
   EXPECT_EQ(answer.value["status"], 299);
   EXPECT_EQ(answer.value["statusText"], "Fine Indeed");
@@ -192,9 +193,9 @@ TEST(HttpRedirect, FollowedWithinTheScope) {
   };
   const Case cases[] = {
       {"/hop1", "GET", nullptr, "/final?from=2", "final:GET::"},
-      {"/see-other", "POST", Json::array({97}), "/final", "final:GET::"},   // 303: a GET without the body
-      {"/hop1", "POST", Json::array({97}), "/final?from=2", "final:GET::"}, // 302 after POST: the same
-      {"/temporary", "POST", Json::array({97}), "/final", "final:POST:a:"}, // 307 keeps both
+      {"/see-other", "POST", Json::array({97}), "/final", "final:GET::"},    // 303: a GET without the body
+      {"/hop1", "POST", Json::array({97}), "/final?from=2", "final:GET::"},  // 302 after POST: the same
+      {"/temporary", "POST", Json::array({97}), "/final", "final:POST:a:"},  // 307 keeps both
   };
   HttpApp h;
   for (const auto& c : cases) {
@@ -216,7 +217,8 @@ TEST(HttpRedirect, RefusedOutsideTheScopeBeforeAnyConnection) {
   };
   const Case cases[] = {
       {"/away", {scope_of({"http://127.0.0.1:" + main_port + "/*"})}, s.other->url("/landing")},
-      {"/away", {scope_of({"http://*:*"}, {"http://127.0.0.1:" + std::to_string(s.other->port())})},
+      {"/away",
+       {scope_of({"http://*:*"}, {"http://127.0.0.1:" + std::to_string(s.other->port())})},
        s.other->url("/landing")},
       {"/ftp", program_scopes(), "ftp://127.0.0.1/x"},
       {"/file", program_scopes(), "file:///etc/passwd"},

@@ -21,7 +21,8 @@ TEST(HttpNetwork, TheCallersConnectTimeOutEndsAnUnansweredConnection) {
   if (!silent.ready()) GTEST_SKIP() << "this kernel accepted every queued connection";
   HttpApp h;
   auto began = std::chrono::steady_clock::now();
-  auto answer = h.request({{"url", "http://127.0.0.1:" + std::to_string(silent.port()) + "/"}, {"connectTimeout", 300}});
+  auto answer =
+      h.request({{"url", "http://127.0.0.1:" + std::to_string(silent.port()) + "/"}, {"connectTimeout", 300}});
   auto took = std::chrono::steady_clock::now() - began;
   ASSERT_TRUE(answer.answered);
   EXPECT_FALSE(answer.ok);
@@ -77,8 +78,7 @@ TEST(HttpNetwork, CertificatesAreCheckedWhateverThePageAsks) {
   TlsServer tls;
   ASSERT_NE(tls.port, 0) << "openssl s_server did not start";
   HttpApp h;
-  const Json dangers[] = {nullptr,
-                          Json{{"acceptInvalidCerts", true}, {"acceptInvalidHostnames", true}},
+  const Json dangers[] = {nullptr, Json{{"acceptInvalidCerts", true}, {"acceptInvalidHostnames", true}},
                           Json{{"acceptInvalidCerts", true}}};
   for (const auto& danger : dangers) {
     auto answer = h.request({{"url", "https://127.0.0.1:" + std::to_string(tls.port) + "/"}, {"danger", danger}});
@@ -88,10 +88,12 @@ TEST(HttpNetwork, CertificatesAreCheckedWhateverThePageAsks) {
 }
 
 TEST(HttpNetwork, TheEnvironmentsProxyIsUsedAndThePagesIgnored) {
-  TestHttpServer proxy([](const SeenRequest& r, Connection& c) { c.respond("HTTP/1.1 200 OK", {}, "via proxy " + r.target); });
+  TestHttpServer proxy(
+      [](const SeenRequest& r, Connection& c) { c.respond("HTTP/1.1 200 OK", {}, "via proxy " + r.target); });
   ::setenv("http_proxy", proxy.url("").c_str(), 1);
   HttpApp h;
-  auto answer = h.request({{"url", "http://zib-proxy-test.invalid/list?x=1"}, {"proxy", {{"all", {{"url", "http://127.0.0.1:1"}}}}}});
+  auto answer = h.request(
+      {{"url", "http://zib-proxy-test.invalid/list?x=1"}, {"proxy", {{"all", {{"url", "http://127.0.0.1:1"}}}}}});
   ::unsetenv("http_proxy");
   ASSERT_TRUE(answer.ok) << answer.value.dump();
   EXPECT_EQ(text(h.read_all(h.rid_of(answer))), "via proxy http://zib-proxy-test.invalid/list?x=1");
@@ -100,9 +102,9 @@ TEST(HttpNetwork, TheEnvironmentsProxyIsUsedAndThePagesIgnored) {
 TEST(HttpNetwork, CookiesPersistInThePrivateJarAndSessionOnesDoNot) {
   TestHttpServer server([](const SeenRequest& r, Connection& c) {
     if (r.target == "/login")
-      c.respond("HTTP/1.1 200 OK", {{"Set-Cookie", "keep=1; Max-Age=3600; Path=/"}, {"Set-Cookie", "session=2; Path=/"}}, "");
-    else
-      c.respond("HTTP/1.1 200 OK", {}, r.header("cookie"));
+      c.respond("HTTP/1.1 200 OK",
+                {{"Set-Cookie", "keep=1; Max-Age=3600; Path=/"}, {"Set-Cookie", "session=2; Path=/"}}, "");
+    else c.respond("HTTP/1.1 200 OK", {}, r.header("cookie"));
   });
   std::filesystem::path home;
   {
@@ -117,7 +119,7 @@ TEST(HttpNetwork, CookiesPersistInThePrivateJarAndSessionOnesDoNot) {
     first.shut_down();
 
     auto jar = first.local_folder() / "cookies.txt";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(jar.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::ifstream in(jar);

@@ -72,11 +72,14 @@ TEST(HttpRequest, ClientConfigIsCheckedOnce) {
       {"no url", Json{{"method", "GET"}}, "`url`"},
       {"url not text", Json{{"url", 5}}, "`url`"},
       {"headers not pairs", Json{{"url", url}, {"headers", Json{{"a", "b"}}}}, "`headers`"},
-      {"header pair of three", Json{{"url", url}, {"headers", Json::array({Json::array({"a", "b", "c"})})}}, "`headers`"},
-      {"header name with space", Json{{"url", url}, {"headers", Json::array({Json::array({"a b", "c"})})}}, "header name"},
-      {"header value with CRLF",
-       Json{{"url", url}, {"headers", Json::array({Json::array({"X", "a\r\nInjected: 1"})})}}, "header `X`"},
-      {"header value beyond one byte", Json{{"url", url}, {"headers", Json::array({Json::array({"X", "€"})})}}, "header `X`"},
+      {"header pair of three", Json{{"url", url}, {"headers", Json::array({Json::array({"a", "b", "c"})})}},
+       "`headers`"},
+      {"header name with space", Json{{"url", url}, {"headers", Json::array({Json::array({"a b", "c"})})}},
+       "header name"},
+      {"header value with CRLF", Json{{"url", url}, {"headers", Json::array({Json::array({"X", "a\r\nInjected: 1"})})}},
+       "header `X`"},
+      {"header value beyond one byte", Json{{"url", url}, {"headers", Json::array({Json::array({"X", "€"})})}},
+       "header `X`"},
       {"byte too large", Json{{"url", url}, {"method", "POST"}, {"data", Json::array({1, 256})}}, "`data`"},
       {"negative byte", Json{{"url", url}, {"method", "POST"}, {"data", Json::array({-1})}}, "`data`"},
       {"data as text", Json{{"url", url}, {"method", "POST"}, {"data", "abc"}}, "`data`"},
@@ -86,8 +89,13 @@ TEST(HttpRequest, ClientConfigIsCheckedOnce) {
       {"negative time-out", Json{{"url", url}, {"connectTimeout", -1}}, "`connectTimeout`"},
       {"fractional redirections", Json{{"url", url}, {"maxRedirections", 1.5}}, "`maxRedirections`"},
       {"page options ignored",
-       Json{{"url", url}, {"proxy", Json{{"all", "http://evil:1"}}}, {"danger", Json{{"acceptInvalidCerts", true}}},
-            {"connectTimeout", nullptr}, {"maxRedirections", nullptr}, {"data", nullptr}, {"headers", Json::array()}},
+       Json{{"url", url},
+            {"proxy", Json{{"all", "http://evil:1"}}},
+            {"danger", Json{{"acceptInvalidCerts", true}}},
+            {"connectTimeout", nullptr},
+            {"maxRedirections", nullptr},
+            {"data", nullptr},
+            {"headers", Json::array()}},
        nullptr},
   };
   for (const auto& c : cases) {
@@ -104,14 +112,13 @@ TEST(HttpRequest, ClientConfigIsCheckedOnce) {
 }
 
 TEST(HttpRequest, HeadersBecomeWireBytesAndFramingStaysOurs) {
-  auto r = parse_client_config(Json{{"clientConfig",
-                                     {{"url", "http://h/"},
-                                      {"method", "post"},
-                                      {"headers", Json::array({Json::array({"X-Name", "  caf\u00e9 "}),
-                                                               Json::array({"Content-Length", "99"}),
-                                                               Json::array({"Host", "elsewhere"}),
-                                                               Json::array({"Connection", "upgrade"})})},
-                                      {"connectTimeout", 15000}}}});
+  auto r = parse_client_config(
+      Json{{"clientConfig",
+            {{"url", "http://h/"},
+             {"method", "post"},
+             {"headers", Json::array({Json::array({"X-Name", "  caf\u00e9 "}), Json::array({"Content-Length", "99"}),
+                                      Json::array({"Host", "elsewhere"}), Json::array({"Connection", "upgrade"})})},
+             {"connectTimeout", 15000}}}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->method, "POST");
   ASSERT_EQ(r->headers.size(), 1u);

@@ -67,7 +67,8 @@ bool read_request(int fd, SeenRequest& req) {
     std::size_t next = head.find("\r\n", pos + 2);
     std::string h = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
     auto colon = h.find(':');
-    if (colon != std::string::npos) req.headers.emplace_back(lower(trim(h.substr(0, colon))), trim(h.substr(colon + 1)));
+    if (colon != std::string::npos)
+      req.headers.emplace_back(lower(trim(h.substr(0, colon))), trim(h.substr(colon + 1)));
     pos = next;
   }
   std::size_t length = 0;
@@ -90,7 +91,8 @@ std::string SeenRequest::header(std::string_view name) const {
 }
 
 std::size_t SeenRequest::count(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; }));
+  return static_cast<std::size_t>(
+      std::count_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; }));
 }
 
 bool Connection::write(std::string_view data) {

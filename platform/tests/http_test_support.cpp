@@ -105,7 +105,9 @@ Bytes HttpApp::read_all(Rid rid, std::string* error) {
   for (;;) {
     auto chunk = call("fetch_read_body", Json{{"rid", rid}});
     if (!chunk.ok || !chunk.is_bytes || chunk.bytes.empty()) {
-      if (error) *error = chunk.answered ? (chunk.value.is_string() ? chunk.value.get<std::string>() : "bad chunk") : "no answer";
+      if (error)
+        *error =
+            chunk.answered ? (chunk.value.is_string() ? chunk.value.get<std::string>() : "bad chunk") : "no answer";
       return body;
     }
     std::uint8_t flag = chunk.bytes.back();

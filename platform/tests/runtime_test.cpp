@@ -48,7 +48,8 @@ TEST(Runtime, ACallWhoseTaskThrowsIsRejected) {
   builder.command_handler([](App& app, Invocation& inv) {
     App::CallWork work;
     if (inv.command == "throws") work = [](App&, Invocation&) { throw std::runtime_error("boom"); };
-    else if (inv.command == "bad_args") work = [](App&, Invocation& call) { (void)call.args.json().at("n").get<int>(); };
+    else if (inv.command == "bad_args")
+      work = [](App&, Invocation& call) { (void)call.args.json().at("n").get<int>(); };
     else if (inv.command == "forgets") work = [](App&, Invocation&) {};
     else return false;
     if (inv.args.json().value("own_thread", false)) app.spawn_call_on_own_thread(std::move(inv), work);
@@ -61,8 +62,8 @@ TEST(Runtime, ACallWhoseTaskThrowsIsRejected) {
     std::string error;
   };
   for (bool own_thread : {false, true}) {
-    for (const auto& c : std::vector<Case>{{"throws", "command throws failed: boom"},
-                                           {"forgets", "command ended without an answer"}}) {
+    for (const auto& c :
+         std::vector<Case>{{"throws", "command throws failed: boom"}, {"forgets", "command ended without an answer"}}) {
       auto a = testing::call(*app, c.command, Json{{"own_thread", own_thread}});
       EXPECT_TRUE(a.answered) << c.command;
       EXPECT_FALSE(a.ok) << c.command;

@@ -24,8 +24,7 @@ TEST(Z85, RefusesLengthsOutsideItsBlocks) {
 }
 
 TEST(ChannelKey, IsTwentyZ85CharactersAndNewEachTime) {
-  const std::string alphabet =
-      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+  const std::string alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
   std::set<std::string> seen;
   for (int i = 0; i < 50; ++i) {
     auto key = make_channel_key();

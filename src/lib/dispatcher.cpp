@@ -33,8 +33,8 @@ Result<Answer> play_with_mpv(App& app, Args& a) {
   auto state = app.get_state<player::MpvState>();
   if (!state) return err("Player lock failed");
   ZIB_CHECK(player::launch_player(app, *state, a.text("url"), a.text("playbackId"), a.opt_number("resumeAt"),
-                                  a.opt_u32("cacheSecs"), a.opt_text("audioLanguages"),
-                                  a.opt_text("subtitleLanguages"), a.opt_bool("subtitlesIfForeign").value_or(false)));
+                                  a.opt_u32("cacheSecs"), a.opt_text("audioLanguages"), a.opt_text("subtitleLanguages"),
+                                  a.opt_bool("subtitlesIfForeign").value_or(false)));
   return Json();
 }
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "manifest/assets/embedded_assets.h"
 #include "platform/services/http.h"
 #include "platform/services/log.h"
 #include "platform/services/os.h"
 #include "platform/services/shell.h"
-#include "manifest/assets/embedded_assets.h"
 #include "src/lib/dispatcher.h"
 #include "src/player/mpv.h"
 #include "store/change_event.h"

@@ -69,8 +69,7 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
       "--msg-level=all=no",
   };
   if (auto start = start_argument(in.resume_at)) args.push_back(*start);
-  if (in.audio_languages && language_list_valid(*in.audio_languages))
-    args.push_back("--alang=" + *in.audio_languages);
+  if (in.audio_languages && language_list_valid(*in.audio_languages)) args.push_back("--alang=" + *in.audio_languages);
   if (in.subtitle_languages) {
     const std::string& list = *in.subtitle_languages;
     if (list.empty()) {

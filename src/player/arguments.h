@@ -16,10 +16,10 @@ struct ArgumentInputs {
   std::optional<std::string> audio_languages;
   std::optional<std::string> subtitle_languages;  // empty: subtitles off
   bool subtitles_if_foreign = false;
-  bool subs_fallback_known = true;            // Debian's mpv 0.35 has no --subs-fallback
-  std::optional<std::string> script_path;     // the written subtitle script
-  std::optional<std::string> input_conf_path; // the written key bindings
-  std::optional<std::string> ipc_path;        // the IPC socket, when its folder is private
+  bool subs_fallback_known = true;             // Debian's mpv 0.35 has no --subs-fallback
+  std::optional<std::string> script_path;      // the written subtitle script
+  std::optional<std::string> input_conf_path;  // the written key bindings
+  std::optional<std::string> ipc_path;         // the IPC socket, when its folder is private
 };
 
 std::vector<std::string> build_arguments(const ArgumentInputs& in);

@@ -13,7 +13,7 @@ bool same_child(const std::weak_ptr<shell::Child>& mine, const std::shared_ptr<s
 }
 
 void remove_stale_socket(const std::filesystem::path& socket) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(socket.c_str());
 }
 

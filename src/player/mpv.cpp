@@ -97,15 +97,16 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     std::string program = mpv_program();
     if (uses_subs_fallback(subtitle_languages)) in.subs_fallback_known = knows_subs_fallback(state, program);
     if (wants_subtitle_script(subtitle_languages, subtitles_if_foreign)) {
-      if (auto path = write_player_file(identifier, kSubtitleScriptName, kSubtitleScript)) in.script_path = path->string();
+      if (auto path = write_player_file(identifier, kSubtitleScriptName, kSubtitleScript))
+        in.script_path = path->string();
     }
     if (auto path = write_player_file(identifier, kInputConfName, kInputConf)) in.input_conf_path = path->string();
     socket = private_socket(identifier, playback_id);
     in.ipc_path = socket;
 
     *watch = ExitWatch{&app, playback_id, socket ? std::filesystem::path(*socket) : std::filesystem::path(), {}};
-    auto child = shell::spawn(shell::SpawnOptions{.program = program, .args = build_arguments(in)},
-                              exit_callbacks(watch));
+    auto child =
+        shell::spawn(shell::SpawnOptions{.program = program, .args = build_arguments(in)}, exit_callbacks(watch));
     if (!child) {
       log::warn("zibtv::player", "mpv did not start: " + child.error());
       return err(kUnableToLaunch);

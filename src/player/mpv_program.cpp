@@ -48,19 +48,18 @@ std::optional<std::string> list_options(const std::string& program, std::chrono:
   };
   auto collected = std::make_shared<Collected>();
   shell::SpawnOptions options{.program = program, .args = {"--no-config", "--list-options"}, .capture_output = true};
-  shell::Callbacks callbacks{
-      [collected](shell::Stream stream, std::string line) {
-        if (stream != shell::Stream::Stdout) return;
-        std::lock_guard lock(collected->mutex);
-        collected->text += line;
-        collected->text += '\n';
-      },
-      // Comes after the last output line.
-      [collected](shell::ExitStatus status) {
-        std::lock_guard lock(collected->mutex);
-        collected->status = status;
-        collected->cv.notify_all();
-      }};
+  shell::Callbacks callbacks{[collected](shell::Stream stream, std::string line) {
+                               if (stream != shell::Stream::Stdout) return;
+                               std::lock_guard lock(collected->mutex);
+                               collected->text += line;
+                               collected->text += '\n';
+                             },
+                             // Comes after the last output line.
+                             [collected](shell::ExitStatus status) {
+                               std::lock_guard lock(collected->mutex);
+                               collected->status = status;
+                               collected->cv.notify_all();
+                             }};
   auto child = shell::spawn(options, callbacks);
   if (!child) return std::nullopt;
   std::unique_lock lock(collected->mutex);

@@ -45,9 +45,7 @@ void ProgressReader::line(std::string_view text) {
     case 2:
       if (data && data->is_number()) answers_.duration = data->get<double>();
       break;
-    case 3:
-      answers_.audio = data && data->is_string() ? std::optional(data->get<std::string>()) : std::nullopt;
-      break;
+    case 3: answers_.audio = data && data->is_string() ? std::optional(data->get<std::string>()) : std::nullopt; break;
     case 4:
       if (data && data->is_object()) {
         auto forced = data->find("forced");

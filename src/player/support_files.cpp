@@ -6,7 +6,7 @@
 namespace zib::player {
 
 std::optional<std::filesystem::path> write_player_file(const std::string& identifier, std::string_view name,
-                                                        std::string_view contents) {
+                                                       std::string_view contents) {
   std::filesystem::path dir = local_dir(identifier);
   if (!ensure_private_dir(dir)) return std::nullopt;
   std::filesystem::path file = dir / std::string(name);

@@ -40,6 +40,6 @@ inline constexpr std::string_view kSubtitleScript =
 // Writes `contents` to `name` in the local application folder (created when missing),
 // replacing what was there. Answers the file's path, or none when any step fails.
 std::optional<std::filesystem::path> write_player_file(const std::string& identifier, std::string_view name,
-                                                        std::string_view contents);
+                                                       std::string_view contents);
 
 }  // namespace zib::player

@@ -92,8 +92,8 @@ std::optional<Parsed> parse(std::string_view input) {
   std::string text = clean(input);
   if (text.empty() || !is_alpha(text[0])) return std::nullopt;
   std::size_t i = 1;
-  while (i < text.size() && (is_alpha(text[i]) || is_digit(text[i]) || text[i] == '+' || text[i] == '-' ||
-                             text[i] == '.'))
+  while (i < text.size() &&
+         (is_alpha(text[i]) || is_digit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
     ++i;
   if (i == text.size() || text[i] != ':') return std::nullopt;  // relative, and there is no base
   Parsed out;

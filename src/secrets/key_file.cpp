@@ -34,7 +34,7 @@ Result<std::optional<SecretKey>> read_key_file(const fs::path& file) {
     }
     return err("storage");
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return err("storage");
   if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_size != static_cast<off_t>(kKeyBytes)) {
     set_aside(file);

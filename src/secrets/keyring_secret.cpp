@@ -55,8 +55,8 @@ class SecretServiceKeyring final : public Keyring {
     gchar* stored = nullptr;
     {
       Watchdog watchdog(cancellable, timeout_);
-      stored = secret_password_lookup_nonpageable_sync(schema_, cancellable, &error, kAttribute,
-                                                       identifier_.c_str(), nullptr);
+      stored = secret_password_lookup_nonpageable_sync(schema_, cancellable, &error, kAttribute, identifier_.c_str(),
+                                                       nullptr);
     }
     g_object_unref(cancellable);
     if (error) {
@@ -84,9 +84,8 @@ class SecretServiceKeyring final : public Keyring {
     gboolean stored;
     {
       Watchdog watchdog(cancellable, timeout_);
-      stored = secret_password_store_sync(schema_, SECRET_COLLECTION_DEFAULT, "ZibTV saved passwords key",
-                                          text.c_str(), cancellable, &error, kAttribute, identifier_.c_str(),
-                                          nullptr);
+      stored = secret_password_store_sync(schema_, SECRET_COLLECTION_DEFAULT, "ZibTV saved passwords key", text.c_str(),
+                                          cancellable, &error, kAttribute, identifier_.c_str(), nullptr);
     }
     g_object_unref(cancellable);
     sodium_memzero(text.data(), text.size());

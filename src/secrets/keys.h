@@ -14,7 +14,7 @@
 namespace zib::secrets {
 
 struct KeySet {
-  SecretKey primary;          // seals new values
+  SecretKey primary;           // seals new values
   std::vector<SecretKey> all;  // opens values: the primary first, then any other known key
 };
 

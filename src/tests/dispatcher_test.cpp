@@ -54,14 +54,19 @@ TEST(Dispatcher, ArgumentErrorsInReadingOrder) {
     std::string error;  // empty: the arguments were accepted
   };
   const std::vector<Case> cases = {
-      {"open_link", Json::object(), "invalid args `url` for command `open_link`: command open_link missing required key url"},
+      {"open_link", Json::object(),
+       "invalid args `url` for command `open_link`: command open_link missing required key url"},
       {"open_link", Json(5), "invalid args `url` for command `open_link`: command open_link missing required key url"},
-      {"open_link", Json{{"url", 5}}, "invalid args `url` for command `open_link`: invalid type: integer `5`, expected a string"},
-      {"open_link", Json{{"url", nullptr}}, "invalid args `url` for command `open_link`: invalid type: null, expected a string"},
+      {"open_link", Json{{"url", 5}},
+       "invalid args `url` for command `open_link`: invalid type: integer `5`, expected a string"},
+      {"open_link", Json{{"url", nullptr}},
+       "invalid args `url` for command `open_link`: invalid type: null, expected a string"},
       {"open_link", Json{{"url", "ftp://x"}}, "link refused"},
       {"open_link", Json{{"url", "mailto:a@example.com?attach=/etc/passwd"}}, "link refused"},
-      {"play_with_mpv", Json{{"playbackId", uuid}}, "invalid args `url` for command `play_with_mpv`: command play_with_mpv missing required key url"},
-      {"play_with_mpv", Json{{"url", "http://h/a"}}, "invalid args `playbackId` for command `play_with_mpv`: command play_with_mpv missing required key playbackId"},
+      {"play_with_mpv", Json{{"playbackId", uuid}},
+       "invalid args `url` for command `play_with_mpv`: command play_with_mpv missing required key url"},
+      {"play_with_mpv", Json{{"url", "http://h/a"}},
+       "invalid args `playbackId` for command `play_with_mpv`: command play_with_mpv missing required key playbackId"},
       {"play_with_mpv", Json{{"url", "http://h/a"}, {"playbackId", uuid}, {"resumeAt", "90"}, {"cacheSecs", -1}},
        "invalid args `resumeAt` for command `play_with_mpv`: invalid type: string \"90\", expected f64"},
       {"play_with_mpv", Json{{"url", "http://h/a"}, {"playbackId", uuid}, {"cacheSecs", -1}},
@@ -105,10 +110,10 @@ TEST(Dispatcher, ValidPlayArgumentsReachTheLauncher) {
 TEST(Dispatcher, PlayerAndLinkCommandsRunAsTasks) {
   auto app = make_app();
   const Json uuid = "6f1c2a4e-8b1d-4c7e-9a51-2f3b4c5d6e7f";
-  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
-           {"stop_mpv", Json::object()},
-           {"open_link", Json{{"url", "ftp://x"}}},
-           {"play_with_mpv", Json{{"url", "not a url"}, {"playbackId", uuid}}}}) {
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, Json>>{{"stop_mpv", Json::object()},
+                                                 {"open_link", Json{{"url", "ftp://x"}}},
+                                                 {"play_with_mpv", Json{{"url", "not a url"}, {"playbackId", uuid}}}}) {
     std::promise<std::thread::id> answered_on;
     Invocation inv;
     inv.command = command;
@@ -130,8 +135,7 @@ TEST(Dispatcher, UpdateCommandsAnswerWhileEveryWorkerIsBusy) {
   const std::string address = "https://127.0.0.1:9/zibtv";
   auto apk = testing::call(*app, "download_update", Json{{"url", address + ".apk"}});
   EXPECT_TRUE(apk.answered);
-  auto install = testing::call(*app, "install_desktop_update",
-                               Json{{"urls", {address + ".run"}}, {"signature", "x"}});
+  auto install = testing::call(*app, "install_desktop_update", Json{{"urls", {address + ".run"}}, {"signature", "x"}});
   EXPECT_TRUE(install.answered);
   gate.open();
 }
@@ -142,10 +146,19 @@ TEST(OpenLink, SchemeAndCharacterTests) {
     bool allowed;
   };
   std::vector<Case> cases = {
-      {"https://", true}, {"http://", true}, {"mailto:", true}, {"https://example.org/a b", true},
-      {"https://exämple.org/é", true}, {"HTTPS://example.org", false}, {"Http://x", false},
-      {"ftp://example.org", false}, {"file:///etc/passwd", false}, {"", false}, {"http:/", false},
-      {"https:/", false}, {"javascript:alert(1)", false},
+      {"https://", true},
+      {"http://", true},
+      {"mailto:", true},
+      {"https://example.org/a b", true},
+      {"https://exämple.org/é", true},
+      {"HTTPS://example.org", false},
+      {"Http://x", false},
+      {"ftp://example.org", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+      {"http:/", false},
+      {"https:/", false},
+      {"javascript:alert(1)", false},
   };
   for (unsigned c = 0; c <= 0x1F; ++c) cases.push_back({"https://a/" + std::string(1, static_cast<char>(c)), false});
   cases.push_back({"https://a/\x7f", false});

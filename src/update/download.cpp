@@ -101,9 +101,7 @@ int on_tick(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t uln
 
 }  // namespace
 
-Json progress_payload(const Progress& progress) {
-  return Json{{"done", progress.done}, {"total", progress.total}};
-}
+Json progress_payload(const Progress& progress) { return Json{{"done", progress.done}, {"total", progress.total}}; }
 
 Status download_with_progress(const std::string& address, const std::filesystem::path& target,
                               const ProgressSink& on_progress, const DownloadOptions& options) {

@@ -30,7 +30,7 @@ Result<Package> Package::open(const std::filesystem::path& path) {
   if (!opened.ok()) return err(token::kStorage);
   const int fd = opened.get();
   Package package(std::move(opened));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return err(token::kStorage);
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return err(token::kStorage);

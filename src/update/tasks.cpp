@@ -25,8 +25,7 @@ void download_apk_task(App& app, Invocation inv, const UpdateSettings& settings)
 }
 
 void install_update_task(App& app, Invocation inv, const UpdateSettings& settings) {
-  answer_call(inv, "install_desktop_update", kInstallArgs,
-              [&](Args& args) { return install(app, args, settings); });
+  answer_call(inv, "install_desktop_update", kInstallArgs, [&](Args& args) { return install(app, args, settings); });
 }
 
 }  // namespace zib::update

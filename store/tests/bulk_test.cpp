@@ -77,8 +77,8 @@ TEST(StoreBulk, AnUploadedTextIsStoredAndSavedAsAPlainSetWouldBe) {
   // Multi-byte text, quotes and line feeds: escaped in the file exactly like any other text.
   const std::string text = "{\"items\":[\"Cin\xc3\xa9ma \xe2\x98\x85\"],\n\"n\":1}";
   Bulk b;
-  auto answer = b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"},
-                                      {"value", {{"version", 1}, {"owner", "o"}}}});
+  auto answer = b.s.cmd(
+      "set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", {{"version", 1}, {"owner", "o"}}}});
   ASSERT_TRUE(answer.ok) << answer.value;
   EXPECT_EQ(answer.value, Json({{"uploadUrl", "http://zibtv.localhost:1/__zib_upload/1"}}));
   EXPECT_GE(b.routes->limit, std::size_t{100} << 20);
@@ -110,7 +110,8 @@ TEST(StoreBulk, ABrokenUploadStoresNothing) {
 // hundreds of megabytes happen on a worker, and the upload is answered from there.
 TEST(StoreBulk, AnUploadIsCheckedAndStoredOffTheCallersThread) {
   Bulk b;
-  ASSERT_TRUE(b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}}).ok);
+  ASSERT_TRUE(
+      b.s.cmd("set_bulk", {{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}}).ok);
   std::promise<std::pair<Status, std::thread::id>> done;
   const std::string text = "[\"big\"]";
   b.routes->sinks.at(0)->receive(Bytes(text.begin(), text.end()), [&done](Status s) {
@@ -133,7 +134,9 @@ int upload_without_memory() {
   long pages = 0;
   std::ifstream("/proc/self/statm") >> pages;
   rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (std::size_t{64} << 20);
-  struct rlimit limit{room, room};
+  struct rlimit limit {
+    room, room
+  };
   ::setrlimit(RLIMIT_AS, &limit);
   std::promise<Status> done;
   b.routes->sinks.at(0)->receive(std::move(body), [&done](Status s) { done.set_value(std::move(s)); });
@@ -205,18 +208,30 @@ TEST(StoreBulk, AServedTextStaysTheOneAskedFor) {
     std::function<void(Bulk&)> meanwhile;
   };
   for (const auto& c : std::vector<Case>{
-           {"set", [&](Bulk& b) {
+           {"set",
+            [&](Bulk& b) {
               ASSERT_TRUE(b.s.cmd("set", {{"rid", b.rid}, {"key", "catalog"}, {"value", {{"data", new_text}}}}).ok);
             }},
-           {"delete", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("delete", {{"rid", b.rid}, {"key", "catalog"}}).ok); }},
-           {"clear", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("clear", {{"rid", b.rid}}).ok); }},
-           {"reset", [](Bulk& b) { ASSERT_TRUE(b.s.cmd("reset", {{"rid", b.rid}}).ok); }},
-           {"reload", [&](Bulk& b) {
+           {"delete",
+            [](Bulk& b) {
+              ASSERT_TRUE(b.s.cmd("delete", {{"rid", b.rid}, {"key", "catalog"}}).ok);
+            }},
+           {"clear",
+            [](Bulk& b) {
+              ASSERT_TRUE(b.s.cmd("clear", {{"rid", b.rid}}).ok);
+            }},
+           {"reset",
+            [](Bulk& b) {
+              ASSERT_TRUE(b.s.cmd("reset", {{"rid", b.rid}}).ok);
+            }},
+           {"reload",
+            [&](Bulk& b) {
               testing::write_text(b.s.file("catalog.json"), Json{{"catalog", {{"data", new_text}}}}.dump());
               auto a = b.s.cmd("reload", {{"rid", b.rid}, {"ignoreDefaults", true}});
               ASSERT_TRUE(a.ok) << a.value;
             }},
-           {"an upload", [&](Bulk& b) {
+           {"an upload",
+            [&](Bulk& b) {
               Json args{{"rid", b.rid}, {"key", "catalog"}, {"field", "data"}, {"value", Json::object()}};
               ASSERT_TRUE(b.s.cmd("set_bulk", std::move(args)).ok);
               ASSERT_TRUE(upload(*b.routes->sinks.at(0), new_text));

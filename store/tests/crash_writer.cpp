@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   for (bool first = true;; first = false) {
     ++version;
     // Every version is recognisable whole: its blob letter and its tail follow from its number.
-    if (!ok(call("set", zib::Json{{"rid", rid}, {"key", "blob"},
+    if (!ok(call("set", zib::Json{{"rid", rid},
+                                  {"key", "blob"},
                                   {"value", std::string(size, static_cast<char>('a' + version % 26))}})) ||
         !ok(call("set", zib::Json{{"rid", rid}, {"key", "version"}, {"value", version}})) ||
         !ok(call("set", zib::Json{{"rid", rid}, {"key", "tail"}, {"value", version}})) ||

@@ -30,12 +30,11 @@ TEST(StoreEvents, PayloadKeysInTheirOrder) {
   auto events = s.sink().events(StoreApp::kEvents);
   ASSERT_EQ(events.size(), 2u);
   const std::string path = s.file("ev.json").string();
-  EXPECT_EQ(events[0].dump(), OrderedJson({{"path", path}, {"resourceId", rid}, {"key", "a"}, {"value", 1},
-                                           {"exists", true}})
-                                  .dump());
-  EXPECT_EQ(events[1].dump(), OrderedJson({{"path", path}, {"resourceId", rid}, {"key", "a"}, {"value", nullptr},
-                                           {"exists", false}})
-                                  .dump());
+  EXPECT_EQ(events[0].dump(),
+            OrderedJson({{"path", path}, {"resourceId", rid}, {"key", "a"}, {"value", 1}, {"exists", true}}).dump());
+  EXPECT_EQ(
+      events[1].dump(),
+      OrderedJson({{"path", path}, {"resourceId", rid}, {"key", "a"}, {"value", nullptr}, {"exists", false}}).dump());
 }
 
 TEST(StoreEvents, WhatEachChangeAnnounces) {
@@ -49,19 +48,43 @@ TEST(StoreEvents, WhatEachChangeAnnounces) {
   };
   const Json abc{{"a", 1}, {"b", 2}, {"c", 3}};
   for (const auto& c : std::vector<Case>{
-           {"set of null exists", nullptr, Json::object(), "set", Json{{"key", "k"}, {"value", nullptr}},
+           {"set of null exists",
+            nullptr,
+            Json::object(),
+            "set",
+            Json{{"key", "k"}, {"value", nullptr}},
             {change("k", nullptr, true)}},
            {"delete of a missing key is silent", nullptr, Json::object(), "delete", Json{{"key", "k"}}, {}},
-           {"clear announces every removed key", nullptr, abc, "clear", Json::object(),
+           {"clear announces every removed key",
+            nullptr,
+            abc,
+            "clear",
+            Json::object(),
             {change("a", nullptr, false), change("b", nullptr, false), change("c", nullptr, false)}},
            {"clear of an empty store is silent", nullptr, Json::object(), "clear", Json::object(), {}},
-           {"reset without defaults is a clear", nullptr, Json{{"a", 1}, {"b", 2}}, "reset", Json::object(),
+           {"reset without defaults is a clear",
+            nullptr,
+            Json{{"a", 1}, {"b", 2}},
+            "reset",
+            Json::object(),
             {change("a", nullptr, false), change("b", nullptr, false)}},
-           {"reset announces the difference", Json{{"a", 1}, {"b", 5}, {"d", 4}}, abc, "reset", Json::object(),
+           {"reset announces the difference",
+            Json{{"a", 1}, {"b", 5}, {"d", 4}},
+            abc,
+            "reset",
+            Json::object(),
             {change("b", 5, true), change("c", nullptr, false), change("d", 4, true)}},
-           {"reset when already at the defaults is silent", Json{{"a", 1}, {"b", 2}}, Json{{"a", 1}, {"b", 2}},
-            "reset", Json::object(), {}},
-           {"reset to empty defaults", Json::object(), Json{{"a", 1}}, "reset", Json::object(),
+           {"reset when already at the defaults is silent",
+            Json{{"a", 1}, {"b", 2}},
+            Json{{"a", 1}, {"b", 2}},
+            "reset",
+            Json::object(),
+            {}},
+           {"reset to empty defaults",
+            Json::object(),
+            Json{{"a", 1}},
+            "reset",
+            Json::object(),
             {change("a", nullptr, false)}},
            {"reading announces nothing", nullptr, abc, "keys", Json::object(), {}},
        }) {

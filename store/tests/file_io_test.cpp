@@ -25,8 +25,8 @@ std::string pattern(std::size_t n) {
 
 TEST(StoreFileRead, ReadsEveryByte) {
   TempDir tmp;
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
-                           std::size_t{4097}, (std::size_t{3} << 20) + 5}) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                           (std::size_t{3} << 20) + 5}) {
     const fs::path file = tmp.path() / ("f" + std::to_string(size));
     const std::string text = pattern(size);
     testing::write_text(file, text);
@@ -72,7 +72,7 @@ TEST(StoreFileRead, MoreThanTheSizeTheFileHadAtTheStart) {
 // Kernel attribute files claim a page and hold a line: the read ends where the bytes do.
 TEST(StoreFileRead, LessThanTheSizeTheFileClaimed) {
   const fs::path attr = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat st{};
+  struct stat st {};
   if (::stat(attr.c_str(), &st) != 0 || st.st_size <= 0) GTEST_SKIP() << "no such attribute file here";
   auto got = read_whole_file(attr);
   ASSERT_TRUE(got) << got.error().message;

@@ -38,8 +38,8 @@ TEST(StoreFormat, SameTextAsTheLibrarysPrettyForm) {
   const Json cases = Json::array({
       Json{{"controls", controls}, {"del", "\x7f"}, {"quotes", "a\"b\\c/d"}},
       Json{{"utf8", "é ß 中文 😀 \xef\xbf\xbf"}, {"é", Json{{"😀", 1}}}},
-      Json{{"numbers", Json::array({0, -0.0, 1e300, 2.5e-7, 18446744073709551615ull, -9223372036854775807ll - 1,
-                                    0.1, 100.0})}},
+      Json{{"numbers",
+            Json::array({0, -0.0, 1e300, 2.5e-7, 18446744073709551615ull, -9223372036854775807ll - 1, 0.1, 100.0})}},
       Json{{"deep", Json::array({Json::array({Json::array({Json::object(), Json::array()})}), Json{{"x", nullptr}}})}},
       Json{{"", ""}, {"t", true}, {"f", false}},
   });

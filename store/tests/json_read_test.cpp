@@ -12,7 +12,8 @@ void same_as_library(const std::string& text) {
   auto fast = read_json_fast(text);
   Json lib = Json::parse(text, nullptr, false);
   if (fast) {
-    ASSERT_FALSE(lib.is_discarded()) << "accepted what the library refuses: " << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
+    ASSERT_FALSE(lib.is_discarded()) << "accepted what the library refuses: "
+                                     << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
     ASSERT_EQ(*fast, lib) << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
     // Equal values can still differ in kind (1 and 1.0): the written form shows it.
     ASSERT_EQ(fast->dump(), lib.dump());
@@ -31,14 +32,14 @@ TEST(StoreFastRead, ReadsWhatTheLibraryReads) {
            {"{\"u\": \"é€😀\"}", true},
            {R"({"a": 1, "a": 2})", true},
            {R"({"n": [18446744073709551615, 18446744073709551616, -9223372036854775808, 1e-400, 0.1]})", true},
-           {R"({"n": 1E400})", false},             // out of range: refused by the library
-           {"\xEF\xBB\xBF{}", false},              // a byte-order mark: the library's business
-           {R"({"a": "\ud800"})", false},          // lone surrogates
+           {R"({"n": 1E400})", false},     // out of range: refused by the library
+           {"\xEF\xBB\xBF{}", false},      // a byte-order mark: the library's business
+           {R"({"a": "\ud800"})", false},  // lone surrogates
            {R"({"a": "\udc00"})", false},
            {R"({"a": "\ud800\u0041"})", false},
            {"{\"a\": \"\x01\"}", false},          // raw control character
-           {"{\"a\": \"\xC3\"}", false},           // cut UTF-8
-           {"{\"a\": \"\xED\xA0\x80\"}", false},   // encoded surrogate
+           {"{\"a\": \"\xC3\"}", false},          // cut UTF-8
+           {"{\"a\": \"\xED\xA0\x80\"}", false},  // encoded surrogate
            {R"({"a": "\x"})", false},
            {R"({"a": 01})", false},
            {R"({"a": 1.})", false},
@@ -115,10 +116,10 @@ TEST(StoreFastRead, LongTextsAcrossBlockEdges) {
     bool fast;
   };
   const std::vector<Mark> marks = {
-      {R"(\")", true},       {R"(\\)", true},     {R"(\\\")", true}, {R"(\u00e9)", true},
-      {R"(\ud83d\ude00)", true}, {"\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true}, {R"(\n)", true},
-      {R"(\\")", false},     {"\x01", false},     {"\xc3(", false},   {"\xed\xa0\x80", false},
-      {R"(\x)", false},      {R"(\u12x)", false},
+      {R"(\")", true},           {R"(\\)", true},     {R"(\\\")", true},          {R"(\u00e9)", true},
+      {R"(\ud83d\ude00)", true}, {"\xc3\xa9", true},  {"\xf0\x9f\x98\x80", true}, {R"(\n)", true},
+      {R"(\\")", false},         {"\x01", false},     {"\xc3(", false},           {"\xed\xa0\x80", false},
+      {R"(\x)", false},          {R"(\u12x)", false},
   };
   std::vector<std::size_t> offsets;
   for (std::size_t at = 0; at < 40; ++at) offsets.push_back(at);
@@ -148,9 +149,11 @@ TEST(StoreFastRead, LongRandomTextsAndDamage) {
   std::mt19937 random(20250101);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
   // Pieces of a string as written in the file.
-  const std::vector<std::string> pieces = {"Film ", R"(\")", R"(\\)", R"(\u00e9)", R"(\ud83d\ude00)", "é", "中",
-                                           R"(\n)", "{", ",", "0123456789abcdef"};
-  const std::string noise = "\"\\u\x01\x80\xff\xc3" "a";
+  const std::vector<std::string> pieces = {"Film ", R"(\")", R"(\\)", R"(\u00e9)", R"(\ud83d\ude00)", "é",
+                                           "中",    R"(\n)", "{",     ",",         "0123456789abcdef"};
+  const std::string noise =
+      "\"\\u\x01\x80\xff\xc3"
+      "a";
   for (int round = 0; round < 60; ++round) {
     std::string body;
     while (body.size() < 5000 + pick(5000)) body += pieces[pick(pieces.size())];

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 #include <algorithm>
 #include <future>
@@ -25,7 +25,7 @@ using testing::TempDir;
 Json entries(StoreApp& s, Rid rid) { return s.cmd("entries", Json{{"rid", rid}}).value; }
 
 unsigned mode_of(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -35,7 +35,7 @@ TEST(StoreLoad, DefaultsAndTheFile) {
     std::optional<std::string> file;  // the file's text, none: no file
     Json options;
     Json expected;
-    bool file_stays = false;          // else it was never there or was set aside
+    bool file_stays = false;  // else it was never there or was set aside
   };
   const Json defaults{{"d", 1}, {"both", "default"}};
   for (const auto& c : std::vector<Case>{
@@ -322,9 +322,9 @@ TEST(StoreSave, FailuresNobodyAnswersForAreLogged) {
     std::function<void(StoreApp&, Rid)> trigger;
   };
   for (const auto& c : std::vector<Case>{
-           {"autosave", [](StoreApp& s, Rid) { s.clock().advance(1s); }},
-           {"close", [](StoreApp& s, Rid rid) { s.close(rid); }},
-           {"exit", [](StoreApp& s, Rid) { s.app().request_exit(0); }},
+           {"autosave", [](StoreApp&s, Rid) { s.clock().advance(1s); }},
+           {"close", [](StoreApp&s, Rid rid) { s.close(rid); }},
+           {"exit", [](StoreApp&s, Rid) { s.app().request_exit(0); }},
        }) {
     TempDir tmp;
     LogCapture logs(tmp.path() / "logs");

@@ -42,8 +42,7 @@ after(async () => {
   );
 });
 
-const foreignUrl = (path) =>
-  `http://127.0.0.1:${foreign.address().port}${path}`;
+const foreignUrl = (path) => `http://127.0.0.1:${foreign.address().port}${path}`;
 
 test("the window opens centred at 1400 × 900 on the program's own origin", async () => {
   const rect = await program.windowRect();
@@ -102,13 +101,10 @@ test("a program command and a refused service command answer from the native sid
     ok: true,
     value: "1.2.0",
   });
-  assert.deepEqual(
-    await program.invoke("plugin:store|has", { rid: 1, key: "k" }),
-    {
-      ok: false,
-      value: "Command plugin:store|has not allowed by ACL",
-    },
-  );
+  assert.deepEqual(await program.invoke("plugin:store|has", { rid: 1, key: "k" }), {
+    ok: false,
+    value: "Command plugin:store|has not allowed by ACL",
+  });
   assert.deepEqual(await program.invoke("no_such_command"), {
     ok: false,
     value: "Command no_such_command not found",
@@ -118,10 +114,7 @@ test("a program command and a refused service command answer from the native sid
 test("a message without the channel key, or not a text, reaches nothing", async () => {
   const answered = await program.evaluate(async () => {
     let reached = false;
-    const cb = window.__ZIB_INTERNALS__.transformCallback(
-      () => (reached = true),
-      true,
-    );
+    const cb = window.__ZIB_INTERNALS__.transformCallback(() => (reached = true), true);
     const forged = {
       cmd: "desktop_update_kind",
       callback: cb,
@@ -130,9 +123,7 @@ test("a message without the channel key, or not a text, reaches nothing", async 
       key: "x".repeat(20),
     };
     window.ipc.postMessage(JSON.stringify(forged));
-    document.dispatchEvent(
-      new CustomEvent("zibtv:ipc", { detail: { not: "a text" } }),
-    );
+    document.dispatchEvent(new CustomEvent("zibtv:ipc", { detail: { not: "a text" } }));
     await new Promise((ok) => setTimeout(ok, 500));
     return reached;
   });
@@ -171,9 +162,7 @@ test("resizing the window sends zib://resize and keeps the minimum size", async 
   await program.evaluate(async () => {
     const internals = window.__ZIB_INTERNALS__;
     window.__resizes = [];
-    const handler = internals.transformCallback((event) =>
-      window.__resizes.push(event.payload),
-    );
+    const handler = internals.transformCallback((event) => window.__resizes.push(event.payload));
     await internals.invoke("plugin:event|listen", {
       event: "zib://resize",
       target: { kind: "AnyLabel", label: "main" },
@@ -285,13 +274,6 @@ test("the page server answers GET and HEAD only, and only to its own host", asyn
   assert.equal(settings.body.toString(), page.body.toString());
 
   assert.equal((await program.request("/", { method: "POST" })).status, 405);
-  assert.equal(
-    (await program.request("/", { host: `127.0.0.1:${program.port}` })).status,
-    403,
-  );
-  assert.equal(
-    (await program.request("/", { host: `evil.example:${program.port}` }))
-      .status,
-    403,
-  );
+  assert.equal((await program.request("/", { host: `127.0.0.1:${program.port}` })).status, 403);
+  assert.equal((await program.request("/", { host: `evil.example:${program.port}` })).status, 403);
 });

@@ -4,12 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
-import {
-  filesUnder,
-  finishGuide,
-  isolatedRun,
-  withProgram,
-} from "./lib/programRuns.mjs";
+import { filesUnder, finishGuide, isolatedRun, withProgram } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -40,9 +35,7 @@ after(async () => {
 const stateFile = async () =>
   (await filesUnder(dirs.config)).find((f) => f.endsWith("zibtv-state.bin"));
 const cacheFile = async (kind) =>
-  (await filesUnder(dirs.config)).find((f) =>
-    f.endsWith(`catalog-${ID}-${kind}.json`),
-  );
+  (await filesUnder(dirs.config)).find((f) => f.endsWith(`catalog-${ID}-${kind}.json`));
 
 const run = (body) => withProgram({ env, timeoutMs: 90000 }, body);
 
@@ -51,9 +44,7 @@ const KIND_VIEW = { live: 2, movies: 4, series: 5 };
 async function shownCount(program, kind) {
   return program.evaluate(
     async (index, kind) => {
-      document
-        .querySelectorAll('[data-tv-region="menu"] nav button')
-        [index]?.click();
+      document.querySelectorAll('[data-tv-region="menu"] nav button')[index]?.click();
       await new Promise((ok) => setTimeout(ok, 100));
       const text =
         document
@@ -80,9 +71,7 @@ test("loads every kind from the provider, then shows the saved copies before the
     await untilLong(async () => {
       const file = await stateFile();
       return (
-        file &&
-        JSON.parse(JSON.parse(await readFile(file, "utf8")).state)
-          .quickStartDone === true
+        file && JSON.parse(JSON.parse(await readFile(file, "utf8")).state).quickStartDone === true
       );
     }, "the first save");
   });
@@ -108,9 +97,7 @@ test("loads every kind from the provider, then shows the saved copies before the
   await run(async (program) => {
     await untilLong(allShown(program), "every kind in the page's state");
     const usedWorker = await program.evaluate(() =>
-      performance
-        .getEntriesByType("resource")
-        .some((e) => /catalogWorker-[^/]*\.js$/.test(e.name)),
+      performance.getEntriesByType("resource").some((e) => /catalogWorker-[^/]*\.js$/.test(e.name)),
     );
     assert.equal(usedWorker, true, "the catalogue worker was loaded");
     // The page read the small answers itself; the three lists went to the jobs by address.
@@ -121,8 +108,7 @@ test("loads every kind from the provider, then shows the saved copies before the
         .map((e) => e.decodedBodySize),
     );
     assert.ok(
-      pageBodies.length > 0 &&
-        pageBodies.every((size) => size >= 0 && size < 100_000),
+      pageBodies.length > 0 && pageBodies.every((size) => size >= 0 && size < 100_000),
       `bodies the page read itself: ${pageBodies.join(", ")} bytes`,
     );
     // Films and series keep their version groups beside the copy.
@@ -137,19 +123,14 @@ test("loads every kind from the provider, then shows the saved copies before the
     // uploaded none itself.
     const uploads = await program.evaluate(
       () =>
-        performance
-          .getEntriesByType("resource")
-          .filter((e) => e.name.includes("/__zib_upload/")).length,
+        performance.getEntriesByType("resource").filter((e) => e.name.includes("/__zib_upload/"))
+          .length,
     );
     assert.equal(uploads, 0, "uploads made by the page");
   });
   for (const kind of ["live", "movies", "series"]) {
     const text = await readFile(await cacheFile(kind), "utf8");
-    assert.equal(
-      text.includes(PASSWORD),
-      false,
-      `the password in the ${kind} copy`,
-    );
+    assert.equal(text.includes(PASSWORD), false, `the password in the ${kind} copy`);
   }
 
   // Third run: the provider takes every request and never answers; the copies show anyway.

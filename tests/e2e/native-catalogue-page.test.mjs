@@ -5,11 +5,7 @@ import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
 const TIMEOUT = 120000;
@@ -30,9 +26,7 @@ after(async () => {
 });
 
 function openView(name) {
-  const item = document.querySelector(
-    `[data-tv-region="menu"] nav button[aria-label="${name}"]`,
-  );
+  const item = document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`);
   item?.click();
   return !!item;
 }
@@ -41,13 +35,9 @@ function openView(name) {
 function shown([kind, content]) {
   if (!document.querySelector(`[data-catalogue="${kind}"]`)) return null;
   if (!document.querySelector(content)) return null;
-  const ids = [
-    ...document.querySelectorAll("[data-category-panel] [data-category]"),
-  ]
+  const ids = [...document.querySelectorAll("[data-category-panel] [data-category]")]
     .map((e) => e.getAttribute("data-category"))
-    .filter(
-      (id) => id && !["new", "favorites", "history", "kept"].includes(id),
-    );
+    .filter((id) => id && !["new", "favorites", "history", "kept"].includes(id));
   return ids.length > 0 ? ids : null;
 }
 
@@ -63,10 +53,7 @@ test(
     const { dirs, env } = await isolatedRun();
     let hidden;
     try {
-      await writeGuidedState(
-        dirs.config,
-        loopbackSubscription(provider, PROFILE),
-      );
+      await writeGuidedState(dirs.config, loopbackSubscription(provider, PROFILE));
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         for (const view of VIEWS) {
           const ids = await viewCategories(program, view);
@@ -74,18 +61,12 @@ test(
         }
         const before = await viewCategories(program, VIEWS[2]);
         hidden = before[0];
-        await program.evaluate(() =>
-          document.querySelector("[data-manage-categories]").click(),
-        );
+        await program.evaluate(() => document.querySelector("[data-manage-categories]").click());
         await program.waitFor(
-          () =>
-            document.querySelector("dialog[open] [data-manage-list]") !== null,
+          () => document.querySelector("dialog[open] [data-manage-list]") !== null,
         );
         await program.evaluate(
-          (id) =>
-            document
-              .querySelector(`[data-manage="${id}"][data-act="state"]`)
-              .click(),
+          (id) => document.querySelector(`[data-manage="${id}"][data-act="state"]`).click(),
           hidden,
         );
         await program.waitFor(
@@ -102,21 +83,16 @@ test(
         );
         const after = await program.waitFor((id) => {
           if (document.querySelector("dialog[open]")) return null;
-          const ids = [
-            ...document.querySelectorAll(
-              "[data-category-panel] [data-category]",
-            ),
-          ].map((e) => e.getAttribute("data-category"));
+          const ids = [...document.querySelectorAll("[data-category-panel] [data-category]")].map(
+            (e) => e.getAttribute("data-category"),
+          );
           return ids.includes(id) ? null : ids;
         }, hidden);
         assert.ok(after.length > 0);
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         const ids = await viewCategories(program, VIEWS[2]);
-        assert.ok(
-          !ids.includes(hidden),
-          `category ${hidden} stays hidden after a restart`,
-        );
+        assert.ok(!ids.includes(hidden), `category ${hidden} stays hidden after a restart`);
       });
     } finally {
       await rm(dirs.root, { recursive: true, force: true });

@@ -25,11 +25,28 @@ let film;
 /** A one-minute clip, made once for the file. */
 function makeClip(path) {
   execFileSync("ffmpeg", [
-    "-loglevel", "error",
-    "-f", "lavfi", "-i", "testsrc=duration=60:size=160x120:rate=10",
-    "-f", "lavfi", "-i", "sine=duration=60",
-    "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac",
-    "-shortest", "-f", "mpegts", path,
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "testsrc=duration=60:size=160x120:rate=10",
+    "-f",
+    "lavfi",
+    "-i",
+    "sine=duration=60",
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-g",
+    "10",
+    "-c:a",
+    "aac",
+    "-shortest",
+    "-f",
+    "mpegts",
+    path,
   ]);
 }
 
@@ -88,9 +105,7 @@ after(async () => {
   if (media) await rm(media, { recursive: true, force: true });
 });
 
-test(
-  "a searched film's page shows the provider's details and Watch starts mpv at zero",
-  async () => {
+test("a searched film's page shows the provider's details and Watch starts mpv at zero", async () => {
   await withProgram({ env: { ...env, MPV_HOME: media }, timeoutMs: 120_000 }, async (program) => {
     await program.evaluate(() => {
       if (document.querySelector("[data-search-field]")) return;
@@ -157,5 +172,4 @@ test(
       30_000,
     );
   });
-},
-);
+});

@@ -31,7 +31,8 @@ function pickPair() {
   const films = Array.from({ length: c.sizes.movies }, (_, i) => c.movie(i));
   for (const film of films) {
     const same = films.filter((m) => m.title === film.title);
-    if (same.length !== 2 || same.some((m) => m.year === null || typeof m.stream_id !== "number")) continue;
+    if (same.length !== 2 || same.some((m) => m.year === null || typeof m.stream_id !== "number"))
+      continue;
     if (same[0].year === same[1].year) return same;
   }
   throw new Error("the catalogue has no title in exactly two versions");
@@ -60,7 +61,12 @@ after(async () => {
 function video() {
   const v = document.querySelector("video[data-player-video]");
   return v
-    ? { url: v.getAttribute("data-url") ?? v.currentSrc, time: v.currentTime, paused: v.paused, ready: v.readyState }
+    ? {
+        url: v.getAttribute("data-url") ?? v.currentSrc,
+        time: v.currentTime,
+        paused: v.paused,
+        ready: v.readyState,
+      }
     : null;
 }
 
@@ -83,7 +89,8 @@ function firstPlayingTime(id, ms) {
         document.removeEventListener("seeked", onSeeked, true);
         resolve(value);
       };
-      if (v && seeked && mine(v) && !v.paused && !v.seeking && v.readyState >= 3) return done(v.currentTime);
+      if (v && seeked && mine(v) && !v.paused && !v.seeking && v.readyState >= 3)
+        return done(v.currentTime);
       if (Date.now() > end) return done(null);
       setTimeout(look, 20);
     };
@@ -105,99 +112,159 @@ function markOtherVersion() {
   );
   if (!other) return false;
   other.setAttribute("data-other-version", "");
-  other.addEventListener("click", () => (window.__zibPickedAt = v.currentTime), { capture: true, once: true });
+  other.addEventListener("click", () => (window.__zibPickedAt = v.currentTime), {
+    capture: true,
+    once: true,
+  });
   return true;
 }
 
 async function failureNotes(program, name) {
-  await writeFile(join(tmpdir(), `zib-film-versions-${name}.png`), await program.screenshot()).catch(() => {});
+  await writeFile(
+    join(tmpdir(), `zib-film-versions-${name}.png`),
+    await program.screenshot(),
+  ).catch(() => {});
   const page = await program.evaluate(() => window.__zibConsole ?? []).catch(() => []);
   const asked = provider.requests.filter((r) => r.url.includes("/movie/")).map((r) => r.url);
   return `page console:\n${page.join("\n")}\nfilm requests:\n${asked.join("\n")}\nprogram log:\n${program.log().slice(-6000)}`;
 }
 
-test("the other version of a film resumed at 2:00 plays from the same place", { timeout: 420_000 }, async (t) => {
-  const { dirs, env } = await isolatedRun();
-  const [first] = pair;
-  try {
-    await writeGuidedState(dirs.config, {
-      ...loopbackSubscription(provider, PROFILE),
-      playbackPreference: "integrated",
-      playbackChosen: true,
-      view: "search",
-      resumePositions: {
-        [`${PROFILE}:movie:${first.stream_id}`]: { time: SAVED_AT, duration: 240, at: Date.now() },
-      },
-    });
-    await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-      // What the page says and its element does, for the failure's notes.
-      await program.evaluate(() => {
-        const seen = (window.__zibConsole = []);
-        for (const level of ["warn", "error"]) {
-          const original = console[level].bind(console);
-          console[level] = (...args) => {
-            seen.push(`${level}: ${args.map(String).join(" ")}`);
-            original(...args);
-          };
-        }
-        addEventListener("error", (e) => seen.push(`error event: ${e.message}`));
-        for (const name of ["loadedmetadata", "durationchange", "seeking", "seeked", "playing", "ended", "emptied", "error"])
-          document.addEventListener(name, (e) => {
-            const v = e.target;
-            if (v instanceof HTMLVideoElement)
-              seen.push(`${Math.round(performance.now())} ${name} t=${v.currentTime} d=${v.duration} ${v.getAttribute("data-url") ?? ""}`);
-          }, true);
-        return true;
+test(
+  "the other version of a film resumed at 2:00 plays from the same place",
+  { timeout: 420_000 },
+  async (t) => {
+    const { dirs, env } = await isolatedRun();
+    const [first] = pair;
+    try {
+      await writeGuidedState(dirs.config, {
+        ...loopbackSubscription(provider, PROFILE),
+        playbackPreference: "integrated",
+        playbackChosen: true,
+        view: "search",
+        resumePositions: {
+          [`${PROFILE}:movie:${first.stream_id}`]: {
+            time: SAVED_AT,
+            duration: 240,
+            at: Date.now(),
+          },
+        },
       });
-      try {
-        // The film's page from a search, with both versions and the saved position.
-        await program.waitFor(() => {
-          if (document.querySelector("[data-search-field]")) return true;
-          document.querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')?.click();
-          return false;
+      await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+        // What the page says and its element does, for the failure's notes.
+        await program.evaluate(() => {
+          const seen = (window.__zibConsole = []);
+          for (const level of ["warn", "error"]) {
+            const original = console[level].bind(console);
+            console[level] = (...args) => {
+              seen.push(`${level}: ${args.map(String).join(" ")}`);
+              original(...args);
+            };
+          }
+          addEventListener("error", (e) => seen.push(`error event: ${e.message}`));
+          for (const name of [
+            "loadedmetadata",
+            "durationchange",
+            "seeking",
+            "seeked",
+            "playing",
+            "ended",
+            "emptied",
+            "error",
+          ])
+            document.addEventListener(
+              name,
+              (e) => {
+                const v = e.target;
+                if (v instanceof HTMLVideoElement)
+                  seen.push(
+                    `${Math.round(performance.now())} ${name} t=${v.currentTime} d=${v.duration} ${v.getAttribute("data-url") ?? ""}`,
+                  );
+              },
+              true,
+            );
+          return true;
         });
-        await program.evaluate(typeSearch, first.title);
-        await program.waitFor(() => {
-          const result = document.querySelector('[data-result="movie"]');
-          result?.click();
-          return document.querySelectorAll("[data-version]").length >= 2 && /min/.test(document.querySelector("[data-media-primary]")?.textContent ?? "");
-        });
-        const page = await program.evaluate(() => ({
-          versions: document.querySelectorAll("[data-version]").length,
-          primary: document.querySelector("[data-media-primary]").textContent,
-        }));
-        assert.equal(page.versions, 2);
-        assert.match(page.primary, /2 min/);
+        try {
+          // The film's page from a search, with both versions and the saved position.
+          await program.waitFor(() => {
+            if (document.querySelector("[data-search-field]")) return true;
+            document
+              .querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')
+              ?.click();
+            return false;
+          });
+          await program.evaluate(typeSearch, first.title);
+          await program.waitFor(() => {
+            const result = document.querySelector('[data-result="movie"]');
+            result?.click();
+            return (
+              document.querySelectorAll("[data-version]").length >= 2 &&
+              /min/.test(document.querySelector("[data-media-primary]")?.textContent ?? "")
+            );
+          });
+          const page = await program.evaluate(() => ({
+            versions: document.querySelectorAll("[data-version]").length,
+            primary: document.querySelector("[data-media-primary]").textContent,
+          }));
+          assert.equal(page.versions, 2);
+          assert.match(page.primary, /2 min/);
 
-        // Resumed at 2:00 in the built-in player.
-        await program.click("[data-media-primary]");
-        const resumed = await program.evaluate(firstPlayingTime, first.stream_id, TIMEOUT - 20_000);
-        assert.ok(resumed !== null, "the first version plays");
-        assert.ok(Math.abs(resumed - SAVED_AT) < 3, `the first version starts at ${resumed} s`);
-        const firstUrl = (await program.evaluate(video)).url;
-        assert.match(firstUrl, new RegExp(`/movie/${provider.username}/${provider.password}/${first.stream_id}\\.mp4$`));
+          // Resumed at 2:00 in the built-in player.
+          await program.click("[data-media-primary]");
+          const resumed = await program.evaluate(
+            firstPlayingTime,
+            first.stream_id,
+            TIMEOUT - 20_000,
+          );
+          assert.ok(resumed !== null, "the first version plays");
+          assert.ok(Math.abs(resumed - SAVED_AT) < 3, `the first version starts at ${resumed} s`);
+          const firstUrl = (await program.evaluate(video)).url;
+          assert.match(
+            firstUrl,
+            new RegExp(
+              `/movie/${provider.username}/${provider.password}/${first.stream_id}\\.mp4$`,
+            ),
+          );
 
-        // The other version from the options panel, at the same place.
-        await until(() => program.evaluate(markOtherVersion), "the other version in the options panel", TIMEOUT);
-        await program.click("[data-other-version]");
-        const other = pair.find((m) => m !== first);
-        const switched = await program.evaluate(firstPlayingTime, other.stream_id, TIMEOUT - 20_000);
-        const pickedAt = await program.evaluate(() => window.__zibPickedAt ?? null);
-        assert.ok(pickedAt > SAVED_AT, `picked at ${pickedAt} s`);
-        assert.ok(switched !== null, "the other version plays");
-        assert.ok(Math.abs(switched - pickedAt) <= 3, `picked at ${pickedAt} s, the other version starts at ${switched} s`);
-        assert.ok(
-          provider.requests.some((r) => r.url === `/movie/${provider.username}/${provider.password}/${other.stream_id}.mp4`),
-          "the provider was asked for the other version's address",
-        );
-        t.diagnostic(`resumed at ${resumed} s; picked at ${pickedAt} s, the other version from ${switched} s`);
-        if (process.env.ZIB_SHOT) await writeFile(`${process.env.ZIB_SHOT}-versions.png`, await program.screenshot());
-      } catch (error) {
-        error.message += `\n${await failureNotes(program, "failure")}`;
-        throw error;
-      }
-    });
-  } finally {
-    await rm(dirs.root, { recursive: true, force: true });
-  }
-});
+          // The other version from the options panel, at the same place.
+          await until(
+            () => program.evaluate(markOtherVersion),
+            "the other version in the options panel",
+            TIMEOUT,
+          );
+          await program.click("[data-other-version]");
+          const other = pair.find((m) => m !== first);
+          const switched = await program.evaluate(
+            firstPlayingTime,
+            other.stream_id,
+            TIMEOUT - 20_000,
+          );
+          const pickedAt = await program.evaluate(() => window.__zibPickedAt ?? null);
+          assert.ok(pickedAt > SAVED_AT, `picked at ${pickedAt} s`);
+          assert.ok(switched !== null, "the other version plays");
+          assert.ok(
+            Math.abs(switched - pickedAt) <= 3,
+            `picked at ${pickedAt} s, the other version starts at ${switched} s`,
+          );
+          assert.ok(
+            provider.requests.some(
+              (r) =>
+                r.url === `/movie/${provider.username}/${provider.password}/${other.stream_id}.mp4`,
+            ),
+            "the provider was asked for the other version's address",
+          );
+          t.diagnostic(
+            `resumed at ${resumed} s; picked at ${pickedAt} s, the other version from ${switched} s`,
+          );
+          if (process.env.ZIB_SHOT)
+            await writeFile(`${process.env.ZIB_SHOT}-versions.png`, await program.screenshot());
+        } catch (error) {
+          error.message += `\n${await failureNotes(program, "failure")}`;
+          throw error;
+        }
+      });
+    } finally {
+      await rm(dirs.root, { recursive: true, force: true });
+    }
+  },
+);

@@ -10,9 +10,7 @@ let program;
 
 before(async () => {
   program = await startProgram({ windowManager: true });
-  await program.waitFor(
-    () => !!document.querySelector("[data-testid=app-root]"),
-  );
+  await program.waitFor(() => !!document.querySelector("[data-testid=app-root]"));
 });
 
 after(async () => {
@@ -30,8 +28,7 @@ const windowFullscreen = async () => {
 async function waitForWindow(fullscreen) {
   const deadline = Date.now() + 15000;
   while ((await windowFullscreen()) !== fullscreen) {
-    if (Date.now() > deadline)
-      throw new Error(`the window never became fullscreen=${fullscreen}`);
+    if (Date.now() > deadline) throw new Error(`the window never became fullscreen=${fullscreen}`);
     await new Promise((ok) => setTimeout(ok, 100));
   }
 }

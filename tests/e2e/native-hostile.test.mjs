@@ -20,8 +20,23 @@ let clip;
 before(async () => {
   const dir = await mkdtemp(join(tmpdir(), "zib-hostile-"));
   const file = join(dir, "clip.mp4");
-  execFileSync("ffmpeg", ["-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=160x120:rate=10",
-    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-movflags", "+faststart", file]);
+  execFileSync("ffmpeg", [
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "testsrc=duration=1:size=160x120:rate=10",
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-pix_fmt",
+    "yuv420p",
+    "-movflags",
+    "+faststart",
+    file,
+  ]);
   clip = await readFile(file);
   await rm(dir, { recursive: true, force: true });
   provider = createHttpServer((req, res) => {
@@ -104,7 +119,10 @@ test("malformed calls are answered as errors and the program carries on", async 
     for (let i = 0; i < 1000; i++) inner = inner[0] = [];
     return {
       kind: await call("plugin:event|listen", { event: "x", handler: 1, target: { kind: 1 } }),
-      label: await call("plugin:event|emit_to", { event: "x", target: { kind: "AnyLabel", label: 5 } }),
+      label: await call("plugin:event|emit_to", {
+        event: "x",
+        target: { kind: "AnyLabel", label: 5 },
+      }),
       deep: await call("plugin:event|emit", { event: "x", payload: deep }),
       huge: await call("plugin:event|emit", { event: "x", payload: "x".repeat(40 * 1024 * 1024) }),
     };
@@ -121,7 +139,9 @@ test("under the page's policy, logos, streams, requests and workers still load; 
   const base = `http://127.0.0.1:${provider.address().port}`;
   const seen = await program.evaluate(async (base) => {
     const violations = [];
-    document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
+    document.addEventListener("securitypolicyviolation", (e) =>
+      violations.push(e.effectiveDirective),
+    );
     const timeout = (ms) => new Promise((ok) => setTimeout(() => ok("timeout"), ms));
     const logo = await Promise.race([
       new Promise((ok) => {
@@ -143,10 +163,15 @@ test("under the page's policy, logos, streams, requests and workers still load; 
       }),
       timeout(15000),
     ]);
-    const request = await fetch(base + "/x").then((r) => r.status, (e) => String(e));
+    const request = await fetch(base + "/x").then(
+      (r) => r.status,
+      (e) => String(e),
+    );
     const blobWorker = await Promise.race([
       new Promise((ok) => {
-        const url = URL.createObjectURL(new Blob(["postMessage('up')"], { type: "text/javascript" }));
+        const url = URL.createObjectURL(
+          new Blob(["postMessage('up')"], { type: "text/javascript" }),
+        );
         const worker = new Worker(url);
         worker.onmessage = (e) => ok(e.data);
         worker.onerror = () => ok("error");
@@ -157,7 +182,14 @@ test("under the page's policy, logos, streams, requests and workers still load; 
     inline.textContent = "window.__inlineRan = true";
     document.body.appendChild(inline);
     await timeout(200);
-    return { logo, stream, request, blobWorker, inlineRan: window.__inlineRan === true, violations };
+    return {
+      logo,
+      stream,
+      request,
+      blobWorker,
+      inlineRan: window.__inlineRan === true,
+      violations,
+    };
   }, base);
   assert.equal(seen.logo, "loaded");
   assert.equal(seen.stream, "loaded");
@@ -172,7 +204,11 @@ async function windowColours(pid) {
   const environ = (await readFile(`/proc/${pid}/environ`, "utf8")).split("\0");
   const value = (name) => environ.find((l) => l.startsWith(name + "="))?.slice(name.length + 1);
   const env = { ...process.env, DISPLAY: value("DISPLAY"), XAUTHORITY: value("XAUTHORITY") };
-  const { stdout } = await run("sh", ["-c", "import -window root miff:- | convert - -format %k info:"], { env });
+  const { stdout } = await run(
+    "sh",
+    ["-c", "import -window root miff:- | convert - -format %k info:"],
+    { env },
+  );
   return Number(stdout.trim());
 }
 

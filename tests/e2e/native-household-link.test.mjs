@@ -5,26 +5,15 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { access, readFile } from "node:fs/promises";
 import { testBuildDir, testProgramPath } from "./lib/program.mjs";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
-import {
-  householdFetch,
-  installHouseholdBridge,
-} from "./fixtures/householdSync/bridge.mjs";
+import { householdFetch, installHouseholdBridge } from "./fixtures/householdSync/bridge.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
-import {
-  TEST_SYNC_BASE,
-  TEST_SYNC_PORT,
-  testBuildFiles,
-} from "../../tools/sync/testBuild.js";
+import { TEST_SYNC_BASE, TEST_SYNC_PORT, testBuildFiles } from "../../tools/sync/testBuild.js";
 
 const TIMEOUT = 120000;
 let service;
@@ -33,9 +22,7 @@ let browser;
 
 before(async () => {
   await access(testProgramPath).catch(() => {
-    throw new Error(
-      `no test program at ${testProgramPath}: build with scripts/build`,
-    );
+    throw new Error(`no test program at ${testProgramPath}: build with scripts/build`);
   });
   const files = testBuildFiles(testBuildDir);
   service = await startSyncService({ port: TEST_SYNC_PORT, tls: files });
@@ -68,16 +55,9 @@ after(async () => {
 /** Opens the sync section from the menu; true once it is there. */
 function openSyncSection() {
   if (document.querySelector('[data-settings-section="sync"]')) return true;
-  const category = document.querySelector(
-    '[data-settings-category="household"]',
-  );
+  const category = document.querySelector('[data-settings-category="household"]');
   if (category) category.click();
-  else
-    document
-      .querySelector(
-        '[data-tv-region="menu"] nav button[aria-label="Settings"]',
-      )
-      ?.click();
+  else document.querySelector('[data-tv-region="menu"] nav button[aria-label="Settings"]')?.click();
   return false;
 }
 
@@ -92,16 +72,13 @@ function clickButton(name) {
 }
 
 function shownCode() {
-  const digits = document.querySelector(
-    '[data-settings-section="sync"] [data-link-digits]',
-  );
+  const digits = document.querySelector('[data-settings-section="sync"] [data-link-digits]');
   return digits?.getAttribute("data-link-digits") ?? null;
 }
 
 function linkStatus() {
   return (
-    document.querySelector('[data-settings-section="sync"] [data-link-status]')
-      ?.textContent ?? ""
+    document.querySelector('[data-settings-section="sync"] [data-link-status]')?.textContent ?? ""
   );
 }
 
@@ -115,11 +92,9 @@ function twoDevices() {
 }
 
 const deviceNames = () =>
-  [
-    ...document.querySelectorAll(
-      '[data-settings-section="sync"] [data-sync-device]',
-    ),
-  ].map((row) => row.textContent);
+  [...document.querySelectorAll('[data-settings-section="sync"] [data-sync-device]')].map(
+    (row) => row.textContent,
+  );
 
 test(
   "the program shows a code, the page sends it, and the link survives a restart",
@@ -130,61 +105,42 @@ test(
     const page = browser.page;
     await page.goto(server.url);
     await page.waitForSelector('[data-testid="app-root"]', { timeout: 60000 });
-    await page.focus(
-      '[data-tv-region="menu"] nav button[aria-label="Settings"]',
-      { timeout: 60000 },
-    );
+    await page.focus('[data-tv-region="menu"] nav button[aria-label="Settings"]', {
+      timeout: 60000,
+    });
     await page.keyboard.press("Enter");
     await page.click('[data-settings-category="household"]', {
       timeout: 60000,
     });
     const section = page.locator('[data-settings-section="sync"]');
 
-    await withProgram(
-      { env, timeoutMs: TIMEOUT, program: testProgramPath },
-      async (program) => {
-        await program.waitFor(openSyncSection);
-        await program.waitFor(clickButton, "Show a code");
-        const code = await program.waitFor(shownCode);
-        assert.match(code, /^\d{6}$/);
+    await withProgram({ env, timeoutMs: TIMEOUT, program: testProgramPath }, async (program) => {
+      await program.waitFor(openSyncSection);
+      await program.waitFor(clickButton, "Show a code");
+      const code = await program.waitFor(shownCode);
+      assert.match(code, /^\d{6}$/);
 
-        await section
-          .getByRole("button", { name: "Enter a code", exact: true })
-          .click();
-        await section
-          .locator("[data-link-code]")
-          .fill(`${code.slice(0, 3)} ${code.slice(3)}`);
-        await section
-          .getByRole("button", { name: "Link", exact: true })
-          .click();
-        await section
-          .locator("[data-link-status]", { hasText: "Done" })
-          .waitFor({ timeout: 60000 });
+      await section.getByRole("button", { name: "Enter a code", exact: true }).click();
+      await section.locator("[data-link-code]").fill(`${code.slice(0, 3)} ${code.slice(3)}`);
+      await section.getByRole("button", { name: "Link", exact: true }).click();
+      await section.locator("[data-link-status]", { hasText: "Done" }).waitFor({ timeout: 60000 });
 
-        await program.waitFor(() => {
-          const text = document.querySelector(
-            '[data-settings-section="sync"] [data-link-status]',
-          )?.textContent;
-          return text?.startsWith("This device is linked with") ? text : null;
-        });
-        await program.waitFor(twoDevices);
-        const names = await program.evaluate(deviceNames);
-        assert.equal(names.length, 2);
-      },
-    );
+      await program.waitFor(() => {
+        const text = document.querySelector(
+          '[data-settings-section="sync"] [data-link-status]',
+        )?.textContent;
+        return text?.startsWith("This device is linked with") ? text : null;
+      });
+      await program.waitFor(twoDevices);
+      const names = await program.evaluate(deviceNames);
+      assert.equal(names.length, 2);
+    });
 
-    await withProgram(
-      { env, timeoutMs: TIMEOUT, program: testProgramPath },
-      async (program) => {
-        await program.waitFor(openSyncSection);
-        await program.waitFor(twoDevices);
-        assert.ok(
-          (await program.evaluate(deviceNames)).some((row) =>
-            row.includes("this device"),
-          ),
-        );
-        assert.equal(await program.evaluate(linkStatus), "");
-      },
-    );
+    await withProgram({ env, timeoutMs: TIMEOUT, program: testProgramPath }, async (program) => {
+      await program.waitFor(openSyncSection);
+      await program.waitFor(twoDevices);
+      assert.ok((await program.evaluate(deviceNames)).some((row) => row.includes("this device")));
+      assert.equal(await program.evaluate(linkStatus), "");
+    });
   },
 );

@@ -7,20 +7,11 @@ import { randomBytes, randomUUID } from "node:crypto";
 import { access, mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { startProgram, testBuildDir, testProgramPath } from "./lib/program.mjs";
-import {
-  filesUnder,
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { bundlePageScript, webModule } from "./lib/page-script.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
-import {
-  TEST_SYNC_BASE,
-  TEST_SYNC_PORT,
-  testBuildFiles,
-} from "../../tools/sync/testBuild.js";
+import { TEST_SYNC_BASE, TEST_SYNC_PORT, testBuildFiles } from "../../tools/sync/testBuild.js";
 
 let service;
 let program;
@@ -42,9 +33,7 @@ import { syncApi, SyncHttpError } from ${webModule("household/sync/syncApi.ts")}
 
 before(async () => {
   await access(testProgramPath).catch(() => {
-    throw new Error(
-      `no test program at ${testProgramPath}: build with scripts/build`,
-    );
+    throw new Error(`no test program at ${testProgramPath}: build with scripts/build`);
   });
   service = await startSyncService({
     port: TEST_SYNC_PORT,
@@ -89,8 +78,7 @@ test("the known answers on the program's WebCrypto", async () => {
 
 test("the eight operations through the bridge over HTTPS", async () => {
   const outcome = await program.evaluate(async () => {
-    const { deriveHouseholdKeys, itemName, sealValue, openValue, syncApi } =
-      window.__household;
+    const { deriveHouseholdKeys, itemName, sealValue, openValue, syncApi } = window.__household;
     const secret = crypto.getRandomValues(new Uint8Array(32));
     const keys = await deriveHouseholdKeys(secret);
     const status = (promise) =>
@@ -112,17 +100,13 @@ test("the eight operations through the bridge over HTTPS", async () => {
       ]),
     );
     const page = await syncApi.pull(keys.gid, keys.token, 0);
-    out.pulled = await Promise.all(
-      page.items.map((i) => openValue(keys.enc, i.v)),
-    );
+    out.pulled = await Promise.all(page.items.map((i) => openValue(keys.enc, i.v)));
     out.rev = page.rev;
     out.wrongToken = await status(syncApi.pull(keys.gid, "not-the-token", 0));
     out.openLink = await status(syncApi.openLink("slot-e2e", "pub-a"));
     out.lookupLink = await status(syncApi.lookupLink("slot-e2e"));
     out.collectEarly = await status(syncApi.collectLink("slot-e2e"));
-    out.answerLink = await status(
-      syncApi.answerLink("slot-e2e", "pub-b", "box"),
-    );
+    out.answerLink = await status(syncApi.answerLink("slot-e2e", "pub-b", "box"));
     out.collectLink = await status(syncApi.collectLink("slot-e2e"));
     out.remove = await status(syncApi.remove(keys.gid, keys.token));
     out.afterRemove = await status(syncApi.pull(keys.gid, keys.token, 0));

@@ -6,12 +6,7 @@ import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
-import {
-  filesUnder,
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { artifacts } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 
@@ -31,12 +26,8 @@ after(async () => {
 const run = (body) => withProgram({ env }, body);
 
 async function savedState() {
-  const file = (await filesUnder(dirs.config)).find((f) =>
-    f.endsWith("/zibtv-state.bin"),
-  );
-  return file
-    ? JSON.parse(JSON.parse(await readFile(file, "utf8")).state)
-    : undefined;
+  const file = (await filesUnder(dirs.config)).find((f) => f.endsWith("/zibtv-state.bin"));
+  return file ? JSON.parse(JSON.parse(await readFile(file, "utf8")).state) : undefined;
 }
 
 // Page helpers, sent to the page as source: each clicks or types as the user would.
@@ -57,10 +48,7 @@ function type(program, selector, text) {
       for (let i = 0; i < 200 && !document.querySelector(selector); i++)
         await new Promise((ok) => setTimeout(ok, 50));
       const field = document.querySelector(selector);
-      const set = Object.getOwnPropertyDescriptor(
-        HTMLInputElement.prototype,
-        "value",
-      ).set;
+      const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
       set.call(field, text);
       field.dispatchEvent(new Event("input", { bubbles: true }));
       return true;
@@ -75,9 +63,7 @@ function back(program) {
   return program.evaluate(() => {
     const dialogs = document.querySelectorAll("dialog[open]");
     const top = dialogs[dialogs.length - 1];
-    const target = top?.contains(document.activeElement)
-      ? document.activeElement
-      : top;
+    const target = top?.contains(document.activeElement) ? document.activeElement : top;
     target.dispatchEvent(
       new KeyboardEvent("keydown", {
         key: "Escape",
@@ -90,46 +76,28 @@ function back(program) {
 }
 
 const shown = (program, selector) =>
-  program.waitFor(
-    (selector) => document.querySelector(selector) !== null,
-    selector,
-  );
+  program.waitFor((selector) => document.querySelector(selector) !== null, selector);
 const gone = (program, selector) =>
-  program.waitFor(
-    (selector) => document.querySelector(selector) === null,
-    selector,
-  );
+  program.waitFor((selector) => document.querySelector(selector) === null, selector);
 
 async function enterCode(program, label) {
   await program.waitFor(
-    (label) =>
-      document.querySelector("[data-pin-dialog] input + p")?.textContent ===
-      label,
+    (label) => document.querySelector("[data-pin-dialog] input + p")?.textContent === label,
     label,
   );
   await type(program, "[data-pin-dialog] input", CODE);
 }
 
 async function openWho(program) {
-  if (
-    await program.evaluate(
-      () => !!document.querySelector("[data-who-is-watching]"),
-    )
-  )
-    return;
-  await click(
-    program,
-    '[data-tv-region="menu"] button[aria-label^="Switch profile"]',
-  );
+  if (await program.evaluate(() => !!document.querySelector("[data-who-is-watching]"))) return;
+  await click(program, '[data-tv-region="menu"] button[aria-label^="Switch profile"]');
   await shown(program, "[data-who-is-watching]");
 }
 
 const activeName = (program) =>
   program.evaluate(() =>
     document
-      .querySelector(
-        '[data-tv-region="menu"] button[aria-label^="Switch profile"]',
-      )
+      .querySelector('[data-tv-region="menu"] button[aria-label^="Switch profile"]')
       ?.getAttribute("aria-label"),
   );
 
@@ -148,22 +116,15 @@ async function addViewer(program, name, { kids = false, picture } = {}) {
 }
 
 async function openParental(program) {
-  await click(
-    program,
-    '[data-tv-region="menu"] nav button[aria-label="Settings"]',
-  );
+  await click(program, '[data-tv-region="menu"] nav button[aria-label="Settings"]');
   // The page focuses its first category as it opens, and focus picks a category: wait for it.
-  await program.waitFor(
-    () => document.activeElement?.closest("[data-settings-category]") != null,
-  );
+  await program.waitFor(() => document.activeElement?.closest("[data-settings-category]") != null);
   await click(program, '[data-settings-category="household"]');
   await shown(program, '[data-settings-section="parental"]');
 }
 
 test("viewers and the parental code, across a restart", async () => {
-  const identifier = await run((program) =>
-    program.invoke("plugin:app|identifier"),
-  );
+  const identifier = await run((program) => program.invoke("plugin:app|identifier"));
   assert.equal(identifier.ok, true);
   await writeGuidedState(dirs.config, {});
 
@@ -176,11 +137,7 @@ test("viewers and the parental code, across a restart", async () => {
     await openParental(program);
     await program.evaluate(
       () =>
-        [
-          ...document.querySelectorAll(
-            '[data-settings-section="parental"] button',
-          ),
-        ]
+        [...document.querySelectorAll('[data-settings-section="parental"] button')]
           .find((b) => b.textContent === "Set a code")
           .focus() ?? document.activeElement.click(),
     );
@@ -188,18 +145,14 @@ test("viewers and the parental code, across a restart", async () => {
     await enterCode(program, "Enter it once more.");
     await gone(program, "[data-pin-dialog]");
     assert.equal(
-      await program.evaluate(
-        () => document.querySelector("[data-parental-status]")?.textContent,
-      ),
+      await program.evaluate(() => document.querySelector("[data-parental-status]")?.textContent),
       "On",
     );
 
     // To the kids viewer freely, and back to "main" only with the code.
     await openWho(program);
     const kid = await program.evaluate(
-      () =>
-        document.querySelector('[data-viewer][aria-label="Kid (Kids)"]')
-          ?.dataset.viewer,
+      () => document.querySelector('[data-viewer][aria-label="Kid (Kids)"]')?.dataset.viewer,
     );
     await click(program, `[data-viewer="${kid}"]`);
     await gone(program, "[data-who-is-watching]");
@@ -208,9 +161,7 @@ test("viewers and the parental code, across a restart", async () => {
     await click(program, '[data-viewer="main"]');
     await type(program, "[data-pin-dialog] input", "0000");
     await program.waitFor(
-      () =>
-        document.querySelector("[data-pin-notice]")?.textContent ===
-        "Wrong code.",
+      () => document.querySelector("[data-pin-notice]")?.textContent === "Wrong code.",
     );
     await enterCode(program, "Parental code to leave the kids profile");
     await gone(program, "[data-who-is-watching]");
@@ -218,11 +169,7 @@ test("viewers and the parental code, across a restart", async () => {
 
     const saved = await until(async () => {
       const state = await savedState();
-      return (
-        state?.parentalPin?.hash === DIGEST &&
-        state.viewers?.length === 3 &&
-        state
-      );
+      return state?.parentalPin?.hash === DIGEST && state.viewers?.length === 3 && state;
     }, "the viewers and the code saved");
     assert.equal(saved.activeViewerId, "main");
   });
@@ -231,9 +178,7 @@ test("viewers and the parental code, across a restart", async () => {
     // Two or more viewers: the screen asks who is watching at start.
     await shown(program, "[data-who-is-watching]");
     const tiles = await program.evaluate(() =>
-      [
-        ...document.querySelectorAll("[data-who-is-watching] [data-viewer]"),
-      ].map((b) => ({
+      [...document.querySelectorAll("[data-who-is-watching] [data-viewer]")].map((b) => ({
         label: b.getAttribute("aria-label"),
         picture: b.querySelector("img")?.getAttribute("src") ?? null,
         loaded: b.querySelector("img")?.complete === true,
@@ -251,23 +196,15 @@ test("viewers and the parental code, across a restart", async () => {
     );
     // For a look: the pictures as the program's web view draws them, two frames on.
     await program.evaluate(
-      () =>
-        new Promise((ok) =>
-          requestAnimationFrame(() => requestAnimationFrame(() => ok(true))),
-        ),
+      () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok(true)))),
     );
     await mkdir(artifacts, { recursive: true });
-    await writeFile(
-      join(artifacts, "household-who.png"),
-      await program.screenshot(),
-    );
+    await writeFile(join(artifacts, "household-who.png"), await program.screenshot());
     await back(program);
     await gone(program, "[data-who-is-watching]");
     await openParental(program);
     assert.equal(
-      await program.evaluate(
-        () => document.querySelector("[data-parental-status]")?.textContent,
-      ),
+      await program.evaluate(() => document.querySelector("[data-parental-status]")?.textContent),
       "On",
     );
   });
@@ -277,10 +214,7 @@ test("viewers and the parental code, across a restart", async () => {
   assert.deepEqual(Object.keys(state.parentalPin).sort(), ["at", "hash"]);
   assert.equal(state.parentalPin.hash, DIGEST);
   const alone = new RegExp(`(?<![0-9a-zA-Z])${CODE}(?![0-9a-zA-Z])`);
-  for (const file of [
-    ...(await filesUnder(dirs.config)),
-    ...(await filesUnder(dirs.data)),
-  ]) {
+  for (const file of [...(await filesUnder(dirs.config)), ...(await filesUnder(dirs.data))]) {
     const text = await readFile(file, "latin1");
     assert.doesNotMatch(text, alone, file);
   }

@@ -102,7 +102,11 @@ test("a streamed body is read chunk by chunk before it ends", async () => {
     const { value } = await window.__testReader.read();
     return new TextDecoder().decode(value);
   }, url("/held"));
-  assert.equal(first, "first piece", "the first piece arrives while the server still holds the rest");
+  assert.equal(
+    first,
+    "first piece",
+    "the first piece arrives while the server still holds the rest",
+  );
   releaseStream();
   const rest = await program.evaluate(async () => {
     let text = "";
@@ -118,7 +122,10 @@ test("a streamed body is read chunk by chunk before it ends", async () => {
 test("aborting a live body cancels it natively", async () => {
   const outcome = await program.evaluate(async (address) => {
     const control = new AbortController();
-    const response = await window.__testShellFetch(address, { signal: control.signal, connectTimeout: 15000 });
+    const response = await window.__testShellFetch(address, {
+      signal: control.signal,
+      connectTimeout: 15000,
+    });
     const reader = response.body.getReader();
     let bytes = 0;
     while (bytes < 100000) bytes += (await reader.read()).value.byteLength;
@@ -131,18 +138,27 @@ test("aborting a live body cancels it natively", async () => {
     }
   }, url("/live.ts"));
   assert.equal(outcome, "Request cancelled");
-  assert.ok(await waitUntil(() => streamGone.includes("/live.ts")), "the server saw the connection close");
+  assert.ok(
+    await waitUntil(() => streamGone.includes("/live.ts")),
+    "the server saw the connection close",
+  );
 });
 
 test("the bridge's own chunks carry the end flag", async () => {
   const chunks = await program.evaluate(async (address) => {
     const invoke = window.__ZIB_INTERNALS__.invoke;
-    const rid = await invoke("plugin:http|fetch", { clientConfig: { method: "GET", url: address, headers: [], data: null } });
+    const rid = await invoke("plugin:http|fetch", {
+      clientConfig: { method: "GET", url: address, headers: [], data: null },
+    });
     const answer = await invoke("plugin:http|fetch_send", { rid });
     const out = [];
     for (;;) {
       const bytes = await invoke("plugin:http|fetch_read_body", { rid: answer.rid });
-      out.push({ kind: bytes instanceof Uint8Array, last: bytes[bytes.length - 1], size: bytes.length });
+      out.push({
+        kind: bytes instanceof Uint8Array,
+        last: bytes[bytes.length - 1],
+        size: bytes.length,
+      });
       if (bytes[bytes.length - 1] === 1) return { chunks: out, bodyUrl: typeof answer.bodyUrl };
     }
   }, url("/list.json"));

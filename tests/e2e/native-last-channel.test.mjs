@@ -3,11 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -38,12 +34,7 @@ function playerRecord() {
     let hook = HOOKED.has(fiber.tag) ? fiber.memoizedState : null;
     for (let n = 0; hook && n < 100; n++, hook = hook.next) {
       const value = hook.memoizedState;
-      if (
-        value &&
-        typeof value === "object" &&
-        "sessionId" in value &&
-        "embeddedUrl" in value
-      )
+      if (value && typeof value === "object" && "sessionId" in value && "embeddedUrl" in value)
         return { url: value.url ?? null };
     }
     stack.push(fiber.sibling, fiber.child);
@@ -99,32 +90,26 @@ const subscriptionState = (historyIndex) => ({
 const liveListAsked = () =>
   provider.requests.some((r) => r.url.includes("action=get_live_streams"));
 
-test(
-  "an imported list starts its last channel at once",
-  { timeout: 300000 },
-  async () => {
-    const address = (n) => `${provider.url}/list/${n}.ts`;
-    const streams = [1, 2, 3].map((n) => ({
-      stream_id: n,
-      num: n,
-      name: `Chaîne ${n}`,
-      stream_type: "live",
-      category_id: "m3u:Infos",
-      direct_source: address(n),
-    }));
-    const categories = [
-      { category_id: "m3u:Infos", category_name: "Infos", parent_id: 0 },
-    ];
-    await runWith(
-      { source: "m3u", playlist: { streams, categories }, history: [2, 1] },
-      async (program) => {
-        const record = await startedChannel(program);
-        assert.equal(record.url, address(2));
-        assert.equal(await program.evaluate(view), "live");
-      },
-    );
-  },
-);
+test("an imported list starts its last channel at once", { timeout: 300000 }, async () => {
+  const address = (n) => `${provider.url}/list/${n}.ts`;
+  const streams = [1, 2, 3].map((n) => ({
+    stream_id: n,
+    num: n,
+    name: `Chaîne ${n}`,
+    stream_type: "live",
+    category_id: "m3u:Infos",
+    direct_source: address(n),
+  }));
+  const categories = [{ category_id: "m3u:Infos", category_name: "Infos", parent_id: 0 }];
+  await runWith(
+    { source: "m3u", playlist: { streams, categories }, history: [2, 1] },
+    async (program) => {
+      const record = await startedChannel(program);
+      assert.equal(record.url, address(2));
+      assert.equal(await program.evaluate(view), "live");
+    },
+  );
+});
 
 test(
   "a subscription's last channel starts once its live list arrives",
@@ -137,9 +122,7 @@ test(
         const record = await startedChannel(program);
         assert.match(
           record.url,
-          new RegExp(
-            `/live/${provider.username}/${provider.password}/${id}\\.ts$`,
-          ),
+          new RegExp(`/live/${provider.username}/${provider.password}/${id}\\.ts$`),
         );
         assert.equal(await program.evaluate(view), "live");
       });
@@ -157,11 +140,7 @@ test(
     provider.setFaults({ delay: LIST_DELAY_MS, actions: ["get_live_streams"] });
     try {
       await runWith(subscriptionState(4), async (program) => {
-        await until(
-          async () => liveListAsked(),
-          "the live list asked",
-          TIMEOUT,
-        );
+        await until(async () => liveListAsked(), "the live list asked", TIMEOUT);
         assert.deepEqual(await program.evaluate(playerRecord), { url: null });
         await program.evaluate(() => window.zibKey("ArrowDown", "keydown", 0));
         // The list arrives, and still nothing starts.
@@ -170,9 +149,7 @@ test(
         assert.equal(await program.evaluate(view), "home");
         // The list did arrive in this run: the live view counts it.
         await program.evaluate(() =>
-          document
-            .querySelectorAll('[data-tv-region="menu"] nav button')[2]
-            .click(),
+          document.querySelectorAll('[data-tv-region="menu"] nav button')[2].click(),
         );
         await program.waitFor(
           (n) =>

@@ -5,11 +5,7 @@ import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -37,12 +33,7 @@ function playerUrl() {
     let hook = HOOKED.has(fiber.tag) ? fiber.memoizedState : null;
     for (let n = 0; hook && n < 100; n++, hook = hook.next) {
       const value = hook.memoizedState;
-      if (
-        value &&
-        typeof value === "object" &&
-        "sessionId" in value &&
-        "embeddedUrl" in value
-      )
+      if (value && typeof value === "object" && "sessionId" in value && "embeddedUrl" in value)
         return value.url ?? null;
     }
     stack.push(fiber.sibling, fiber.child);
@@ -52,128 +43,103 @@ function playerUrl() {
 
 /** Opens a view as a remote does and focuses the list's first row. */
 function openView(name) {
-  const item = document.querySelector(
-    `[data-tv-region="menu"] nav button[aria-label="${name}"]`,
-  );
+  const item = document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`);
   item?.click();
   return !!item;
 }
 function focusFirstRow() {
-  const row = document.querySelector(
-    '[data-live-list] [data-catalog-index="0"]',
-  );
+  const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
   row?.focus();
   return document.activeElement === row && row !== null;
 }
 /** A key pressed and let go on the focused element. */
 function tap(key) {
   const target = document.activeElement;
-  target.dispatchEvent(
-    new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }),
-  );
-  target.dispatchEvent(
-    new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }),
-  );
+  target.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+  target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
   return true;
 }
 
-test(
-  "live list, digits and a recording in the real program",
-  { timeout: 300000 },
-  async () => {
-    const { dirs, env } = await isolatedRun();
-    try {
-      await writeGuidedState(dirs.config, {
-        ...loopbackSubscription(provider, PROFILE),
-        groupQualities: false,
+test("live list, digits and a recording in the real program", { timeout: 300000 }, async () => {
+  const { dirs, env } = await isolatedRun();
+  try {
+    await writeGuidedState(dirs.config, {
+      ...loopbackSubscription(provider, PROFILE),
+      groupQualities: false,
+    });
+    await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+      await program.waitFor(openView, "Live");
+      await program.waitFor(focusFirstRow);
+      const lines = await program.waitFor(() => {
+        const texts = [...document.querySelectorAll("[data-live-list] [data-row-programme]")]
+          .map((e) => e.textContent.trim())
+          .filter(Boolean);
+        return texts.length >= 3 ? texts : null;
       });
-      await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-        await program.waitFor(openView, "Live");
-        await program.waitFor(focusFirstRow);
-        const lines = await program.waitFor(() => {
-          const texts = [
-            ...document.querySelectorAll(
-              "[data-live-list] [data-row-programme]",
-            ),
-          ]
-            .map((e) => e.textContent.trim())
-            .filter(Boolean);
-          return texts.length >= 3 ? texts : null;
-        });
-        assert.ok(lines.length >= 3);
-        assert.ok(
-          provider.requests.some((r) => r.url.includes("action=get_short_epg")),
-          "the guides came through the program's HTTP bridge",
-        );
+      assert.ok(lines.length >= 3);
+      assert.ok(
+        provider.requests.some((r) => r.url.includes("action=get_short_epg")),
+        "the guides came through the program's HTTP bridge",
+      );
 
-        // 1, 2 focuses channel 12; OK starts it.
-        await program.evaluate(tap, "1");
-        await program.evaluate(tap, "2");
-        const focused = await program.waitFor(() => {
-          const row = document.activeElement?.closest("[data-catalog-index]");
-          return row && row.getAttribute("data-catalog-index") !== "0"
-            ? row.textContent
-            : null;
-        });
-        assert.match(focused, /^12/);
-        const channel = provider.catalogue.liveStream(11);
-        await program.evaluate(tap, "Enter");
-        const live = await until(
-          async () => {
-            const url = await program.evaluate(playerUrl);
-            return url?.includes(`/${channel.stream_id}.`) ? url : null;
-          },
-          "channel 12 started",
-          TIMEOUT,
-        );
-        assert.match(live, /\/live\//);
-
-        // The replay view: OK on a channel opens its days; OK on the selected recording plays it.
-        // Back leaves the player for the list again.
-        await program.waitFor(() => {
-          const open = document.querySelector("dialog[open]");
-          if (!open) return true;
-          const target = open.contains(document.activeElement)
-            ? document.activeElement
-            : open;
-          target.dispatchEvent(
-            new KeyboardEvent("keydown", {
-              key: "Escape",
-              bubbles: true,
-              cancelable: true,
-            }),
-          );
-          return false;
-        });
-        await program.waitFor(openView, "Replay");
-        await program.waitFor(focusFirstRow);
-        await new Promise((r) => setTimeout(r, 1100)); // one start per second
-        await program.evaluate(tap, "Enter");
-        await program.waitFor(
-          () =>
-            document.querySelector('dialog[open] [aria-selected="true"]') !==
-            null,
-        );
-        await program.evaluate(() => {
-          document.querySelector("[data-replay-list]").focus();
-          return true;
-        });
-        await program.evaluate(tap, "Enter");
-        const replay = await until(
-          async () => {
-            const url = await program.evaluate(playerUrl);
-            return url?.includes("/timeshift/") ? url : null;
-          },
-          "the recording started",
-          TIMEOUT,
-        );
-        assert.match(
-          replay,
-          /\/timeshift\/[^/]+\/[^/]+\/\d+\/\d{4}-\d{2}-\d{2}:\d{2}-\d{2}\//,
-        );
+      // 1, 2 focuses channel 12; OK starts it.
+      await program.evaluate(tap, "1");
+      await program.evaluate(tap, "2");
+      const focused = await program.waitFor(() => {
+        const row = document.activeElement?.closest("[data-catalog-index]");
+        return row && row.getAttribute("data-catalog-index") !== "0" ? row.textContent : null;
       });
-    } finally {
-      await rm(dirs.root, { recursive: true, force: true });
-    }
-  },
-);
+      assert.match(focused, /^12/);
+      const channel = provider.catalogue.liveStream(11);
+      await program.evaluate(tap, "Enter");
+      const live = await until(
+        async () => {
+          const url = await program.evaluate(playerUrl);
+          return url?.includes(`/${channel.stream_id}.`) ? url : null;
+        },
+        "channel 12 started",
+        TIMEOUT,
+      );
+      assert.match(live, /\/live\//);
+
+      // The replay view: OK on a channel opens its days; OK on the selected recording plays it.
+      // Back leaves the player for the list again.
+      await program.waitFor(() => {
+        const open = document.querySelector("dialog[open]");
+        if (!open) return true;
+        const target = open.contains(document.activeElement) ? document.activeElement : open;
+        target.dispatchEvent(
+          new KeyboardEvent("keydown", {
+            key: "Escape",
+            bubbles: true,
+            cancelable: true,
+          }),
+        );
+        return false;
+      });
+      await program.waitFor(openView, "Replay");
+      await program.waitFor(focusFirstRow);
+      await new Promise((r) => setTimeout(r, 1100)); // one start per second
+      await program.evaluate(tap, "Enter");
+      await program.waitFor(
+        () => document.querySelector('dialog[open] [aria-selected="true"]') !== null,
+      );
+      await program.evaluate(() => {
+        document.querySelector("[data-replay-list]").focus();
+        return true;
+      });
+      await program.evaluate(tap, "Enter");
+      const replay = await until(
+        async () => {
+          const url = await program.evaluate(playerUrl);
+          return url?.includes("/timeshift/") ? url : null;
+        },
+        "the recording started",
+        TIMEOUT,
+      );
+      assert.match(replay, /\/timeshift\/[^/]+\/[^/]+\/\d+\/\d{4}-\d{2}-\d{2}:\d{2}-\d{2}\//);
+    });
+  } finally {
+    await rm(dirs.root, { recursive: true, force: true });
+  }
+});

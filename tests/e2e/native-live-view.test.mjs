@@ -43,59 +43,79 @@ function screen() {
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function shot(program, name) {
-  if (process.env.ZIB_SHOT) await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
+  if (process.env.ZIB_SHOT)
+    await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
 }
 
-test("zapping and a long pause that turns into catch-up, in the real program", { timeout: 400000 }, async () => {
-  const archived = [...Array(CHANNELS).keys()].find((i) => i > 1 && Number(stream(i).tv_archive) > 0);
-  assert.ok(archived !== undefined, "the provider has a channel with catch-up");
-  const { dirs, env } = await isolatedRun();
-  try {
-    await writeGuidedState(dirs.config, { ...loopbackSubscription(provider, PROFILE), groupQualities: false });
-    await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-      const reach = (what, test) =>
-        until(
-          async () => {
-            const s = await program.evaluate(screen);
-            return test(s) ? s : undefined;
-          },
-          what,
+test(
+  "zapping and a long pause that turns into catch-up, in the real program",
+  { timeout: 400000 },
+  async () => {
+    const archived = [...Array(CHANNELS).keys()].find(
+      (i) => i > 1 && Number(stream(i).tv_archive) > 0,
+    );
+    assert.ok(archived !== undefined, "the provider has a channel with catch-up");
+    const { dirs, env } = await isolatedRun();
+    try {
+      await writeGuidedState(dirs.config, {
+        ...loopbackSubscription(provider, PROFILE),
+        groupQualities: false,
+      });
+      await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+        const reach = (what, test) =>
+          until(
+            async () => {
+              const s = await program.evaluate(screen);
+              return test(s) ? s : undefined;
+            },
+            what,
+            TIMEOUT,
+          );
+        const playing = (id) =>
+          reach(
+            `channel ${id} playing`,
+            (s) => s.id === id && s.time > 0.5 && !s.paused && !s.error,
+          );
+
+        await program.waitFor(focusFirstRow, "Live");
+        await pause(1100); // one start per second
+        await program.waitFor(enterOnFirstRow, "Live");
+        await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
+        const moving = (s) => s.id !== null && s.time > 0.5 && !s.paused && !s.error;
+        const first = await reach("a channel playing", moving);
+
+        await pause(1100);
+        await program.evaluate(tap, "ArrowUp");
+        await reach("the next channel playing", (s) => moving(s) && s.id !== first.id);
+        await shot(program, "zapped");
+
+        // The channel with catch-up, by its number.
+        await pause(1100);
+        for (const digit of String(archived + 1)) await program.evaluate(tap, digit);
+        await playing(idOf(archived));
+
+        const asked = provider.timeshifts.length;
+        await program.evaluate(tap, "MediaPlayPause");
+        await reach("the picture paused", (s) => s.paused);
+        await pause(31_000);
+        await program.evaluate(tap, "MediaPlayPause");
+        await until(
+          async () =>
+            provider.timeshifts.slice(asked).some((t) => t.id === idOf(archived))
+              ? true
+              : undefined,
+          "the provider asked for the timeshift",
           TIMEOUT,
         );
-      const playing = (id) => reach(`channel ${id} playing`, (s) => s.id === id && s.time > 0.5 && !s.paused && !s.error);
-
-      await program.waitFor(focusFirstRow, "Live");
-      await pause(1100); // one start per second
-      await program.waitFor(enterOnFirstRow, "Live");
-      await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
-      const moving = (s) => s.id !== null && s.time > 0.5 && !s.paused && !s.error;
-      const first = await reach("a channel playing", moving);
-
-      await pause(1100);
-      await program.evaluate(tap, "ArrowUp");
-      await reach("the next channel playing", (s) => moving(s) && s.id !== first.id);
-      await shot(program, "zapped");
-
-      // The channel with catch-up, by its number.
-      await pause(1100);
-      for (const digit of String(archived + 1)) await program.evaluate(tap, digit);
-      await playing(idOf(archived));
-
-      const asked = provider.timeshifts.length;
-      await program.evaluate(tap, "MediaPlayPause");
-      await reach("the picture paused", (s) => s.paused);
-      await pause(31_000);
-      await program.evaluate(tap, "MediaPlayPause");
-      await until(
-        async () => (provider.timeshifts.slice(asked).some((t) => t.id === idOf(archived)) ? true : undefined),
-        "the provider asked for the timeshift",
-        TIMEOUT,
-      );
-      const shifted = await reach("time-shifted with its delay", (s) => s.kind === "timeshift" && /^Delayed/.test(s.label));
-      assert.equal(shifted.id, idOf(archived));
-      await shot(program, "delayed");
-    });
-  } finally {
-    await rm(dirs.root, { recursive: true, force: true });
-  }
-});
+        const shifted = await reach(
+          "time-shifted with its delay",
+          (s) => s.kind === "timeshift" && /^Delayed/.test(s.label),
+        );
+        assert.equal(shifted.id, idOf(archived));
+        await shot(program, "delayed");
+      });
+    } finally {
+      await rm(dirs.root, { recursive: true, force: true });
+    }
+  },
+);

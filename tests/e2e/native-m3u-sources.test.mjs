@@ -5,12 +5,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { startProvider } from "../../tools/provider/index.js";
-import {
-  filesUnder,
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 
 const LIVE = 6;
@@ -30,13 +25,10 @@ after(async () => {
 
 /** The saved list's channels, read back through the program's own unprotect command. */
 async function savedStreams(program) {
-  const file = (await filesUnder(dirs.config)).find((f) =>
-    f.endsWith("/zibtv-state.bin"),
-  );
+  const file = (await filesUnder(dirs.config)).find((f) => f.endsWith("/zibtv-state.bin"));
   if (!file) return undefined;
   const state = JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
-  if (state.source !== "m3u" || typeof state.playlist !== "string")
-    return undefined;
+  if (state.source !== "m3u" || typeof state.playlist !== "string") return undefined;
   const opened = await program.invoke("unprotect_secrets", {
     texts: [state.playlist],
   });
@@ -47,19 +39,14 @@ async function savedStreams(program) {
 function submitAddress(program, address) {
   return program.evaluate((address) => {
     const field = document.querySelector("[data-m3u-form] input");
-    Object.getOwnPropertyDescriptor(
-      HTMLInputElement.prototype,
-      "value",
-    ).set.call(field, address);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, address);
     field.dispatchEvent(new Event("input", { bubbles: true }));
     document.querySelector('[data-m3u-form] button[type="submit"]').click();
   }, address);
 }
 
 const message = (program) =>
-  program.evaluate(
-    () => document.querySelector("[data-m3u-message]")?.textContent ?? "",
-  );
+  program.evaluate(() => document.querySelector("[data-m3u-message]")?.textContent ?? "");
 
 test("a nested list with relative entries, then a refused subscription link", async () => {
   await withProgram({ env }, async (program) => {
@@ -69,16 +56,13 @@ test("a nested list with relative entries, then a refused subscription link", as
         .click();
       for (
         let i = 0;
-        i < 100 &&
-        !document.querySelector('[data-settings-category="advanced"]');
+        i < 100 && !document.querySelector('[data-settings-category="advanced"]');
         i++
       )
         await new Promise((ok) => setTimeout(ok, 50));
       document.querySelector('[data-settings-category="advanced"]').click();
     });
-    await program.waitFor(
-      () => document.querySelector("[data-m3u-form]") !== null,
-    );
+    await program.waitFor(() => document.querySelector("[data-m3u-form]") !== null);
 
     // Entries "../../../live/…" and "/live/…" of /lists/fr/tnt/all.m3u reach the stream routes.
     await submitAddress(
@@ -90,20 +74,14 @@ test("a nested list with relative entries, then a refused subscription link", as
         document.querySelector("[data-m3u-message]")?.textContent ?? "",
       ),
     );
-    assert.equal(
-      await message(program),
-      `${LIVE} channels imported from 127.0.0.1.`,
-    );
+    assert.equal(await message(program), `${LIVE} channels imported from 127.0.0.1.`);
     const streams = await until(async () => {
       const saved = await savedStreams(program);
       return saved?.length === LIVE ? saved : undefined;
     }, "the nested list saved");
     assert.deepEqual(
       streams.slice(0, 2).map((s) => s.direct_source),
-      [1, 2].map(
-        (id) =>
-          `${provider.url}/live/${provider.username}/${provider.password}/${id}.ts`,
-      ),
+      [1, 2].map((id) => `${provider.url}/live/${provider.username}/${provider.password}/${id}.ts`),
     );
 
     // The account is refused; the get.php list is still imported, after the refusal.
@@ -113,12 +91,8 @@ test("a nested list with relative entries, then a refused subscription link", as
         program,
         `${provider.url}/get.php?username=${provider.username}&password=${provider.password}`,
       );
-      await program.waitFor(
-        () => document.querySelector("[data-link-yes]") !== null,
-      );
-      await program.evaluate(() =>
-        document.querySelector("[data-link-yes]").click(),
-      );
+      await program.waitFor(() => document.querySelector("[data-link-yes]") !== null);
+      await program.evaluate(() => document.querySelector("[data-link-yes]").click());
       await program.waitFor(() =>
         /imported from|could not|No channels/.test(
           document.querySelector("[data-m3u-message]")?.textContent ?? "",
@@ -135,8 +109,7 @@ test("a nested list with relative entries, then a refused subscription link", as
         return saved?.length === LIVE + 1 ? saved : undefined;
       }, "the get.php list saved");
       assert.equal(fallback[0].direct_source, streams[0].direct_source);
-      if (process.env.ZIB_SHOT)
-        await writeFile(process.env.ZIB_SHOT, await program.screenshot());
+      if (process.env.ZIB_SHOT) await writeFile(process.env.ZIB_SHOT, await program.screenshot());
     } finally {
       provider.setFaults(null);
     }

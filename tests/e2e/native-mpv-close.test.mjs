@@ -30,9 +30,28 @@ async function until(check, ms) {
 test("mpv ends with the window", { timeout: 180_000 }, async () => {
   const dir = await mkdtemp(join(tmpdir(), "zib-mpv-close-"));
   const media = join(dir, "clip.ts");
-  execFileSync("ffmpeg", ["-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=120:size=160x120:rate=10",
-    "-f", "lavfi", "-i", "sine=duration=120", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-    "-shortest", "-f", "mpegts", media]);
+  execFileSync("ffmpeg", [
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "testsrc=duration=120:size=160x120:rate=10",
+    "-f",
+    "lavfi",
+    "-i",
+    "sine=duration=120",
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-c:a",
+    "aac",
+    "-shortest",
+    "-f",
+    "mpegts",
+    media,
+  ]);
   await writeFile(join(dir, "mpv.conf"), "vo=null\nao=null\n");
   const body = await readFile(media);
   const server = createServer((_req, res) => {
@@ -46,8 +65,13 @@ test("mpv ends with the window", { timeout: 180_000 }, async () => {
   const program = await startProgram({ env: { MPV_HOME: dir } });
   try {
     const answer = await program.invoke("play_with_mpv", {
-      url, playbackId, resumeAt: null, cacheSecs: 10, audioLanguages: null,
-      subtitleLanguages: null, subtitlesIfForeign: false,
+      url,
+      playbackId,
+      resumeAt: null,
+      cacheSecs: 10,
+      audioLanguages: null,
+      subtitleLanguages: null,
+      subtitlesIfForeign: false,
     });
     assert.deepEqual(answer, { ok: true, value: null });
     assert.ok(await until(() => mpvRunning(playbackId), 20_000), "mpv started");

@@ -28,11 +28,28 @@ let controllerBundle;
 /** A two-minute MPEG-TS clip, made once for the whole file. */
 function makeClip(path) {
   execFileSync("ffmpeg", [
-    "-loglevel", "error",
-    "-f", "lavfi", "-i", "testsrc=duration=120:size=160x120:rate=10",
-    "-f", "lavfi", "-i", "sine=duration=120",
-    "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac",
-    "-shortest", "-f", "mpegts", path,
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "testsrc=duration=120:size=160x120:rate=10",
+    "-f",
+    "lavfi",
+    "-i",
+    "sine=duration=120",
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-g",
+    "10",
+    "-c:a",
+    "aac",
+    "-shortest",
+    "-f",
+    "mpegts",
+    path,
   ]);
 }
 
@@ -41,7 +58,11 @@ function serveFilm(body) {
   const server = createServer((req, res) => {
     const range = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range ?? "");
     if (!range) {
-      res.writeHead(200, { "content-type": "video/mp2t", "content-length": body.length, "accept-ranges": "bytes" });
+      res.writeHead(200, {
+        "content-type": "video/mp2t",
+        "content-length": body.length,
+        "accept-ranges": "bytes",
+      });
       res.end(body);
       return;
     }
@@ -112,9 +133,11 @@ after(async () => {
 /** The command line of the mpv the program started, or null. */
 function mpvCommandLine(playbackId = "") {
   try {
-    return execFileSync("pgrep", ["-af", `zibtv-mpv-${playbackId}`], { encoding: "utf8" })
-      .split("\n")
-      .find((line) => line.includes("--input-ipc-server=")) ?? null;
+    return (
+      execFileSync("pgrep", ["-af", `zibtv-mpv-${playbackId}`], { encoding: "utf8" })
+        .split("\n")
+        .find((line) => line.includes("--input-ipc-server=")) ?? null
+    );
   } catch {
     return null;
   }
@@ -146,7 +169,8 @@ function mpvCommand(socket, command) {
 const externalState = () =>
   document.querySelector("[data-external-player]")?.getAttribute("data-external-player") ?? null;
 // The notices' box stays mounted; an empty one shows nothing.
-const shownError = () => document.querySelector("[data-player-notices]")?.textContent.trim() || null;
+const shownError = () =>
+  document.querySelector("[data-player-notices]")?.textContent.trim() || null;
 
 async function runLastChannel(preference, body) {
   const { dirs, env } = await isolatedRun();
@@ -180,7 +204,11 @@ test(
   async () => {
     await runLastChannel("external", async (program) => {
       // The start on the last channel opens mpv on the channel's address.
-      await until(async () => (await program.evaluate(externalState)) === "playing", "mpv playing", TIMEOUT);
+      await until(
+        async () => (await program.evaluate(externalState)) === "playing",
+        "mpv playing",
+        TIMEOUT,
+      );
       const id = provider.catalogue.liveStream(3).stream_id;
       const line = mpvCommandLine();
       assert.ok(line, "mpv runs");
@@ -192,7 +220,11 @@ test(
       // mpv opens its socket a moment after it starts.
       const answer = await until(() => mpvCommand(socket, ["quit"]), "mpv's IPC socket", 20000);
       assert.match(answer, /"error":"success"/);
-      await until(async () => (await program.evaluate(externalState)) === "idle", "mpv ended", TIMEOUT);
+      await until(
+        async () => (await program.evaluate(externalState)) === "idle",
+        "mpv ended",
+        TIMEOUT,
+      );
       assert.equal(await program.evaluate(shownError), null);
       await until(async () => mpvCommandLine() === null, "mpv gone", 20000);
 
@@ -213,21 +245,40 @@ test(
               profiles: [sub, { ...sub, id: "other" }],
               activeProfileId: sub.id,
             });
-            p.appStore.getState().setPlayer({ url: film, title: "Film", movieId: 7, resumeAt: resume ?? undefined });
+            p.appStore
+              .getState()
+              .setPlayer({ url: film, title: "Film", movieId: 7, resumeAt: resume ?? undefined });
             p.seen.length = 0;
             return p.startPlayback().then(() => p.appStore.getState().player.sessionId);
           },
-          [url, { id: SUBSCRIPTION, name: "L", baseUrl: provider.url, username: "u", password: "p", createdAt: 1 }, resumeAt],
+          [
+            url,
+            {
+              id: SUBSCRIPTION,
+              name: "L",
+              baseUrl: provider.url,
+              username: "u",
+              password: "p",
+              createdAt: 1,
+            },
+            resumeAt,
+          ],
         );
       const firstReport = (playbackId) =>
         until(
           () =>
-            program.evaluate((pid) => window.__zibPlayback.seen.find((e) => e.playbackId === pid) ?? null, playbackId),
+            program.evaluate(
+              (pid) => window.__zibPlayback.seen.find((e) => e.playbackId === pid) ?? null,
+              playbackId,
+            ),
           "mpv's first progress report",
           TIMEOUT,
         );
       const resumeEntry = () =>
-        program.evaluate((key) => window.__zibPlayback.appStore.getState().resumePositions[key] ?? null, `${SUBSCRIPTION}:movie:7`);
+        program.evaluate(
+          (key) => window.__zibPlayback.appStore.getState().resumePositions[key] ?? null,
+          `${SUBSCRIPTION}:movie:7`,
+        );
 
       const asked = await film(40, filmUrl);
       assert.match(mpvCommandLine(asked) ?? "", /--start=40 /);
@@ -246,18 +297,26 @@ test(
       assert.ok(top.time < 30, `started from the beginning, at ${top.time}`);
 
       // Another subscription stops mpv.
-      await program.evaluate(() => window.__zibPlayback.appStore.setState({ activeProfileId: "other" }));
+      await program.evaluate(() =>
+        window.__zibPlayback.appStore.setState({ activeProfileId: "other" }),
+      );
       await until(async () => mpvCommandLine() === null, "mpv stopped", 20000);
     });
   },
 );
 
-test("under auto the last channel opens in the integrated screen", { timeout: 300000 }, async () => {
-  await runLastChannel("auto", async (program) => {
-    await program.waitFor(() => document.querySelector("[data-player-video]") !== null);
-    // The engine sets the element's source itself (a media-source blob for hls.js).
-    const src = await program.evaluate(() => document.querySelector("[data-player-video]").getAttribute("data-url"));
-    assert.match(src, /\.m3u8$/);
-    assert.equal(mpvCommandLine(), null);
-  });
-});
+test(
+  "under auto the last channel opens in the integrated screen",
+  { timeout: 300000 },
+  async () => {
+    await runLastChannel("auto", async (program) => {
+      await program.waitFor(() => document.querySelector("[data-player-video]") !== null);
+      // The engine sets the element's source itself (a media-source blob for hls.js).
+      const src = await program.evaluate(() =>
+        document.querySelector("[data-player-video]").getAttribute("data-url"),
+      );
+      assert.match(src, /\.m3u8$/);
+      assert.equal(mpvCommandLine(), null);
+    });
+  },
+);

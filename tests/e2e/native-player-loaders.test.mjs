@@ -55,7 +55,11 @@ after(async () => {
 
 test("the page's own fetch cannot read the provider", async () => {
   const outcome = await program.evaluate(
-    (url) => fetch(url).then((r) => `read ${r.status}`, (e) => `refused: ${e.name}`),
+    (url) =>
+      fetch(url).then(
+        (r) => `read ${r.status}`,
+        (e) => `refused: ${e.name}`,
+      ),
     address("mp4"),
   );
   assert.match(outcome, /^refused/);
@@ -98,9 +102,15 @@ test("shell-ts-loader streams a paced body chunk by chunk before it ends", async
     offset += chunk.n;
     assert.equal(chunk.total, offset - 376);
   }
-  assert.deepEqual(run.errors.map((e) => [e.type, e.code]), [["EarlyEof", -1]]);
+  assert.deepEqual(
+    run.errors.map((e) => [e.type, e.code]),
+    [["EarlyEof", -1]],
+  );
   const last = run.chunks.at(-1).t;
-  assert.ok(run.chunks[0].t < last - 300, `first chunk at ${run.chunks[0].t} ms, last at ${last} ms`);
+  assert.ok(
+    run.chunks[0].t < last - 300,
+    `first chunk at ${run.chunks[0].t} ms, last at ${last} ms`,
+  );
 });
 
 // A paced answer still waits after its last piece when the bridge, holding the whole body,
@@ -108,6 +118,7 @@ test("shell-ts-loader streams a paced body chunk by chunk before it ends", async
 test("a request right after a paced body gets its answer", async () => {
   const paced = address("ts", `/fault/trickle=20,trickle-bytes=${PACKET * 20}`);
   const received = [];
-  for (let i = 0; i < 3; i++) received.push((await program.evaluate(pageStreamTs, paced, { maxMs: 2500 })).received);
+  for (let i = 0; i < 3; i++)
+    received.push((await program.evaluate(pageStreamTs, paced, { maxMs: 2500 })).received);
   assert.deepEqual(received, [PACKET * 100, PACKET * 100, PACKET * 100]);
 });

@@ -33,7 +33,8 @@ function openView(name) {
 function screen() {
   const v = document.querySelector("video[data-player-video]");
   return {
-    view: document.querySelector("[data-player-screen]")?.getAttribute("data-player-screen") ?? null,
+    view:
+      document.querySelector("[data-player-screen]")?.getAttribute("data-player-screen") ?? null,
     clock: document.querySelector("[data-player-clock]")?.textContent ?? null,
     time: v ? v.currentTime : null,
     paused: v ? v.paused : null,
@@ -43,75 +44,84 @@ function screen() {
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function shot(program, name) {
-  if (process.env.ZIB_SHOT) await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
+  if (process.env.ZIB_SHOT)
+    await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
 }
 
-test("a replay in the film view, and a live channel minimised, in the real program", { timeout: 300000 }, async () => {
-  const { dirs, env } = await isolatedRun();
-  try {
-    await writeGuidedState(dirs.config, {
-      ...loopbackSubscription(provider, PROFILE),
-      groupQualities: false,
-    });
-    await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-      const playingPast = (seconds) =>
-        until(
-          async () => {
-            const s = await program.evaluate(screen);
-            return s.time > seconds && !s.paused ? s : undefined;
-          },
-          `the element's time past ${seconds} s`,
+test(
+  "a replay in the film view, and a live channel minimised, in the real program",
+  { timeout: 300000 },
+  async () => {
+    const { dirs, env } = await isolatedRun();
+    try {
+      await writeGuidedState(dirs.config, {
+        ...loopbackSubscription(provider, PROFILE),
+        groupQualities: false,
+      });
+      await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
+        const playingPast = (seconds) =>
+          until(
+            async () => {
+              const s = await program.evaluate(screen);
+              return s.time > seconds && !s.paused ? s : undefined;
+            },
+            `the element's time past ${seconds} s`,
+            TIMEOUT,
+          );
+
+        // A recording from the replay list plays in the film view with its time line.
+        await program.waitFor(openView, "Replay");
+        await program.waitFor(enterOnFirstRow, "Replay");
+        await program.waitFor(
+          () => document.querySelector('dialog[open] [aria-selected="true"]') !== null,
+        );
+        await program.evaluate(() => {
+          document.querySelector("[data-replay-list]").focus();
+          return true;
+        });
+        await program.evaluate(tap, "Enter");
+        await program.waitFor(() => document.querySelector('[data-player-screen="film"]') !== null);
+        const early = await playingPast(0.5);
+        const later = await playingPast(early.time + 1.5);
+        assert.notEqual(later.clock, null);
+        assert.notEqual(later.clock, early.clock);
+        assert.match(later.clock, /^0:0\d \/ 1:00:00|^\d+:\d\d \/ /);
+        await shot(program, "film");
+
+        // ArrowRight seeks 10 s on, once the key is let go.
+        const before = (await program.evaluate(screen)).time;
+        await program.evaluate(tap, "ArrowRight");
+        await until(
+          async () => ((await program.evaluate(screen)).time > before + 8 ? true : undefined),
+          "the seek applied",
           TIMEOUT,
         );
 
-      // A recording from the replay list plays in the film view with its time line.
-      await program.waitFor(openView, "Replay");
-      await program.waitFor(enterOnFirstRow, "Replay");
-      await program.waitFor(() => document.querySelector('dialog[open] [aria-selected="true"]') !== null);
-      await program.evaluate(() => {
-        document.querySelector("[data-replay-list]").focus();
-        return true;
+        // Back twice closes the player.
+        await program.evaluate(tap, "Escape");
+        await program.waitFor(() => document.querySelector("[data-back-hint]") !== null);
+        await pause(300);
+        await program.evaluate(tap, "Escape");
+        await program.waitFor(() => document.querySelector("video[data-player-video]") === null);
+
+        // A channel from the live list shows the frame; Back minimises it into the preview.
+        await program.waitFor(openView, "Live");
+        await program.waitFor(focusFirstRow, "Live");
+        await pause(1100); // one start per second
+        await program.waitFor(enterOnFirstRow, "Live");
+        await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
+        await playingPast(0.5);
+        await shot(program, "live");
+        await program.evaluate(tap, "Escape");
+        await program.waitFor(
+          () => document.querySelector("#live-preview-slot video[data-player-video]") !== null,
+        );
+        const minimised = await playingPast((await program.evaluate(screen)).time + 1);
+        assert.equal(minimised.inPreview, true);
+        await shot(program, "preview");
       });
-      await program.evaluate(tap, "Enter");
-      await program.waitFor(() => document.querySelector('[data-player-screen="film"]') !== null);
-      const early = await playingPast(0.5);
-      const later = await playingPast(early.time + 1.5);
-      assert.notEqual(later.clock, null);
-      assert.notEqual(later.clock, early.clock);
-      assert.match(later.clock, /^0:0\d \/ 1:00:00|^\d+:\d\d \/ /);
-      await shot(program, "film");
-
-      // ArrowRight seeks 10 s on, once the key is let go.
-      const before = (await program.evaluate(screen)).time;
-      await program.evaluate(tap, "ArrowRight");
-      await until(
-        async () => ((await program.evaluate(screen)).time > before + 8 ? true : undefined),
-        "the seek applied",
-        TIMEOUT,
-      );
-
-      // Back twice closes the player.
-      await program.evaluate(tap, "Escape");
-      await program.waitFor(() => document.querySelector("[data-back-hint]") !== null);
-      await pause(300);
-      await program.evaluate(tap, "Escape");
-      await program.waitFor(() => document.querySelector("video[data-player-video]") === null);
-
-      // A channel from the live list shows the frame; Back minimises it into the preview.
-      await program.waitFor(openView, "Live");
-      await program.waitFor(focusFirstRow, "Live");
-      await pause(1100); // one start per second
-      await program.waitFor(enterOnFirstRow, "Live");
-      await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
-      await playingPast(0.5);
-      await shot(program, "live");
-      await program.evaluate(tap, "Escape");
-      await program.waitFor(() => document.querySelector("#live-preview-slot video[data-player-video]") !== null);
-      const minimised = await playingPast((await program.evaluate(screen)).time + 1);
-      assert.equal(minimised.inPreview, true);
-      await shot(program, "preview");
-    });
-  } finally {
-    await rm(dirs.root, { recursive: true, force: true });
-  }
-});
+    } finally {
+      await rm(dirs.root, { recursive: true, force: true });
+    }
+  },
+);

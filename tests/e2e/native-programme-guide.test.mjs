@@ -7,11 +7,7 @@ import assert from "node:assert/strict";
 import { rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import {
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { startProvider } from "../../tools/provider/index.js";
@@ -25,8 +21,7 @@ let channelIndex;
 before(async () => {
   provider = await startProvider({ live: 20, movies: 5, series: 2 });
   for (let i = 0; i < 20 && channelIndex === undefined; i++)
-    if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2)
-      channelIndex = i;
+    if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2) channelIndex = i;
 });
 after(async () => {
   await provider?.close();
@@ -35,20 +30,14 @@ after(async () => {
 /** Presses the menu's Live item until the live list is there (a press during start-up may go unheard). */
 function openLive() {
   if (document.querySelector("[data-live-list]")) return true;
-  document
-    .querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')
-    ?.click();
+  document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
   return false;
 }
 /** Focuses a row of the live list, opening the live view again if start-up left it for Home. */
 function focusRow(index) {
   if (!document.querySelector("[data-live-list]"))
-    document
-      .querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')
-      ?.click();
-  const row = document.querySelector(
-    `[data-live-list] [data-catalog-index="${index}"]`,
-  );
+    document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
+  const row = document.querySelector(`[data-live-list] [data-catalog-index="${index}"]`);
   row?.focus();
   return document.activeElement === row && row !== null;
 }
@@ -56,9 +45,7 @@ function focusRow(index) {
 function tap(key) {
   const target = document.activeElement;
   for (const type of ["keydown", "keyup"])
-    target.dispatchEvent(
-      new KeyboardEvent(type, { key, bubbles: true, cancelable: true }),
-    );
+    target.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true, cancelable: true }));
   return true;
 }
 
@@ -103,15 +90,11 @@ test(
         });
         await program.evaluate(tap, "ArrowLeft");
         const replayable = await program.waitFor(
-          () =>
-            document.querySelectorAll("[data-epg-guide] [data-epg-replay]")
-              .length || null,
+          () => document.querySelectorAll("[data-epg-guide] [data-epg-replay]").length || null,
         );
         assert.ok(replayable > 0);
         assert.ok(
-          provider.requests.some((r) =>
-            r.url.includes("action=get_simple_data_table"),
-          ),
+          provider.requests.some((r) => r.url.includes("action=get_simple_data_table")),
           "the listing came through the program's HTTP bridge",
         );
 
@@ -129,10 +112,7 @@ test(
           TIMEOUT,
         );
         const id = provider.catalogue.liveStream(channelIndex).stream_id;
-        assert.match(
-          replay,
-          new RegExp(`/timeshift/[^/]+/[^/]+/\\d+/[0-9:-]+/${id}\\.`),
-        );
+        assert.match(replay, new RegExp(`/timeshift/[^/]+/[^/]+/\\d+/[0-9:-]+/${id}\\.`));
       });
     } finally {
       await rm(dirs.root, { recursive: true, force: true });

@@ -5,12 +5,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm } from "node:fs/promises";
-import {
-  filesUnder,
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -56,19 +51,14 @@ const run = (body) => withProgram({ env, timeoutMs: 120000 }, body);
 // The television layout has no header: its side menu's first item opens the search.
 const openSearch = (program) =>
   program.evaluate(() => {
-    document
-      .querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]')
-      .click();
+    document.querySelector('[data-tv-region="menu"] nav button[aria-label="Search"]').click();
   });
 
 test("two letters show every kind, a channel starts, the query comes back after a restart", async () => {
   await run(async (program) => {
     await openSearch(program);
     await until(
-      () =>
-        program.evaluate(
-          () => !!document.querySelector("[data-search-key='0']"),
-        ),
+      () => program.evaluate(() => !!document.querySelector("[data-search-key='0']")),
       "the keyboard",
       30000,
     );
@@ -87,19 +77,14 @@ test("two letters show every kind, a channel starts, the query comes back after 
       90000,
     );
     const asked = provider.requests.length;
-    await program.evaluate(() =>
-      document.querySelector('[data-result="live"]').click(),
-    );
+    await program.evaluate(() => document.querySelector('[data-result="live"]').click());
     await until(
-      async () =>
-        provider.requests.slice(asked).some((r) => /\/live\/zib\//.test(r.url)),
+      async () => provider.requests.slice(asked).some((r) => /\/live\/zib\//.test(r.url)),
       "the channel's stream asked of the provider",
       30000,
     );
   });
-  const file = (await filesUnder(dirs.config)).find((f) =>
-    f.endsWith("zibtv-search.bin"),
-  );
+  const file = (await filesUnder(dirs.config)).find((f) => f.endsWith("zibtv-search.bin"));
   assert.ok(file, "zibtv-search.bin written");
   assert.deepEqual(JSON.parse(await readFile(file, "utf8")).recent, {
     main: ["de"],
@@ -108,10 +93,7 @@ test("two letters show every kind, a channel starts, the query comes back after 
   await run(async (program) => {
     await openSearch(program);
     await until(
-      () =>
-        program.evaluate(
-          () => document.querySelector("[data-recent]")?.textContent === "de",
-        ),
+      () => program.evaluate(() => document.querySelector("[data-recent]")?.textContent === "de"),
       "the query among the recent searches",
       30000,
     );

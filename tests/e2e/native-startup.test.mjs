@@ -33,10 +33,7 @@ test("a failing manifest thread ends the program with code 101 and no window", a
     // Only the test program knows the switch.
     const result = await run(["--fail-manifest-for-test"], env, testProgramPath);
     assert.equal(result.code, 101, result.stderr);
-    assert.match(
-      result.stderr,
-      /the generated application context panicked during creation/,
-    );
+    assert.match(result.stderr, /the generated application context panicked during creation/);
 
     const withoutWindow = await run([], env);
     assert.equal(withoutWindow.code, 101, withoutWindow.stderr);

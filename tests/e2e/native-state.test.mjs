@@ -37,9 +37,7 @@ after(async () => {
 });
 
 async function stateFile() {
-  return (await filesUnder(dirs.config)).find((file) =>
-    file.endsWith("zibtv-state.bin"),
-  );
+  return (await filesUnder(dirs.config)).find((file) => file.endsWith("zibtv-state.bin"));
 }
 
 async function savedState() {
@@ -54,8 +52,7 @@ const home = (program) =>
   program.evaluate(() => ({
     guide: document.querySelector("[data-quick-start]") !== null,
     setupHint: document.querySelector("[data-home] button") !== null,
-    storageBanner:
-      document.querySelector('[role="alert"]')?.textContent ?? null,
+    storageBanner: document.querySelector('[role="alert"]')?.textContent ?? null,
   }));
 
 test("a setting and a subscription survive restarts, protected at rest", async () => {
@@ -63,10 +60,7 @@ test("a setting and a subscription survive restarts, protected at rest", async (
   await run(async (program) => {
     assert.equal((await home(program)).guide, true);
     await finishGuide(program);
-    await until(
-      async () => (await savedState())?.quickStartDone === true,
-      "the first save",
-    );
+    await until(async () => (await savedState())?.quickStartDone === true, "the first save");
   });
 
   // A subscription and an imported list as an older version wrote them: in clear.
@@ -88,10 +82,7 @@ test("a setting and a subscription survive restarts, protected at rest", async (
       categories: [],
     },
   });
-  await writeFile(
-    file,
-    JSON.stringify({ state: JSON.stringify(saved) }, null, 2),
-  );
+  await writeFile(file, JSON.stringify({ state: JSON.stringify(saved) }, null, 2));
 
   // Second run: both are back, and the file is written again at once, protected.
   await run(async (program) => {
@@ -118,9 +109,7 @@ test("a setting and a subscription survive restarts, protected at rest", async (
     for (const secret of FORBIDDEN)
       assert.equal(text.includes(secret), false, `${secret} in ${path}`);
   }
-  const keyFile = (await filesUnder(dirs.data)).find((path) =>
-    path.endsWith("zibtv-secrets.key"),
-  );
+  const keyFile = (await filesUnder(dirs.data)).find((path) => path.endsWith("zibtv-secrets.key"));
   assert.ok(keyFile, "the key lives in the local folder");
   assert.equal((await stat(keyFile)).mode & 0o777, 0o600);
 

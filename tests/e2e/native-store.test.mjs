@@ -8,7 +8,7 @@ import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
 
 const FILE = "e2e-store.json";
 const PAGE_OPTIONS = { autoSave: false, defaults: {} };
-const VALUE = { text: "héllo \"quoted\"", list: [1, 2.5, null] };
+const VALUE = { text: 'héllo "quoted"', list: [1, 2.5, null] };
 
 let dirs;
 let env;
@@ -24,7 +24,8 @@ after(async () => {
 // The store folder is the one folder under the roaming root that holds the file.
 async function storeFile(name) {
   for (const entry of await readdir(dirs.config, { withFileTypes: true, recursive: true })) {
-    if (entry.isFile() && entry.name === name) return join(entry.parentPath ?? entry.path, entry.name);
+    if (entry.isFile() && entry.name === name)
+      return join(entry.parentPath ?? entry.path, entry.name);
   }
   return undefined;
 }
@@ -52,7 +53,10 @@ test("a store written from the page is read back after a restart", async () => {
     const rid = await ok(program, "plugin:store|load", { path: FILE, options: PAGE_OPTIONS });
     assert.equal(typeof rid, "number");
     // The same path is the same store.
-    assert.equal(await ok(program, "plugin:store|load", { path: FILE, options: PAGE_OPTIONS }), rid);
+    assert.equal(
+      await ok(program, "plugin:store|load", { path: FILE, options: PAGE_OPTIONS }),
+      rid,
+    );
     assert.equal(await ok(program, "plugin:store|set", { rid, key: "k", value: VALUE }), null);
     assert.deepEqual(await ok(program, "plugin:store|get", { rid, key: "k" }), [VALUE, true]);
     assert.deepEqual(await ok(program, "plugin:store|get", { rid, key: "missing" }), [null, false]);
@@ -71,7 +75,10 @@ test("a store written from the page is read back after a restart", async () => {
     // What the page may not call or reach.
     const refused = await program.invoke("plugin:store|has", { rid, key: "k" });
     assert.deepEqual(refused, { ok: false, value: "Command plugin:store|has not allowed by ACL" });
-    const escaping = await program.invoke("plugin:store|load", { path: "../escape.json", options: PAGE_OPTIONS });
+    const escaping = await program.invoke("plugin:store|load", {
+      path: "../escape.json",
+      options: PAGE_OPTIONS,
+    });
     assert.equal(escaping.ok, false);
     assert.match(String(escaping.value), /^invalid store path: /);
 
@@ -80,7 +87,10 @@ test("a store written from the page is read back after a restart", async () => {
     assert.deepEqual(closed, { ok: false, value: `The resource id ${rid} is invalid.` });
 
     // Left unsaved on purpose: the exit writes every open store.
-    const open = await ok(program, "plugin:store|load", { path: "e2e-exit.json", options: PAGE_OPTIONS });
+    const open = await ok(program, "plugin:store|load", {
+      path: "e2e-exit.json",
+      options: PAGE_OPTIONS,
+    });
     await ok(program, "plugin:store|set", { rid: open, key: "atExit", value: true });
   });
 

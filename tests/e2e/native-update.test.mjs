@@ -4,35 +4,17 @@
 // is started with "/P /UPDATE /R", and the program exits with 0 after saving its state.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import {
-  access,
-  chmod,
-  mkdir,
-  mkdtemp,
-  readFile,
-  rm,
-  writeFile,
-} from "node:fs/promises";
+import { access, chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import {
-  filesUnder,
-  isolatedRun,
-  withProgram,
-  writeGuidedState,
-} from "./lib/programRuns.mjs";
+import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { testBuildDir, testProgramPath } from "./lib/program.mjs";
 import { until } from "./lib/until.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
-import {
-  TEST_SYNC_PORT,
-  signPackage,
-  testBuildFiles,
-} from "../../tools/sync/testBuild.js";
+import { TEST_SYNC_PORT, signPackage, testBuildFiles } from "../../tools/sync/testBuild.js";
 
 const PACKAGE = "zibtv-9.0.0.run";
-const SIGNATURE_TEXT =
-  "The file received is not signed by ZibSoft: update refused.";
+const SIGNATURE_TEXT = "The file received is not signed by ZibSoft: update refused.";
 const DIALOG = "[data-update-dialog]";
 
 let work;
@@ -53,9 +35,7 @@ const packageScript = (recordFile) =>
 
 before(async () => {
   await access(testProgramPath).catch(() => {
-    throw new Error(
-      `no test program at ${testProgramPath}: build with scripts/build`,
-    );
+    throw new Error(`no test program at ${testProgramPath}: build with scripts/build`);
   });
   const files = testBuildFiles(testBuildDir);
   work = await mkdtemp(join(tmpdir(), "zib-native-update-"));
@@ -85,10 +65,7 @@ before(async () => {
   });
   // The driver starts the program through this, which keeps its exit status.
   launcher = join(work, "launch");
-  await writeFile(
-    launcher,
-    `#!/bin/sh\n'${testProgramPath}' "$@"\necho $? > '${exitFile}'\n`,
-  );
+  await writeFile(launcher, `#!/bin/sh\n'${testProgramPath}' "$@"\necho $? > '${exitFile}'\n`);
   await chmod(launcher, 0o755);
   await writeGuidedState(dirs.config, {});
 });
@@ -100,122 +77,78 @@ after(async () => {
 
 const updatesFolder = () => join(dirs.data, "app.zibtv.player", "updates");
 async function savedState() {
-  const file = (await filesUnder(dirs.config)).find((f) =>
-    f.endsWith("/zibtv-state.bin"),
-  );
+  const file = (await filesUnder(dirs.config)).find((f) => f.endsWith("/zibtv-state.bin"));
   return JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
 }
 
 test("the dialog, a refused altered package, then the genuine one installed", async () => {
-  await withProgram(
-    { env, program: testProgramPath, binary: launcher },
-    async (program) => {
-      // The first check runs 15 s after the start.
-      await program.waitFor(
-        () => document.querySelector("[data-update-dialog]") !== null,
-      );
-      assert.equal(
-        await program.evaluate(
-          () => document.querySelector("dialog[open] h2")?.textContent,
-        ),
-        "ZibTV 9.0.0 is available",
-      );
-      assert.equal(
-        await program.evaluate(() =>
-          document.activeElement?.hasAttribute("data-update-install"),
-        ),
-        true,
-      );
+  await withProgram({ env, program: testProgramPath, binary: launcher }, async (program) => {
+    // The first check runs 15 s after the start.
+    await program.waitFor(() => document.querySelector("[data-update-dialog]") !== null);
+    assert.equal(
+      await program.evaluate(() => document.querySelector("dialog[open] h2")?.textContent),
+      "ZibTV 9.0.0 is available",
+    );
+    assert.equal(
+      await program.evaluate(() => document.activeElement?.hasAttribute("data-update-install")),
+      true,
+    );
 
-      await program.evaluate(() =>
-        document.querySelector("[data-update-install]").click(),
-      );
-      await program.waitFor(
-        (text) =>
-          document.querySelector("[data-update-dialog] [role=alert]")
-            ?.textContent === text,
-        SIGNATURE_TEXT,
-      );
-      const left = await filesUnder(updatesFolder()).catch(() => []);
-      assert.deepEqual(left, []);
-      await assert.rejects(access(record));
-      // The program goes on: the dialog answers, Install may be pressed again.
-      assert.equal(
-        await program.evaluate(
-          () => document.querySelector("[data-update-install]").disabled,
-        ),
-        false,
-      );
+    await program.evaluate(() => document.querySelector("[data-update-install]").click());
+    await program.waitFor(
+      (text) => document.querySelector("[data-update-dialog] [role=alert]")?.textContent === text,
+      SIGNATURE_TEXT,
+    );
+    const left = await filesUnder(updatesFolder()).catch(() => []);
+    assert.deepEqual(left, []);
+    await assert.rejects(access(record));
+    // The program goes on: the dialog answers, Install may be pressed again.
+    assert.equal(
+      await program.evaluate(() => document.querySelector("[data-update-install]").disabled),
+      false,
+    );
 
-      // A setting changed just before installing is saved on the way out.
-      await program.evaluate(async () => {
-        const menu = [
-          ...document.querySelectorAll('[data-tv-region="menu"] nav button'),
-        ];
-        menu.find((b) => b.getAttribute("aria-label") === "Settings").click();
-        for (
-          let i = 0;
-          i < 100 &&
-          !document.querySelector('[data-settings-category="display"]');
-          i++
-        )
-          await new Promise((ok) => setTimeout(ok, 50));
-        document.querySelector('[data-settings-category="display"]').click();
-        for (
-          let i = 0;
-          i < 100 &&
-          !document.querySelector('[data-settings-section="density"]');
-          i++
-        )
-          await new Promise((ok) => setTimeout(ok, 50));
-        document
-          .querySelector(
-            '[data-settings-section="density"] [data-choice="xlarge"]',
-          )
-          .click();
+    // A setting changed just before installing is saved on the way out.
+    await program.evaluate(async () => {
+      const menu = [...document.querySelectorAll('[data-tv-region="menu"] nav button')];
+      menu.find((b) => b.getAttribute("aria-label") === "Settings").click();
+      for (let i = 0; i < 100 && !document.querySelector('[data-settings-category="display"]'); i++)
+        await new Promise((ok) => setTimeout(ok, 50));
+      document.querySelector('[data-settings-category="display"]').click();
+      for (let i = 0; i < 100 && !document.querySelector('[data-settings-section="density"]'); i++)
+        await new Promise((ok) => setTimeout(ok, 50));
+      document.querySelector('[data-settings-section="density"] [data-choice="xlarge"]').click();
+    });
+    await writeFile(served, await readFile(genuine));
+    service.setFaults("trickle=20,trickle-bytes=131072,action=package");
+    await program.evaluate(() => {
+      window.__updateProgress = [];
+      new MutationObserver(() => {
+        const text = document.querySelector("[data-update-progress] p")?.textContent;
+        if (text && window.__updateProgress.at(-1) !== text) window.__updateProgress.push(text);
+      }).observe(document.body, {
+        subtree: true,
+        childList: true,
+        characterData: true,
       });
-      await writeFile(served, await readFile(genuine));
-      service.setFaults("trickle=20,trickle-bytes=131072,action=package");
-      await program.evaluate(() => {
-        window.__updateProgress = [];
-        new MutationObserver(() => {
-          const text = document.querySelector(
-            "[data-update-progress] p",
-          )?.textContent;
-          if (text && window.__updateProgress.at(-1) !== text)
-            window.__updateProgress.push(text);
-        }).observe(document.body, {
-          subtree: true,
-          childList: true,
-          characterData: true,
-        });
-        document.querySelector("[data-update-install]").click();
-      });
-      const seen = await until(
-        () =>
-          program.evaluate(() =>
-            window.__updateProgress.find((t) => !/ 0 %$/.test(t)),
-          ),
-        "a progress above 0",
-      );
-      assert.match(seen, /^Downloading… [0-9]+ %$/);
-      await until(
-        async () => (await readFile(exitFile, "utf8")).trim() === "0",
-        "the program's exit with 0",
-        60_000,
-      );
-    },
-  );
+      document.querySelector("[data-update-install]").click();
+    });
+    const seen = await until(
+      () => program.evaluate(() => window.__updateProgress.find((t) => !/ 0 %$/.test(t))),
+      "a progress above 0",
+    );
+    assert.match(seen, /^Downloading… [0-9]+ %$/);
+    await until(
+      async () => (await readFile(exitFile, "utf8")).trim() === "0",
+      "the program's exit with 0",
+      60_000,
+    );
+  });
   assert.equal(await readFile(record, "utf8"), "/P\n/UPDATE\n/R\n");
   const state = await savedState();
   assert.ok(
-    Object.entries(state).some(
-      ([key, value]) => /density/i.test(key) && value === "xlarge",
-    ),
+    Object.entries(state).some(([key, value]) => /density/i.test(key) && value === "xlarge"),
     JSON.stringify(state),
   );
-  assert.equal(
-    service.requests.filter((r) => r.url === "/app/latest.json").length,
-    1,
-  );
+  assert.equal(service.requests.filter((r) => r.url === "/app/latest.json").length, 1);
 });

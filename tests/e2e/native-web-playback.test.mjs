@@ -68,7 +68,7 @@ test("the last channel plays as HLS through the fetch bridge", { timeout: 300000
   });
 });
 
-test("with only \"ts\" allowed the last channel plays as MPEG-TS", { timeout: 300000 }, async () => {
+test('with only "ts" allowed the last channel plays as MPEG-TS', { timeout: 300000 }, async () => {
   await allowOnly(["ts"]);
   const id = channelId(3);
   try {

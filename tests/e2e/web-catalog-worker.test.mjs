@@ -45,26 +45,14 @@ async function buildPage() {
 async function writeLists(dir) {
   const c = createCatalogue({ seed: 21, live: 900, movies: 7001, series: 700 });
   const lists = {
-    live: [
-      Array.from({ length: c.sizes.live }, (_, i) => c.liveStream(i)),
-      c.liveCategories,
-    ],
-    movies: [
-      Array.from({ length: c.sizes.movies }, (_, i) => c.movie(i)),
-      c.movieCategories,
-    ],
-    series: [
-      Array.from({ length: c.sizes.series }, (_, i) => c.series(i)),
-      c.seriesCategories,
-    ],
+    live: [Array.from({ length: c.sizes.live }, (_, i) => c.liveStream(i)), c.liveCategories],
+    movies: [Array.from({ length: c.sizes.movies }, (_, i) => c.movie(i)), c.movieCategories],
+    series: [Array.from({ length: c.sizes.series }, (_, i) => c.series(i)), c.seriesCategories],
   };
   await mkdir(join(dir, "lists"));
   for (const [kind, [items, categories]] of Object.entries(lists)) {
     await writeFile(join(dir, "lists", `${kind}.json`), JSON.stringify(items));
-    await writeFile(
-      join(dir, "lists", `${kind}-categories.json`),
-      JSON.stringify(categories),
-    );
+    await writeFile(join(dir, "lists", `${kind}-categories.json`), JSON.stringify(categories));
   }
 }
 
@@ -88,27 +76,15 @@ async function openPage() {
 
 const run = (name, ...args) =>
   page.evaluate(([n, a]) => window.catalogWorkerPage[n](...a), [name, args]);
-const lists = (kind) => [
-  kind,
-  `/lists/${kind}.json`,
-  `/lists/${kind}-categories.json`,
-];
+const lists = (kind) => [kind, `/lists/${kind}.json`, `/lists/${kind}-categories.json`];
 
 test("the worker gives the same slices, hashes and groups as the page's own thread", async () => {
   for (const kind of ["live", "movies", "series"]) {
     await openPage();
     const outcome = await run("compare", ...lists(kind), "real");
-    assert.equal(
-      outcome.same,
-      true,
-      `${kind}: worker and inline results differ`,
-    );
+    assert.equal(outcome.same, true, `${kind}: worker and inline results differ`);
     assert.equal(outcome.workersOff, false);
-    assert.equal(
-      outcome.moved,
-      true,
-      `${kind}: the body was copied, not moved`,
-    );
+    assert.equal(outcome.moved, true, `${kind}: the body was copied, not moved`);
     // A new worker for each of the two jobs, both named "catalog".
     assert.deepEqual(
       outcome.made.map((w) => [w.name, w.type]),

@@ -84,10 +84,7 @@ function phoneHost() {
   window.__ZIB_INTERNALS__ = Object.freeze({
     ...inner,
     invoke(cmd, args) {
-      if (
-        cmd === "plugin:app|register_listener" &&
-        args?.event === "back-button"
-      ) {
+      if (cmd === "plugin:app|register_listener" && args?.event === "back-button") {
         backChannel = args.handler;
         return Promise.resolve(null);
       }
@@ -146,9 +143,7 @@ const NAMES = {
 async function openView(page, view) {
   await page.evaluate(
     ([i, name]) => {
-      const side = document.querySelectorAll(
-        '[data-tv-region="menu"] nav button',
-      )[i];
+      const side = document.querySelectorAll('[data-tv-region="menu"] nav button')[i];
       const bar = [...document.querySelectorAll("nav button")].find(
         (b) => b.textContent.trim() === name,
       );
@@ -166,10 +161,7 @@ async function openView(page, view) {
 const tileNames = (page) =>
   page.$$eval("[data-poster-grid] [data-catalog-index]", (tiles) =>
     tiles
-      .sort(
-        (a, b) =>
-          Number(a.dataset.catalogIndex) - Number(b.dataset.catalogIndex),
-      )
+      .sort((a, b) => Number(a.dataset.catalogIndex) - Number(b.dataset.catalogIndex))
       .slice(0, 6)
       .map((t) => t.getAttribute("aria-label")),
   );
@@ -211,10 +203,7 @@ test("sort and filter from the panel change the grid", async () => {
   );
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("Escape");
-  await page.waitForFunction(
-    () => !document.querySelector("dialog[open]"),
-    WAIT,
-  );
+  await page.waitForFunction(() => !document.querySelector("dialog[open]"), WAIT);
   await until(
     async () => (await tileNames(page)).join() !== before.join(),
     "the order changed the grid",
@@ -226,9 +215,7 @@ test("sort and filter from the panel change the grid", async () => {
 
 test("a protected category asks for the code", async () => {
   await openView(page, "movies");
-  const entry = page.locator(
-    `[data-category-panel] [data-category="${lockedId}"]`,
-  );
+  const entry = page.locator(`[data-category-panel] [data-category="${lockedId}"]`);
   await entry.waitFor(WAIT);
   assert.equal(await entry.locator("[data-lock]").count(), 1);
   await entry.click();
@@ -257,10 +244,7 @@ test("a poster opens its page and Back returns to the same tile", async () => {
   await page.keyboard.press("Enter");
   await page.waitForSelector("dialog[open]", WAIT);
   await page.keyboard.press("Escape");
-  await page.waitForFunction(
-    () => !document.querySelector("dialog[open]"),
-    WAIT,
-  );
+  await page.waitForFunction(() => !document.querySelector("dialog[open]"), WAIT);
   await page.waitForFunction(
     () => document.activeElement?.getAttribute("data-catalog-index") === "3",
     WAIT,

@@ -12,8 +12,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { until } from "./lib/until.mjs";
 
 // Generous bounds: a loaded machine is slow, and a pass returns as soon as the page is there.
-const waitFor = (check, ms = 15_000) =>
-  until(async () => check(), "the page to get there", ms);
+const waitFor = (check, ms = 15_000) => until(async () => check(), "the page to get there", ms);
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 import { startMovieDb } from "../../tools/moviedb/index.js";
 import { startTrailers } from "../../tools/trailers/index.js";
@@ -45,8 +44,7 @@ const buildPage = () =>
 function pickFilms() {
   const c = createCatalogue({ seed: SEED, ...SIZES });
   const films = Array.from({ length: c.sizes.movies }, (_, i) => c.movie(i));
-  const sameWork = (a, b) =>
-    a.title === b.title && a.year === b.year && a.year !== null;
+  const sameWork = (a, b) => a.title === b.title && a.year === b.year && a.year !== null;
   const usable = films.filter((m) => typeof m.stream_id === "number");
   const full = usable.find(
     (m) =>
@@ -55,10 +53,7 @@ function pickFilms() {
       films.filter((o) => sameWork(o, m)).length >= 2,
   );
   const others = usable.filter((m) => m !== full && m.tmdb !== undefined);
-  assert.ok(
-    full && others.length >= 3,
-    "the catalogue has no film for the page",
-  );
+  assert.ok(full && others.length >= 3, "the catalogue has no film for the page");
   return { full, plain: others[0], adult: others[1], spare: others[2] };
 }
 
@@ -78,9 +73,7 @@ const focused = () =>
   page.evaluate(() => {
     const e = document.activeElement;
     if (!e) return "";
-    const marks = [...e.attributes].filter(
-      (a) => a.name !== "class" && a.name !== "style",
-    );
+    const marks = [...e.attributes].filter((a) => a.name !== "class" && a.name !== "style");
     return `<${e.tagName.toLowerCase()} ${marks.map((a) => `${a.name}="${a.value}"`).join(" ")}>`;
   });
 const openFilm = async (id, options = {}) => {
@@ -122,9 +115,7 @@ before(async () => {
   page = await browser.newPage();
   page.on("pageerror", (e) => errors.push(String(e)));
   await allowProvider(page);
-  await page.goto(
-    `${server.url}${PAGE}?base=${encodeURIComponent(provider.url)}`,
-  );
+  await page.goto(`${server.url}${PAGE}?base=${encodeURIComponent(provider.url)}`);
   await page.waitForSelector("body[data-ready]", {
     state: "attached",
     timeout: 30_000,
@@ -208,14 +199,8 @@ describe("film page", () => {
     }, full.stream_id);
     await openFilm(full.stream_id, { fromStart: true });
     await page.waitForSelector("[data-media-resume]");
-    assert.equal(
-      (await page.textContent("[data-media-primary]")).trim(),
-      "Play from the start",
-    );
-    assert.equal(
-      (await page.textContent("[data-media-resume]")).trim(),
-      "Resume · 25 min",
-    );
+    assert.equal((await page.textContent("[data-media-primary]")).trim(), "Play from the start");
+    assert.equal((await page.textContent("[data-media-resume]")).trim(), "Resume · 25 min");
     // Only the version with the position resumes: pick it first.
     await page.click("[data-media-primary]");
     const fromTop = await film(() => window.film.player());
@@ -233,13 +218,8 @@ describe("film page", () => {
     await film((id) => {
       const { movies, movieCategories } = window.film.appStore.getState();
       window.film.appStore.setState({
-        movieCategories: [
-          ...movieCategories,
-          { category_id: "9999", category_name: "XXX Adult" },
-        ],
-        movies: movies.map((m) =>
-          Number(m.stream_id) === id ? { ...m, category_id: "9999" } : m,
-        ),
+        movieCategories: [...movieCategories, { category_id: "9999", category_name: "XXX Adult" }],
+        movies: movies.map((m) => (Number(m.stream_id) === id ? { ...m, category_id: "9999" } : m)),
       });
     }, adult.stream_id);
     const before = moviedb.apiRequests().length;
@@ -262,10 +242,7 @@ describe("trailer page", () => {
   };
   const playing = () =>
     waitFor(
-      () =>
-        trailers.commands.some(
-          (c) => c.func === "setOption" && c.id === PROVIDER_TRAILER,
-        ),
+      () => trailers.commands.some((c) => c.func === "setOption" && c.id === PROVIDER_TRAILER),
       { timeout: 10_000 },
     );
 
@@ -281,20 +258,11 @@ describe("trailer page", () => {
     await page.waitForSelector("[data-trailer-bar][data-shown]");
     await page.waitForTimeout(400);
     const sent = trailers.commands.slice(from);
-    assert.ok(
-      !sent.some((c) => c.func === "pauseVideo"),
-      "the first key paused",
-    );
+    assert.ok(!sent.some((c) => c.func === "pauseVideo"), "the first key paused");
     await page.keyboard.press("Enter");
-    await waitFor(
-      () => trailers.commands.some((c) => c.func === "pauseVideo"),
-      15_000,
-    );
+    await waitFor(() => trailers.commands.some((c) => c.func === "pauseVideo"), 15_000);
     await page.click('[aria-label="Forward 10 s"]');
-    await waitFor(
-      () => trailers.commands.some((c) => c.func === "seekTo"),
-      15_000,
-    );
+    await waitFor(() => trailers.commands.some((c) => c.func === "seekTo"), 15_000);
     await page.keyboard.press("Escape");
     await page.waitForSelector("[data-trailer-page]", {
       state: "detached",
@@ -303,8 +271,7 @@ describe("trailer page", () => {
     assert.match(await focused(), /data-trailer-button/);
     const mine = trailers.commands.slice(from);
     assert.ok(mine.some((c) => c.kind === "listening"));
-    for (const c of mine)
-      assert.equal(c.origin, trailers.embedOrigin, JSON.stringify(c));
+    for (const c of mine) assert.equal(c.origin, trailers.embedOrigin, JSON.stringify(c));
     await closeAll();
   });
 
@@ -325,23 +292,14 @@ describe("trailer page", () => {
       await openTrailer(playback);
       await page.waitForSelector("[data-trailer-youtube]", { timeout: wait });
       assert.equal(await page.$("[data-trailer-frame]"), null);
-      await waitFor(
-        async () => /data-trailer-youtube/.test(await focused()),
-        15_000,
-      );
-      assert.match(
-        await page.textContent("[data-trailer-page]"),
-        /can’t play in ZibTV/,
-      );
+      await waitFor(async () => /data-trailer-youtube/.test(await focused()), 15_000);
+      assert.match(await page.textContent("[data-trailer-page]"), /can’t play in ZibTV/);
       await closeAll();
     });
 
   test("a frame that went elsewhere receives no command", async () => {
     await openTrailer("wander");
-    await waitFor(
-      () => trailers.requests.some((r) => r.path === "/elsewhere"),
-      10_000,
-    );
+    await waitFor(() => trailers.requests.some((r) => r.path === "/elsewhere"), 10_000);
     await page.waitForTimeout(500);
     await page.click("[data-trailer-play]");
     await page.click('[aria-label="Back 10 s"]');
@@ -365,9 +323,7 @@ describe("trailer page", () => {
       timeout: 15_000,
     });
     trailers.setVideo(PROVIDER_TRAILER, { oembed: 200 });
-    const asked = trailers
-      .oembedRequests()
-      .map((r) => new URLSearchParams(r.query).get("url"));
+    const asked = trailers.oembedRequests().map((r) => new URLSearchParams(r.query).get("url"));
     assert.ok(
       asked.some((u) => u && !u.endsWith(PROVIDER_TRAILER)),
       "TMDB's trailer was not checked",
@@ -378,16 +334,14 @@ describe("trailer page", () => {
 
 describe("episodes page", () => {
   const c = createCatalogue({ seed: SEED, ...SIZES });
-  const seriesIds = Array.from(
-    { length: c.sizes.series },
-    (_, i) => c.series(i).series_id,
-  ).filter((id) => typeof id === "number");
+  const seriesIds = Array.from({ length: c.sizes.series }, (_, i) => c.series(i).series_id).filter(
+    (id) => typeof id === "number",
+  );
   const openEpisodes = async (id) => {
     await film((n) => window.film.episodes(n), id);
     await page.waitForSelector("[data-episodes-page]");
   };
-  const pressed = () =>
-    page.getAttribute("[data-season][aria-pressed='true']", "data-season");
+  const pressed = () => page.getAttribute("[data-season][aria-pressed='true']", "data-season");
 
   test("moves between chips and tiles and reopens where it was left", async () => {
     const id = seriesIds[0];
@@ -409,16 +363,11 @@ describe("episodes page", () => {
     await press("ArrowRight");
     await page.waitForTimeout(100);
     const season = await pressed();
-    const episode = await page.evaluate(
-      () => document.activeElement?.dataset.episodeId,
-    );
+    const episode = await page.evaluate(() => document.activeElement?.dataset.episodeId);
     await press("Escape");
     await page.waitForSelector("[data-episodes-page]", { state: "detached" });
     await openEpisodes(id);
-    await waitFor(
-      async () => (await focused()).includes(`data-episode-id="${episode}"`),
-      15_000,
-    );
+    await waitFor(async () => (await focused()).includes(`data-episode-id="${episode}"`), 15_000);
     assert.equal(await pressed(), season);
     await closeAll();
   });

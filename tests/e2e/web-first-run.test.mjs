@@ -63,8 +63,7 @@ function installHttpBridge() {
   };
   window.__ZIB_INTERNALS__ = Object.freeze({
     ...shell,
-    invoke: (cmd, args) =>
-      http[cmd] ? Promise.resolve(http[cmd](args)) : shell.invoke(cmd, args),
+    invoke: (cmd, args) => (http[cmd] ? Promise.resolve(http[cmd](args)) : shell.invoke(cmd, args)),
   });
 }
 
@@ -96,10 +95,7 @@ async function openPage() {
 }
 
 const step = (page) =>
-  page.evaluate(
-    () =>
-      document.querySelector("[data-quick-start]")?.dataset.quickStep ?? null,
-  );
+  page.evaluate(() => document.querySelector("[data-quick-start]")?.dataset.quickStep ?? null);
 
 test("the guide leads a fresh profile to a tested subscription and its catalogue", async () => {
   const page = await openPage();
@@ -126,11 +122,7 @@ test("the guide leads a fresh profile to a tested subscription and its catalogue
   const asked = provider.requests.map((r) =>
     new URL(r.url, provider.url).searchParams.get("action"),
   );
-  for (const action of [
-    "get_live_categories",
-    "get_vod_categories",
-    "get_series_categories",
-  ])
+  for (const action of ["get_live_categories", "get_vod_categories", "get_series_categories"])
     assert.ok(asked.includes(action), `${action} asked`);
   // The subscriptions dialog may still be open above the guide: close it with its button.
   await page.evaluate(() =>

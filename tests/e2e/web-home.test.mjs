@@ -17,8 +17,7 @@ import { startMovieDb } from "../../tools/moviedb/index.js";
 const PAGE = "library/home/testing/page.html";
 const SEED = 42;
 const SIZES = { live: 30, movies: 300, series: 60 };
-const waitFor = (check, ms = 20_000) =>
-  until(async () => check(), "the page to get there", ms);
+const waitFor = (check, ms = 20_000) => until(async () => check(), "the page to get there", ms);
 
 let provider;
 let moviedb;
@@ -53,10 +52,7 @@ async function open(target, query = "") {
 const state = (target, fn, arg) => target.evaluate(fn, arg);
 const heroKey = (target = page) =>
   target.evaluate(
-    () =>
-      document
-        .querySelector("[data-home-hero]")
-        ?.getAttribute("data-home-hero") ?? null,
+    () => document.querySelector("[data-home-hero]")?.getAttribute("data-home-hero") ?? null,
   );
 
 /** Films of the catalogue with a TMDB id and a provider genre, as the page loaded them. */
@@ -138,24 +134,14 @@ describe("home screen", () => {
     await state(page, () =>
       window.home.appStore.setState({ favorites: [1, 2, 3], history: [4, 5] }),
     );
-    await page.waitForSelector(
-      `[data-home-hero="movie:${list[0].id}"] [data-hero-title]`,
-      { timeout: 20_000 },
-    );
-    for (const row of [
-      "history",
-      "favourites",
-      "recentChannels",
-      "latestFilms",
-      "latestSeries",
-    ])
+    await page.waitForSelector(`[data-home-hero="movie:${list[0].id}"] [data-hero-title]`, {
+      timeout: 20_000,
+    });
+    for (const row of ["history", "favourites", "recentChannels", "latestFilms", "latestSeries"])
       await page.waitForSelector(`[data-home-row="${row}"] [data-home-card]`, {
         timeout: 20_000,
       });
-    assert.match(
-      await page.textContent("[data-hero-action]"),
-      /^Resume · .+ left$/,
-    );
+    assert.match(await page.textContent("[data-hero-action]"), /^Resume · .+ left$/);
     assert.match(await page.textContent(".g-shelf-title"), /^History\s*4$/);
     await waitFor(() => page.$("[data-hero-image]"));
     await page.screenshot({ path: join(tmpdir(), "zib-home.png") });
@@ -175,16 +161,10 @@ describe("home screen", () => {
     const early = await page.evaluate(
       (key) =>
         new Promise((resolve) => {
-          document
-            .querySelector(`[data-home-row="history"] [data-card-key="${key}"]`)
-            .focus();
+          document.querySelector(`[data-home-row="history"] [data-card-key="${key}"]`).focus();
           setTimeout(
             () =>
-              resolve(
-                document
-                  .querySelector("[data-home-hero]")
-                  .getAttribute("data-home-hero"),
-              ),
+              resolve(document.querySelector("[data-home-hero]").getAttribute("data-home-hero")),
             300,
           );
         }),
@@ -202,17 +182,11 @@ describe("home screen", () => {
       await page.setViewportSize({ width: 1100, height: 800 });
       // A film whose Movie Database entry has a backdrop, which the hero then shows.
       const list = (await films(page)).filter(
-        (f) =>
-          moviedb.world.details("movie", String(f.tmdb), new URLSearchParams())
-            ?.backdrop_path,
+        (f) => moviedb.world.details("movie", String(f.tmdb), new URLSearchParams())?.backdrop_path,
       );
       await watch(page, [list[2].id]);
-      await waitFor(() =>
-        asked.some((u) => u.startsWith(moviedb.url) && u.includes("/w780/")),
-      );
-      assert.ok(
-        !asked.some((u) => u.startsWith(moviedb.url) && u.includes("/w1280/")),
-      );
+      await waitFor(() => asked.some((u) => u.startsWith(moviedb.url) && u.includes("/w780/")));
+      assert.ok(!asked.some((u) => u.startsWith(moviedb.url) && u.includes("/w1280/")));
     } finally {
       page.off("request", note);
       await page.setViewportSize({ width: 1400, height: 900 });
@@ -220,15 +194,9 @@ describe("home screen", () => {
   });
 
   test("the provider's genre wins over The Movie Database's", async () => {
-    const list = (await films(page)).filter(
-      (f) => f.tmdb !== undefined && f.genre,
-    );
+    const list = (await films(page)).filter((f) => f.tmdb !== undefined && f.genre);
     const chosen = list.find((f) => {
-      const details = moviedb.world.details(
-        "movie",
-        String(f.tmdb),
-        new URLSearchParams(),
-      );
+      const details = moviedb.world.details("movie", String(f.tmdb), new URLSearchParams());
       const names = (details?.genres ?? []).map((g) => g.name);
       return names.length > 0 && !names.includes(f.genre);
     });
@@ -238,11 +206,7 @@ describe("home screen", () => {
       timeout: 20_000,
     });
     // The Movie Database answered: its overview is the plot.
-    const { overview } = moviedb.world.details(
-      "movie",
-      String(chosen.tmdb),
-      new URLSearchParams(),
-    );
+    const { overview } = moviedb.world.details("movie", String(chosen.tmdb), new URLSearchParams());
     await waitFor(async () =>
       ((await page.textContent("[data-home-hero]")) ?? "").includes(overview),
     );
@@ -288,9 +252,9 @@ describe("home screen", () => {
     const card = `[data-home-row="history"] [data-card-key="movie:${list[10].id}"]`;
     await page.click(card);
     await waitFor(async () =>
-      String(
-        await state(page, () => window.home.appStore.getState().player.url),
-      ).includes(`/movie/user/pass/${list[10].id}.`),
+      String(await state(page, () => window.home.appStore.getState().player.url)).includes(
+        `/movie/user/pass/${list[10].id}.`,
+      ),
     );
     await state(page, () => window.home.appStore.getState().stopPlayback());
     await page.click('[data-home-row="latestFilms"] [data-home-card]');
@@ -299,9 +263,7 @@ describe("home screen", () => {
       timeout: 20_000,
     });
     await waitFor(() =>
-      page.evaluate(
-        () => document.activeElement?.closest("dialog[open]") != null,
-      ),
+      page.evaluate(() => document.activeElement?.closest("dialog[open]") != null),
     );
     await page.keyboard.press("Escape");
     await page.waitForSelector("dialog[open]", {
@@ -313,8 +275,7 @@ describe("home screen", () => {
   test("See all lands on its view", async () => {
     await page.click('[data-home-row="latestFilms"] [data-home-see-all]');
     const s = await state(page, () => {
-      const { view, selectedMovieCategoryId, catalogSort } =
-        window.home.appStore.getState();
+      const { view, selectedMovieCategoryId, catalogSort } = window.home.appStore.getState();
       return { view, selectedMovieCategoryId, sort: catalogSort.movies };
     });
     assert.deepEqual(s, {
@@ -360,16 +321,11 @@ describe("touch screens", () => {
       );
       const first = `movie:${list[0].id}`;
       await waitFor(async () => (await heroKey(phone)) === first);
-      await phone.focus(
-        `[data-home-row="history"] [data-card-key="movie:${list[1].id}"]`,
-      );
+      await phone.focus(`[data-home-row="history"] [data-card-key="movie:${list[1].id}"]`);
       await phone.waitForTimeout(1000);
       assert.equal(await heroKey(phone), first);
       const grid = await phone.evaluate(
-        () =>
-          getComputedStyle(
-            document.querySelector("[data-hero-action]").parentElement,
-          ).display,
+        () => getComputedStyle(document.querySelector("[data-hero-action]").parentElement).display,
       );
       assert.equal(grid, "grid");
       assert.equal(await phone.$(".fixed.right-8"), null, "no clock on phones");

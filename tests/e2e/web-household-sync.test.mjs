@@ -67,34 +67,21 @@ let sender;
 let receiver;
 
 test("links from the settings by the code the other device shows", async () => {
-  [sender, receiver] = await Promise.all([
-    openApp({ subscription: true }),
-    openApp(),
-  ]);
+  [sender, receiver] = await Promise.all([openApp({ subscription: true }), openApp()]);
   await Promise.all([openSyncSettings(sender), openSyncSettings(receiver)]);
   await button(receiver, t.syncShowCode).click();
   const code = await shownCode(receiver);
-  assert.ok(
-    await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible(),
-  );
+  assert.ok(await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible());
 
   await button(sender, t.syncEnterCode).click();
   await sendCode(sender, code);
-  await sender
-    .locator(`${section} [data-link-status]`, { hasText: t.syncSent })
-    .waitFor(WAIT);
+  await sender.locator(`${section} [data-link-status]`, { hasText: t.syncSent }).waitFor(WAIT);
   const status = receiver.locator(`${section} [data-link-status]`);
   await status.filter({ hasText: "This device is linked with" }).waitFor(WAIT);
-  assert.match(
-    await status.innerText(),
-    /linked with .+\. IPTV subscription added\./,
-  );
+  assert.match(await status.innerText(), /linked with .+\. IPTV subscription added\./);
 
   await Promise.all([untilDevices(sender, 2), untilDevices(receiver, 2)]);
-  assert.match(
-    await deviceRows(receiver).first().innerText(),
-    /this device|ago|minute/,
-  );
+  assert.match(await deviceRows(receiver).first().innerText(), /this device|ago|minute/);
   const saved = await receiver.evaluate(() => window.__fakeShell.disk());
   assert.match(JSON.stringify(saved), /Home IPTV/);
 });
@@ -110,24 +97,18 @@ test("links through the receive dialog of the first-run guide", async () => {
   await guest.click("[data-link-start]");
   // The subscription came along: the guide goes on with its languages, then closes.
   await guest.click("[data-quick-done]", WAIT);
-  await guest
-    .locator("[data-quick-done]")
-    .waitFor({ state: "detached", ...WAIT });
+  await guest.locator("[data-quick-done]").waitFor({ state: "detached", ...WAIT });
   await untilDevices(sender, 3);
 });
 
 test("removes another device, which then says so", async () => {
   await untilDevices(receiver, 3);
   const third = pages[2];
-  const row = sender.locator(
-    `${section} [data-sync-device]:not([data-sync-device="own"])`,
-  );
+  const row = sender.locator(`${section} [data-sync-device]:not([data-sync-device="own"])`);
   const names = await row.allInnerTexts();
   assert.equal(names.length, 2);
   // The newest other device is the guide's one: remove it.
-  const removeButtons = sender.locator(
-    `${section} button[aria-label^="${t.syncRemove} · "]`,
-  );
+  const removeButtons = sender.locator(`${section} button[aria-label^="${t.syncRemove} · "]`);
   const before = await removeButtons.count();
   await removeButtons.first().click();
   await sender.locator("dialog[open] [data-confirm]").click();
@@ -156,18 +137,14 @@ test("erasing on one device leaves the other with the erased status after its ne
   await button(sender, t.syncShowCode).waitFor(WAIT);
   await assert.doesNotReject(async () => {
     for (let i = 0; i < 60; i++) {
-      if ((await receiver.locator(`${section} [data-sync-gone]`).count()) > 0)
-        return;
+      if ((await receiver.locator(`${section} [data-sync-gone]`).count()) > 0) return;
       const now = button(receiver, t.syncNow);
       if ((await now.count()) > 0 && (await now.isEnabled())) await now.click();
       await receiver.waitForTimeout(500);
     }
     throw new Error("never erased");
   });
-  assert.equal(
-    await receiver.locator(`${section} [data-sync-gone]`).innerText(),
-    t.syncErased,
-  );
+  assert.equal(await receiver.locator(`${section} [data-sync-gone]`).innerText(), t.syncErased);
   await button(receiver, t.syncShowCode).waitFor(WAIT);
   await button(receiver, t.syncEnterCode).waitFor(WAIT);
 });
@@ -202,10 +179,7 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   assert.match(await question.innerText(), /already in use on “Kitchen”/);
   await second.click("[data-watch-here-yes]");
   await second.locator("[data-watch-here-stopping]").waitFor(WAIT);
-  await first
-    .getByText("Playback stopped: someone is watching on “Lounge”")
-    .first()
-    .waitFor(WAIT);
+  await first.getByText("Playback stopped: someone is watching on “Lounge”").first().waitFor(WAIT);
   await playing(second);
 
   // Now the first asks to take it back, and cancels while the other is being stopped.
@@ -217,9 +191,7 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await first.click("[data-watch-here-yes]");
   await first.locator("[data-watch-here-stopping]").waitFor(WAIT);
   await first.click("[data-watch-here-cancel]");
-  await first
-    .locator("[data-watch-here]")
-    .waitFor({ state: "detached", ...WAIT });
+  await first.locator("[data-watch-here]").waitFor({ state: "detached", ...WAIT });
   // The request is withdrawn and the local start dropped. Whether the other device had already
   // seen the request depends on when its own pass ran.
   await untilStored(second, "stop", (request) => request === null);

@@ -21,10 +21,7 @@ const errors = [];
 
 before(async () => {
   fixtureDir = await buildFixture("household");
-  [app, fixture] = await Promise.all([
-    serveFolder(webDist),
-    serveFolder(fixtureDir),
-  ]);
+  [app, fixture] = await Promise.all([serveFolder(webDist), serveFolder(fixtureDir)]);
   browser = await launchBrowser({ locale: "en-GB" });
   page = await browser.newPage();
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -40,15 +37,9 @@ after(async () => {
 });
 
 const focusedChoice = () =>
-  page.evaluate(
-    () => document.activeElement?.getAttribute("data-avatar-choice") ?? null,
-  );
+  page.evaluate(() => document.activeElement?.getAttribute("data-avatar-choice") ?? null);
 const untilFocused = (selector) =>
-  page.waitForFunction(
-    (s) => document.activeElement?.matches(s) === true,
-    selector,
-    WAIT,
-  );
+  page.waitForFunction((s) => document.activeElement?.matches(s) === true, selector, WAIT);
 
 /** The choice of the next row whose centre is nearest to the focused one's, measured. */
 const nearestBelow = () =>
@@ -64,9 +55,7 @@ const nearestBelow = () =>
     choices.sort((a, b) => Math.abs(centre(a) - x) - Math.abs(centre(b) - x));
     return {
       nearest: choices[0].getAttribute("data-avatar-choice"),
-      first: row
-        .querySelector("[data-avatar-choice]")
-        .getAttribute("data-avatar-choice"),
+      first: row.querySelector("[data-avatar-choice]").getAttribute("data-avatar-choice"),
     };
   });
 
@@ -93,11 +82,7 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   // The last choice of the long sport row, scrolled sideways, then Down to the kids row.
   await page.focus('[data-avatar-choice="basket"]');
   const below = await nearestBelow();
-  assert.notEqual(
-    below.nearest,
-    below.first,
-    "the fixture must put the nearest elsewhere",
-  );
+  assert.notEqual(below.nearest, below.first, "the fixture must put the nearest elsewhere");
   await page.keyboard.press("ArrowDown");
   assert.equal(await focusedChoice(), below.nearest);
   // Right on the row's last choice stays; Left twice and OK picks.
@@ -112,10 +97,7 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
     ...WAIT,
   });
   assert.equal(
-    await page.getAttribute(
-      "[data-viewer-editor] [data-avatar]",
-      "data-avatar",
-    ),
+    await page.getAttribute("[data-viewer-editor] [data-avatar]", "data-avatar"),
     chosen,
   );
   await page.click('[data-viewer-editor] button[type="submit"]');
@@ -126,13 +108,8 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
 
   const tile = page.locator('[data-who-is-watching] [data-viewer^="n-"]');
   assert.equal(await tile.getAttribute("aria-label"), "Zoé");
-  assert.equal(
-    await tile.locator("img").getAttribute("src"),
-    `/avatars/${chosen}.svg`,
-  );
-  const loaded = await tile
-    .locator("img")
-    .evaluate((img) => img.complete && img.naturalWidth > 0);
+  assert.equal(await tile.locator("img").getAttribute("src"), `/avatars/${chosen}.svg`);
+  const loaded = await tile.locator("img").evaluate((img) => img.complete && img.naturalWidth > 0);
   assert.ok(loaded, "the picture loads from the page's own files");
 
   // Its languages, from the editor in manage mode.
@@ -140,16 +117,8 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   await tile.click();
   await page.click("[data-viewer-tracks-open]");
   const tracks = page.locator("dialog:has([data-viewer-tracks])");
-  await tracks
-    .locator('[role="group"]')
-    .first()
-    .locator('[data-choice="de"]')
-    .click();
-  await tracks
-    .locator('[role="group"]')
-    .nth(1)
-    .locator('[data-choice="auto"]')
-    .click();
+  await tracks.locator('[role="group"]').first().locator('[data-choice="de"]').click();
+  await tracks.locator('[role="group"]').nth(1).locator('[data-choice="auto"]').click();
   await tracks.getByRole("button", { name: "Done" }).click();
   assert.match(
     await page.locator("[data-viewer-tracks-open]").innerText(),
@@ -195,9 +164,7 @@ test("the parental code is set, changed and removed in the settings", async () =
   await section.getByRole("button", { name: "Change the code" }).click();
   await typePin("0000");
   await page.waitForFunction(
-    () =>
-      document.querySelector("[data-pin-notice]")?.textContent ===
-      "Wrong code.",
+    () => document.querySelector("[data-pin-notice]")?.textContent === "Wrong code.",
     null,
     WAIT,
   );
@@ -242,10 +209,7 @@ test("the lock dialog opens the lock, and hiding the page closes it", async () =
     ...WAIT,
   });
   assert.equal(await state(), "true");
-  assert.equal(
-    await own.getAttribute("[data-unlocked]", "data-unlocked-calls"),
-    "1",
-  );
+  assert.equal(await own.getAttribute("[data-unlocked]", "data-unlocked-calls"), "1");
 
   // Headless Chromium never hides a page: the page is told so as a hidden tab would be.
   await own.evaluate(() => {

@@ -54,10 +54,7 @@ async function openTester(on) {
 }
 
 /** A key as a remote's driver sends it, with its numeric code and repeat flag. */
-async function remoteKey(
-  { key, code = "", keyCode = 0, repeat = false },
-  on = page,
-) {
+async function remoteKey({ key, code = "", keyCode = 0, repeat = false }, on = page) {
   const cdp = await on.context().newCDPSession(on);
   const base = {
     key,
@@ -74,8 +71,7 @@ async function remoteKey(
   await cdp.detach();
 }
 
-const rowsOf = (on, list) =>
-  on.locator(`[data-key-test-${list}] li`).allTextContents();
+const rowsOf = (on, list) => on.locator(`[data-key-test-${list}] li`).allTextContents();
 const rows = () => rowsOf(page, "page");
 const withoutTime = (line) => line.replace(/^\S+(?: [AP]M)? /, "");
 const currentView = () =>
@@ -114,10 +110,7 @@ test("each key is listed once with its action and never reaches the page", async
     code: "MediaPlayPause",
     keyCode: 179,
   });
-  const listed = await until(
-    async () => ((await rows()).length === 6 ? rows() : null),
-    "six rows",
-  );
+  const listed = await until(async () => ((await rows()).length === 6 ? rows() : null), "six rows");
   assert.deepEqual(listed.map(withoutTime), [
     "MediaPlayPause · MediaPlayPause · 179 → Play and pause",
     "TV · - · 0 → Live TV",
@@ -164,10 +157,7 @@ function androidTelevision() {
   window.__ZIB_INTERNALS__ = Object.freeze({
     ...base,
     invoke(cmd, args) {
-      if (
-        cmd === "plugin:app|register_listener" &&
-        args?.event === "back-button"
-      ) {
+      if (cmd === "plugin:app|register_listener" && args?.event === "back-button") {
         backChannel = args.handler;
         return Promise.resolve(null);
       }
@@ -203,10 +193,7 @@ test("on an Android television it lists the host's keys and counts a host Back o
   await tv.waitForFunction(() => window.__androidHost.ready());
   await openAbout(tv);
   await openTester(tv);
-  assert.match(
-    await tv.locator("[data-key-test-host]").textContent(),
-    /No key yet\./,
-  );
+  assert.match(await tv.locator("[data-key-test-host]").textContent(), /No key yet\./);
 
   // A Back the page saw as a key and, at once, as the host's Back: listed and counted once.
   await tv.evaluate(() => window.__androidHost.key(4, "KEYCODE_BACK"));
@@ -217,23 +204,15 @@ test("on an Android television it lists the host's keys and counts a host Back o
     const lines = await rowsOf(tv, "host");
     return lines.length === 2 ? lines : null;
   }, "two host rows");
-  assert.deepEqual(host.map(withoutTime), [
-    "KEYCODE_DPAD_CENTER (23)",
-    "KEYCODE_BACK (4)",
-  ]);
-  assert.deepEqual((await rowsOf(tv, "page")).map(withoutTime), [
-    "GoBack · - · 166 → Back",
-  ]);
+  assert.deepEqual(host.map(withoutTime), ["KEYCODE_DPAD_CENTER (23)", "KEYCODE_BACK (4)"]);
+  assert.deepEqual((await rowsOf(tv, "page")).map(withoutTime), ["GoBack · - · 166 → Back"]);
 
   // A host Back alone is listed as such and, 2 s after the last, keeps the tester open.
   await tv.waitForTimeout(2000);
   await tv.evaluate(() => window.__androidHost.back());
   await tv.waitForTimeout(300);
   assert.ok(await tv.$(TESTER));
-  assert.equal(
-    withoutTime((await rowsOf(tv, "page"))[0]),
-    "Back · Android · 4 → Back",
-  );
+  assert.equal(withoutTime((await rowsOf(tv, "page"))[0]), "Back · Android · 4 → Back");
   await tv.evaluate(() => window.__androidHost.back());
   await until(async () => (await tv.$(TESTER)) === null, "the tester closes");
   assert.deepEqual(tvErrors, []);

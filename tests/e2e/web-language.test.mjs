@@ -45,15 +45,7 @@ function expected(locale) {
   return {
     guide: {
       title: main.quickWelcome,
-      buttons: [
-        "Français",
-        "Deutsch",
-        "English",
-        "Italiano",
-        main.auto,
-        main.large,
-        main.xlarge,
-      ],
+      buttons: ["Français", "Deutsch", "English", "Italiano", main.auto, main.large, main.xlarge],
     },
     start: {
       menu: MENU.map((view) => base.nav[view]),
@@ -65,9 +57,7 @@ function expected(locale) {
 }
 
 test("the four languages' start screens can be told apart", () => {
-  const screens = i18n.UI_LOCALES.map((locale) =>
-    JSON.stringify(expected(locale)),
-  );
+  const screens = i18n.UI_LOCALES.map((locale) => JSON.stringify(expected(locale)));
   assert.equal(new Set(screens).size, i18n.UI_LOCALES.length);
 });
 
@@ -85,9 +75,7 @@ for (const { browser: language, locale, lang } of CASES) {
       await page.waitForSelector("[data-quick-start]", WAIT);
       const guide = {
         title: await text("[data-quick-start] h1"),
-        buttons: await page
-          .locator("[data-quick-start] button")
-          .allInnerTexts(),
+        buttons: await page.locator("[data-quick-start] button").allInnerTexts(),
       };
       await page.click("[data-quick-primary]");
       await page.click("[data-quick-later]");
@@ -99,19 +87,14 @@ for (const { browser: language, locale, lang } of CASES) {
       const start = {
         menu: await page
           .locator('[data-tv-region="menu"] nav button')
-          .evaluateAll((buttons) =>
-            buttons.map((b) => b.querySelector("span").innerText),
-          ),
+          .evaluateAll((buttons) => buttons.map((b) => b.querySelector("span").innerText)),
         source: await text(".tv-brand .text-sm"),
         hint: await text("[data-home] p"),
         button: await text("[data-home] button"),
       };
 
       assert.deepEqual({ guide, start }, expected(locale));
-      assert.equal(
-        await page.evaluate(() => document.documentElement.lang),
-        lang,
-      );
+      assert.equal(await page.evaluate(() => document.documentElement.lang), lang);
       assert.deepEqual(errors, []);
     } finally {
       await browser.close();

@@ -14,10 +14,7 @@ import { buildWebPage, LIVE_LIST_PAGE } from "./lib/webTestPage.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import {
-  installProviderBridge,
-  nodeFetch,
-} from "./fixtures/subscriptions/providerBridge.mjs";
+import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
 const STATE_FILE = "zibtv-state.bin";
@@ -94,9 +91,7 @@ const focusedRow = () =>
 
 async function openView(name) {
   // As a remote does: focus the menu item, press OK.
-  await page
-    .locator(`[data-tv-region="menu"] nav button[aria-label="${name}"]`)
-    .focus();
+  await page.locator(`[data-tv-region="menu"] nav button[aria-label="${name}"]`).focus();
   await press("Enter");
   const first = page.locator('[data-live-list] [data-catalog-index="0"]');
   await first.waitFor({ timeout: 60000 });
@@ -108,16 +103,18 @@ test("the live list shows the provider's programmes, numbers and favourites", as
 
   // Programme lines arrive from the short guides of the rows on screen.
   const lines = await until(async () => {
-    const texts = await page
-      .locator("[data-live-list] [data-row-programme]")
-      .allTextContents();
+    const texts = await page.locator("[data-live-list] [data-row-programme]").allTextContents();
     return texts.filter((t) => t.trim() !== "").length >= 3 ? texts : null;
   }, "programme lines in the rows");
   // Still encoded would be text that is the base64 of UTF-8 text; a long plain word such as
   // "Telegiornale" only looks like it.
   const encoded = (t) => {
     const text = Buffer.from(t, "base64").toString("utf8");
-    return /^[A-Za-z0-9+/]{2,}={0,2}$/.test(t) && t.length % 4 === 0 && Buffer.from(text).toString("base64") === t;
+    return (
+      /^[A-Za-z0-9+/]{2,}={0,2}$/.test(t) &&
+      t.length % 4 === 0 &&
+      Buffer.from(text).toString("base64") === t
+    );
   };
   assert.deepEqual(lines.filter(encoded), [], "titles decoded");
 
@@ -137,9 +134,7 @@ test("the live list shows the provider's programmes, numbers and favourites", as
   await page.keyboard.down("Enter");
   await page.waitForTimeout(900);
   await page.keyboard.up("Enter");
-  const starred = page.locator(
-    `[data-catalog-index="${row.index}"] [aria-label="Favourites"]`,
-  );
+  const starred = page.locator(`[data-catalog-index="${row.index}"] [aria-label="Favourites"]`);
   await starred.waitFor();
   const name = String(provider.catalogue.liveStream(122).name);
   const message = await page.locator("[data-number-message]").textContent();
@@ -152,25 +147,18 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
   await openView("Replay");
   await press("Enter");
   const day = page.locator("dialog[open] [data-replay-day]");
-  await until(
-    async () => ((await day.textContent()) === "Today" ? true : null),
-    "today's replays",
-  );
+  await until(async () => ((await day.textContent()) === "Today" ? true : null), "today's replays");
   await press("ArrowLeft");
   assert.equal(await day.textContent(), "Yesterday");
   await press("ArrowRight");
   assert.equal(await day.textContent(), "Today");
   await page.locator('dialog[open] [aria-selected="true"]').waitFor();
-  const chosen = await page
-    .locator('dialog[open] [aria-selected="true"]')
-    .textContent();
+  const chosen = await page.locator('dialog[open] [aria-selected="true"]').textContent();
   const asked = provider.timeshifts.length;
   await press("Enter");
   await until(
     async () =>
-      (await page.locator("dialog[open] [data-replay-list]").count()) === 0
-        ? true
-        : null,
+      (await page.locator("dialog[open] [data-replay-list]").count()) === 0 ? true : null,
     "the dialog closed",
   );
 
@@ -179,11 +167,8 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
     if (provider.timeshifts.length > asked) return provider.timeshifts.at(-1);
     // Without the page's engine asking, fetch what the player was given.
     const url = await page.evaluate(findPlayerUrl);
-    if (url?.includes("/timeshift/"))
-      await nodeFetch({ method: "GET", url, headers: {} });
-    return provider.timeshifts.length > asked
-      ? provider.timeshifts.at(-1)
-      : null;
+    if (url?.includes("/timeshift/")) await nodeFetch({ method: "GET", url, headers: {} });
+    return provider.timeshifts.length > asked ? provider.timeshifts.at(-1) : null;
   }, "the provider asked for the recording");
   const [startText] = chosen.split("–");
   const local = await page.evaluate(
@@ -207,7 +192,10 @@ describe("arranging favourites", () => {
   before(async () => {
     listDir = await buildWebPage(LIVE_LIST_PAGE);
     listServer = await serveFolder(listDir);
-    androidHost = await readFile(new URL("./fixtures/nav/fakeAndroidHost.js", import.meta.url), "utf8");
+    androidHost = await readFile(
+      new URL("./fixtures/nav/fakeAndroidHost.js", import.meta.url),
+      "utf8",
+    );
   });
   after(async () => {
     await listServer?.close();
@@ -247,11 +235,13 @@ describe("arranging favourites", () => {
   }
   const favourites = (tab) => tab.evaluate(() => window.liveList.appStore.getState().favorites);
   const rowNames = (tab, selector = "[data-catalog-index]") =>
-    tab.locator(`[data-live-list] ${selector}`).evaluateAll((rows) =>
-      rows
-        .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
-        .map((r) => /Channel \d+/.exec(r.textContent)?.[0]),
-    );
+    tab
+      .locator(`[data-live-list] ${selector}`)
+      .evaluateAll((rows) =>
+        rows
+          .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
+          .map((r) => /Channel \d+/.exec(r.textContent)?.[0]),
+      );
 
   test("with the remote: a long OK, Move, Down twice and OK", async () => {
     const tab = await openList();
@@ -261,14 +251,20 @@ describe("arranging favourites", () => {
       await tab.waitForTimeout(900);
       await tab.keyboard.up("Enter");
       await tab.locator("dialog[open] [data-fav-move]").waitFor();
-      assert.equal(await tab.evaluate(() => document.activeElement?.hasAttribute("data-fav-move")), true);
+      assert.equal(
+        await tab.evaluate(() => document.activeElement?.hasAttribute("data-fav-move")),
+        true,
+      );
       await tab.keyboard.press("Enter");
       await tab.locator("[data-moving]").waitFor();
       for (const _ of [1, 2]) {
         await tab.waitForTimeout(150);
         await tab.keyboard.press("ArrowDown");
       }
-      await until(async () => ((await favourites(tab)).join() === "2,3,1,4" ? true : null), "channel 1 moved twice");
+      await until(
+        async () => ((await favourites(tab)).join() === "2,3,1,4" ? true : null),
+        "channel 1 moved twice",
+      );
       await tab.waitForTimeout(150);
       await tab.keyboard.press("Enter");
       await tab.waitForFunction(() => !document.querySelector("[data-moving]"));
@@ -292,13 +288,30 @@ describe("arranging favourites", () => {
         assert.equal(await tab.locator("[data-preview-idle]").count(), phone ? 0 : 1);
         await tab.getByRole("button", { name: "Arrange", exact: true }).click();
         await tab.locator("[data-arrange-row]").first().waitFor();
-        assert.equal(await tab.getByRole("button", { name: "Move up: Channel 1" }).isDisabled(), true);
-        assert.equal(await tab.getByRole("button", { name: "Move down: Channel 4" }).isDisabled(), true);
+        assert.equal(
+          await tab.getByRole("button", { name: "Move up: Channel 1" }).isDisabled(),
+          true,
+        );
+        assert.equal(
+          await tab.getByRole("button", { name: "Move down: Channel 4" }).isDisabled(),
+          true,
+        );
         await tab.getByRole("button", { name: "Move down: Channel 1" }).click();
-        await until(async () => ((await favourites(tab)).join() === "2,1,3,4" ? true : null), "channel 1 moved down");
+        await until(
+          async () => ((await favourites(tab)).join() === "2,1,3,4" ? true : null),
+          "channel 1 moved down",
+        );
         await tab.getByRole("button", { name: "Move up: Channel 4" }).click();
-        await until(async () => ((await favourites(tab)).join() === "2,1,4,3" ? true : null), "channel 4 moved up");
-        assert.deepEqual(await rowNames(tab, "[data-arrange-row]"), ["Channel 2", "Channel 1", "Channel 4", "Channel 3"]);
+        await until(
+          async () => ((await favourites(tab)).join() === "2,1,4,3" ? true : null),
+          "channel 4 moved up",
+        );
+        assert.deepEqual(await rowNames(tab, "[data-arrange-row]"), [
+          "Channel 2",
+          "Channel 1",
+          "Channel 4",
+          "Channel 3",
+        ]);
         await tab.getByRole("button", { name: "Done", exact: true }).click();
         await tab.locator("[data-arrange-row]").first().waitFor({ state: "detached" });
         assert.deepEqual(await rowNames(tab), ["Channel 2", "Channel 1", "Channel 4", "Channel 3"]);
@@ -318,4 +331,3 @@ describe("arranging favourites", () => {
     });
   }
 });
-

@@ -58,11 +58,15 @@ async function openApp(extra = {}, { touch = false } = {}) {
     ...extra,
   };
   await page.exposeFunction("__zibNodeFetch", nodeFetch);
-  await page.addInitScript(installFakeShell, { files: { [STATE_FILE]: { state: JSON.stringify(state) } } });
+  await page.addInitScript(installFakeShell, {
+    files: { [STATE_FILE]: { state: JSON.stringify(state) } },
+  });
   await page.addInitScript(installProviderBridge);
   // Headless Chromium here counts no decoded sound, which would hand every channel to mpv.
   await page.addInitScript(() =>
-    Object.defineProperty(HTMLMediaElement.prototype, "webkitAudioDecodedByteCount", { get: () => 1 }),
+    Object.defineProperty(HTMLMediaElement.prototype, "webkitAudioDecodedByteCount", {
+      get: () => 1,
+    }),
   );
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', { timeout: WAIT });
@@ -107,7 +111,11 @@ async function playFirstRow(page) {
   await first.focus();
   await press(page, "Enter");
   await page.waitForSelector('[data-player-screen="live"]', { timeout: WAIT });
-  await until(async () => ((await playingId(page)) !== null ? true : undefined), "a channel playing", WAIT);
+  await until(
+    async () => ((await playingId(page)) !== null ? true : undefined),
+    "a channel playing",
+    WAIT,
+  );
   return playingId(page);
 }
 
@@ -157,7 +165,11 @@ describe("the live view", () => {
     );
     await remoteKey(page, "Info");
     const title = await until(
-      async () => (await page.locator("[data-banner-title]").textContent({ timeout: 1000 }).catch(() => null)) || undefined,
+      async () =>
+        (await page
+          .locator("[data-banner-title]")
+          .textContent({ timeout: 1000 })
+          .catch(() => null)) || undefined,
       "the banner's programme",
       WAIT,
     );
@@ -174,7 +186,10 @@ describe("the live view", () => {
       await page.keyboard.down("Enter");
       await page.waitForTimeout(1000);
       await page.keyboard.up("Enter");
-      message = await page.locator("[data-number-message]").textContent({ timeout: 2000 }).catch(() => null);
+      message = await page
+        .locator("[data-number-message]")
+        .textContent({ timeout: 2000 })
+        .catch(() => null);
     }
     assert.match(message ?? "", /favourites/i);
     assert.equal(await page.locator("[data-live-menu]").count(), 0);
@@ -185,12 +200,20 @@ describe("the live view", () => {
     await waitPlaying(page, idOf(CHANNELS - 1));
     await settled(page);
     await press(page, "ArrowRight");
-    const highlighted = () => page.getAttribute("[data-channel-overlay] [aria-selected=true]", "data-overlay-row");
+    const highlighted = () =>
+      page.getAttribute("[data-channel-overlay] [aria-selected=true]", "data-overlay-row");
     await page.waitForSelector("[data-channel-overlay] [aria-selected=true]");
     assert.equal(await highlighted(), String(CHANNELS - 1));
-    assert.equal(await page.textContent("[data-overlay-header]"), `Channels · ${CHANNELS}/${CHANNELS}`);
+    assert.equal(
+      await page.textContent("[data-overlay-header]"),
+      `Channels · ${CHANNELS}/${CHANNELS}`,
+    );
     await press(page, "ArrowDown");
-    await until(async () => ((await highlighted()) === "0" ? true : undefined), "the first row highlighted", WAIT);
+    await until(
+      async () => ((await highlighted()) === "0" ? true : undefined),
+      "the first row highlighted",
+      WAIT,
+    );
     await press(page, "Enter");
     await waitPlaying(page, idOf(0));
     assert.equal(await page.locator("[data-channel-overlay]").count(), 0);
@@ -198,7 +221,10 @@ describe("the live view", () => {
 
   test("the guide key minimises the player and opens the guide on the channel", async () => {
     await remoteKey(page, "Guide");
-    await page.waitForSelector("#live-preview-slot video[data-player-video]", { state: "attached", timeout: WAIT });
+    await page.waitForSelector("#live-preview-slot video[data-player-video]", {
+      state: "attached",
+      timeout: WAIT,
+    });
     await page.waitForSelector("[data-epg-guide]", { timeout: WAIT });
     assert.equal(await playingId(page), idOf(0));
     assert.deepEqual(page.errors, []);
@@ -233,7 +259,10 @@ describe("a kids viewer", () => {
     // The household's own viewer and the kid: who is watching is asked, on the last one chosen.
     await page.waitForSelector("[data-who-is-watching]", { timeout: WAIT });
     await until(
-      async () => ((await page.evaluate(() => document.activeElement?.textContent ?? "")).includes("Kid") ? true : undefined),
+      async () =>
+        (await page.evaluate(() => document.activeElement?.textContent ?? "")).includes("Kid")
+          ? true
+          : undefined,
       "the kid's card focused",
       WAIT,
     );
@@ -245,11 +274,16 @@ describe("a kids viewer", () => {
       // Left is the error buttons' while an error shows.
       if (key === "ArrowLeft") await settled(page);
       await press(page, key);
-      await until(async () => ((await playingId(page)) !== before ? true : undefined), `a zap on ${key}`, WAIT);
+      await until(
+        async () => ((await playingId(page)) !== before ? true : undefined),
+        `a zap on ${key}`,
+        WAIT,
+      );
       seen.push(await playingId(page));
     }
     assert.deepEqual(seen.filter(isLocked), []);
-    const lockedNumber = [...Array(CHANNELS).keys()].find((i) => String(stream(i).category_id ?? "") === locked) + 1;
+    const lockedNumber =
+      [...Array(CHANNELS).keys()].find((i) => String(stream(i).category_id ?? "") === locked) + 1;
     const before = await playingId(page);
     await typeNumber(page, lockedNumber);
     const message = await page.textContent("[data-number-message]", { timeout: WAIT });
@@ -271,7 +305,10 @@ describe("a one-channel list", () => {
     // The favourites hold the one channel: the list started from there is the zapping list.
     await page.locator('[data-category="favorites"]').click();
     await until(
-      async () => ((await page.locator("[data-live-list] [data-catalog-index]").count()) === 1 ? true : undefined),
+      async () =>
+        (await page.locator("[data-live-list] [data-catalog-index]").count()) === 1
+          ? true
+          : undefined,
       "the favourites' one row",
       WAIT,
     );
@@ -299,7 +336,8 @@ describe("on a touch tablet", () => {
   });
   after(async () => page?.close());
 
-  const touch = (type, points) => page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const touch = (type, points) =>
+    page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   // Starts are throttled to one a second, as for keys.
   async function swipe(from, to) {
     await page.waitForTimeout(1100);
@@ -319,12 +357,16 @@ describe("on a touch tablet", () => {
   async function onVideo() {
     const box = await page.locator("video[data-player-video]").boundingBox();
     const at = { x: Math.round(box.x + box.width * 0.25), y: Math.round(box.y + box.height * 0.4) };
-    const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("[data-player-video]") != null, at);
+    const hit = await page.evaluate(
+      ({ x, y }) => document.elementFromPoint(x, y)?.closest("[data-player-video]") != null,
+      at,
+    );
     assert.ok(hit, "the point is on the video");
     return at;
   }
   const by = (at, dx, dy) => ({ x: at.x + dx, y: at.y + dy });
-  const highlighted = () => page.getAttribute("[data-channel-overlay] [aria-selected=true]", "data-overlay-row");
+  const highlighted = () =>
+    page.getAttribute("[data-channel-overlay] [aria-selected=true]", "data-overlay-row");
 
   test("vertical swipes on the video zap, a short one does not", async () => {
     assert.equal(await playFirstRow(page), idOf(0));
@@ -357,10 +399,18 @@ describe("on a touch tablet", () => {
     const box = await page.locator("[data-channel-overlay] ul").boundingBox();
     const mid = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
     await swipe(mid, by(mid, 0, -80));
-    await until(async () => ((await highlighted()) === String(rows) ? true : undefined), "the highlight a page on", WAIT);
+    await until(
+      async () => ((await highlighted()) === String(rows) ? true : undefined),
+      "the highlight a page on",
+      WAIT,
+    );
     await swipe(mid, by(mid, 0, -20));
     await swipe(mid, by(mid, 0, 80));
-    await until(async () => ((await highlighted()) === "0" ? true : undefined), "the highlight back on the first row", WAIT);
+    await until(
+      async () => ((await highlighted()) === "0" ? true : undefined),
+      "the highlight back on the first row",
+      WAIT,
+    );
     // At the start it stops there rather than wrapping.
     await swipe(mid, by(mid, 0, 80));
     await page.waitForTimeout(500);

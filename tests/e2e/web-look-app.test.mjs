@@ -35,8 +35,7 @@ async function start(width = 1400, height = 900) {
   await page.evaluate(() => document.fonts.ready);
 }
 
-const rootPx = () =>
-  page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
+const rootPx = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
 const isFullscreen = () =>
   page.evaluate(() => document.fullscreenElement === document.documentElement);
 const menuButton = "[data-fullscreen-button]";
@@ -84,9 +83,7 @@ test("the start screen at the program's window sizes", async () => {
     await start(width, height);
     assert.equal(await rootPx(), px);
     assert.equal(
-      await page.evaluate(
-        () => getComputedStyle(document.body).backgroundColor,
-      ),
+      await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
       "rgb(10, 10, 18)",
     );
     await page.screenshot({
@@ -104,9 +101,7 @@ test("F11 toggles full screen, also over a dialog", async () => {
   await start();
   assert.ok(await page.$("dialog[open]"), "the first-run guide is open");
   await page.keyboard.press("F11");
-  await page.waitForFunction(
-    () => document.fullscreenElement === document.documentElement,
-  );
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
   await page.waitForTimeout(150);
   await page.keyboard.press("F11");
   await page.waitForFunction(() => document.fullscreenElement === null);
@@ -117,17 +112,12 @@ test("the side menu's button toggles full screen and shows its state", async () 
   await finishGuide();
   await openMenu();
   await page.click(menuButton);
-  await page.waitForFunction(
-    () => document.fullscreenElement === document.documentElement,
-  );
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
   await page.waitForFunction(
     (s) => document.querySelector(s).getAttribute("aria-pressed") === "true",
     menuButton,
   );
-  assert.equal(
-    await page.getAttribute(menuButton, "aria-label"),
-    "Quitter le plein écran (F11)",
-  );
+  assert.equal(await page.getAttribute(menuButton, "aria-label"), "Quitter le plein écran (F11)");
   await page.click(menuButton);
   await page.waitForFunction(() => document.fullscreenElement === null);
   await page.waitForFunction(
@@ -143,10 +133,7 @@ test("the window title stays French in another language", async () => {
     const other = await german.newPage();
     await other.goto(server.url);
     await other.waitForSelector("[data-testid=app-root]");
-    assert.equal(
-      await other.evaluate(() => document.documentElement.lang),
-      "de",
-    );
+    assert.equal(await other.evaluate(() => document.documentElement.lang), "de");
     assert.equal(await other.title(), "ZibTV — Lecteur multimédia");
   } finally {
     await german.close();

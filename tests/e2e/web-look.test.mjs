@@ -27,18 +27,11 @@ after(async () => {
   if (folder) await rm(folder, { recursive: true, force: true });
 });
 
-async function open({
-  width = 1280,
-  height = 720,
-  query = "",
-  motion = "no-preference",
-} = {}) {
+async function open({ width = 1280, height = 720, query = "", motion = "no-preference" } = {}) {
   await page.emulateMedia({ reducedMotion: motion });
   await page.setViewportSize({ width, height });
   await page.goto(server.url + query);
-  await page.waitForSelector(
-    query ? "[data-look=sheet]" : "[data-look=button]",
-  );
+  await page.waitForSelector(query ? "[data-look=sheet]" : "[data-look=button]");
 }
 
 const style = (selector, ...props) =>
@@ -46,9 +39,7 @@ const style = (selector, ...props) =>
     selector,
     (element, names) => {
       const computed = getComputedStyle(element);
-      return Object.fromEntries(
-        names.map((name) => [name, computed.getPropertyValue(name)]),
-      );
+      return Object.fromEntries(names.map((name) => [name, computed.getPropertyValue(name)]));
     },
     props,
   );
@@ -63,9 +54,7 @@ async function focusByKey(selector) {
 const pause = () => page.waitForTimeout(120);
 
 const rootPx = () =>
-  page.evaluate(() =>
-    parseFloat(getComputedStyle(document.documentElement).fontSize),
-  );
+  page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
 const px = (value) => parseFloat(value);
 
 const INK = "rgb(246, 246, 250)";
@@ -75,19 +64,11 @@ describe("theme", () => {
   before(() => open());
 
   test("the page is the dark stage with ink text in Inter", async () => {
-    const body = await style(
-      "body",
-      "background-color",
-      "color",
-      "font-family",
-    );
+    const body = await style("body", "background-color", "color", "font-family");
     assert.equal(body["background-color"], "rgb(10, 10, 18)");
     assert.equal(body.color, INK);
     assert.match(body["font-family"], /^Inter\b/);
-    assert.equal(
-      (await style(":root", "color-scheme"))["color-scheme"],
-      "dark",
-    );
+    assert.equal((await style(":root", "color-scheme"))["color-scheme"], "dark");
   });
 
   test("every theme colour reaches its utility", async () => {
@@ -119,9 +100,7 @@ describe("theme", () => {
     );
     // The default border colour of the kit: hsl(240 7% 17%).
     assert.equal(
-      (await style('[data-swatch="bg-stage"]', "border-top-color"))[
-        "border-top-color"
-      ],
+      (await style('[data-swatch="bg-stage"]', "border-top-color"))["border-top-color"],
       "rgb(40, 40, 46)",
     );
   });
@@ -167,28 +146,16 @@ describe("focus look", () => {
     );
     assert.equal(ring["outline-style"], "solid");
     assert.equal(ring["outline-color"], INK);
-    assert.ok(
-      Math.abs(px(ring["outline-width"]) - 0.175 * 16) <= 1,
-      ring["outline-width"],
-    );
+    assert.ok(Math.abs(px(ring["outline-width"]) - 0.175 * 16) <= 1, ring["outline-width"]);
     assert.equal(px(ring["outline-offset"]), 2);
     assert.equal(ring["box-shadow"], "none");
   });
 
   test("buttons and rows turn into a block of ink, secondary text on-focus-soft", async () => {
     await open();
-    for (const selector of [
-      "[data-look=button]",
-      "[data-look=g-btn]",
-      "[data-look=row]",
-    ]) {
+    for (const selector of ["[data-look=button]", "[data-look=g-btn]", "[data-look=row]"]) {
       await focusByKey(selector);
-      const look = await style(
-        selector,
-        "background-color",
-        "color",
-        "outline-style",
-      );
+      const look = await style(selector, "background-color", "color", "outline-style");
       assert.deepEqual(
         [look["background-color"], look.color, look["outline-style"]],
         [INK, ON_FOCUS, "none"],
@@ -210,11 +177,7 @@ describe("focus look", () => {
     );
     await open({ motion: "reduce" });
     await focusByKey("[data-look=g-btn]");
-    const still = await style(
-      "[data-look=g-btn]",
-      "transform",
-      "background-color",
-    );
+    const still = await style("[data-look=g-btn]", "transform", "background-color");
     assert.equal(still.transform, "none");
     assert.equal(still["background-color"], INK);
   });
@@ -232,11 +195,7 @@ describe("focus look", () => {
       });
       assert.equal(first, "hidden", motion);
       await page.waitForTimeout(700);
-      assert.equal(
-        (await style("#late-now", "visibility")).visibility,
-        "visible",
-        motion,
-      );
+      assert.equal((await style("#late-now", "visibility")).visibility, "visible", motion);
     }
   });
 
@@ -254,11 +213,7 @@ describe("focus look", () => {
     assert.equal(field["background-color"], "rgb(23, 23, 30)");
     assert.equal(field["border-top-color"], INK);
     assert.deepEqual(
-      [
-        field["outline-style"],
-        px(field["outline-width"]),
-        px(field["outline-offset"]),
-      ],
+      [field["outline-style"], px(field["outline-width"]), px(field["outline-offset"])],
       ["solid", 1, -2],
     );
   });
@@ -266,22 +221,10 @@ describe("focus look", () => {
   test("the current row is lifted while its catalogue has no focus, inverted when it has", async () => {
     await open();
     await focusByKey("[data-look=plain]");
-    const lifted = await style(
-      "[data-look=current]",
-      "background-color",
-      "color",
-    );
-    assert.deepEqual(
-      [lifted["background-color"], lifted.color],
-      ["rgb(44, 44, 53)", INK],
-    );
+    const lifted = await style("[data-look=current]", "background-color", "color");
+    assert.deepEqual([lifted["background-color"], lifted.color], ["rgb(44, 44, 53)", INK]);
     await focusByKey("[data-look=current]");
-    assert.equal(
-      (await style("[data-look=current]", "background-color"))[
-        "background-color"
-      ],
-      INK,
-    );
+    assert.equal((await style("[data-look=current]", "background-color"))["background-color"], INK);
   });
 });
 
@@ -298,27 +241,16 @@ describe("display scale", () => {
     for (const [width, height, expected] of cases) {
       await page.setViewportSize({ width, height });
       await page.waitForFunction(
-        (px) =>
-          getComputedStyle(document.documentElement).fontSize === `${px}px`,
+        (px) => getComputedStyle(document.documentElement).fontSize === `${px}px`,
         expected,
       );
     }
     // Every rem-based length follows it; hairlines do not.
     assert.equal(
-      await page.$eval(
-        "[data-look=rem-box]",
-        (e) => e.getBoundingClientRect().width,
-      ),
+      await page.$eval("[data-look=rem-box]", (e) => e.getBoundingClientRect().width),
       10 * 17.5,
     );
-    assert.equal(
-      px(
-        (await style("[data-look=field]", "border-top-width"))[
-          "border-top-width"
-        ],
-      ),
-      1,
-    );
+    assert.equal(px((await style("[data-look=field]", "border-top-width"))["border-top-width"]), 1);
   });
 
   test("and the density setting", async () => {
@@ -332,10 +264,7 @@ describe("display scale", () => {
       await page.evaluate((d) => window.__look.setDensity(d), density);
       await page.waitForFunction(
         (px) =>
-          Math.abs(
-            parseFloat(getComputedStyle(document.documentElement).fontSize) -
-              px,
-          ) < 0.01,
+          Math.abs(parseFloat(getComputedStyle(document.documentElement).fontSize) - px) < 0.01,
         expected,
       );
     }
@@ -353,9 +282,7 @@ describe("dialog", () => {
     for (let i = 0; i < 8; i += 1) {
       await page.keyboard.press("Tab");
       assert.ok(
-        await page.evaluate(
-          () => !!document.activeElement?.closest("dialog[open]"),
-        ),
+        await page.evaluate(() => !!document.activeElement?.closest("dialog[open]")),
         `Tab ${i}`,
       );
     }
@@ -364,9 +291,7 @@ describe("dialog", () => {
     await page.keyboard.press("Enter");
     await page.keyboard.press("Escape");
     assert.equal(
-      await page.$eval("[data-look=sub]", (e) =>
-        e.getAttribute("aria-pressed"),
-      ),
+      await page.$eval("[data-look=sub]", (e) => e.getAttribute("aria-pressed")),
       "false",
     );
     assert.ok(await page.$("dialog[open]"));
@@ -375,19 +300,14 @@ describe("dialog", () => {
     await page.click("[data-look=dialog-field]");
     await page.keyboard.press("End");
     await page.keyboard.press("Backspace");
-    assert.equal(
-      await page.$eval("[data-look=dialog-field]", (e) => e.value),
-      "ab",
-    );
+    assert.equal(await page.$eval("[data-look=dialog-field]", (e) => e.value), "ab");
     await focusByKey("[data-look=in-dialog]");
     await pause(); // the same key again at once would count as held
     await page.keyboard.press("Backspace");
     assert.equal(await page.$("dialog[open]"), null);
     assert.equal(await page.evaluate(() => window.__look.closes), 1);
     assert.equal(
-      await page.evaluate(() =>
-        document.activeElement?.getAttribute("data-look"),
-      ),
+      await page.evaluate(() => document.activeElement?.getAttribute("data-look")),
       "opener",
     );
   });
@@ -414,20 +334,15 @@ describe("video behind the page", () => {
     await open();
     await page.click("[data-look=player-opener]");
     await page.waitForSelector("dialog[open][data-player]");
-    await page.evaluate(() =>
-      document.documentElement.classList.add("native-video"),
-    );
+    await page.evaluate(() => document.documentElement.classList.add("native-video"));
     const seen = await page.evaluate(() => {
-      const visibility = (s) =>
-        getComputedStyle(document.querySelector(s)).visibility;
+      const visibility = (s) => getComputedStyle(document.querySelector(s)).visibility;
       return {
         page: visibility("[data-look=plain]"),
         player: visibility("[data-look=in-player]"),
         body: getComputedStyle(document.body).backgroundColor,
-        backdrop: getComputedStyle(
-          document.querySelector("dialog[open]"),
-          "::backdrop",
-        ).backgroundColor,
+        backdrop: getComputedStyle(document.querySelector("dialog[open]"), "::backdrop")
+          .backgroundColor,
       };
     });
     assert.deepEqual(seen, {
@@ -448,9 +363,7 @@ describe("avatars", () => {
     ]) {
       await open({ width, height, query: "?sheet" });
       await page.waitForFunction(() =>
-        [...document.images].every(
-          (img) => img.complete && img.naturalWidth > 0,
-        ),
+        [...document.images].every((img) => img.complete && img.naturalWidth > 0),
       );
       const names = await page.$$eval("[data-avatar]", (images) =>
         images.map((img) => img.dataset.avatar),
@@ -467,9 +380,7 @@ describe("avatars", () => {
     await open({ query: "?sheet" });
     const inlined = await page.evaluate(async () => {
       const [a, b] = await Promise.all(
-        ["cowboy", "robot"].map((n) =>
-          fetch(`/avatars/${n}.svg`).then((r) => r.text()),
-        ),
+        ["cowboy", "robot"].map((n) => fetch(`/avatars/${n}.svg`).then((r) => r.text())),
       );
       document.body.insertAdjacentHTML(
         "beforeend",

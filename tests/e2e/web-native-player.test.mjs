@@ -43,9 +43,7 @@ async function layoutMode(page, mode) {
       const last = window.zibPlugin?.calls("set_layout").at(-1)?.args;
       if (last?.mode !== m) return false;
       if (m === "hidden") return true;
-      const r = document
-        .querySelector("video[data-player-video]")
-        .getBoundingClientRect();
+      const r = document.querySelector("video[data-player-video]").getBoundingClientRect();
       return (
         last.x === Math.round(r.left) &&
         last.y === Math.round(r.top) &&
@@ -64,9 +62,8 @@ async function open(page, kind = "film") {
   await page.goto(`${server.url}${PAGE}?kind=${kind}`);
   await page.waitForFunction(
     () =>
-      document
-        .querySelector("video[data-player-video]")
-        ?.getBoundingClientRect().width === window.innerWidth,
+      document.querySelector("video[data-player-video]")?.getBoundingClientRect().width ===
+      window.innerWidth,
     null,
     { timeout: 20_000 },
   );
@@ -74,10 +71,7 @@ async function open(page, kind = "film") {
 
 /** The page's own clock: lets several 250 ms layout ticks go by. */
 const ticks = (page, ms) =>
-  page.evaluate(
-    (wait) => new Promise((resolve) => setTimeout(resolve, wait)),
-    ms,
-  );
+  page.evaluate((wait) => new Promise((resolve) => setTimeout(resolve, wait)), ms);
 
 const looks = (page) =>
   page.evaluate(() => {
@@ -109,11 +103,7 @@ describe("the Android picture's layout", () => {
     });
     const count = (await layouts(page)).length;
     await ticks(page, 1500);
-    assert.equal(
-      (await layouts(page)).length,
-      count,
-      "nothing moved, nothing sent",
-    );
+    assert.equal((await layouts(page)).length, count, "nothing moved, nothing sent");
 
     assert.deepEqual(await looks(page), {
       rootClass: true,
@@ -154,9 +144,7 @@ describe("the Android picture's layout", () => {
     );
     const above = await layoutMode(page, "above");
     const slot = await page.evaluate(() => {
-      const r = document
-        .getElementById("live-preview-slot")
-        .getBoundingClientRect();
+      const r = document.getElementById("live-preview-slot").getBoundingClientRect();
       return {
         x: Math.round(r.left),
         y: Math.round(r.top),

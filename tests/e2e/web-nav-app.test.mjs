@@ -33,8 +33,7 @@ after(async () => {
   await server?.close();
 });
 
-const menuItem = (index) =>
-  page.locator('[data-tv-region="menu"] nav button').nth(index);
+const menuItem = (index) => page.locator('[data-tv-region="menu"] nav button').nth(index);
 /** Opens a view as a remote does: focus its menu item, press OK. */
 async function openView(index) {
   await menuItem(index).focus();
@@ -43,17 +42,13 @@ async function openView(index) {
 const currentView = async () => {
   const items = await page
     .locator('[data-tv-region="menu"] nav button')
-    .evaluateAll((buttons) =>
-      buttons.map((b) => b.getAttribute("aria-current")),
-    );
+    .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("aria-current")));
   return VIEWS[items.indexOf("page")];
 };
 const inRegion = () =>
   page.evaluate(
     () =>
-      document.activeElement
-        ?.closest("[data-tv-region]")
-        ?.getAttribute("data-tv-region") ?? null,
+      document.activeElement?.closest("[data-tv-region]")?.getAttribute("data-tv-region") ?? null,
   );
 
 for (const [key, name] of [
@@ -65,9 +60,7 @@ for (const [key, name] of [
       await openView(index);
       assert.equal(await currentView(), view);
       // From the view's own content, where there is something to focus there.
-      await page.evaluate(() =>
-        document.querySelector("main [data-tv-region]")?.focus(),
-      );
+      await page.evaluate(() => document.querySelector("main [data-tv-region]")?.focus());
       await tvKey(page, { key });
       assert.equal(await currentView(), "live", `from ${view}`);
     }
@@ -76,9 +69,7 @@ for (const [key, name] of [
 
 test("Back climbs from a view's content to the menu and stays there", async () => {
   await openView(4);
-  await page.evaluate(() =>
-    document.querySelector('main [data-tv-region="content"]').focus(),
-  );
+  await page.evaluate(() => document.querySelector('main [data-tv-region="content"]').focus());
   assert.equal(await inRegion(), "content");
   // The view's category panel lies between its content and the menu.
   await tap(page, "Escape");
@@ -92,8 +83,5 @@ test("Back climbs from a view's content to the menu and stays there", async () =
 test("the host key bridge is installed: an injected Down moves through the menu", async () => {
   await menuItem(0).focus();
   await page.evaluate(() => window.zibKey("ArrowDown", "keydown", 0));
-  assert.equal(
-    await menuItem(1).evaluate((e) => e === document.activeElement),
-    true,
-  );
+  assert.equal(await menuItem(1).evaluate((e) => e === document.activeElement), true);
 });

@@ -18,7 +18,11 @@ let browser;
 let texts;
 
 before(async () => {
-  const [dir, built, main] = await Promise.all([mediaFixtures(), buildWebPage(PAGE), importWebModule("i18n/main/index.ts")]);
+  const [dir, built, main] = await Promise.all([
+    mediaFixtures(),
+    buildWebPage(PAGE),
+    importWebModule("i18n/main/index.ts"),
+  ]);
   texts = main.mainTexts("en");
   outDir = built;
   media = createMedia({ dir, cors: true });
@@ -48,7 +52,12 @@ async function playsPast(page, seconds, timeout = 20_000) {
   const handle = await page.waitForFunction(
     () => {
       const v = document.querySelector("video[data-player-video]");
-      return v && window.zibPlayer().isPlaying && v.getVideoPlaybackQuality().totalVideoFrames > 0 && v.currentTime;
+      return (
+        v &&
+        window.zibPlayer().isPlaying &&
+        v.getVideoPlaybackQuality().totalVideoFrames > 0 &&
+        v.currentTime
+      );
     },
     null,
     { timeout },
@@ -93,10 +102,16 @@ describe("each path plays", () => {
     const early = await video(page);
     // Latency chasing would have jumped towards the end of what was fetched.
     assert.ok(early.time < 6, `jumped to ${early.time}`);
-    await page.evaluate(() => (document.querySelector("video[data-player-video]").playbackRate = 8));
-    await page.waitForFunction(() => Object.values(window.zibResume()).some((r) => r.time >= 30), null, {
-      timeout: 30_000,
-    });
+    await page.evaluate(
+      () => (document.querySelector("video[data-player-video]").playbackRate = 8),
+    );
+    await page.waitForFunction(
+      () => Object.values(window.zibResume()).some((r) => r.time >= 30),
+      null,
+      {
+        timeout: 30_000,
+      },
+    );
     const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
     assert.ok(Number.isFinite(entry.duration) && entry.duration > 30, `duration ${entry.duration}`);
   });
@@ -105,7 +120,12 @@ describe("each path plays", () => {
 describe("faults", () => {
   test("an HLS playlist answering 404 shows mediaMissing and goes to no mpv", async () => {
     const page = await browser.newPage();
-    await open(page, `${provider.url}/fault/status=404/live/user/pass/${liveId(2)}.m3u8`, "live", "&shell=1");
+    await open(
+      page,
+      `${provider.url}/fault/status=404/live/user/pass/${liveId(2)}.m3u8`,
+      "live",
+      "&shell=1",
+    );
     await page.waitForFunction(() => window.zibPlayer().error !== null, null, { timeout: 20_000 });
     assert.equal((await state(page)).error, texts.mediaMissing);
     assert.equal(await page.evaluate(() => window.zibMpvStarts()), 0);
@@ -116,7 +136,10 @@ describe("faults", () => {
     media.assign("movie", movieId(3), "ac3");
     const page = await browser.newPage();
     await open(page, address("movie", movieId(3), "mp4"), "film");
-    await page.waitForSelector('video[data-audio-missing="true"]', { state: "attached", timeout: 20_000 });
+    await page.waitForSelector('video[data-audio-missing="true"]', {
+      state: "attached",
+      timeout: 20_000,
+    });
   });
 
   test("an HEVC film is handed to mpv", async () => {
@@ -162,9 +185,13 @@ describe("faults", () => {
     media.assign("movie", movieId(6), "html");
     const page = await browser.newPage();
     await open(page, address("movie", movieId(6), "m3u8"), "replay");
-    await page.waitForFunction(() => window.zibPlayer().error !== null || window.zibPlayer().notice, null, {
-      timeout: 40_000,
-    });
+    await page.waitForFunction(
+      () => window.zibPlayer().error !== null || window.zibPlayer().notice,
+      null,
+      {
+        timeout: 40_000,
+      },
+    );
     assert.equal((await video(page)).waiting, "false");
   });
 });
@@ -174,7 +201,10 @@ test("the master's qualities and its audio and subtitle tracks appear", async ()
   const page = await browser.newPage();
   await open(page, address("movie", movieId(7), "m3u8"), "film");
   await playsPast(page, 1);
-  await page.waitForSelector('video[data-subtitle-tracks="English"]', { state: "attached", timeout: 10_000 });
+  await page.waitForSelector('video[data-subtitle-tracks="English"]', {
+    state: "attached",
+    timeout: 10_000,
+  });
   const shown = await video(page);
   assert.equal(shown.qualities, "120p|240p");
   assert.equal(shown.audioTracks, "English|Français");
@@ -185,7 +215,10 @@ test("without the autoplay flag the start is blocked", async () => {
   try {
     const page = await strict.newPage();
     await open(page, address("movie", movieId(1), "mp4"), "film");
-    await page.waitForSelector('video[data-blocked="true"]', { state: "attached", timeout: 20_000 });
+    await page.waitForSelector('video[data-blocked="true"]', {
+      state: "attached",
+      timeout: 20_000,
+    });
     assert.equal((await state(page)).isLoading, false);
   } finally {
     await strict.close();

@@ -46,7 +46,8 @@ after(async () => {
 const movieId = (i) => provider.catalogue.movie(i).stream_id;
 const liveId = (i) => provider.catalogue.liveStream(i).stream_id;
 const address = (kind, id, ext) => `${provider.url}/${kind}/user/pass/${id}.${ext}`;
-const pageUrl = (params) => `${server.url}${PAGE}?${new URLSearchParams({ base: provider.url, ...params })}`;
+const pageUrl = (params) =>
+  `${server.url}${PAGE}?${new URLSearchParams({ base: provider.url, ...params })}`;
 
 async function open(page, params) {
   await page.goto(pageUrl(params));
@@ -91,11 +92,16 @@ describe("the film view", () => {
     const from = await page.evaluate(() => document.querySelector("video").currentTime);
     // A fresh press and ten auto-repeats: nine steps of 10 s, then 30 s, at most 5 s before the end.
     await remote(page, "MediaFastForward", { repeats: 10, keyCode: 417 });
-    await page.waitForFunction(() => document.querySelector("video").currentTime > 50, null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.querySelector("video").currentTime > 50, null, {
+      timeout: 10_000,
+    });
     await page.waitForTimeout(3000);
     assert.equal(await page.evaluate(() => window.seeks), 1);
     assert.ok(from < 50);
-    assert.equal(await page.evaluate(() => document.activeElement?.hasAttribute("data-player-progress")), true);
+    assert.equal(
+      await page.evaluate(() => document.activeElement?.hasAttribute("data-player-progress")),
+      true,
+    );
   });
 
   test("Back twice within 2.5 s closes; after 3 s the hint shows again", async () => {
@@ -119,10 +125,16 @@ describe("the film view", () => {
 
 test("an HLS 404 shows the error, Retry focused, the diagnostic beneath; External says unavailable", async () => {
   const page = await browser.newPage();
-  await open(page, { url: `${provider.url}/fault/status=404/movie/user/pass/${movieId(2)}.m3u8`, kind: "film" });
+  await open(page, {
+    url: `${provider.url}/fault/status=404/movie/user/pass/${movieId(2)}.m3u8`,
+    kind: "film",
+  });
   await page.waitForSelector("[data-player-retry]", { timeout: 20_000 });
   await page.waitForFunction(() => document.activeElement?.hasAttribute("data-player-retry"));
-  assert.equal(await page.textContent('[data-player-status="error"] [role="alert"]'), texts.mediaMissing);
+  assert.equal(
+    await page.textContent('[data-player-status="error"] [role="alert"]'),
+    texts.mediaMissing,
+  );
   assert.match(await page.textContent("[data-player-diagnostic]"), /^HLS_NETWORK HTTP 404/);
   await page.click("[data-player-external]");
   await page.waitForFunction((t) => window.zibPlayer().error === t, base.player.unavailable);
@@ -134,13 +146,19 @@ describe("the tracks panel", () => {
     const page = await browser.newPage();
     await open(page, { url: address("movie", movieId(3), "m3u8"), kind: "film" });
     await playing(page);
-    await page.waitForSelector('video[data-subtitle-tracks="English"]', { state: "attached", timeout: 10_000 });
+    await page.waitForSelector('video[data-subtitle-tracks="English"]', {
+      state: "attached",
+      timeout: 10_000,
+    });
     await remote(page, "MediaAudioTrack");
     await page.waitForSelector('[data-tracks-panel="tracks"]');
     const columns = await page.$$eval('[data-tracks-panel] [data-track-group="column"]', (groups) =>
       groups.map((g) => Array.from(g.querySelectorAll("[data-track-item]"), (i) => i.textContent)),
     );
-    assert.deepEqual(columns, [["English", "Français"], [texts.off, "English"]]);
+    assert.deepEqual(columns, [
+      ["English", "Français"],
+      [texts.off, "English"],
+    ]);
     assert.equal(await page.evaluate(() => document.activeElement?.textContent), "English");
 
     await open(page, { url: address("movie", movieId(4), "mp4"), kind: "film" });
@@ -162,7 +180,9 @@ describe("the tracks panel", () => {
     await page.clock.fastForward(1_100);
     await page.waitForSelector("[data-tracks-panel]", { state: "detached" });
     // The focus goes back to the control that opened it.
-    await page.waitForFunction(() => document.activeElement?.getAttribute("data-player-key") === "format");
+    await page.waitForFunction(
+      () => document.activeElement?.getAttribute("data-player-key") === "format",
+    );
   });
 });
 
@@ -170,12 +190,22 @@ test("a phone-sized touch page shows the short labels", async () => {
   const phone = await browser.context.newPage();
   const cdp = await browser.context.newCDPSession(phone);
   await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 800, height: 390, deviceScaleFactor: 2, mobile: true });
+  await cdp.send("Emulation.setDeviceMetricsOverride", {
+    width: 800,
+    height: 390,
+    deviceScaleFactor: 2,
+    mobile: true,
+  });
   try {
     await open(phone, { url: address("movie", movieId(5), "mp4"), kind: "replay" });
     await phone.waitForSelector("[data-control-short]");
     const labels = await phone.$$eval("[data-player-key]", (keys) =>
-      Object.fromEntries(keys.map((k) => [k.dataset.playerKey, k.querySelector("[data-control-short]")?.textContent])),
+      Object.fromEntries(
+        keys.map((k) => [
+          k.dataset.playerKey,
+          k.querySelector("[data-control-short]")?.textContent,
+        ]),
+      ),
     );
     assert.equal(labels.back, "−10 s");
     assert.equal(labels.previousProgramme, "Previous");
@@ -209,7 +239,10 @@ describe("the page's clock", () => {
     await page.clock.fastForward("02:00:01");
     await page.waitForSelector("[data-still-watching]");
     // The installed clock still runs with real time, which a loaded machine stretches.
-    assert.match(await page.textContent("[data-still-watching] [role=status]"), /Playback stops in (5\d|60) s\./);
+    assert.match(
+      await page.textContent("[data-still-watching] [role=status]"),
+      /Playback stops in (5\d|60) s\./,
+    );
     await page.clock.fastForward(61_000);
     await page.waitForFunction(() => window.zibPlayer().url === null);
     assert.equal(await shown(page, "[data-still-watching]"), false);

@@ -11,10 +11,7 @@ import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import {
-  installProviderBridge,
-  nodeFetch,
-} from "./fixtures/subscriptions/providerBridge.mjs";
+import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
 const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
@@ -36,8 +33,7 @@ before(async () => {
     timezone: PROVIDER_ZONE,
   });
   for (let i = 0; i < 20 && channelIndex === undefined; i++)
-    if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2)
-      channelIndex = i;
+    if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2) channelIndex = i;
   film = provider.catalogue.movie(0);
   // What runs now on every channel is the first film, under a guide's kind prefix.
   const now = Math.floor(Date.now() / 1000);
@@ -100,10 +96,7 @@ const press = async (key) => {
   await page.keyboard.press(key);
 };
 const active = (attribute) =>
-  page.evaluate(
-    (a) => document.activeElement?.hasAttribute(a) ?? false,
-    attribute,
-  );
+  page.evaluate((a) => document.activeElement?.hasAttribute(a) ?? false, attribute);
 async function pressUntil(key, attribute, what) {
   for (let i = 0; i < 60; i++) {
     if (await active(attribute)) return;
@@ -119,18 +112,12 @@ const localTime = (seconds) =>
     hourCycle: "h23",
   }).format(new Date(seconds * 1000));
 const localDate = (seconds) =>
-  new Intl.DateTimeFormat("en-CA", { timeZone: PAGE_ZONE }).format(
-    new Date(seconds * 1000),
-  );
+  new Intl.DateTimeFormat("en-CA", { timeZone: PAGE_ZONE }).format(new Date(seconds * 1000));
 
 async function openChannel() {
-  await page
-    .locator('[data-tv-region="menu"] nav button[aria-label="Live"]')
-    .focus();
+  await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
   await press("Enter");
-  const row = page.locator(
-    `[data-live-list] [data-catalog-index="${channelIndex}"]`,
-  );
+  const row = page.locator(`[data-live-list] [data-catalog-index="${channelIndex}"]`);
   await row.waitFor({ timeout: 60000 });
   await row.focus();
 }
@@ -143,21 +130,15 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
   assert.match(await card.getAttribute("aria-label"), /^In your films: /);
 
   await press("ArrowRight");
-  await until(
-    () => active("data-epg-current"),
-    "the running programme focused",
-  );
+  await until(() => active("data-epg-current"), "the running programme focused");
 
   // The match button below it opens the film's page over the list.
   await pressUntil("ArrowDown", "data-epg-match", "match button");
   await press("Enter");
-  await page
-    .locator(`[data-movie-detail="${film.stream_id}"]`)
-    .waitFor({ state: "attached" });
+  await page.locator(`[data-movie-detail="${film.stream_id}"]`).waitFor({ state: "attached" });
   await press("Escape");
   await until(
-    async () =>
-      (await page.locator("[data-movie-detail]").count()) === 0 ? true : null,
+    async () => ((await page.locator("[data-movie-detail]").count()) === 0 ? true : null),
     "the film page closed",
   );
   await page.locator("[data-epg-match]").focus();
@@ -172,9 +153,8 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
     action: "get_simple_data_table",
     stream_id: String(id),
   });
-  const listing = (
-    await (await fetch(`${provider.url}/player_api.php?${query}`)).json()
-  ).epg_listings;
+  const listing = (await (await fetch(`${provider.url}/player_api.php?${query}`)).json())
+    .epg_listings;
   const yesterday = localDate(Date.now() / 1000 - 86_400 * 1);
   const today = localDate(Date.now() / 1000);
   assert.notEqual(yesterday, today);
@@ -196,17 +176,13 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
 
   // Keep a past programme, then play it.
   await pressUntil("ArrowDown", "data-epg-replay", "replayable programme");
-  const times = await page.evaluate(
-    () => document.activeElement.querySelector("span").textContent,
-  );
+  const times = await page.evaluate(() => document.activeElement.querySelector("span").textContent);
   await press("ArrowRight");
   assert.ok(await active("data-epg-keep"));
   await press("Enter");
   await until(
     async () =>
-      (await page.evaluate(() =>
-        document.activeElement.getAttribute("aria-pressed"),
-      )) === "true",
+      (await page.evaluate(() => document.activeElement.getAttribute("aria-pressed"))) === "true",
     "the keep button pressed",
   );
   await press("ArrowLeft");
@@ -216,11 +192,8 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
   const timeshift = await until(async () => {
     if (provider.timeshifts.length > asked) return provider.timeshifts.at(-1);
     const url = await page.evaluate(findPlayerUrl);
-    if (url?.includes("/timeshift/"))
-      await nodeFetch({ method: "GET", url, headers: {} });
-    return provider.timeshifts.length > asked
-      ? provider.timeshifts.at(-1)
-      : null;
+    if (url?.includes("/timeshift/")) await nodeFetch({ method: "GET", url, headers: {} });
+    return provider.timeshifts.length > asked ? provider.timeshifts.at(-1) : null;
   }, "the provider asked for the recording");
   assert.equal(localTime(timeshift.start), times.split("–")[0].trim());
   assert.deepEqual(page.errors, []);
@@ -238,10 +211,7 @@ test("on a touch screen the panel's button opens today's guide", async () => {
     assert.equal(await button.textContent(), "Today’s guide");
     await button.tap();
     await page.locator("[data-epg-guide] [data-epg-day]").waitFor();
-    assert.match(
-      await page.locator("[data-epg-day]").textContent(),
-      /^Today · /,
-    );
+    assert.match(await page.locator("[data-epg-day]").textContent(), /^Today · /);
     assert.deepEqual(page.errors, []);
   } finally {
     await touch.browser.close();

@@ -73,8 +73,7 @@ after(async () => {
   if (outDir) await rm(outDir, { recursive: true, force: true });
 });
 
-const url = (query = "") =>
-  `${server.url}${PAGE.replace(/\.html$/, ".html")}${query}`;
+const url = (query = "") => `${server.url}${PAGE.replace(/\.html$/, ".html")}${query}`;
 const status = () => page.locator("[data-search-status]").first().textContent();
 const chipCounts = () =>
   page.$$eval("[data-search-chip]", (chips) =>
@@ -86,14 +85,11 @@ const chipCounts = () =>
     ),
   );
 const shelves = () =>
-  page.$$eval("[data-search-results] section", (s) =>
-    s.map((e) => e.getAttribute("aria-label")),
-  );
+  page.$$eval("[data-search-results] section", (s) => s.map((e) => e.getAttribute("aria-label")));
 const focused = () =>
   page.evaluate(() => {
     const e = document.activeElement;
-    return e?.getAttribute("data-search-key") !== null &&
-      e?.hasAttribute("data-search-key")
+    return e?.getAttribute("data-search-key") !== null && e?.hasAttribute("data-search-key")
       ? "key"
       : (e?.getAttribute("data-search-chip") ??
           (e?.hasAttribute("data-shelf-item") ? "result" : e?.tagName));
@@ -107,13 +103,9 @@ async function open(query) {
   await page.goto(url(query));
   await page.waitForSelector("[data-search-key='0']");
   await page
-    .waitForFunction(
-      () => window.search?.built().live && window.search?.built().movies,
-      null,
-      {
-        timeout: 30_000,
-      },
-    )
+    .waitForFunction(() => window.search?.built().live && window.search?.built().movies, null, {
+      timeout: 30_000,
+    })
     .catch(() => {});
 }
 
@@ -134,19 +126,12 @@ test("typing, results after the pause, chips, filters, no results and remote mov
   assert.ok(Date.now() - typed >= 240, "results wait for the pause in typing");
   assert.deepEqual(await shelves(), ["Channels", "Films", "Series"]);
   const all = await chipCounts();
-  assert.equal(
-    Number(all.all),
-    Number(all.live) + Number(all.movies) + Number(all.series),
-  );
+  assert.equal(Number(all.all), Number(all.live) + Number(all.movies) + Number(all.series));
   assert.ok(Number(all.movies) > 0);
 
   await page.click("[data-search-chip='movies']");
   assert.deepEqual(await shelves(), ["Films"]);
-  assert.deepEqual(
-    await chipCounts(),
-    all,
-    "a filter leaves the chip counts alone",
-  );
+  assert.deepEqual(await chipCounts(), all, "a filter leaves the chip counts alone");
   await page.click("[data-search-chip='all']");
 
   // Keyboard → results → back up; keyboard ↑ chip; chip ↓ keyboard.
@@ -183,49 +168,35 @@ test("recent searches come back and Clear empties them", async () => {
   await page.waitForSelector("dialog[open]");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"));
-  await page.evaluate(() =>
-    window.search.searchStore.setState({ query: "", searched: "" }),
-  );
+  await page.evaluate(() => window.search.searchStore.setState({ query: "", searched: "" }));
   await page.waitForSelector("[data-recent]");
   assert.equal(await page.locator("[data-recent]").first().textContent(), "de");
   await page.click("[data-clear-recent]");
   await page.waitForFunction(() => !document.querySelector("[data-recent]"));
-  assert.equal(
-    await focused(),
-    "key",
-    "Clear hands the focus back to the keyboard",
-  );
+  assert.equal(await focused(), "key", "Clear hands the focus back to the keyboard");
 });
 
 test("the loading line while films load, and no index build while something plays", async () => {
   await page.goto(url("?loading"));
   await page.waitForSelector("[data-search-key='0']");
-  await page.evaluate(() =>
-    window.search.searchStore.setState({ query: "de", searched: "de" }),
-  );
+  await page.evaluate(() => window.search.searchStore.setState({ query: "de", searched: "de" }));
   await page.waitForFunction(() => window.search.built().live, null, {
     timeout: 30_000,
   });
   await page.waitForFunction(
-    () =>
-      document.querySelector("[data-search-status]")?.textContent ===
-      "Loading films…",
+    () => document.querySelector("[data-search-status]")?.textContent === "Loading films…",
   );
   assert.equal(await status(), "Loading films…");
 
   await page.goto(url("?playing"));
   await page.waitForSelector("[data-search-key='0']");
-  await page.evaluate(() =>
-    window.search.searchStore.setState({ query: "de", searched: "de" }),
-  );
+  await page.evaluate(() => window.search.searchStore.setState({ query: "de", searched: "de" }));
   await page.waitForTimeout(600);
   assert.deepEqual(await page.evaluate(() => window.search.built()), {
     live: false,
     movies: false,
   });
-  await page.evaluate(() =>
-    window.search.appStore.getState().setPlayer({ url: null }),
-  );
+  await page.evaluate(() => window.search.appStore.getState().setPlayer({ url: null }));
   await page.waitForFunction(
     () => window.search.built().live && window.search.built().movies,
     null,
@@ -257,15 +228,8 @@ test("on a touch phone the field is typed in directly", async () => {
       await phone.evaluate(() => matchMedia("(pointer: coarse)").matches),
       "a touch screen",
     );
-    assert.equal(
-      await phone.locator("[data-search-key]").count(),
-      0,
-      "no on-screen keyboard",
-    );
-    assert.equal(
-      await phone.locator("[data-search-field]").getAttribute("readonly"),
-      null,
-    );
+    assert.equal(await phone.locator("[data-search-key]").count(), 0, "no on-screen keyboard");
+    assert.equal(await phone.locator("[data-search-field]").getAttribute("readonly"), null);
     await phone.fill("[data-search-field]", "de");
     await phone.waitForSelector("[data-search-results] section", {
       timeout: 30_000,
@@ -285,8 +249,7 @@ test("the history shelf: started first, newest first, filtered by the chips, gon
     // Another work: neither its id nor the start of its name is shared, so it is its own group.
     const seen = state.movies.find(
       (m) =>
-        m.tmdb !== started.tmdb &&
-        String(m.name).slice(0, 6) !== String(started.name).slice(0, 6),
+        m.tmdb !== started.tmdb && String(m.name).slice(0, 6) !== String(started.name).slice(0, 6),
     );
     const show = state.series[2];
     const channel = state.liveStreams[1];
@@ -356,15 +319,11 @@ test("the history shelf: started first, newest first, filtered by the chips, gon
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"));
   assert.equal(
-    await page.evaluate(() =>
-      JSON.stringify(window.search.recentSearchStore.getState().byViewer),
-    ),
+    await page.evaluate(() => JSON.stringify(window.search.recentSearchStore.getState().byViewer)),
     recentBefore,
   );
 
-  await page.evaluate(() =>
-    window.search.searchStore.setState({ query: "de", searched: "de" }),
-  );
+  await page.evaluate(() => window.search.searchStore.setState({ query: "de", searched: "de" }));
   await page.waitForSelector("[data-result='movie']");
   assert.equal(await page.locator("section[aria-label='History']").count(), 0);
   assert.deepEqual(errors, []);

@@ -10,10 +10,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import {
-  installProviderBridge,
-  nodeFetch,
-} from "./fixtures/subscriptions/providerBridge.mjs";
+import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { seriesInfo, startProvider } from "../../tools/provider/index.js";
 
 const STATE_FILE = "zibtv-state.bin";
@@ -86,13 +83,10 @@ after(async () => {
   await provider?.close();
 });
 
-const focused = (selector) =>
-  page.evaluate((s) => !!document.activeElement?.matches(s), selector);
+const focused = (selector) => page.evaluate((s) => !!document.activeElement?.matches(s), selector);
 const mpvCalls = () =>
   page.evaluate(() =>
-    window.__fakeShell.calls
-      .filter((c) => c.cmd === "play_with_mpv")
-      .map((c) => c.args),
+    window.__fakeShell.calls.filter((c) => c.cmd === "play_with_mpv").map((c) => c.args),
   );
 const closeTop = () => page.keyboard.press("Escape");
 
@@ -109,10 +103,7 @@ async function openSeries(query, id) {
   // A click turns the field into a system-keyboard field.
   await field.click();
   await field.fill(query);
-  const card = page
-    .locator(`[data-result="series"]`)
-    .filter({ hasText: query })
-    .first();
+  const card = page.locator(`[data-result="series"]`).filter({ hasText: query }).first();
   await card.waitFor({ timeout: 60000 });
   await card.click();
   await page.waitForSelector(`dialog[open] [data-series-detail="${id}"]`, {
@@ -128,10 +119,7 @@ test("chips switch versions while the primary action keeps the focus", async () 
   await until(() => focused("[data-carry-on]"));
   const chips = page.locator("dialog[open] [data-version-chip]");
   assert.ok((await chips.count()) >= 2);
-  assert.equal(
-    await page.locator('[data-version-chip="4"]').getAttribute("aria-pressed"),
-    "true",
-  );
+  assert.equal(await page.locator('[data-version-chip="4"]').getAttribute("aria-pressed"), "true");
 
   await page.locator('[data-version-chip="3"]').click();
   // Series 3 has nothing started: the episodes button becomes the primary "Watch".
@@ -139,19 +127,13 @@ test("chips switch versions while the primary action keeps the focus", async () 
   const episodes = page.locator("dialog[open] [data-episodes-button]");
   assert.equal((await episodes.textContent()).trim(), "Watch");
   await until(() => focused("[data-episodes-button][data-media-primary]"));
-  assert.equal(
-    await page.locator('[data-version-chip="3"]').getAttribute("aria-pressed"),
-    "true",
-  );
+  assert.equal(await page.locator('[data-version-chip="3"]').getAttribute("aria-pressed"), "true");
 
   await episodes.click();
-  await page.waitForSelector(
-    "dialog[open] [data-episode-id], dialog[open] [data-episode]",
-    {
-      state: "attached",
-      timeout: 20000,
-    },
-  );
+  await page.waitForSelector("dialog[open] [data-episode-id], dialog[open] [data-episode]", {
+    state: "attached",
+    timeout: 20000,
+  });
   await closeTop();
   await until(() => focused("[data-episodes-button]"));
   await closeTop();
@@ -167,11 +149,7 @@ test("a carry-on asked for while the info is slow plays once it arrives", async 
     const before = (await mpvCalls()).length;
     await carry.click();
     const wanted = episodeOf(1, 2, 3);
-    await until(
-      async () => (await mpvCalls()).length > before,
-      "the episode asked of mpv",
-      20000,
-    );
+    await until(async () => (await mpvCalls()).length > before, "the episode asked of mpv", 20000);
     const call = (await mpvCalls()).at(-1);
     assert.match(JSON.stringify(call), new RegExp(`/${wanted}\\.`));
   } finally {
@@ -213,19 +191,10 @@ test("a cast chip from the provider's text opens the actor page, found by name",
   await page.waitForSelector('dialog[open] [data-actor-page="Yuki Mori"]', {
     state: "attached",
   });
-  const footer = page.locator(
-    '[data-actor-page="Yuki Mori"] [data-actor-footer]',
-  );
-  assert.equal(
-    await footer.textContent(),
-    "Found by name in your subscription’s details.",
-  );
-  const status = page.locator(
-    '[data-actor-page="Yuki Mori"] [data-actor-status]',
-  );
-  await until(async () =>
-    /in your subscription|None of/.test(await status.textContent()),
-  );
+  const footer = page.locator('[data-actor-page="Yuki Mori"] [data-actor-footer]');
+  assert.equal(await footer.textContent(), "Found by name in your subscription’s details.");
+  const status = page.locator('[data-actor-page="Yuki Mori"] [data-actor-status]');
+  await until(async () => /in your subscription|None of/.test(await status.textContent()));
   const expected = [];
   const c = provider.catalogue;
   for (let i = 0; i < c.sizes.movies; i++)
@@ -235,20 +204,12 @@ test("a cast chip from the provider's text opens the actor page, found by name",
     if (String(c.series(i).cast ?? "").includes("Yuki Mori"))
       expected.push(`s${c.series(i).series_id}`);
   assert.ok(expected.length > 0);
-  const tiles = page.locator(
-    '[data-actor-page="Yuki Mori"] [data-catalog-index]',
-  );
+  const tiles = page.locator('[data-actor-page="Yuki Mori"] [data-catalog-index]');
   await until(async () => (await tiles.count()) > 0);
-  await until(
-    () => focused('[data-catalog-index="0"]'),
-    "the first tile focused",
-  );
+  await until(() => focused('[data-catalog-index="0"]'), "the first tile focused");
   // Versions fold into one tile, so there may be fewer tiles than titles, never more.
   const count = await tiles.count();
-  assert.ok(
-    count <= expected.length,
-    `${count} tiles for ${expected.length} titles`,
-  );
+  assert.ok(count <= expected.length, `${count} tiles for ${expected.length} titles`);
   assert.equal(
     await status.textContent(),
     count === 1

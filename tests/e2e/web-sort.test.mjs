@@ -32,18 +32,13 @@ after(async () => {
   if (out) await rm(out, { recursive: true, force: true });
 });
 
-const ids = () =>
-  page.$$eval("#list li", (items) => items.map((li) => Number(li.dataset.id)));
+const ids = () => page.$$eval("#list li", (items) => items.map((li) => Number(li.dataset.id)));
 const focusedLine = () =>
   page.evaluate(
-    () =>
-      document.activeElement?.getAttribute("data-filter-line") ??
-      document.activeElement?.id,
+    () => document.activeElement?.getAttribute("data-filter-line") ?? document.activeElement?.id,
   );
-const value = (line) =>
-  page.locator(`[data-filter-line="${line}"] .font-bold`).textContent();
-const dialogOpen = () =>
-  page.evaluate(() => !!document.querySelector("dialog[open]"));
+const value = (line) => page.locator(`[data-filter-line="${line}"] .font-bold`).textContent();
+const dialogOpen = () => page.evaluate(() => !!document.querySelector("dialog[open]"));
 // Presses of one key closer than 60 ms count as a held key.
 async function tap(key) {
   await page.waitForTimeout(80);
@@ -62,11 +57,7 @@ test("the dialog orders and filters the list behind it as the keys and clicks st
   await tap("ArrowRight");
   await tap("ArrowRight");
   assert.equal(await value("order"), "A → Z");
-  assert.deepEqual(
-    await ids(),
-    [2, 4, 5, 3, 1],
-    "by name, without tags or accents",
-  );
+  assert.deepEqual(await ids(), [2, 4, 5, 3, 1], "by name, without tags or accents");
 
   // Left on the first control would close a plain dialog: on a line it steps back.
   await tap("ArrowLeft");
@@ -91,18 +82,10 @@ test("the dialog orders and filters the list behind it as the keys and clicks st
   assert.equal(await focusedLine(), "order");
   assert.equal(await page.getByText("Clear filters").count(), 0);
 
-  assert.equal(
-    await page.textContent("#page-keys"),
-    "0",
-    "no arrow key reached the page",
-  );
+  assert.equal(await page.textContent("#page-keys"), "0", "no arrow key reached the page");
   await tap("Escape");
   assert.equal(await dialogOpen(), false);
   assert.equal(await focusedLine(), "open");
-  assert.deepEqual(
-    await ids(),
-    [3, 2, 1, 4, 5],
-    "the order stays once the dialog closes",
-  );
+  assert.deepEqual(await ids(), [3, 2, 1, 4, 5], "the order stays once the dialog closes");
   assert.deepEqual(errors, []);
 });

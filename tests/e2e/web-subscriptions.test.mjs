@@ -8,10 +8,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import {
-  installProviderBridge,
-  nodeFetch,
-} from "./fixtures/subscriptions/providerBridge.mjs";
+import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -68,8 +65,7 @@ const press = async (key) => {
   await page.waitForTimeout(150);
   await page.keyboard.press(key);
 };
-const dialogOpen = () =>
-  page.locator("dialog[open] [data-subscriptions]").count();
+const dialogOpen = () => page.locator("dialog[open] [data-subscriptions]").count();
 
 test("a pasted link is added, tested with its expiry, edited, activated and removed", async () => {
   await page.locator("[data-home] button").click();
@@ -79,61 +75,30 @@ test("a pasted link is added, tested with its expiry, edited, activated and remo
   await page.locator("[data-profile-add]").first().click();
   await page
     .locator("[data-profile-url]")
-    .fill(
-      `${provider.url}/get.php?username=${USER}&password=${PASSWORD}&type=m3u_plus`,
-    );
-  assert.equal(
-    await page.locator("[data-profile-form]").inputValue(),
-    "127.0.0.1",
-  );
-  assert.equal(
-    await page.locator("[data-profile-username]").inputValue(),
-    USER,
-  );
-  assert.equal(
-    await page.locator("[data-profile-password]").inputValue(),
-    PASSWORD,
-  );
-  assert.equal(
-    await page.locator("[data-profile-password]").getAttribute("type"),
-    "password",
-  );
+    .fill(`${provider.url}/get.php?username=${USER}&password=${PASSWORD}&type=m3u_plus`);
+  assert.equal(await page.locator("[data-profile-form]").inputValue(), "127.0.0.1");
+  assert.equal(await page.locator("[data-profile-username]").inputValue(), USER);
+  assert.equal(await page.locator("[data-profile-password]").inputValue(), PASSWORD);
+  assert.equal(await page.locator("[data-profile-password]").getAttribute("type"), "password");
   await page.locator("[data-profile-submit]").click();
 
-  const expiry = await page.evaluate(
-    (s) => new Date(s * 1000).toLocaleDateString("en"),
-    EXPIRY,
-  );
+  const expiry = await page.evaluate((s) => new Date(s * 1000).toLocaleDateString("en"), EXPIRY);
   const result = page.locator('[data-profile-result="ok"]');
   await result.waitFor();
   assert.equal(await result.textContent(), `Connected — expires on ${expiry}`);
 
   const first = await until(async () => {
     const state = await savedState();
-    return state?.profiles?.length === 1 &&
-      state.activeProfileId === state.profiles[0].id
+    return state?.profiles?.length === 1 && state.activeProfileId === state.profiles[0].id
       ? state.profiles[0]
       : null;
   }, "the new subscription saved and active");
   assert.equal(first.name, "127.0.0.1");
   assert.equal(first.username, USER);
-  assert.notEqual(
-    first.password,
-    PASSWORD,
-    "the password is saved in protected form",
-  );
-  assert.equal(
-    await card(first.id).locator("[data-profile-active]").count(),
-    1,
-  );
-  assert.match(
-    await card(first.id).textContent(),
-    new RegExp(`${USER} / ••••••••`),
-  );
-  assert.doesNotMatch(
-    await page.locator("body").innerText(),
-    new RegExp(PASSWORD),
-  );
+  assert.notEqual(first.password, PASSWORD, "the password is saved in protected form");
+  assert.equal(await card(first.id).locator("[data-profile-active]").count(), 1);
+  assert.match(await card(first.id).textContent(), new RegExp(`${USER} / ••••••••`));
+  assert.doesNotMatch(await page.locator("body").innerText(), new RegExp(PASSWORD));
 
   // Edit its name: the card shows it, it stays active and is tested again.
   await card(first.id).locator("[data-profile-edit]").click();
@@ -161,20 +126,14 @@ test("a pasted link is added, tested with its expiry, edited, activated and remo
   // Activate the first again.
   await card(first.id).locator("[data-profile-activate]").click();
   await card(first.id).locator("[data-profile-active]").waitFor();
-  await until(
-    async () => (await savedState()).activeProfileId === first.id,
-    "first active",
-  );
+  await until(async () => (await savedState()).activeProfileId === first.id, "first active");
 
   // Remove the second: the first press only arms the confirmation.
   await card(second.id).locator("[data-profile-remove]").click();
   assert.equal(await card(second.id).count(), 1);
   await card(second.id).locator("[data-profile-confirm-remove]").click();
   await card(second.id).waitFor({ state: "detached" });
-  await until(
-    async () => (await savedState()).profiles.length === 1,
-    "the removal saved",
-  );
+  await until(async () => (await savedState()).profiles.length === 1, "the removal saved");
   assert.deepEqual(page.errors, []);
 });
 
@@ -187,14 +146,8 @@ test("Back closes the open form first, then the dialog", async () => {
   await page.locator("[data-profile-form]").waitFor();
   await page.locator("[data-profile-form]").focus();
   await press("Escape");
-  await page
-    .locator("[data-profile-form]")
-    .waitFor({ state: "detached", timeout: 5000 });
+  await page.locator("[data-profile-form]").waitFor({ state: "detached", timeout: 5000 });
   assert.equal(await dialogOpen(), 1, "the first Back keeps the dialog");
   await press("Escape");
-  await until(
-    async () => (await dialogOpen()) === 0,
-    "the second Back closes the dialog",
-    5000,
-  );
+  await until(async () => (await dialogOpen()) === 0, "the second Back closes the dialog", 5000);
 });

@@ -13,10 +13,7 @@ import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import {
-  installProviderBridge,
-  nodeFetch,
-} from "./fixtures/subscriptions/providerBridge.mjs";
+import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
 
 const WAIT = { timeout: 60000 };
@@ -36,9 +33,7 @@ let base;
 before(async () => {
   folder = await mkdtemp(join(tmpdir(), "zib-update-page-"));
   service = await startSyncService({ updates: folder });
-  ({ syncServerBase: base } = await importWebModule(
-    "household/sync/syncServerBase.ts",
-  ));
+  ({ syncServerBase: base } = await importWebModule("household/sync/syncServerBase.ts"));
   server = await serveFolder(webDist);
   browser = await launchBrowser({ locale: "en-GB" });
 });
@@ -92,10 +87,10 @@ test("the dialog opens over the start screen 15 s after the start, the focus on 
       null,
       WAIT,
     );
-    assert.deepEqual(
-      await page.locator("[data-release-notes] li").allTextContents(),
-      ["•Faster start", "•<b>New</b> guide"],
-    );
+    assert.deepEqual(await page.locator("[data-release-notes] li").allTextContents(), [
+      "•Faster start",
+      "•<b>New</b> guide",
+    ]);
     assert.equal(await page.locator("[data-release-notes] b").count(), 0);
     const requests = service.requests.map((r) => r.url);
     assert.deepEqual(requests, ["/app/latest.json"]);
@@ -106,10 +101,7 @@ test("the dialog opens over the start screen 15 s after the start, the focus on 
     await page.clock.fastForward(12 * 3_600_000);
     await until(async () => service.requests.length === 2, "the second check");
     await page.evaluate(
-      () =>
-        new Promise((ok) =>
-          requestAnimationFrame(() => requestAnimationFrame(ok)),
-        ),
+      () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))),
     );
     assert.equal(await page.$(DIALOG), null);
     assert.deepEqual(page.errors, []);
@@ -131,10 +123,7 @@ test("the settings' check says up to date when the host has no manifest", async 
     await check.click();
     await page.getByText("ZibTV is up to date.").waitFor(WAIT);
     assert.equal(await page.$(DIALOG), null);
-    assert.equal(
-      await page.locator("[data-update-controls] [role=alert]").count(),
-      0,
-    );
+    assert.equal(await page.locator("[data-update-controls] [role=alert]").count(), 0);
     assert.deepEqual(page.errors, []);
   } finally {
     await page.close();

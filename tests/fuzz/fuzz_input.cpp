@@ -37,10 +37,14 @@ constexpr const char* kKey = "0123456789abcdefghij";
 class Random {
  public:
   explicit Random(std::uint64_t seed) : engine_(seed) {}
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_); }
+  std::size_t below(std::size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_);
+  }
   bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
   template <class T>
-  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+  const T& pick(const std::vector<T>& items) {
+    return items[below(items.size())];
+  }
   std::string bytes(std::size_t max) {
     std::string out(below(max + 1), '\0');
     for (auto& c : out) c = static_cast<char>(below(256));
@@ -87,8 +91,8 @@ Json random_json(Random& r, int depth) {
     }
     default: {
       Json o = Json::object();
-      static const std::vector<std::string> keys = {"event", "handler", "target", "kind", "label", "payload",
-                                                     "rid", "key", "value", "eventId", "n", "__bytes", "path"};
+      static const std::vector<std::string> keys = {"event", "handler", "target",  "kind", "label",   "payload", "rid",
+                                                    "key",   "value",   "eventId", "n",    "__bytes", "path"};
       for (std::size_t i = r.below(5); i > 0; --i) o[r.pick(keys)] = random_json(r, depth + 1);
       return o;
     }
@@ -97,10 +101,19 @@ Json random_json(Random& r, int depth) {
 
 // A page message: mostly well framed, with a known command and arguments of any shape.
 std::string page_message(Random& r) {
-  static const std::vector<std::string> commands = {
-      "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to",
-      "plugin:resources|close", "plugin:app|version", "plugin:window|set_fullscreen", "plugin:window|is_fullscreen",
-      "plugin:nope|x", "plugin:", "typed", "nothing", ""};
+  static const std::vector<std::string> commands = {"plugin:event|listen",
+                                                    "plugin:event|unlisten",
+                                                    "plugin:event|emit",
+                                                    "plugin:event|emit_to",
+                                                    "plugin:resources|close",
+                                                    "plugin:app|version",
+                                                    "plugin:window|set_fullscreen",
+                                                    "plugin:window|is_fullscreen",
+                                                    "plugin:nope|x",
+                                                    "plugin:",
+                                                    "typed",
+                                                    "nothing",
+                                                    ""};
   Json m = Json::object();
   m["key"] = r.chance(95) ? Json(kKey) : random_json(r, 3);
   m["cmd"] = r.chance(95) ? Json(r.pick(commands)) : random_json(r, 3);
@@ -112,7 +125,7 @@ std::string page_message(Random& r) {
     payload["event"] = r.chance(50) ? Json("some-event") : random_json(r, 2);
     payload["handler"] = r.chance(70) ? Json(r.below(100)) : random_json(r, 2);
     payload["target"] = r.chance(50) ? Json{{"kind", r.chance(50) ? Json("AnyLabel") : random_json(r, 3)},
-                                           {"label", r.chance(50) ? Json("main") : random_json(r, 3)}}
+                                            {"label", r.chance(50) ? Json("main") : random_json(r, 3)}}
                                      : random_json(r, 2);
   }
   if (r.chance(10)) payload = Json{{"__bytes", r.chance(50) ? Json("AAEC") : random_json(r, 2)}};
@@ -198,10 +211,12 @@ std::string exchange(unsigned port, const std::string& request, bool read_answer
 std::string page_request(Random& r, const std::string& host, const std::vector<std::string>& tokens) {
   static const std::vector<std::string> methods = {"GET", "HEAD", "POST", "PUT", "OPTIONS", "get", "G\x01T", ""};
   static const std::vector<std::string> versions = {"HTTP/1.1", "HTTP/1.0", "HTTP/2", "HTTP/1.1x", ""};
-  std::vector<std::string> paths = {"/", "/index.html", "/missing", "/__zib_body/", "/__zib_upload/",
-                                    "/%00", "/..%2f..%2fetc/passwd", "//x", "*", "http://evil/"};
+  std::vector<std::string> paths = {
+      "/",   "/index.html", "/missing",    "/__zib_body/", "/__zib_upload/", "/%00", "/..%2f..%2fetc/passwd",
+      "//x", "*",           "http://evil/"};
   for (const auto& t : tokens) paths.push_back(t);
-  std::string req = r.pick(methods) + " " + r.pick(paths) + (r.chance(20) ? r.bytes(8) : "") + " " + r.pick(versions) + "\r\n";
+  std::string req =
+      r.pick(methods) + " " + r.pick(paths) + (r.chance(20) ? r.bytes(8) : "") + " " + r.pick(versions) + "\r\n";
   if (r.chance(85)) req += "Host: " + (r.chance(85) ? host : r.bytes(12)) + "\r\n";
   if (r.chance(10)) req += "Host: " + host + "\r\n";
   std::string body = r.chance(50) ? r.bytes(256) : std::string();
@@ -241,9 +256,10 @@ struct NullSink final : zib::BodySink {
 bool fuzz_page_server(Random& r, Clock::time_point until, long& runs) {
   auto queue = zib::webview::make_glib_main_queue();
   zib::webview::ProtocolTable protocols{"main", "http"};
-  auto added = protocols.add("zibtv", [](const std::string&, zib::webview::HttpRequest, zib::webview::Responder responder) {
-    responder.respond({200, {{"Content-Type", "text/plain"}}, zib::Bytes{'o', 'k'}});
-  });
+  auto added =
+      protocols.add("zibtv", [](const std::string&, zib::webview::HttpRequest, zib::webview::Responder responder) {
+        responder.respond({200, {{"Content-Type", "text/plain"}}, zib::Bytes{'o', 'k'}});
+      });
   if (!added) return false;
   zib::webview::PageServer server(protocols, queue);
   if (!server.start()) return false;
@@ -278,7 +294,8 @@ bool fuzz_page_server(Random& r, Clock::time_point until, long& runs) {
     client_done = true;
   };
   std::thread client(run_client, r.number());
-  while (!client_done) g_main_context_iteration(nullptr, FALSE), std::this_thread::sleep_for(std::chrono::microseconds(100));
+  while (!client_done)
+    g_main_context_iteration(nullptr, FALSE), std::this_thread::sleep_for(std::chrono::microseconds(100));
   client.join();
   server.drop_routes();
   for (int i = 0; i < 100; ++i) g_main_context_iteration(nullptr, FALSE);

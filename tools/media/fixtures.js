@@ -19,20 +19,46 @@ export const SEGMENT_SECONDS = 2;
 export const FEED_COPIES = 5;
 
 const KEYFRAMES = ["-g", "25", "-keyint_min", "25", "-sc_threshold", "0", "-r", "25"];
-const H264 = ["-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-b:v", "400k", ...KEYFRAMES];
+const H264 = [
+  "-c:v",
+  "libx264",
+  "-preset",
+  "ultrafast",
+  "-pix_fmt",
+  "yuv420p",
+  "-b:v",
+  "400k",
+  ...KEYFRAMES,
+];
 const AAC = ["-c:a", "aac", "-b:a", "64k", "-ac", "2", "-ar", "48000"];
 
 function source(seconds, size = "320x240") {
   return [
-    "-f", "lavfi", "-i", `testsrc2=size=${size}:rate=25:duration=${seconds}`,
-    "-f", "lavfi", "-i", `sine=frequency=440:sample_rate=48000:duration=${seconds}`,
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=size=${size}:rate=25:duration=${seconds}`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:sample_rate=48000:duration=${seconds}`,
   ];
 }
 
 function hlsVod(input, folder, extra = []) {
   return [
-    "-i", input, ...extra, "-f", "hls", "-hls_time", String(SEGMENT_SECONDS), "-hls_playlist_type", "vod",
-    "-hls_segment_filename", join(folder, "%d.ts"), join(folder, "index.m3u8"),
+    "-i",
+    input,
+    ...extra,
+    "-f",
+    "hls",
+    "-hls_time",
+    String(SEGMENT_SECONDS),
+    "-hls_playlist_type",
+    "vod",
+    "-hls_segment_filename",
+    join(folder, "%d.ts"),
+    join(folder, "index.m3u8"),
   ];
 }
 
@@ -73,23 +99,91 @@ const SUBTITLE_PLAYLIST = [
 ].join("\n");
 
 async function make(dir) {
-  const ff = (args) => run("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", ...args], { maxBuffer: 1 << 20 });
+  const ff = (args) =>
+    run("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", ...args], { maxBuffer: 1 << 20 });
   const at = (name) => join(dir, name);
   for (const folder of ["vod", "low", "audio"]) await mkdir(at(folder), { recursive: true });
   await ff([...source(CLIP_SECONDS), ...H264, ...AAC, "-f", "mpegts", at("clip.ts")]);
   await Promise.all([
     ff(hlsVod(at("clip.ts"), at("vod"), ["-c", "copy"])),
-    ff([...source(CLIP_SECONDS, "160x120"), ...H264, "-b:v", "150k", ...AAC, "-f", "mpegts", at("low.ts")]).then(() =>
-      ff(hlsVod(at("low.ts"), at("low"), ["-c", "copy"])),
-    ),
+    ff([
+      ...source(CLIP_SECONDS, "160x120"),
+      ...H264,
+      "-b:v",
+      "150k",
+      ...AAC,
+      "-f",
+      "mpegts",
+      at("low.ts"),
+    ]).then(() => ff(hlsVod(at("low.ts"), at("low"), ["-c", "copy"]))),
     ff(hlsVod(at("clip.ts"), at("audio"), ["-vn", "-c:a", "copy"])),
-    ff(["-i", at("clip.ts"), "-c", "copy", "-bsf:a", "aac_adtstoasc", "-movflags", "+faststart", at("film.mp4")]),
-    ff(["-i", at("clip.ts"), "-c:v", "copy", "-c:a", "ac3", "-b:a", "192k", "-movflags", "+faststart", at("ac3.mp4")]),
-    ff(["-i", at("clip.ts"), "-c:v", "copy", "-c:a", "ac3", "-b:a", "192k", "-f", "mpegts", at("ac3.ts")]),
-    ff([...source(10), "-c:v", "libx265", "-preset", "ultrafast", "-tag:v", "hvc1", "-pix_fmt", "yuv420p",
-      ...KEYFRAMES, "-x265-params", "log-level=error", "-an", "-movflags", "+faststart", at("hevc.mp4")]),
+    ff([
+      "-i",
+      at("clip.ts"),
+      "-c",
+      "copy",
+      "-bsf:a",
+      "aac_adtstoasc",
+      "-movflags",
+      "+faststart",
+      at("film.mp4"),
+    ]),
+    ff([
+      "-i",
+      at("clip.ts"),
+      "-c:v",
+      "copy",
+      "-c:a",
+      "ac3",
+      "-b:a",
+      "192k",
+      "-movflags",
+      "+faststart",
+      at("ac3.mp4"),
+    ]),
+    ff([
+      "-i",
+      at("clip.ts"),
+      "-c:v",
+      "copy",
+      "-c:a",
+      "ac3",
+      "-b:a",
+      "192k",
+      "-f",
+      "mpegts",
+      at("ac3.ts"),
+    ]),
+    ff([
+      ...source(10),
+      "-c:v",
+      "libx265",
+      "-preset",
+      "ultrafast",
+      "-tag:v",
+      "hvc1",
+      "-pix_fmt",
+      "yuv420p",
+      ...KEYFRAMES,
+      "-x265-params",
+      "log-level=error",
+      "-an",
+      "-movflags",
+      "+faststart",
+      at("hevc.mp4"),
+    ]),
     ...Array.from({ length: FEED_COPIES }, (_, k) =>
-      ff(["-i", at("clip.ts"), "-c", "copy", "-output_ts_offset", String(k * CLIP_SECONDS), "-f", "mpegts", at(`feed-${k}.ts`)]),
+      ff([
+        "-i",
+        at("clip.ts"),
+        "-c",
+        "copy",
+        "-output_ts_offset",
+        String(k * CLIP_SECONDS),
+        "-f",
+        "mpegts",
+        at(`feed-${k}.ts`),
+      ]),
     ),
   ]);
   await writeFile(at("subs.vtt"), SUBTITLES);
@@ -109,11 +203,30 @@ export async function heavyFixture(dir) {
   const file = join(dir, HEAVY_FILE);
   if (existsSync(file)) return file;
   const building = `${file}.building-${process.pid}`;
-  await run("ffmpeg", [
-    "-hide_banner", "-loglevel", "error", "-y", ...source(HEAVY_SECONDS, "1280x720"),
-    ...H264, "-b:v", "5M", "-minrate", "5M", "-maxrate", "5M", "-bufsize", "5M", ...AAC,
-    "-f", "mpegts", building,
-  ], { maxBuffer: 1 << 20 });
+  await run(
+    "ffmpeg",
+    [
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-y",
+      ...source(HEAVY_SECONDS, "1280x720"),
+      ...H264,
+      "-b:v",
+      "5M",
+      "-minrate",
+      "5M",
+      "-maxrate",
+      "5M",
+      "-bufsize",
+      "5M",
+      ...AAC,
+      "-f",
+      "mpegts",
+      building,
+    ],
+    { maxBuffer: 1 << 20 },
+  );
   await rename(building, file);
   return file;
 }
@@ -127,11 +240,28 @@ export async function longFilmFixture(dir) {
   const file = join(dir, LONG_FILM_FILE);
   if (existsSync(file)) return file;
   const building = `${file}.building-${process.pid}.mp4`;
-  const copies = Array.from({ length: LONG_FILM_SECONDS / CLIP_SECONDS }, (_, k) => join(dir, `feed-${k}.ts`));
-  await run("ffmpeg", [
-    "-hide_banner", "-loglevel", "error", "-y", "-i", `concat:${copies.join("|")}`,
-    "-c", "copy", "-bsf:a", "aac_adtstoasc", "-movflags", "+faststart", building,
-  ], { maxBuffer: 1 << 20 });
+  const copies = Array.from({ length: LONG_FILM_SECONDS / CLIP_SECONDS }, (_, k) =>
+    join(dir, `feed-${k}.ts`),
+  );
+  await run(
+    "ffmpeg",
+    [
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-y",
+      "-i",
+      `concat:${copies.join("|")}`,
+      "-c",
+      "copy",
+      "-bsf:a",
+      "aac_adtstoasc",
+      "-movflags",
+      "+faststart",
+      building,
+    ],
+    { maxBuffer: 1 << 20 },
+  );
   await rename(building, file);
   return file;
 }

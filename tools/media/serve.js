@@ -4,7 +4,14 @@
 import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { CLIP_SECONDS, FEED_COPIES, HEAVY_FILE, HEAVY_SECONDS, LONG_FILM_FILE, SEGMENT_SECONDS } from "./fixtures.js";
+import {
+  CLIP_SECONDS,
+  FEED_COPIES,
+  HEAVY_FILE,
+  HEAVY_SECONDS,
+  LONG_FILM_FILE,
+  SEGMENT_SECONDS,
+} from "./fixtures.js";
 
 const TYPES = {
   m3u8: "application/vnd.apple.mpegurl",
@@ -15,7 +22,8 @@ const TYPES = {
 /** Segments in the live window. */
 const LIVE_WINDOW = 6;
 const SEGMENTS = CLIP_SECONDS / SEGMENT_SECONDS;
-const SEGMENT_PATH = /^\/media\/(live|movie|series|timeshift)-([0-9]+)\/([a-z]+\/)?([A-Za-z0-9.-]+)$/;
+const SEGMENT_PATH =
+  /^\/media\/(live|movie|series|timeshift)-([0-9]+)\/([a-z]+\/)?([A-Za-z0-9.-]+)$/;
 const FEED_PIECE = 16 * 1024;
 
 /** A long wait that does not keep the process alive. */
@@ -49,7 +57,9 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
   const feedRate = statSync(join(dir, "clip.ts")).size / CLIP_SECONDS;
   const clipRate = feedRate;
   const heavyRate = () => statSync(join(dir, HEAVY_FILE)).size / HEAVY_SECONDS;
-  const headers = cors ? { "access-control-allow-origin": "*", "access-control-expose-headers": "*" } : undefined;
+  const headers = cors
+    ? { "access-control-allow-origin": "*", "access-control-expose-headers": "*" }
+    : undefined;
   const answer = (type, body, status = 200) => ({ status, type, body, headers });
 
   function livePlaylist(base) {
@@ -134,7 +144,10 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     const base = `/media/${kind}-${id}`;
     const fixture = assigned.get(key) ?? "clip";
     const fault = faults.get(key) ?? {};
-    if (fixture === "html") return answer("text/html; charset=utf-8", [Buffer.from("<!doctype html><title>Portal</title><p>Log in", "utf8")]);
+    if (fixture === "html")
+      return answer("text/html; charset=utf-8", [
+        Buffer.from("<!doctype html><title>Portal</title><p>Log in", "utf8"),
+      ]);
     if (ext === "m3u8") {
       if (fixture === "other-scheme") {
         const text = "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=500000\nrtmp://127.0.0.1/live/stream\n";
@@ -147,13 +160,23 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     if (ext === "ts") {
       if (kind === "live" && fixture === "clip") return answer(TYPES.ts, paced(fault));
       if (kind === "live" && fixture === "heavy") return answer(TYPES.ts, paced(fault, true));
-      const data = fixture === "ac3" ? read("ac3.ts") : kind === "timeshift" ? read("clip.ts") : longFilm();
+      const data =
+        fixture === "ac3" ? read("ac3.ts") : kind === "timeshift" ? read("clip.ts") : longFilm();
       const end = fault.end ? Math.min(data.length, Math.floor(fault.end * feedRate)) : data.length;
       const body = data.subarray(0, end - (end % 188));
-      return answer(TYPES.ts, fault.stall || fault.reset || fault.delay ? faulty(body, fault) : [body]);
+      return answer(
+        TYPES.ts,
+        fault.stall || fault.reset || fault.delay ? faulty(body, fault) : [body],
+      );
     }
     const name =
-      fixture === "ac3" ? "ac3.mp4" : fixture === "hevc" ? "hevc.mp4" : fixture === "long" ? LONG_FILM_FILE : "film.mp4";
+      fixture === "ac3"
+        ? "ac3.mp4"
+        : fixture === "hevc"
+          ? "hevc.mp4"
+          : fixture === "long"
+            ? LONG_FILM_FILE
+            : "film.mp4";
     return answer(TYPES.mp4, [read(name)]);
   }
 
@@ -173,7 +196,8 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     }
     const index = ext === "ts" ? Number(file.slice(0, -3)) : -1;
     const fault = index >= 0 ? segmentFault(`${kind}:${id}`, index) : null;
-    if (fault?.status) return answer("text/plain", [Buffer.from(`status ${fault.status}\n`)], fault.status);
+    if (fault?.status)
+      return answer("text/plain", [Buffer.from(`status ${fault.status}\n`)], fault.status);
     const type = TYPES[ext] ?? "application/octet-stream";
     return answer(type, fault ? faulty(data, fault) : [data]);
   }

@@ -90,12 +90,24 @@ export function createCatalogue(options = {}) {
     /** Off: no trailer fields, so a page asks no video host. */
     trailers: options.trailers ?? true,
     /** Film id → container extension, in place of the drawn one. */
-    movieContainers: new Map(Object.entries(options.movieContainers ?? {}).map(([id, ext]) => [Number(id), ext])),
+    movieContainers: new Map(
+      Object.entries(options.movieContainers ?? {}).map(([id, ext]) => [Number(id), ext]),
+    ),
     /** The containers films are drawn from. */
     movieContainerPool: options.movieContainerPool ?? EXTENSIONS,
     liveCategories: makeCategories(seed, "live", categoryCount(sizes.live), LIVE_THEMES),
-    movieCategories: makeCategories(seed, "movies", categoryCount(sizes.movies), MOVIE_CATEGORY_THEMES),
-    seriesCategories: makeCategories(seed, "series", categoryCount(sizes.series), SERIES_CATEGORY_THEMES),
+    movieCategories: makeCategories(
+      seed,
+      "movies",
+      categoryCount(sizes.movies),
+      MOVIE_CATEGORY_THEMES,
+    ),
+    seriesCategories: makeCategories(
+      seed,
+      "series",
+      categoryCount(sizes.series),
+      SERIES_CATEGORY_THEMES,
+    ),
   };
 
   catalogue.image = (kind, id) => `${catalogue.origin}/images/${kind}/${id}.svg`;
@@ -157,7 +169,9 @@ export function createCatalogue(options = {}) {
       rating: numberOrText(rng, rating, 0.3),
       rating_5based: Math.round(rating * 5) / 10,
       added: String(ADDED_FROM + i * 120),
-      plot: rng.chance(0.2) ? null : `${t.title}: une histoire de ${rng.pick(GENRES).toLowerCase()}.`,
+      plot: rng.chance(0.2)
+        ? null
+        : `${t.title}: une histoire de ${rng.pick(GENRES).toLowerCase()}.`,
       cast: rng.chance(0.3) ? null : `${rng.pick(PEOPLE)}, ${rng.pick(PEOPLE)}`,
       director: rng.chance(0.4) ? null : rng.pick(PEOPLE),
       genre: rng.pick(GENRES),
@@ -227,5 +241,7 @@ function indexIn(id, first, size) {
 
 /** Category id of an item as the list filters compare it. */
 export function itemCategory(item) {
-  return item.category_id !== undefined ? String(item.category_id) : String(item.category_ids?.[0] ?? "");
+  return item.category_id !== undefined
+    ? String(item.category_id)
+    : String(item.category_ids?.[0] ?? "");
 }

@@ -61,7 +61,8 @@ for (const name of ["port", "live", "movies", "series", "seed"]) {
   const value = count(name, args[name]);
   if (value !== undefined) options[name] = value;
 }
-for (const name of ["username", "password", "status", "timezone"]) if (args[name] !== undefined) options[name] = args[name];
+for (const name of ["username", "password", "status", "timezone"])
+  if (args[name] !== undefined) options[name] = args[name];
 if (args.fault !== undefined) options.faults = args.fault;
 if (args["no-trailers"]) options.trailers = false;
 
@@ -84,9 +85,13 @@ try {
 const { live, movies, series } = provider.catalogue.sizes;
 console.log(`Xtream Codes provider on ${provider.url}`);
 console.log(`  server ${provider.url}  user ${provider.username}  password ${provider.password}`);
-console.log(`  M3U    ${provider.url}/get.php?username=${encodeURIComponent(provider.username)}&password=${encodeURIComponent(provider.password)}&type=m3u_plus&output=ts`);
+console.log(
+  `  M3U    ${provider.url}/get.php?username=${encodeURIComponent(provider.username)}&password=${encodeURIComponent(provider.password)}&type=m3u_plus&output=ts`,
+);
 console.log(`  streams: ${options.media ? "playable test media" : "placeholders (no ffmpeg)"}`);
-console.log(`  ${live} channels, ${movies} films, ${series} series (seed ${provider.catalogue.seed})`);
+console.log(
+  `  ${live} channels, ${movies} films, ${series} series (seed ${provider.catalogue.seed})`,
+);
 const stop = () => provider.close().then(() => process.exit(0));
 process.on("SIGINT", stop);
 process.on("SIGTERM", stop);

@@ -76,7 +76,15 @@ export function seriesInfo(catalogue, id) {
   if (index < 0) {
     return {
       seasons: [],
-      info: { name: null, cover: null, plot: null, cast: null, rating: "0", rating_5based: 0, category_id: "" },
+      info: {
+        name: null,
+        cover: null,
+        plot: null,
+        cast: null,
+        rating: "0",
+        rating_5based: 0,
+        category_id: "",
+      },
     };
   }
   const series = catalogue.series(index);

@@ -12,8 +12,24 @@
 // "refuse" answers player_api.php as a server that refuses the account (auth 0);
 // "refuse=Expired" (or Disabled, Banned, …) with auth 1 and that status.
 
-const NUMERIC = new Set(["status", "stall", "reset", "trickle", "trickle-bytes", "delay", "stream"]);
-const FLAGS = new Set(["stall", "reset", "truncate", "invalid-json", "no-length", "broken-guide", "no-listings"]);
+const NUMERIC = new Set([
+  "status",
+  "stall",
+  "reset",
+  "trickle",
+  "trickle-bytes",
+  "delay",
+  "stream",
+]);
+const FLAGS = new Set([
+  "stall",
+  "reset",
+  "truncate",
+  "invalid-json",
+  "no-length",
+  "broken-guide",
+  "no-listings",
+]);
 /** What a record applies to, not what it does. */
 const SCOPES = new Set(["actions", "stream"]);
 
@@ -37,7 +53,8 @@ export function parseFaults(spec) {
     const value = eq < 0 ? undefined : item.slice(eq + 1);
     const key = CAMEL[name] ?? name;
     if (name === "refuse") {
-      if (value !== undefined && !/^[A-Za-z]+$/.test(value)) throw new Error(`unknown fault "${item}"`);
+      if (value !== undefined && !/^[A-Za-z]+$/.test(value))
+        throw new Error(`unknown fault "${item}"`);
       faults.refuse = value ?? true;
     } else if (name === "action") {
       faults.actions = [...(faults.actions ?? []), ...value.split("|")];

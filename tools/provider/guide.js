@@ -23,10 +23,22 @@ const SHOWS = [
   "Ειδήσεις",
   "Telegiornale",
 ];
-const ODD_TITLES = ["", "⚽ Ligue des champions", "🎬 Ciné-club", "Café ☕ & croissants", "<b>Spécial</b> élections", "NEWS"];
+const ODD_TITLES = [
+  "",
+  "⚽ Ligue des champions",
+  "🎬 Ciné-club",
+  "Café ☕ & croissants",
+  "<b>Spécial</b> élections",
+  "NEWS",
+];
 const MINUTES = [5, 10, 15, 20, 25, 30, 30, 45, 45, 60, 60, 60, 90, 90, 120, 150, 180];
 const FILM_PREFIXES = ["Film : ", "Movie: ", "Cinéma - ", "FILM | ", ""];
-const EPISODE_MARKS = [(s, e) => ` S${String(s).padStart(2, "0")}E${String(e).padStart(2, "0")}`, (s, e) => ` - Saison ${s} Épisode ${e}`, (_s, e) => ` (${e}/12)`, (s, e) => ` S${s} E${e}`];
+const EPISODE_MARKS = [
+  (s, e) => ` S${String(s).padStart(2, "0")}E${String(e).padStart(2, "0")}`,
+  (s, e) => ` - Saison ${s} Épisode ${e}`,
+  (_s, e) => ` (${e}/12)`,
+  (s, e) => ` S${s} E${e}`,
+];
 const SERIES_PREFIXES = ["Série : ", "Serie: ", "Series - ", ""];
 const TAGS = ["", "", " [HD]", " [VOST]", " (Rediff.)", " [Live]", " (N)"];
 
@@ -45,7 +57,11 @@ function b64(text) {
 }
 
 function titleOf(catalogue, rng, odd) {
-  if (odd && rng.chance(0.25)) return { title: rng.pick(ODD_TITLES), description: rng.chance(0.5) ? "" : "Émission spéciale 🎉" };
+  if (odd && rng.chance(0.25))
+    return {
+      title: rng.pick(ODD_TITLES),
+      description: rng.chance(0.5) ? "" : "Émission spéciale 🎉",
+    };
   const kind = rng.next();
   if (kind < 0.3 && catalogue.sizes.movies > 0) {
     const film = catalogue.movie(rng.int(0, catalogue.sizes.movies - 1));
@@ -95,7 +111,12 @@ function makeDay(catalogue, stream, index, dayText, zone) {
   const out = [];
   for (let t = begin, k = 0; t < end; k++) {
     const stop = Math.min(end, t + rng.pick(MINUTES) * 60);
-    out.push({ id: String(hashParts(stream.stream_id, dayText, k) % 100_000_000), start: t, stop, ...titleOf(catalogue, rng, odd) });
+    out.push({
+      id: String(hashParts(stream.stream_id, dayText, k) % 100_000_000),
+      start: t,
+      stop,
+      ...titleOf(catalogue, rng, odd),
+    });
     t = stop;
   }
   return out;
@@ -165,8 +186,18 @@ function breakListing(listing, rng) {
   }
   const sample = out[0] ?? { title: "", start_timestamp: 0, stop_timestamp: 1 };
   out.splice(1, 0, "junk", null, 42, [sample]);
-  out.push({ ...sample, id: "reversed", stop_timestamp: Number(sample.start_timestamp) - 60, end_timestamp: undefined });
-  out.push({ ...sample, id: "empty", stop_timestamp: sample.start_timestamp, end_timestamp: undefined });
+  out.push({
+    ...sample,
+    id: "reversed",
+    stop_timestamp: Number(sample.start_timestamp) - 60,
+    end_timestamp: undefined,
+  });
+  out.push({
+    ...sample,
+    id: "empty",
+    stop_timestamp: sample.start_timestamp,
+    end_timestamp: undefined,
+  });
   out.push({ ...sample, id: "null-start", start_timestamp: null });
   out.push({ ...sample, id: "huge", start_timestamp: 1e13, stop_timestamp: 1e13 + 3600 });
   out.push({ ...sample, id: "nan", start_timestamp: "soon" });
@@ -177,7 +208,11 @@ function answer(catalogue, index, stream, programmes, now, zone, table, guide) {
   if (guide.noListings) return { error: "no guide" };
   const textRng = createRng(hashParts(catalogue.seed, "guide-text", stream.stream_id));
   let listing = programmes.map((p) => entryOf(stream, index, p, now, zone, table, textRng));
-  if (guide.broken) listing = breakListing(listing, createRng(hashParts(catalogue.seed, "broken", stream.stream_id)));
+  if (guide.broken)
+    listing = breakListing(
+      listing,
+      createRng(hashParts(catalogue.seed, "broken", stream.stream_id)),
+    );
   return { epg_listings: listing };
 }
 
@@ -189,7 +224,8 @@ export function shortEpg(catalogue, streamId, limit, now, zone, guide = {}) {
   const count = Math.max(0, Math.min(50, Number.isFinite(limit) ? limit : 4));
   // A few hours usually hold `count` programmes; the whole two days only when they do not.
   let coming = schedule(catalogue, index, now, now + 6 * 3600, zone);
-  if (coming.length < count) coming = schedule(catalogue, index, now, now + GUIDE_AHEAD_DAYS * DAY, zone);
+  if (coming.length < count)
+    coming = schedule(catalogue, index, now, now + GUIDE_AHEAD_DAYS * DAY, zone);
   coming = coming.slice(0, count);
   return answer(catalogue, index, stream, coming, now, zone, false, guide);
 }

@@ -90,7 +90,10 @@ export interface ProviderOptions {
   /** A function of the stream request, or the media stand-in (tools/media) with its segment routes. */
   media?:
     | ((request: MediaRequest) => MediaAnswer | undefined)
-    | { media(request: MediaRequest): MediaAnswer | undefined; segment?(path: string): MediaAnswer | undefined };
+    | {
+        media(request: MediaRequest): MediaAnswer | undefined;
+        segment?(path: string): MediaAnswer | undefined;
+      };
   /** Current time in seconds (the guide is built around it). */
   now?: () => number;
 }
@@ -159,9 +162,22 @@ export function guideStyle(index: number): {
   timesAsText: boolean;
   endTimestamp: boolean;
 };
-export function schedule(catalogue: Catalogue, index: number, from: number, to: number, zone: string): GuideProgramme[];
+export function schedule(
+  catalogue: Catalogue,
+  index: number,
+  from: number,
+  to: number,
+  zone: string,
+): GuideProgramme[];
 export function archiveDays(stream: Record<string, unknown>): number;
 export const GUIDE_PAST_DAYS: number;
 export const GUIDE_AHEAD_DAYS: number;
 export function localText(seconds: number, zone: string): string;
-export function zonedTime(year: number, month: number, day: number, hour: number, minute: number, zone: string): number;
+export function zonedTime(
+  year: number,
+  month: number,
+  day: number,
+  hour: number,
+  minute: number,
+  zone: string,
+): number;

@@ -12,7 +12,13 @@ function categoryNames(categories) {
 }
 
 /** The list as text pieces; `plus` adds the tvg attributes and the films. */
-export function* m3uPieces(catalogue, base, username, password, { plus = true, output = "ts" } = {}) {
+export function* m3uPieces(
+  catalogue,
+  base,
+  username,
+  password,
+  { plus = true, output = "ts" } = {},
+) {
   const user = encodeURIComponent(username);
   const pass = encodeURIComponent(password);
   yield "#EXTM3U\n";
@@ -42,7 +48,13 @@ export function m3uBody(catalogue, base, username, password, options) {
  * A list kept `depth` folders down whose entries are written relative to it: parent-relative
  * ("../../live/…") and root-relative ("/live/…") in turn, both leading to the stream routes.
  */
-export function* relativeM3uPieces(catalogue, depth, username, password, count = catalogue.sizes.live) {
+export function* relativeM3uPieces(
+  catalogue,
+  depth,
+  username,
+  password,
+  count = catalogue.sizes.live,
+) {
   const user = encodeURIComponent(username);
   const pass = encodeURIComponent(password);
   const up = "../".repeat(depth);

@@ -92,7 +92,12 @@ export function rangedAnswer(answer, header) {
   }
   const headers = { ...answer.headers, "accept-ranges": "bytes" };
   if (start >= total || start >= end) {
-    return { ...answer, status: 416, body: [], headers: { ...headers, "content-range": `bytes */${total}` } };
+    return {
+      ...answer,
+      status: 416,
+      body: [],
+      headers: { ...headers, "content-range": `bytes */${total}` },
+    };
   }
   return {
     ...answer,

@@ -17,10 +17,25 @@ export const REGIONS = [
 ];
 
 /** Ways providers write a region tag in front of a name. */
-export const TAG_FORMS = [(t) => `${t}| `, (t) => `|${t}| `, (t) => `${t}: `, (t) => `[${t}] `, (t) => `${t} - `];
+export const TAG_FORMS = [
+  (t) => `${t}| `,
+  (t) => `|${t}| `,
+  (t) => `${t}: `,
+  (t) => `[${t}] `,
+  (t) => `${t} - `,
+];
 
 export const LIVE_THEMES = {
-  fr: ["GÉNÉRALISTES", "SPORTS", "INFOS", "JEUNESSE", "CINÉMA", "DOCUMENTAIRES", "MUSIQUE", "RÉGIONS, LOCALES"],
+  fr: [
+    "GÉNÉRALISTES",
+    "SPORTS",
+    "INFOS",
+    "JEUNESSE",
+    "CINÉMA",
+    "DOCUMENTAIRES",
+    "MUSIQUE",
+    "RÉGIONS, LOCALES",
+  ],
   de: ["Allgemein", "Sport", "Nachrichten", "Kinder", "Filme", "Dokus", "Musik"],
   en: ["General", "Sports", "News", "Kids", "Movies", "Documentary", "Music"],
   it: ["Generalisti", "Sport", "Notizie", "Bambini", "Cinema", "Documentari"],
@@ -33,9 +48,34 @@ export const LIVE_THEMES = {
 };
 
 export const CHANNEL_WORDS = {
-  fr: ["Canal Nord", "Info Continu", "Sport Arène", "Ciné Club", "Découverte", "Jeunesse+", "Musique Live", "Côte Sud"],
-  de: ["Kanal Eins", "Nachrichten 24", "Sportwelt", "Kino Welt", "Wissen", "Kinderland", "Alpen TV"],
-  en: ["First Channel", "News Now", "Sport Zone", "Movie House", "Discovery Lab", "Kids Planet", "Music Box"],
+  fr: [
+    "Canal Nord",
+    "Info Continu",
+    "Sport Arène",
+    "Ciné Club",
+    "Découverte",
+    "Jeunesse+",
+    "Musique Live",
+    "Côte Sud",
+  ],
+  de: [
+    "Kanal Eins",
+    "Nachrichten 24",
+    "Sportwelt",
+    "Kino Welt",
+    "Wissen",
+    "Kinderland",
+    "Alpen TV",
+  ],
+  en: [
+    "First Channel",
+    "News Now",
+    "Sport Zone",
+    "Movie House",
+    "Discovery Lab",
+    "Kids Planet",
+    "Music Box",
+  ],
   it: ["Canale Uno", "Notizie 24", "Sport Italia", "Cinema Uno", "Scoperta", "Bimbi TV"],
   es: ["Canal Sol", "Noticias Hoy", "Deportes Más", "Cine Oro", "Infantil TV"],
   ar: ["قناة الشرق", "أخبار اليوم", "رياضة بلس", "سينما العرب", "أطفال"],
@@ -99,7 +139,36 @@ export const TITLE_SECOND = {
   ja: ["旅", "灯台", "冬", "竜"],
 };
 
-export const MOVIE_TAGS = ["", "", "", "4K", "MULTI", "VOSTFR", "1080p", "HDR", "FHD", "VF", "TRUEFRENCH", "HEVC"];
-export const GENRES = ["Drame", "Action", "Comédie", "Thriller", "Animation", "Documentaire", "Science-Fiction"];
-export const PEOPLE = ["Ana Petit", "Jonas Weber", "Marco Bianchi", "Lena Novak", "Sami Haddad", "Yuki Mori", "Chris Dale"];
+export const MOVIE_TAGS = [
+  "",
+  "",
+  "",
+  "4K",
+  "MULTI",
+  "VOSTFR",
+  "1080p",
+  "HDR",
+  "FHD",
+  "VF",
+  "TRUEFRENCH",
+  "HEVC",
+];
+export const GENRES = [
+  "Drame",
+  "Action",
+  "Comédie",
+  "Thriller",
+  "Animation",
+  "Documentaire",
+  "Science-Fiction",
+];
+export const PEOPLE = [
+  "Ana Petit",
+  "Jonas Weber",
+  "Marco Bianchi",
+  "Lena Novak",
+  "Sami Haddad",
+  "Yuki Mori",
+  "Chris Dale",
+];
 export const EXTENSIONS = ["mp4", "mp4", "mkv", "mkv", "avi"];

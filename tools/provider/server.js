@@ -14,7 +14,8 @@ import { send } from "./send.js";
 
 const HOST = "127.0.0.1";
 const STREAM = /^\/(live|movie|series)\/([^/]+)\/([^/]+)\/([0-9]+)\.([A-Za-z0-9]+)$/;
-const TIMESHIFT = /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-[0-9]{2}:[0-9]{2}-[0-9]{2})\/([0-9]+)\.([A-Za-z0-9]+)$/;
+const TIMESHIFT =
+  /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-[0-9]{2}:[0-9]{2}-[0-9]{2})\/([0-9]+)\.([A-Za-z0-9]+)$/;
 const SHIFT_START = /^([0-9]{4})-([0-9]{2})-([0-9]{2}):([0-9]{2})-([0-9]{2})$/;
 const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
@@ -89,30 +90,50 @@ export async function startProvider(options = {}) {
       const key = action || "account";
       const stream = params.get("stream_id") ?? undefined;
       if (!credentialsOk(params.get("username"), params.get("password"))) {
-        return { key, answer: action ? { ...text(401, "unauthorized"), body: jsonBuffers({ user_info: { auth: 0 } }) } : { body: jsonBuffers({ user_info: { auth: 0 } }) } };
+        return {
+          key,
+          answer: action
+            ? { ...text(401, "unauthorized"), body: jsonBuffers({ user_info: { auth: 0 } }) }
+            : { body: jsonBuffers({ user_info: { auth: 0 } }) },
+        };
       }
-      if (provider.answers.has(key)) return { key, stream, answer: { body: jsonBuffers(provider.answers.get(key)) } };
+      if (provider.answers.has(key))
+        return { key, stream, answer: { body: jsonBuffers(provider.answers.get(key)) } };
       const faults = effectiveFaults(records, key, stream);
       const guide = { broken: faults.brokenGuide === true, noListings: faults.noListings === true };
       const body = actionBody(provider, action, params, o.now(), guide);
       return { key, stream, answer: body ? { body } : text(400, `unknown action ${action}`) };
     }
     if (path === "/get.php") {
-      if (!credentialsOk(params.get("username"), params.get("password"))) return { key: "get.php", answer: text(401, "unauthorized") };
+      if (!credentialsOk(params.get("username"), params.get("password")))
+        return { key: "get.php", answer: text(401, "unauthorized") };
       const plus = (params.get("type") ?? "m3u_plus") !== "m3u";
-      const output = params.get("output") === "m3u8" || params.get("output") === "hls" ? "m3u8" : "ts";
-      const body = m3uBody(provider.catalogue, provider.url, o.username, o.password, { plus, output });
+      const output =
+        params.get("output") === "m3u8" || params.get("output") === "hls" ? "m3u8" : "ts";
+      const body = m3uBody(provider.catalogue, provider.url, o.username, o.password, {
+        plus,
+        output,
+      });
       return { key: "get.php", answer: { type: "audio/x-mpegurl; charset=utf-8", body } };
     }
     let m = NESTED_LIST.exec(path);
     if (m) {
-      if (!credentialsOk(params.get("username"), params.get("password"))) return { key: "lists", answer: text(401, "unauthorized") };
+      if (!credentialsOk(params.get("username"), params.get("password")))
+        return { key: "lists", answer: text(401, "unauthorized") };
       const depth = 1 + m[1].split("/").length - 1;
       const pieces = relativeM3uPieces(provider.catalogue, depth, o.username, o.password);
-      return { key: "lists", answer: { type: "audio/x-mpegurl; charset=utf-8", body: buffered(pieces) } };
+      return {
+        key: "lists",
+        answer: { type: "audio/x-mpegurl; charset=utf-8", body: buffered(pieces) },
+      };
     }
     m = STREAM.exec(path);
-    if (m) return { key: m[1], stream: m[4], answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path) };
+    if (m)
+      return {
+        key: m[1],
+        stream: m[4],
+        answer: streamAnswer(m[1], m[2], m[3], Number(m[4]), m[5], path),
+      };
     m = TIMESHIFT.exec(path);
     if (m) return { key: "timeshift", stream: m[5], answer: timeshiftAnswer(m, path) };
     m = IMAGE.exec(path);
@@ -142,7 +163,11 @@ export async function startProvider(options = {}) {
     if (!credentialsOk(decode(user), decode(pass))) return text(403, "forbidden");
     const c = provider.catalogue;
     const exists =
-      kind === "live" ? c.liveIndex(id) >= 0 : kind === "movie" ? c.movieIndex(id) >= 0 : findEpisode(c, id) !== null;
+      kind === "live"
+        ? c.liveIndex(id) >= 0
+        : kind === "movie"
+          ? c.movieIndex(id) >= 0
+          : findEpisode(c, id) !== null;
     if (!exists) return text(404, "no such stream");
     return media({ kind, id, extension, path });
   }
@@ -157,7 +182,14 @@ export async function startProvider(options = {}) {
     if (index < 0 || !inArchiveWindow(provider.catalogue.liveStream(index), start, o.now())) {
       return text(404, "no catch-up for this stream at that time");
     }
-    return media({ kind: "timeshift", id, extension: m[6], path, minutes: Number(m[3]), start: m[4] });
+    return media({
+      kind: "timeshift",
+      id,
+      extension: m[6],
+      path,
+      minutes: Number(m[3]),
+      start: m[4],
+    });
   }
 
   const server = createServer(async (req, res) => {
@@ -185,11 +217,17 @@ export async function startProvider(options = {}) {
       }
       const { key, stream, answer } = route(path, url, records);
       const { refuse, ...faults } = effectiveFaults(records, key, stream);
-      if (refuse && path === "/player_api.php") answer.body = jsonBuffers(refusedAnswer(provider, refuse));
+      if (refuse && path === "/player_api.php")
+        answer.body = jsonBuffers(refusedAnswer(provider, refuse));
       const ranged = MEDIA_KEYS.has(key) ? rangedAnswer(answer, req.headers.range) : answer;
       await send(req, res, ranged, faults);
     } catch (error) {
-      if (!res.headersSent) await send(req, res, text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message));
+      if (!res.headersSent)
+        await send(
+          req,
+          res,
+          text(error.message?.startsWith("unknown fault") ? 400 : 500, error.message),
+        );
       else res.destroy();
     }
   });

@@ -34,7 +34,9 @@ export function zoneParts(seconds, zone) {
 /** Seconds the zone is ahead of UTC at that instant. */
 function offsetAt(seconds, zone) {
   const p = zoneParts(Math.floor(seconds), zone);
-  return Date.UTC(p.year, p.month - 1, p.day, p.hour, p.minute, p.second) / 1000 - Math.floor(seconds);
+  return (
+    Date.UTC(p.year, p.month - 1, p.day, p.hour, p.minute, p.second) / 1000 - Math.floor(seconds)
+  );
 }
 
 /**
@@ -44,7 +46,9 @@ function offsetAt(seconds, zone) {
  */
 export function zonedTime(year, month, day, hour, minute, zone) {
   const wall = Date.UTC(year, month - 1, day, hour, minute) / 1000;
-  const candidates = [...new Set([wall - offsetAt(wall - 86_400, zone), wall - offsetAt(wall + 86_400, zone)])];
+  const candidates = [
+    ...new Set([wall - offsetAt(wall - 86_400, zone), wall - offsetAt(wall + 86_400, zone)]),
+  ];
   const exact = candidates.filter((t) => wall - offsetAt(t, zone) === t).sort((a, b) => a - b);
   return exact.length > 0 ? exact[0] : Math.max(...candidates);
 }

@@ -60,7 +60,9 @@ try {
     tls: args.cert ? { cert: args.cert, key: args.key } : undefined,
     faults: args.fault,
     pageSize: args["page-size"] === undefined ? undefined : Number(args["page-size"]),
-    log: args.log ? (r) => console.log(`${r.method} ${r.url} ${r.op ?? "-"} ${r.status ?? "-"}`) : undefined,
+    log: args.log
+      ? (r) => console.log(`${r.method} ${r.url} ${r.op ?? "-"} ${r.status ?? "-"}`)
+      : undefined,
   });
 } catch (error) {
   console.error(`sync: ${error.message}`);

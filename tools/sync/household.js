@@ -50,14 +50,30 @@ function bearer(req) {
 /** Which operation a request is, and its parameters; null for paths that are not ours. */
 export function householdOperation(method, path) {
   let m = /^\/v1\/groups\/([^/]+)$/.exec(path);
-  if (m) return { op: method === "DELETE" ? "remove" : "register", method, gid: m[1], want: method === "DELETE" ? "DELETE" : "PUT" };
+  if (m)
+    return {
+      op: method === "DELETE" ? "remove" : "register",
+      method,
+      gid: m[1],
+      want: method === "DELETE" ? "DELETE" : "PUT",
+    };
   m = /^\/v1\/groups\/([^/]+)\/items$/.exec(path);
-  if (m) return { op: method === "POST" ? "push" : "pull", gid: m[1], want: method === "POST" ? "POST" : "GET" };
+  if (m)
+    return {
+      op: method === "POST" ? "push" : "pull",
+      gid: m[1],
+      want: method === "POST" ? "POST" : "GET",
+    };
   if (path === "/v1/links") return { op: "openLink", want: "POST" };
   m = /^\/v1\/links\/([^/]+)$/.exec(path);
   if (m) return { op: "lookupLink", slot: m[1], want: "GET" };
   m = /^\/v1\/links\/([^/]+)\/reply$/.exec(path);
-  if (m) return { op: method === "POST" ? "answerLink" : "collectLink", slot: m[1], want: method === "POST" ? "POST" : "GET" };
+  if (m)
+    return {
+      op: method === "POST" ? "answerLink" : "collectLink",
+      slot: m[1],
+      want: method === "POST" ? "POST" : "GET",
+    };
   return null;
 }
 
@@ -76,7 +92,8 @@ export function householdRoutes(options = {}) {
     if (token === null) return { answer: problem(401, "bearer token required") };
     const found = groups.get(gid);
     if (!found) return { answer: problem(404, "no such group") };
-    if (!timingSafeEqual(found.tokenHash, tokenHash(token))) return { answer: problem(403, "wrong token") };
+    if (!timingSafeEqual(found.tokenHash, tokenHash(token)))
+      return { answer: problem(403, "wrong token") };
     return { found };
   }
 
@@ -98,7 +115,9 @@ export function householdRoutes(options = {}) {
         groups.set(gid, { tokenHash: tokenHash(token), items: new Map(), rev: 0 });
         return empty(201);
       }
-      return timingSafeEqual(found.tokenHash, tokenHash(token)) ? empty(200) : problem(403, "wrong token");
+      return timingSafeEqual(found.tokenHash, tokenHash(token))
+        ? empty(200)
+        : problem(403, "wrong token");
     },
     remove(req, { gid }) {
       const { found, answer } = group(req, gid);
@@ -112,7 +131,9 @@ export function householdRoutes(options = {}) {
       const sinceText = url.searchParams.get("since") ?? "0";
       if (!/^[0-9]{1,15}$/.test(sinceText)) throw new BadRequest("since must be a revision");
       const since = Number(sinceText);
-      const newer = [...found.items.values()].filter((item) => item.rev > since).sort((a, b) => a.rev - b.rev);
+      const newer = [...found.items.values()]
+        .filter((item) => item.rev > since)
+        .sort((a, b) => a.rev - b.rev);
       const page = newer.slice(0, state.pageSize);
       const rev = page.length > 0 ? page[page.length - 1].rev : Math.max(since, 0);
       const items = page.map(({ k, v, t }) => ({ k, v, t }));
@@ -126,7 +147,12 @@ export function householdRoutes(options = {}) {
         throw new BadRequest("items must be a list");
       }
       for (const item of body.items) {
-        if (!isObject(item) || !NAME.test(item.k ?? "") || !isText(item.v, VALUE_MAX) || !isStamp(item.t)) {
+        if (
+          !isObject(item) ||
+          !NAME.test(item.k ?? "") ||
+          !isText(item.v, VALUE_MAX) ||
+          !isStamp(item.t)
+        ) {
           throw new BadRequest("bad item");
         }
       }
@@ -140,7 +166,8 @@ export function householdRoutes(options = {}) {
     },
     async openLink(req) {
       const body = await readJson(req);
-      if (!isObject(body) || !SLOT.test(body.slot ?? "") || !isText(body.pub, PUB_MAX)) throw new BadRequest("bad link");
+      if (!isObject(body) || !SLOT.test(body.slot ?? "") || !isText(body.pub, PUB_MAX))
+        throw new BadRequest("bad link");
       if (openSlot(body.slot)) return problem(409, "slot taken");
       slots.set(body.slot, { pub: body.pub, reply: null, expires: state.now() + SLOT_LIFETIME_MS });
       return empty(201);
@@ -151,7 +178,8 @@ export function householdRoutes(options = {}) {
     },
     async answerLink(req, { slot: id }) {
       const body = await readJson(req);
-      if (!isObject(body) || !isText(body.pub, PUB_MAX) || !isText(body.box, BOX_MAX)) throw new BadRequest("bad reply");
+      if (!isObject(body) || !isText(body.pub, PUB_MAX) || !isText(body.box, BOX_MAX))
+        throw new BadRequest("bad reply");
       const slot = openSlot(id);
       if (!slot) return problem(404, "no such slot");
       if (slot.reply) return problem(409, "already answered");
@@ -172,8 +200,10 @@ export function householdRoutes(options = {}) {
     if (!found) return null;
     const { op, want } = found;
     if (method !== want) return { key: op, answer: problem(405, "method not allowed") };
-    if (found.gid !== undefined && !GID.test(found.gid)) return { key: op, answer: problem(400, "bad group id") };
-    if (found.slot !== undefined && !SLOT.test(found.slot)) return { key: op, answer: problem(400, "bad slot") };
+    if (found.gid !== undefined && !GID.test(found.gid))
+      return { key: op, answer: problem(400, "bad group id") };
+    if (found.slot !== undefined && !SLOT.test(found.slot))
+      return { key: op, answer: problem(400, "bad slot") };
     try {
       return { key: op, answer: await handlers[op](req, { ...found, url }) };
     } catch (error) {

@@ -10,7 +10,11 @@ import { updateRoutes } from "./updateHost.js";
 
 const HOST = "127.0.0.1";
 
-const text = (status, message) => ({ status, type: "text/plain; charset=utf-8", body: [Buffer.from(`${message}\n`, "utf8")] });
+const text = (status, message) => ({
+  status,
+  type: "text/plain; charset=utf-8",
+  body: [Buffer.from(`${message}\n`, "utf8")],
+});
 // Pages are read by other origins (a browser page, the program's own one).
 const CORS = {
   "access-control-allow-origin": "*",
@@ -49,13 +53,24 @@ export async function startSyncService(options = {}) {
       service.counts.clear();
       return done;
     }
-    if (path === "/_control/page-size" && req.method === "POST" && /^[1-9][0-9]*$/.test(body.trim())) {
+    if (
+      path === "/_control/page-size" &&
+      req.method === "POST" &&
+      /^[1-9][0-9]*$/.test(body.trim())
+    ) {
       household.state.pageSize = Number(body.trim());
       return done;
     }
     if (path === "/_control/requests") {
       if (req.method === "POST") service.requests.length = 0;
-      return { status: 200, body: [Buffer.from(JSON.stringify(service.requests.filter((r) => !r.url.startsWith("/_control/"))))] };
+      return {
+        status: 200,
+        body: [
+          Buffer.from(
+            JSON.stringify(service.requests.filter((r) => !r.url.startsWith("/_control/"))),
+          ),
+        ],
+      };
     }
     return text(400, "unknown control");
   }
@@ -107,7 +122,12 @@ export async function startSyncService(options = {}) {
             req.socket.resetAndDestroy();
             return;
           }
-          await send(req, res, { ...found.answer, headers: { ...CORS, ...found.answer.headers } }, faults);
+          await send(
+            req,
+            res,
+            { ...found.answer, headers: { ...CORS, ...found.answer.headers } },
+            faults,
+          );
           return;
         }
       }
@@ -120,7 +140,9 @@ export async function startSyncService(options = {}) {
     }
   };
 
-  const tls = options.tls ? { cert: await readFile(options.tls.cert), key: await readFile(options.tls.key) } : null;
+  const tls = options.tls
+    ? { cert: await readFile(options.tls.cert), key: await readFile(options.tls.key) }
+    : null;
   const server = tls ? createHttpsServer(tls, handle) : createHttpServer(handle);
   server.keepAliveTimeout = 1000;
   await new Promise((resolve, reject) => {

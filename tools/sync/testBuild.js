@@ -30,7 +30,9 @@ export function makeTestBuildFiles(dir) {
   makeTestCertificates(dir);
   const files = testBuildFiles(dir);
   if (!existsSync(files.publicKey) || !existsSync(files.secretKey)) {
-    execFileSync("minisign", ["-G", "-f", "-W", "-p", files.publicKey, "-s", files.secretKey], { stdio: "ignore" });
+    execFileSync("minisign", ["-G", "-f", "-W", "-p", files.publicKey, "-s", files.secretKey], {
+      stdio: "ignore",
+    });
   }
   return files;
 }
@@ -42,7 +44,9 @@ export function verifyKeySetting(files) {
 
 /** Signs `file` with the test build's key: the signature file in base64, as a manifest holds it. */
 export function signPackage(files, file, signatureFile = `${file}.minisig`) {
-  execFileSync("minisign", ["-S", "-s", files.secretKey, "-m", file, "-x", signatureFile], { stdio: "ignore" });
+  execFileSync("minisign", ["-S", "-s", files.secretKey, "-m", file, "-x", signatureFile], {
+    stdio: "ignore",
+  });
   return readFileSync(signatureFile).toString("base64");
 }
 

@@ -31,10 +31,18 @@ export function updateRoutes(folder) {
   return async function route(method, path) {
     const name = fileName(path);
     if (name === null) return null;
-    if (method !== "GET") return { key: "update", answer: { status: 405, type: "text/plain", body: [Buffer.from("method not allowed\n")] } };
+    if (method !== "GET")
+      return {
+        key: "update",
+        answer: { status: 405, type: "text/plain", body: [Buffer.from("method not allowed\n")] },
+      };
     const key = name === MANIFEST ? "manifest" : "package";
     const body = await readFile(join(folder, name)).catch(() => null);
-    if (body === null) return { key, answer: { status: 404, type: "text/plain", body: [Buffer.from("not found\n")] } };
+    if (body === null)
+      return {
+        key,
+        answer: { status: 404, type: "text/plain", body: [Buffer.from("not found\n")] },
+      };
     const type = key === "manifest" ? "application/json" : "application/octet-stream";
     return { key, answer: { type, body: pieces(body) } };
   };

@@ -12,9 +12,7 @@ import { unlockParental } from "./parentalUnlockStore";
 const FOCUS_DELAY_MS = 60;
 
 /** Answers a notice to show (the field is emptied), or nothing when the caller took over. */
-type PinCheck = (
-  digits: string,
-) => Promise<string | undefined | void> | string | undefined | void;
+type PinCheck = (digits: string) => Promise<string | undefined | void> | string | undefined | void;
 
 interface PinDialogProps {
   title: string;

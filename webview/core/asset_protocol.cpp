@@ -9,7 +9,8 @@ ProtocolHandler asset_protocol(manifest::EmbeddedAssetTable table) {
     auto asset = manifest::resolve_asset(table, request.path());
     if (!asset) {
       const std::string& text = asset.error();
-      responder.respond(HttpResponse{404, {{"Content-Type", "text/plain; charset=utf-8"}}, Bytes(text.begin(), text.end())});
+      responder.respond(
+          HttpResponse{404, {{"Content-Type", "text/plain; charset=utf-8"}}, Bytes(text.begin(), text.end())});
       return;
     }
     responder.respond(HttpResponse{200, {{"Content-Type", asset->content_type}}, std::move(asset->bytes)});

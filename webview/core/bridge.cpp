@@ -131,8 +131,8 @@ std::string page_bridge_script(std::string_view origin, std::string_view channel
 }
 
 std::string relay_script(std::string_view origin) {
-  return "{\nconst ORIGIN = " + js_string(origin) + ", EVENT = " + js_string(kRelayEvent) + ", HANDLER = " + js_string(kMessageHandler) + ";\n" +
-         std::string(kRelay) + "}\n";
+  return "{\nconst ORIGIN = " + js_string(origin) + ", EVENT = " + js_string(kRelayEvent) +
+         ", HANDLER = " + js_string(kMessageHandler) + ";\n" + std::string(kRelay) + "}\n";
 }
 
 std::string own_origin(std::string_view host, unsigned port) {

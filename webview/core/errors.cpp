@@ -34,7 +34,8 @@ std::string WebviewHostError::display() const {
     case HostErrorKind::Io: return "IO error: " + text;
     case HostErrorKind::WebViewError:
       return "Web view error: " +
-             failure_text(text, number ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*number)) : std::nullopt);
+             failure_text(text,
+                          number ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*number)) : std::nullopt);
     case HostErrorKind::HttpError: return text;
     case HostErrorKind::ProxyEndpointCreationFailed: return "Failed to create proxy endpoint";
     case HostErrorKind::WindowHandleError:
@@ -59,11 +60,24 @@ std::string WebviewHostError::display() const {
 }
 
 std::string WebviewHostError::debug() const {
-  static constexpr const char* kNames[] = {
-      "InitScriptError", "RpcScriptError", "NulError", "ReceiverError", "SenderError", "MessageSender",
-      "Io", "WebViewError", "HttpError", "ProxyEndpointCreationFailed", "WindowHandleError",
-      "UnsupportedWindowHandle", "Utf8Error", "NotMainThread", "CustomProtocolTaskInvalid",
-      "UrlSchemeRegisterError", "DuplicateCustomProtocol", "ContextDuplicateCustomProtocol"};
+  static constexpr const char* kNames[] = {"InitScriptError",
+                                           "RpcScriptError",
+                                           "NulError",
+                                           "ReceiverError",
+                                           "SenderError",
+                                           "MessageSender",
+                                           "Io",
+                                           "WebViewError",
+                                           "HttpError",
+                                           "ProxyEndpointCreationFailed",
+                                           "WindowHandleError",
+                                           "UnsupportedWindowHandle",
+                                           "Utf8Error",
+                                           "NotMainThread",
+                                           "CustomProtocolTaskInvalid",
+                                           "UrlSchemeRegisterError",
+                                           "DuplicateCustomProtocol",
+                                           "ContextDuplicateCustomProtocol"};
   std::string out = kNames[static_cast<int>(kind)];
   std::string args;
   auto add = [&](const std::string& s) { args += (args.empty() ? "" : ", ") + s; };

@@ -35,8 +35,8 @@ enum class WindowHandleProblem { NotSupported, Unavailable };
 
 struct WebviewHostError {
   HostErrorKind kind;
-  std::string text;    // the first text payload (I/O, HTTP, scheme or protocol name, description)
-  std::string text2;   // the second text payload (RpcScriptError)
+  std::string text;                     // the first text payload (I/O, HTTP, scheme or protocol name, description)
+  std::string text2;                    // the second text payload (RpcScriptError)
   std::optional<std::int64_t> number;   // position, result code
   std::optional<std::int64_t> number2;  // length (Utf8Error)
 
@@ -55,7 +55,10 @@ struct WebviewHostError {
     return {HostErrorKind::NulError, {}, {}, static_cast<std::int64_t>(position), {}};
   }
   static WebviewHostError utf8(std::size_t index, std::optional<std::size_t> length) {
-    return {HostErrorKind::Utf8Error, {}, {}, static_cast<std::int64_t>(index),
+    return {HostErrorKind::Utf8Error,
+            {},
+            {},
+            static_cast<std::int64_t>(index),
             length ? std::optional<std::int64_t>(static_cast<std::int64_t>(*length)) : std::nullopt};
   }
   static WebviewHostError window_handle(WindowHandleProblem p) {

@@ -31,7 +31,8 @@ bool is_scheme(std::string_view s) {
 }
 
 bool is_authority_char(unsigned char c) {
-  return std::isalnum(c) || std::string_view("-._~!$&'()*+,;=:@[]%").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::isalnum(c) ||
+         std::string_view("-._~!$&'()*+,;=:@[]%").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ std::string protocol_filter(std::string_view scheme, std::string_view name) {
 bool is_http_token(std::string_view text) {
   if (text.empty()) return false;
   for (unsigned char c : text) {
-    bool ok = std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    bool ok =
+        std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
     if (!ok) return false;
   }
   return true;
@@ -136,7 +138,8 @@ WireResponse protocol_response(HttpResponse response) {
 
 WireResponse bad_request(const WebviewHostError& error) {
   std::string text = error.display();
-  WireResponse out{400, "Bad Request", {{"Content-Type", "text/plain; charset=utf-8"}}, Bytes(text.begin(), text.end())};
+  WireResponse out{
+      400, "Bad Request", {{"Content-Type", "text/plain; charset=utf-8"}}, Bytes(text.begin(), text.end())};
   return out;
 }
 
@@ -146,7 +149,9 @@ struct Responder::Shared {
   ~Shared() {
     if (!answered.exchange(true) && send) {
       std::string text = "the protocol handler gave no answer";
-      send(WireResponse{500, "Internal Server Error", {{"Content-Type", "text/plain; charset=utf-8"}},
+      send(WireResponse{500,
+                        "Internal Server Error",
+                        {{"Content-Type", "text/plain; charset=utf-8"}},
                         Bytes(text.begin(), text.end())});
     }
   }

@@ -88,8 +88,7 @@ HostStatus WebviewHost::create() {
   if (auto s = backend_.create_view(view_options(window_, options_.automation), *this); !s) return s;
   alive_ = true;
   // The bridge world and its handler first, then the page's own scripts, then the page.
-  if (auto s = backend_.register_message_handler(std::string(kMessageHandler), std::string(kBridgeWorld)); !s)
-    return s;
+  if (auto s = backend_.register_message_handler(std::string(kMessageHandler), std::string(kBridgeWorld)); !s) return s;
   std::string pattern = origin_pattern(options_.origin);
   if (auto s = backend_.add_user_script({relay_script(options_.origin), std::string(kBridgeWorld), pattern, true}); !s)
     return s;

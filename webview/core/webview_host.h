@@ -3,8 +3,8 @@
 // top-level document of the program's own origin, no navigation away from it, no new
 // windows, dropped files reported. It is the application's page sink and window control.
 #pragma once
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>

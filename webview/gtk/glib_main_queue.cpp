@@ -15,7 +15,8 @@ std::shared_ptr<MainQueue> make_glib_main_queue() {
           if (auto q = static_cast<std::weak_ptr<MainQueue>*>(data)->lock()) q->run_pending();
           return G_SOURCE_REMOVE;
         },
-        new std::weak_ptr<MainQueue>(*holder), [](gpointer data) { delete static_cast<std::weak_ptr<MainQueue>*>(data); });
+        new std::weak_ptr<MainQueue>(*holder),
+        [](gpointer data) { delete static_cast<std::weak_ptr<MainQueue>*>(data); });
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
   });

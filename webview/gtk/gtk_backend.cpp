@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-
 #include "platform/services/log.h"
 
 namespace zib::webview {
@@ -102,7 +101,8 @@ struct GtkBackend::Glue {
     auto* b = self(data);
     if (!b->events_) return FALSE;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      auto* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (!b->events_->allow_new_window(uri ? uri : "")) {
         webkit_policy_decision_ignore(decision);
@@ -199,8 +199,8 @@ struct GtkBackend::Glue {
     return TRUE;
   }
 
-  static void drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection,
-                                 guint, guint time, gpointer data) {
+  static void drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                 GtkSelectionData* selection, guint, guint time, gpointer data) {
     auto* b = self(data);
     if (!b->events_ || context != b->drag_ || !b->drag_is_files_) return;
     g_signal_stop_emission_by_name(widget, "drag-data-received");
@@ -307,11 +307,10 @@ HostStatus GtkBackend::create_window(const WindowOptions& options) {
 HostStatus GtkBackend::create_view(const ViewOptions& options, BackendEvents& events) {
   if (!window_) return Err{gtk_error("no window to hold the web view")};
   events_ = &events;
-  WebKitWebsiteDataManager* data = options.incognito
-                                       ? webkit_website_data_manager_new_ephemeral()
-                                       : webkit_website_data_manager_new("base-data-directory", options_.data_dir.c_str(),
-                                                                         "base-cache-directory",
-                                                                         options_.cache_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* data =
+      options.incognito ? webkit_website_data_manager_new_ephemeral()
+                        : webkit_website_data_manager_new("base-data-directory", options_.data_dir.c_str(),
+                                                          "base-cache-directory", options_.cache_dir.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   if (!options.incognito) {

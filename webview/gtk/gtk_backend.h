@@ -15,7 +15,7 @@ typedef struct _GdkDragContext GdkDragContext;
 namespace zib::webview {
 
 struct GtkBackendOptions {
-  std::string data_dir;   // the web view's own storage (cookies, caches of the page)
+  std::string data_dir;  // the web view's own storage (cookies, caches of the page)
   std::string cache_dir;
   // Only with --automation: a WebDriver session may drive the view.
   bool automation = false;

@@ -72,12 +72,15 @@ struct PendingAnswer {
   }
 };
 
-void on_finished(SoupServerMessage*, gpointer data) { (*static_cast<std::shared_ptr<PendingAnswer>*>(data))->finished = true; }
+void on_finished(SoupServerMessage*, gpointer data) {
+  (*static_cast<std::shared_ptr<PendingAnswer>*>(data))->finished = true;
+}
 
 template <class T>
 void connect_shared(SoupServerMessage* msg, const char* signal, GCallback cb, const std::shared_ptr<T>& state) {
-  g_signal_connect_data(msg, signal, cb, new std::shared_ptr<T>(state),
-                        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<T>*>(p); }, GConnectFlags(0));
+  g_signal_connect_data(
+      msg, signal, cb, new std::shared_ptr<T>(state),
+      [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<T>*>(p); }, GConnectFlags(0));
 }
 
 // One body streaming to the page, a piece at a time, the next asked for once the last is written.
@@ -296,7 +299,8 @@ HostStatus PageServer::start() {
   server_ = soup_server_new("server-header", nullptr, nullptr);
   soup_server_add_early_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_head), this,
                                 nullptr);
-  soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_request), this, nullptr);
+  soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&PageServer::on_request), this,
+                          nullptr);
   // The web view resolves our name to [::1] and 127.0.0.1 and tries both: the port is held on
   // both, or another local program listening on the one left free would receive the page.
   constexpr int kTries = 32;
@@ -357,11 +361,11 @@ HostStatus PageServer::hold_keep_alive() {
 void PageServer::watch_listeners() {
   for (GSocket* listener : listeners_) {
     GSource* watch = g_socket_create_source(listener, G_IO_IN, nullptr);
-    g_source_set_callback(
-        watch, G_SOURCE_FUNC(+[](GSocket* socket, GIOCondition, gpointer self) -> gboolean {
-          return static_cast<PageServer*>(self)->accept_from(socket) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-        }),
-        this, nullptr);
+    g_source_set_callback(watch, G_SOURCE_FUNC(+[](GSocket* socket, GIOCondition, gpointer self) -> gboolean {
+                            return static_cast<PageServer*>(self)->accept_from(socket) ? G_SOURCE_CONTINUE
+                                                                                       : G_SOURCE_REMOVE;
+                          }),
+                          this, nullptr);
     g_source_attach(watch, g_main_context_get_thread_default());
     watches_.push_back(watch);
   }
@@ -426,7 +430,8 @@ void PageServer::take(GSocket* client) {
   // Held until its socket is closed, so the sweep can always reach a connection libsoup forgot.
   if (local && remote) {
     // Known before libsoup sees it: a head already waiting is read at once.
-    connections_.push_back(Connection{G_IO_STREAM(stream), client, peer_name(remote), std::chrono::steady_clock::now()});
+    connections_.push_back(
+        Connection{G_IO_STREAM(stream), client, peer_name(remote), std::chrono::steady_clock::now()});
     if (!soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, &error)) {
       connections_.pop_back();
       g_clear_error(&error);
@@ -441,8 +446,8 @@ void PageServer::take(GSocket* client) {
 }
 
 std::size_t PageServer::open_connections() const {
-  return static_cast<std::size_t>(
-      std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) { return !g_socket_is_closed(c.socket); }));
+  return static_cast<std::size_t>(std::count_if(connections_.begin(), connections_.end(),
+                                                [](const Connection& c) { return !g_socket_is_closed(c.socket); }));
 }
 
 PageServer::Connection* PageServer::connection_of(SoupServerMessage* msg) {
@@ -557,8 +562,7 @@ void PageServer::check_head(SoupServerMessage* msg) {
       std::string peer;
     };
     g_signal_connect_data(
-        msg, "finished",
-        G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+        msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
           auto* busy = static_cast<Busy*>(data);
           for (auto& c : busy->server->connections_) {
             if (c.peer != busy->peer) continue;

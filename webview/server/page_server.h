@@ -98,7 +98,7 @@ class PageServer final : public BodyRoutes {
 
   struct Connection {
     GIOStream* stream;  // our reference, until the socket is closed
-    GSocket* socket;            // the stream's
+    GSocket* socket;    // the stream's
     std::string peer;
     std::chrono::steady_clock::time_point idle_since;
     std::chrono::steady_clock::time_point closing_since{};

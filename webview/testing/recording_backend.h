@@ -30,8 +30,8 @@ class RecordingBackend final : public Backend {
   WindowOptions window;
   ViewOptions view;
   BackendEvents* events = nullptr;
-  std::string address;       // the view's current top-level address
-  std::string fail_step;     // a call name that answers an error
+  std::string address;    // the view's current top-level address
+  std::string fail_step;  // a call name that answers an error
   bool closed = false;
 };
 

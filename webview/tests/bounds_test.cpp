@@ -18,9 +18,12 @@ TEST(Bounds, LogicalSizesScaleAndRoundHalvesAwayFromZero) {
 }
 
 TEST(Bounds, ValuesSaturateAt32Bits) {
-  const double cases[][2] = {
-      {5e9, 2147483647}, {-5e9, -2147483648.0}, {std::numeric_limits<double>::quiet_NaN(), 0},
-      {std::numeric_limits<double>::infinity(), 2147483647}, {2147483647.4, 2147483647}, {-7.9, -7}};
+  const double cases[][2] = {{5e9, 2147483647},
+                             {-5e9, -2147483648.0},
+                             {std::numeric_limits<double>::quiet_NaN(), 0},
+                             {std::numeric_limits<double>::infinity(), 2147483647},
+                             {2147483647.4, 2147483647},
+                             {-7.9, -7}};
   for (auto [in, out] : cases) EXPECT_EQ(saturate_i32(in), static_cast<std::int32_t>(out)) << in;
   EXPECT_EQ(to_physical({false, 0, 0, 5e9, 1}, 1).width, 2147483647);
   EXPECT_EQ(clamp_size(-3, 5000000000ll), (PhysicalSize{0, 4294967295u}));

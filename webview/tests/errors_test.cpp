@@ -28,7 +28,8 @@ TEST(HostErrors, DisplayTexts) {
       {E::simple(HostErrorKind::CustomProtocolTaskInvalid), "Custom protocol task is invalid."},
       {E::named(HostErrorKind::UrlSchemeRegisterError, "zibtv"),
        "Failed to register URL scheme: zibtv, could be due to invalid URL scheme or the scheme is already registered."},
-      {E::named(HostErrorKind::DuplicateCustomProtocol, "x"), "Duplicate custom protocol 'x' registered on the WebViewBuilder"},
+      {E::named(HostErrorKind::DuplicateCustomProtocol, "x"),
+       "Duplicate custom protocol 'x' registered on the WebViewBuilder"},
       {E::named(HostErrorKind::ContextDuplicateCustomProtocol, "x"),
        "Duplicate custom protocol 'x' registered on the same web context on Linux"},
   };

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -28,7 +28,7 @@ namespace {
 struct Reply {
   int status = 0;
   std::string head;
-  std::string body;  // de-chunked
+  std::string body;       // de-chunked
   bool complete = false;  // a chunked body ended with its last chunk
 };
 
@@ -67,8 +67,7 @@ int connect_to(unsigned port, int family = AF_INET) {
   return fd;
 }
 
-std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0,
-                         int family = AF_INET) {
+std::string raw_exchange(unsigned port, const std::string& request, std::size_t stop_after = 0, int family = AF_INET) {
   int fd = connect_to(port, family);
   if (fd < 0) return {};
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -133,8 +132,8 @@ struct ServerFixture : ::testing::Test {
 
   // Runs the loop until the client on another thread has its answer.
   Reply exchange(const std::string& request, std::size_t stop_after = 0, int family = AF_INET) {
-    auto result = std::async(std::launch::async,
-                             [&] { return raw_exchange(server->port(), request, stop_after, family); });
+    auto result =
+        std::async(std::launch::async, [&] { return raw_exchange(server->port(), request, stop_after, family); });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       g_main_context_iteration(nullptr, FALSE), std::this_thread::sleep_for(std::chrono::microseconds(200));
     return parse(result.get());
@@ -363,8 +362,8 @@ struct RecordingSink final : BodySink {
 
 TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
   auto post = [&](const std::string& path, const std::string& body) {
-    return exchange("POST " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    return exchange("POST " + path + " HTTP/1.1\r\nHost: " + host() +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
   };
   for (bool from_worker : {true, false}) {
     auto sink = std::make_shared<RecordingSink>();
@@ -382,8 +381,8 @@ TEST_F(ServerFixture, AnUploadReachesItsSinkOnceAndOnlyByPost) {
   EXPECT_EQ(post("/__zib_upload/guess", "x").status, 410);
 
   // The page's fault is 400; no memory for the body is the program's, 500.
-  for (const auto& [error, status] : std::vector<std::pair<std::string, int>>{
-           {"not valid UTF-8", 400}, {kBodyOutOfMemory, 500}}) {
+  for (const auto& [error, status] :
+       std::vector<std::pair<std::string, int>>{{"not valid UTF-8", 400}, {kBodyOutOfMemory, 500}}) {
     auto failing = std::make_shared<RecordingSink>();
     failing->answer = Err(error);
     auto r = post(server->accept(failing, 1000).substr(server->origin().size()), "x");
@@ -466,8 +465,7 @@ TEST_F(ServerFixture, RefusesFromTheHeadBeforeAnyBodyIsKept) {
   const std::vector<Case> cases{
       {"wrong Host", "POST " + upload + " HTTP/1.1\r\nHost: evil.example\r\n" + length(kGiB), kGiB, 403},
       {"page path with a body", "GET / HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB, 413},
-      {"unknown upload", "POST /__zib_upload/guess HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB,
-       410},
+      {"unknown upload", "POST /__zib_upload/guess HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB), k64MiB, 410},
       {"upload larger than its cap", "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\n" + length(k64MiB),
        k64MiB, 413},
   };

@@ -23,8 +23,10 @@ TEST(ProtocolAddresses, MapBetweenTheWebViewAndTheProtocolForms) {
 }
 
 TEST(ProtocolRequest, ConvertsMethodAddressHeadersAndBody) {
-  IncomingRequest in{"POST", "http://zibtv.localhost:8123/fonts/a%2Db.woff2?x=1",
-                     {{"Accept", "*/*"}, {"X-Tab", "a\tb"}}, Bytes{'h', 'i'}};
+  IncomingRequest in{"POST",
+                     "http://zibtv.localhost:8123/fonts/a%2Db.woff2?x=1",
+                     {{"Accept", "*/*"}, {"X-Tab", "a\tb"}},
+                     Bytes{'h', 'i'}};
   auto r = build_protocol_request(in, "http", "zibtv");
   ASSERT_TRUE(r) << r.error().display();
   EXPECT_EQ(r->method, "POST");
@@ -64,7 +66,13 @@ TEST(ProtocolRequest, RefusesWhatCannotBeARequest) {
 }
 
 TEST(ProtocolResponse, KeepsOnlySendableHeadersAndUsesStandardReasons) {
-  HttpResponse r{299, {{"Content-Type", "text/html"}, {"X-Bad", "caf\xC3\xA9"}, {"X-Nl", "a\r\nb"}, {"X-Ok", "a\tb"}, {"Bad Name", "x"}}, {}};
+  HttpResponse r{299,
+                 {{"Content-Type", "text/html"},
+                  {"X-Bad", "caf\xC3\xA9"},
+                  {"X-Nl", "a\r\nb"},
+                  {"X-Ok", "a\tb"},
+                  {"Bad Name", "x"}},
+                 {}};
   auto wire = protocol_response(r);
   EXPECT_EQ(wire.status, 299);
   EXPECT_EQ(wire.reason, "OK");  // no standard phrase
@@ -114,7 +122,9 @@ TEST(Responder, AnswersOnceAndNeverLeavesARequestOpen) {
     copy.respond({204, {}, {}});
     r.respond({200, {}, {}});
   }
-  { Responder dropped([&](WireResponse w) { statuses.push_back(w.status); }); }
+  {
+    Responder dropped([&](WireResponse w) { statuses.push_back(w.status); });
+  }
   EXPECT_EQ(statuses, (std::vector<std::uint16_t>{204, 500}));
 }
 

@@ -114,7 +114,8 @@ TEST_F(HostTest, CommandsFromOurPageAreAnsweredInIt) {
   EXPECT_EQ(backend.evaluated[0], "window.__ZIB_INTERNALS__&&window.__ZIB_INTERNALS__.__reply(11,\"1.2.0\")");
   backend.events->script_message(command("plugin:store|has", {{"rid", 1}, {"key", "k"}}));
   ASSERT_EQ(backend.evaluated.size(), 2u);
-  EXPECT_NE(backend.evaluated[1].find("__reply(12,\"Command plugin:store|has not allowed by ACL\")"), std::string::npos);
+  EXPECT_NE(backend.evaluated[1].find("__reply(12,\"Command plugin:store|has not allowed by ACL\")"),
+            std::string::npos);
 }
 
 TEST_F(HostTest, MessagesThatAreNotOursReachNothing) {
@@ -146,8 +147,12 @@ TEST_F(HostTest, TheTopLevelDocumentStaysOnOurOriginAndNoWindowOpens) {
 
 TEST_F(HostTest, ResizesReachHooksAndThePageInPhysicalPixels) {
   ASSERT_TRUE(host->create());
-  auto listen = Json{{"cmd", "plugin:event|listen"}, {"callback", 1}, {"error", 2}, {"key", kKey},
-                     {"payload", {{"event", "zib://resize"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 77}}}};
+  auto listen = Json{
+      {"cmd", "plugin:event|listen"},
+      {"callback", 1},
+      {"error", 2},
+      {"key", kKey},
+      {"payload", {{"event", "zib://resize"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 77}}}};
   backend.events->script_message(listen.dump());
   backend.evaluated.clear();
   backend.events->resized(1400, 900, 2);
@@ -169,18 +174,19 @@ TEST_F(HostTest, DroppedFilesAreReportedAsWindowEvents) {
   backend.events->drag_over({7, 8});
   backend.events->drag_drop(files, {9, 10});
   ASSERT_EQ(window_events.size(), 3u);
-  EXPECT_EQ(window_events[0].second,
-            (Json{{"type", "enter"}, {"paths", files}, {"position", {{"x", 5}, {"y", 6}}}}));
+  EXPECT_EQ(window_events[0].second, (Json{{"type", "enter"}, {"paths", files}, {"position", {{"x", 5}, {"y", 6}}}}));
   EXPECT_EQ(window_events[1].second, (Json{{"type", "over"}, {"position", {{"x", 7}, {"y", 8}}}}));
-  EXPECT_EQ(window_events[2].second,
-            (Json{{"type", "drop"}, {"paths", files}, {"position", {{"x", 9}, {"y", 10}}}}));
+  EXPECT_EQ(window_events[2].second, (Json{{"type", "drop"}, {"paths", files}, {"position", {{"x", 9}, {"y", 10}}}}));
   for (const auto& e : window_events) EXPECT_EQ(e.first, WindowEventKind::DragDrop);
 }
 
 TEST_F(HostTest, FullScreenGoesThroughTheWindowService) {
   ASSERT_TRUE(host->create());
   EXPECT_FALSE(host->is_fullscreen("main"));
-  auto set = Json{{"cmd", "plugin:window|set_fullscreen"}, {"callback", 1}, {"error", 2}, {"key", kKey},
+  auto set = Json{{"cmd", "plugin:window|set_fullscreen"},
+                  {"callback", 1},
+                  {"error", 2},
+                  {"key", kKey},
                   {"payload", {{"label", "main"}, {"value", true}}}};
   backend.events->script_message(set.dump());
   EXPECT_EQ(backend.calls.back(), "set_fullscreen true");

@@ -20,7 +20,8 @@ bool apply_curl_setup(CURL* easy, const CurlSetup& setup) {
   set = set && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
   const char* authority = setup.authority ? setup.authority : trust::authority_file();
   if (authority) set = set && curl_easy_setopt(easy, CURLOPT_CAINFO, authority) == CURLE_OK;
-  set = set && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count())) == CURLE_OK;
+  set =
+      set && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count())) == CURLE_OK;
   return set;
 }
 

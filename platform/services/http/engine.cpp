@@ -264,7 +264,8 @@ bool Engine::Core::configure(Job& job) {
   } else {
     if (r.body || r.method == "POST") {
       static const char empty = 0;
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body && !r.body->empty() ? reinterpret_cast<const char*>(r.body->data()) : &empty);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS,
+                       r.body && !r.body->empty() ? reinterpret_cast<const char*>(r.body->data()) : &empty);
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body ? r.body->size() : 0));
     }
     if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
@@ -323,7 +324,8 @@ void Engine::Core::finish(Job& job, CURLcode result) {
     std::string detail = job.error[0] ? std::string(job.error) : curl_easy_strerror(result);
     if (job.head_sent) transfer->on_failure("error reading body: " + detail);
     // No overall time limit is set, so before the answer only the connect time-out can expire.
-    else if (result == CURLE_OPERATION_TIMEDOUT) transfer->on_failure("error sending request: connection timed out (" + detail + ")");
+    else if (result == CURLE_OPERATION_TIMEDOUT)
+      transfer->on_failure("error sending request: connection timed out (" + detail + ")");
     else transfer->on_failure("error sending request: " + detail);
   }
   jobs.erase(transfer.get());

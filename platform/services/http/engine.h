@@ -7,8 +7,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/service.h"

@@ -67,9 +67,15 @@ std::string latin1_to_utf8(std::string_view bytes) {
 }
 
 bool is_managed_header(std::string_view n) {
-  static const std::vector<std::string_view> names = {"content-length", "transfer-encoding", "connection",
-                                                      "keep-alive",     "proxy-connection",  "upgrade",
-                                                      "te",             "trailer",           "host",
+  static const std::vector<std::string_view> names = {"content-length",
+                                                      "transfer-encoding",
+                                                      "connection",
+                                                      "keep-alive",
+                                                      "proxy-connection",
+                                                      "upgrade",
+                                                      "te",
+                                                      "trailer",
+                                                      "host",
                                                       "expect"};
   return std::find(names.begin(), names.end(), n) != names.end();
 }
@@ -95,7 +101,8 @@ Result<Request> parse_client_config(const Json& args) {
     for (std::string_view known : {"DELETE", "GET", "HEAD", "OPTIONS", "POST", "PUT", "PATCH"})
       if (upper == known) r.method = upper;
     // As in the page's own fetch: these would hand the connection to the peer.
-    if (upper == "CONNECT" || upper == "TRACE" || upper == "TRACK") return fail("method `" + r.method + "` is not allowed");
+    if (upper == "CONNECT" || upper == "TRACE" || upper == "TRACK")
+      return fail("method `" + r.method + "` is not allowed");
   }
 
   if (auto h = c.find("headers"); h != c.end() && !h->is_null()) {

@@ -18,8 +18,8 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
   std::string method = "GET";
-  std::string url;            // as the page gave it
-  HeaderList headers;         // values as bytes on the wire (Latin-1)
+  std::string url;     // as the page gave it
+  HeaderList headers;  // values as bytes on the wire (Latin-1)
   std::optional<Bytes> body;
   std::optional<std::chrono::milliseconds> connect_timeout;
   unsigned max_redirections = 20;

@@ -243,8 +243,9 @@ void Transfer::next_for_server(std::function<void(Result<Bytes>)> deliver) {
     std::lock_guard lock(mutex_);
     if (reader_ == Reader::Bridge || waiting_server_) {
       after.server_deliver = std::move(deliver);
-      after.server_piece.emplace(err(std::string(reader_ == Reader::Bridge ? "the body is being read over the bridge"
-                                                                            : "a read of this body is already waiting")));
+      after.server_piece.emplace(
+          err(std::string(reader_ == Reader::Bridge ? "the body is being read over the bridge"
+                                                    : "a read of this body is already waiting")));
     } else {
       reader_ = Reader::Server;
       waiting_server_ = std::move(deliver);
@@ -263,9 +264,7 @@ void Transfer::cancel_from_server() {
   cancel();
 }
 
-std::shared_ptr<BodySource> Transfer::server_source() {
-  return std::make_shared<ServerSource>(weak_from_this());
-}
+std::shared_ptr<BodySource> Transfer::server_source() { return std::make_shared<ServerSource>(weak_from_this()); }
 
 void Transfer::discard_body() {
   After after;

@@ -5,16 +5,16 @@
 #pragma once
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/core/body_routes.h"
 #include "platform/core/invocation.h"
 #include "platform/core/resources.h"
 #include "platform/core/result.h"
-#include "platform/core/body_routes.h"
 #include "platform/services/http/request.h"
 
 namespace zib::http {
@@ -30,8 +30,8 @@ inline const std::string kCancelled = "Request cancelled";
 
 class Transfer final : public Resource, public std::enable_shared_from_this<Transfer> {
  public:
-  static constexpr std::size_t kHighWater = 4u << 20;   // pause the network above this
-  static constexpr std::size_t kLowWater = 1u << 20;    // and resume below this
+  static constexpr std::size_t kHighWater = 4u << 20;  // pause the network above this
+  static constexpr std::size_t kLowWater = 1u << 20;   // and resume below this
   static constexpr std::size_t kBridgeChunk = 512u << 10;
   static constexpr std::size_t kServerChunk = 1u << 20;
   static constexpr std::size_t kPiece = 256u << 10;  // room of one buffered piece

@@ -47,8 +47,7 @@ std::optional<std::string> resolve_url(const std::string& base, const std::strin
   if (!u || reference.find('\0') != std::string::npos) return std::nullopt;
   if (curl_url_set(u.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
   // A relative reference is read against the base; an absolute one replaces it.
-  if (curl_url_set(u.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) !=
-      CURLUE_OK)
+  if (curl_url_set(u.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
     return std::nullopt;
   auto out = part(u.get(), CURLUPART_URL);
   if (out.empty()) return std::nullopt;

@@ -11,7 +11,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const char* kLavf = "--stream-lavf-o=reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5";
+const char* kLavf =
+    "--stream-lavf-o=reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5";
 
 // The fixed head with a given cache length.
 Args head(const std::string& cache) {
@@ -34,22 +35,15 @@ TEST(MpvArguments, StartTimeRoundingAndBounds) {
     std::optional<std::string> start;
   };
   const std::vector<Case> cases = {
-      {std::nullopt, std::nullopt},
-      {29.9, std::nullopt},
+      {std::nullopt, std::nullopt}, {29.9, std::nullopt},
       {29.5, std::nullopt},  // would round to 30, but is below it
-      {30.0, "--start=30"},
-      {30.4, "--start=30"},
+      {30.0, "--start=30"},         {30.4, "--start=30"},
       {30.5, "--start=30"},  // half to even
-      {31.5, "--start=32"},
-      {90, "--start=90"},
-      {3599.5, "--start=3600"},
-      {604799.5, "--start=604800"},
-      {604800.0, "--start=604800"},
-      {604800.5, std::nullopt},
-      {-40, std::nullopt},
-      {inf, std::nullopt},
-      {-inf, std::nullopt},
-      {std::nan(""), std::nullopt},
+      {31.5, "--start=32"},         {90, "--start=90"},
+      {3599.5, "--start=3600"},     {604799.5, "--start=604800"},
+      {604800.0, "--start=604800"}, {604800.5, std::nullopt},
+      {-40, std::nullopt},          {inf, std::nullopt},
+      {-inf, std::nullopt},         {std::nan(""), std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(start_argument(c.resume_at), c.start) << (c.resume_at ? std::to_string(*c.resume_at) : "none");
@@ -95,7 +89,7 @@ TEST(MpvArguments, LanguageLists) {
       {"fr\nen", false},
       {"pt-br", false},
       {"e1", false},
-      {"abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,de,de,de", true},   // 60 bytes
+      {"abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,de,de,de", true},    // 60 bytes
       {"abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,de,de", false},  // 61 bytes
   };
   for (const auto& c : cases) EXPECT_EQ(language_list_valid(c.list), c.valid) << c.list;
@@ -119,41 +113,54 @@ TEST(MpvArguments, FullTable) {
   const std::string sixty_one = "abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,abc,de,de";
   const std::vector<Case> cases = {
       {"nothing optional", [](ArgumentInputs&) {}, {}},
-      {"resume and audio", [](ArgumentInputs& in) {
+      {"resume and audio",
+       [](ArgumentInputs& in) {
          in.resume_at = 95.5;
          in.audio_languages = "fr,fre,fra";
-       }, {"--start=96", "--alang=fr,fre,fra"}},
+       },
+       {"--start=96", "--alang=fr,fre,fra"}},
       {"audio in upper case is left out", [](ArgumentInputs& in) { in.audio_languages = "FR"; }, {}},
       {"empty audio is left out", [](ArgumentInputs& in) { in.audio_languages = ""; }, {}},
       {"subtitles off", [](ArgumentInputs& in) { in.subtitle_languages = ""; }, {"--subs-fallback=no"}},
-      {"subtitles off, option unknown to this mpv", [](ArgumentInputs& in) {
+      {"subtitles off, option unknown to this mpv",
+       [](ArgumentInputs& in) {
          in.subtitle_languages = "";
          in.subs_fallback_known = false;
-       }, {}},
-      {"subtitles always", [](ArgumentInputs& in) { in.subtitle_languages = "en,eng"; },
+       },
+       {}},
+      {"subtitles always",
+       [](ArgumentInputs& in) { in.subtitle_languages = "en,eng"; },
        {"--slang=en,eng", "--subs-with-matching-audio=yes", "--subs-fallback=no",
         "--script=/data/zibtv-subtitles.lua"}},
-      {"subtitles if foreign: no script", [](ArgumentInputs& in) {
+      {"subtitles if foreign: no script",
+       [](ArgumentInputs& in) {
          in.subtitle_languages = "en,eng";
          in.subtitles_if_foreign = true;
-       }, {"--slang=en,eng", "--subs-with-matching-audio=no", "--subs-fallback=no"}},
-      {"subtitles, option unknown to this mpv", [](ArgumentInputs& in) {
+       },
+       {"--slang=en,eng", "--subs-with-matching-audio=no", "--subs-fallback=no"}},
+      {"subtitles, option unknown to this mpv",
+       [](ArgumentInputs& in) {
          in.subtitle_languages = "en";
          in.subs_fallback_known = false;
-       }, {"--slang=en", "--subs-with-matching-audio=yes", "--script=/data/zibtv-subtitles.lua"}},
-      {"subtitle script not written", [](ArgumentInputs& in) {
+       },
+       {"--slang=en", "--subs-with-matching-audio=yes", "--script=/data/zibtv-subtitles.lua"}},
+      {"subtitle script not written",
+       [](ArgumentInputs& in) {
          in.subtitle_languages = "en";
          in.script_path.reset();
-       }, {"--slang=en", "--subs-with-matching-audio=yes", "--subs-fallback=no"}},
+       },
+       {"--slang=en", "--subs-with-matching-audio=yes", "--subs-fallback=no"}},
       {"61-byte subtitle list", [&](ArgumentInputs& in) { in.subtitle_languages = sixty_one; }, {}},
       {"subtitle list with a quote", [](ArgumentInputs& in) { in.subtitle_languages = "en\",os.exit()"; }, {}},
-      {"everything", [](ArgumentInputs& in) {
+      {"everything",
+       [](ArgumentInputs& in) {
          in.resume_at = 30;
          in.cache_secs = 120;
          in.audio_languages = "de,ger,deu";
          in.subtitle_languages = "fr";
-       }, {"--start=30", "--alang=de,ger,deu", "--slang=fr", "--subs-with-matching-audio=yes", "--subs-fallback=no",
-           "--script=/data/zibtv-subtitles.lua"}},
+       },
+       {"--start=30", "--alang=de,ger,deu", "--slang=fr", "--subs-with-matching-audio=yes", "--subs-fallback=no",
+        "--script=/data/zibtv-subtitles.lua"}},
   };
   for (const auto& c : cases) {
     ArgumentInputs in = base;

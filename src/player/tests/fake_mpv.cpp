@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -87,9 +87,13 @@ bool option_known(const std::string& list, const std::string& name) {
 std::string default_answers(std::chrono::steady_clock::time_point started) {
   double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   nlohmann::json a1{{"data", t}, {"request_id", 1}, {"error", "success"}};
-  return a1.dump() + "\n" + R"({"data":60.0,"request_id":2,"error":"success"})" "\n" +
-         R"({"data":"fre","request_id":3,"error":"success"})" "\n" +
-         R"({"data":{"id":1,"lang":"eng","forced":false},"request_id":4,"error":"success"})" "\n";
+  return a1.dump() + "\n" +
+         R"({"data":60.0,"request_id":2,"error":"success"})"
+         "\n" +
+         R"({"data":"fre","request_id":3,"error":"success"})"
+         "\n" +
+         R"({"data":{"id":1,"lang":"eng","forced":false},"request_id":4,"error":"success"})"
+         "\n";
 }
 
 void send_all(int fd, const std::string& text) {

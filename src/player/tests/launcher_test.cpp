@@ -70,7 +70,9 @@ class MpvLauncher : public ::testing::Test {
   bool wait_runs(std::size_t n) const {
     return testing::eventually([&] { return runs().size() >= n; }, 10s);
   }
-  std::vector<std::string> argv(std::size_t run) const { return runs().at(run)["argv"].get<std::vector<std::string>>(); }
+  std::vector<std::string> argv(std::size_t run) const {
+    return runs().at(run)["argv"].get<std::vector<std::string>>();
+  }
   std::optional<std::string> current_id() {
     std::lock_guard lock(state->mutex);
     if (!state->session) return std::nullopt;
@@ -89,26 +91,35 @@ class MpvLauncher : public ::testing::Test {
 };
 
 std::vector<std::string> fixed_head(const std::string& cache) {
-  return {"--fs", "--hwdec=auto", "--cache=yes", "--cache-secs=" + cache,
+  return {"--fs",
+          "--hwdec=auto",
+          "--cache=yes",
+          "--cache-secs=" + cache,
           "--stream-lavf-o=reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5",
-          "--ytdl=no", "--no-terminal", "--msg-level=all=no"};
+          "--ytdl=no",
+          "--no-terminal",
+          "--msg-level=all=no"};
 }
 
 TEST_F(MpvLauncher, StartsMpvWithTheFullCommandLineAndItsFiles) {
-  auto a = play(kIdA, {{"resumeAt", 90.4}, {"cacheSecs", 0}, {"audioLanguages", "fr,fre,fra"},
-                       {"subtitleLanguages", "en,eng"}, {"subtitlesIfForeign", false}});
+  auto a = play(kIdA, {{"resumeAt", 90.4},
+                       {"cacheSecs", 0},
+                       {"audioLanguages", "fr,fre,fra"},
+                       {"subtitleLanguages", "en,eng"},
+                       {"subtitlesIfForeign", false}});
   ASSERT_TRUE(a.ok) << a.value;
   EXPECT_TRUE(a.value.is_null());
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("1");
-  expected.insert(expected.end(), {"--start=90", "--alang=fr,fre,fra", "--slang=en,eng", "--subs-with-matching-audio=yes",
-                                   "--subs-fallback=no", "--script=" + (local() / "zibtv-subtitles.lua").string(),
-                                   "--input-conf=" + (local() / "mpv-input.conf").string(),
-                                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
+  expected.insert(expected.end(),
+                  {"--start=90", "--alang=fr,fre,fra", "--slang=en,eng", "--subs-with-matching-audio=yes",
+                   "--subs-fallback=no", "--script=" + (local() / "zibtv-subtitles.lua").string(),
+                   "--input-conf=" + (local() / "mpv-input.conf").string(),
+                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
   EXPECT_EQ(argv(0), expected);
   EXPECT_EQ(read(local() / "mpv-input.conf"), std::string(kInputConf));
   EXPECT_EQ(read(local() / "zibtv-subtitles.lua"), std::string(kSubtitleScript));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((root.path() / "run" / kIdentifier).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   auto probes = testing::read_json_lines(fake_dir / "probes.jsonl");
@@ -188,10 +199,12 @@ TEST_F(MpvLauncher, RelaunchWhileAPollerSleepsEndsThatPollerWithoutAReport) {
   ASSERT_TRUE(events->wait_for("mpv-progress", 2, 10s));
   for (const auto& p : events->payloads("mpv-progress")) EXPECT_EQ(p["playbackId"], kIdB);
   // One poller and one watcher remain, those of B.
-  EXPECT_TRUE(testing::eventually([&] {
-    std::lock_guard lock(state->mutex);
-    return state->monitors == 2;
-  }, 5s));
+  EXPECT_TRUE(testing::eventually(
+      [&] {
+        std::lock_guard lock(state->mutex);
+        return state->monitors == 2;
+      },
+      5s));
 }
 
 TEST_F(MpvLauncher, SpawnFailureLeavesNoPlayback) {

@@ -84,10 +84,12 @@ TEST_F(MpvReal, ReportsProgressThenStopEndsIt) {
     EXPECT_EQ(state->subs_fallback->second, option_listed(*list_options("mpv", 10s), "subs-fallback"));
   }
   // A loaded machine may report the start position more than once before the clock moves.
-  ASSERT_TRUE(testing::eventually([&] {
-    auto p = progress();
-    return p.size() >= 2 && p.back()["time"].get<double>() > p.front()["time"].get<double>();
-  }, 30s));
+  ASSERT_TRUE(testing::eventually(
+      [&] {
+        auto p = progress();
+        return p.size() >= 2 && p.back()["time"].get<double>() > p.front()["time"].get<double>();
+      },
+      30s));
   auto p = progress();
   for (std::size_t i = 0; i < p.size(); ++i) {
     EXPECT_EQ(p[i]["playbackId"], kId);

@@ -18,9 +18,18 @@ std::string from_table(const std::vector<std::pair<int, std::string>>& lines) {
 
 TEST(MpvSupportFiles, KeyBindingsByteForByte) {
   const std::string expected = from_table({
-      {0, "ESC quit"}, {0, "BS quit"}, {0, "ENTER cycle pause"}, {0, "KP_ENTER cycle pause"},
-      {0, "LEFT seek -10"}, {0, "RIGHT seek 10"}, {0, "UP seek 60"}, {0, "DOWN seek -60"},
-      {0, "a cycle audio"}, {0, "A cycle audio"}, {0, "s cycle sub"}, {0, "S cycle sub"},
+      {0, "ESC quit"},
+      {0, "BS quit"},
+      {0, "ENTER cycle pause"},
+      {0, "KP_ENTER cycle pause"},
+      {0, "LEFT seek -10"},
+      {0, "RIGHT seek 10"},
+      {0, "UP seek 60"},
+      {0, "DOWN seek -60"},
+      {0, "a cycle audio"},
+      {0, "A cycle audio"},
+      {0, "s cycle sub"},
+      {0, "S cycle sub"},
   });
   EXPECT_EQ(expected.size(), 161u);
   EXPECT_EQ(std::string(kInputConf), expected);

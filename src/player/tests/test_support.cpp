@@ -176,8 +176,8 @@ void MediaServer::serve(int fd) {
       return;
     }
     status = "206 Partial Content";
-    extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-            std::to_string(size) + "\r\n";
+    extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size) +
+            "\r\n";
   }
   std::string header = "HTTP/1.1 " + status + "\r\nContent-Type: video/mp4\r\nAccept-Ranges: bytes\r\n" + extra +
                        "Content-Length: " + std::to_string(last - first + 1) + "\r\nConnection: close\r\n\r\n";
@@ -202,10 +202,13 @@ std::optional<fs::path> sample_media() {
   fs::create_directories(dir, ec);
   fs::path part = dir / ("sample-60s." + std::to_string(::getpid()) + ".part");
   auto child = shell::spawn({"ffmpeg",
-                             {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                              "testsrc=duration=60:size=320x240:rate=25", "-f", "lavfi", "-i",
-                              "sine=frequency=440:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25",
-                              "-c:a", "aac", "-shortest", "-movflags", "+faststart", "-f", "mp4", part.string()},
+                             {"-nostdin",  "-loglevel",  "error",      "-y",
+                              "-f",        "lavfi",      "-i",         "testsrc=duration=60:size=320x240:rate=25",
+                              "-f",        "lavfi",      "-i",         "sine=frequency=440:duration=60",
+                              "-c:v",      "libx264",    "-preset",    "ultrafast",
+                              "-g",        "25",         "-c:a",       "aac",
+                              "-shortest", "-movflags",  "+faststart", "-f",
+                              "mp4",       part.string()},
                              std::nullopt,
                              {},
                              false});

@@ -66,7 +66,7 @@ TEST_F(SecretsCommands, RoundTripABatch) {
 TEST_F(SecretsCommands, TheKeyFileIsPrivateToTheUser) {
   ASSERT_TRUE(call("protect_secrets", {"x"}).ok);
   const fs::path file = fs::path(root_ / "data" / kIdentifier) / secrets::kKeyFileName;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_uid, ::getuid());

@@ -44,7 +44,7 @@ class SecretKeys : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   static unsigned mode_of(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0);
     return st.st_mode & 0777;
   }

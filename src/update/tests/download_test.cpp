@@ -21,10 +21,13 @@ class UpdateDownload : public ::testing::Test {
     options.max_bytes = max_bytes;
     options.ca_file = std::move(ca);
     options.idle_timeout = milliseconds(1500);
-    return download_with_progress(server_.url(path), target_, [this](const Progress& p) {
-      std::lock_guard lock(mutex_);
-      reports_.push_back(p);
-    }, options);
+    return download_with_progress(
+        server_.url(path), target_,
+        [this](const Progress& p) {
+          std::lock_guard lock(mutex_);
+          reports_.push_back(p);
+        },
+        options);
   }
   std::vector<Progress> reports() {
     std::lock_guard lock(mutex_);
@@ -94,15 +97,12 @@ TEST_F(UpdateDownload, FailuresAnswerTheirTokens) {
     bool trusted = true;
   };
   const Case cases[] = {
-      {"/missing.run", "HTTP 404"},
-      {"/busy.run", "HTTP 503"},
-      {"/moved.run", ""},
-      {"/plain-redirect.run", "network"},  // never away from TLS
-      {"/reset.run", "network"},
-      {"/cut.run", "network"},             // cut off before the announced length
-      {"/stalled-body.run", "network"},    // inactivity time-out while reading the body
-      {"/stalled-answer.run", "network"},  // ... and while waiting for the answer
-      {"/small.run", "network", false},    // a certificate nobody vouches for
+      {"/missing.run", "HTTP 404"},       {"/busy.run", "HTTP 503"}, {"/moved.run", ""},
+      {"/plain-redirect.run", "network"},                           // never away from TLS
+      {"/reset.run", "network"},          {"/cut.run", "network"},  // cut off before the announced length
+      {"/stalled-body.run", "network"},                             // inactivity time-out while reading the body
+      {"/stalled-answer.run", "network"},                           // ... and while waiting for the answer
+      {"/small.run", "network", false},                             // a certificate nobody vouches for
   };
   for (const auto& c : cases) {
     auto status = fetch(c.path, c.trusted ? std::optional<fs::path>(tls().cert) : std::nullopt);
@@ -119,7 +119,8 @@ TEST_F(UpdateDownload, ADrippingMirrorMeetsTheDeadline) {
   options.ca_file = tls().cert;
   options.idle_timeout = milliseconds(1500);
   options.deadline = milliseconds(400);
-  auto status = download_with_progress(server_.url("/drip.run"), target_, [](const Progress&) {}, options);
+  auto status = download_with_progress(
+      server_.url("/drip.run"), target_, [](const Progress&) {}, options);
   EXPECT_EQ(status.ok() ? std::string() : status.error(), "network");
 }
 

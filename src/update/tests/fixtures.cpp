@@ -60,8 +60,8 @@ const Tls& tls() {
   static Tls files = [] {
     Tls t{dir.path() / "cert.pem", dir.path() / "key.pem"};
     int rc = run("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                             "-keyout", t.key.string(), "-out", t.cert.string(), "-days", "2", "-subj",
-                             "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+                             "-keyout", t.key.string(), "-out", t.cert.string(), "-days", "2", "-subj", "/CN=127.0.0.1",
+                             "-addext", "subjectAltName=IP:127.0.0.1"});
     if (rc != 0) throw std::runtime_error("openssl could not make the test certificate");
     return t;
   }();
@@ -79,8 +79,8 @@ SigningKey make_signing_key(const fs::path& dir, const std::string& name) {
 
 std::string sign(const SigningKey& key, const fs::path& file, bool legacy, const std::string& trusted_comment) {
   auto sig_file = fs::path(file.string() + ".minisig");
-  std::vector<std::string> args{"-S", "-s", key.secret_file.string(), "-m", file.string(), "-x", sig_file.string(),
-                                "-t", trusted_comment};
+  std::vector<std::string> args{
+      "-S", "-s", key.secret_file.string(), "-m", file.string(), "-x", sig_file.string(), "-t", trusted_comment};
   if (legacy) args.push_back("-l");
   if (run("minisign", args) != 0) throw std::runtime_error("minisign could not sign");
   auto text = read_file(sig_file);

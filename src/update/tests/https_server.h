@@ -20,11 +20,11 @@ struct Route {
   int status = 200;
   std::string body;
   bool announce_length = true;
-  std::string location;          // sent as Location when set
-  std::size_t hold_after = npos;  // send this many body bytes, then wait for release() (or 20 s)
-  std::size_t cut_after = npos;   // send this many body bytes, then drop the connection
-  bool silent = false;            // answer nothing until release() (or 20 s), then as usual
-  bool reset = false;             // drop the connection as soon as the request is read
+  std::string location;               // sent as Location when set
+  std::size_t hold_after = npos;      // send this many body bytes, then wait for release() (or 20 s)
+  std::size_t cut_after = npos;       // send this many body bytes, then drop the connection
+  bool silent = false;                // answer nothing until release() (or 20 s), then as usual
+  bool reset = false;                 // drop the connection as soon as the request is read
   std::chrono::milliseconds pace{0};  // when set: the body in 1 KiB pieces, this far apart
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };

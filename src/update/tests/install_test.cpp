@@ -42,8 +42,8 @@ class UpdateInstall : public ::testing::Test {
   // its own mark.
   std::string installer(const std::string& mark) const {
     auto rec = record_.string();
-    return "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; pwd; echo " + mark + "; } > '" + rec + ".tmp' && mv '" +
-           rec + ".tmp' '" + rec + "'\n";
+    return "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; pwd; echo " + mark + "; } > '" + rec + ".tmp' && mv '" + rec +
+           ".tmp' '" + rec + "'\n";
   }
   std::string expected_record(const std::string& mark) const {
     return "3\n/P\n/UPDATE\n/R\n" + fs::current_path().string() + "\n" + mark + "\n";
@@ -105,14 +105,17 @@ TEST_F(UpdateInstall, RefusedAddressesAreNeverRequested) {
 
 TEST_F(UpdateInstall, ArgumentErrorsComeFromTheCommandChannel) {
   auto a = app_->call("install_desktop_update", Json{{"urls", "https://x/a.run"}, {"signature", ""}});
-  EXPECT_EQ(a.value, "invalid args `urls` for command `install_desktop_update`: invalid type: string "
-                     "\"https://x/a.run\", expected a sequence");
+  EXPECT_EQ(a.value,
+            "invalid args `urls` for command `install_desktop_update`: invalid type: string "
+            "\"https://x/a.run\", expected a sequence");
   a = app_->call("install_desktop_update", Json{{"urls", Json::array()}});
-  EXPECT_EQ(a.value, "invalid args `signature` for command `install_desktop_update`: command "
-                     "install_desktop_update missing required key signature");
+  EXPECT_EQ(a.value,
+            "invalid args `signature` for command `install_desktop_update`: command "
+            "install_desktop_update missing required key signature");
   a = app_->call("download_update", Json::object());
-  EXPECT_EQ(a.value, "invalid args `url` for command `download_update`: command download_update missing required "
-                     "key url");
+  EXPECT_EQ(a.value,
+            "invalid args `url` for command `download_update`: command download_update missing required "
+            "key url");
 }
 
 TEST_F(UpdateInstall, TheLastTriedAddressDecidesTheError) {

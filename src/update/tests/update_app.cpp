@@ -39,7 +39,9 @@ class RunEventProbe final : public Service {
 }  // namespace
 
 UpdateApp::UpdateApp(const fs::path& xdg, UpdateSettings settings)
-    : settings_(std::move(settings)), xdg_(xdg), log_(std::make_shared<Log>()),
+    : settings_(std::move(settings)),
+      xdg_(xdg),
+      log_(std::make_shared<Log>()),
       sink_(std::make_shared<zib::testing::RecordingSink>()) {
   ::setenv("XDG_DATA_HOME", (xdg / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (xdg / "config").c_str(), 1);

@@ -4,9 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
 
-const require = createRequire(
-  new URL("../../../web/package.json", import.meta.url),
-);
+const require = createRequire(new URL("../../../web/package.json", import.meta.url));
 const { chromium } = require("playwright-core");
 
 const CHROMIUM = "/usr/bin/chromium";
@@ -30,10 +28,7 @@ export async function launchBrowser({
   if (cores !== undefined) {
     // Beside the profile folder, which Chromium keeps for itself.
     executablePath = `${profile}-pinned`;
-    await writeFile(
-      executablePath,
-      `#!/bin/sh\nexec taskset -c ${cores} ${CHROMIUM} "$@"\n`,
-    );
+    await writeFile(executablePath, `#!/bin/sh\nexec taskset -c ${cores} ${CHROMIUM} "$@"\n`);
     await chmod(executablePath, 0o755);
   }
   const context = await chromium.launchPersistentContext(profile, {
@@ -64,8 +59,7 @@ export async function launchBrowser({
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });
-      if (executablePath !== CHROMIUM)
-        await rm(executablePath, { force: true });
+      if (executablePath !== CHROMIUM) await rm(executablePath, { force: true });
     },
   };
 }

@@ -44,9 +44,7 @@ export async function buildFixture(name = "look") {
   const react = (await load("@vitejs/plugin-react")).default;
   const tailwind = (await load("tailwindcss")).default;
   const autoprefixer = (await load("autoprefixer")).default;
-  const theme = (
-    await import(pathToFileURL(join(web, "tailwind.config.js")).href)
-  ).default;
+  const theme = (await import(pathToFileURL(join(web, "tailwind.config.js")).href)).default;
   const fixture = join(repoRoot, "tests/e2e/fixtures", name);
   const outDir = await mkdtemp(join(tmpdir(), "zib-look-fixture-"));
   await build({
@@ -78,9 +76,7 @@ export async function buildFixture(name = "look") {
       rollupOptions: { input: { [name]: join(fixture, "main.tsx") } },
     },
   });
-  const manifest = JSON.parse(
-    await readFile(join(outDir, "manifest.json"), "utf8"),
-  );
+  const manifest = JSON.parse(await readFile(join(outDir, "manifest.json"), "utf8"));
   const entry = Object.values(manifest).find((chunk) => chunk.isEntry);
   const styles = (entry.css ?? [])
     .map((href) => `<link rel="stylesheet" href="/${href}">`)
@@ -101,9 +97,7 @@ export async function buildFixture(name = "look") {
 export async function buildTestPage(page, settings = {}) {
   const { build } = await vite();
   const outDir = await mkdtemp(join(tmpdir(), "zib-test-page-"));
-  const saved = Object.fromEntries(
-    Object.keys(settings).map((k) => [k, process.env[k]]),
-  );
+  const saved = Object.fromEntries(Object.keys(settings).map((k) => [k, process.env[k]]));
   Object.assign(process.env, settings);
   const cwd = process.cwd();
   process.chdir(web);

@@ -19,7 +19,12 @@ export async function buildTestPage(page, prefix = "zib-page-") {
     configFile: false,
     logLevel: "warn",
     base: "./",
-    build: { outDir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(web, page) } },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      target: "es2022",
+      rollupOptions: { input: join(web, page) },
+    },
   });
   return outDir;
 }

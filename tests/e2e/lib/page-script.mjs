@@ -15,9 +15,7 @@ export const webModule = (path) => JSON.stringify(join(repoRoot, "web", path));
 /** The entry's source (imports by absolute path) as one classic script. `define` replaces
  * expressions such as "import.meta.env.VITE_SYNC_SERVER_BASE", as a build setting would. */
 export async function bundlePageScript(source, { define } = {}) {
-  const { rolldown } = await import(
-    pathToFileURL(webRequire.resolve("rolldown")).href
-  );
+  const { rolldown } = await import(pathToFileURL(webRequire.resolve("rolldown")).href);
   const dir = await mkdtemp(join(tmpdir(), "zib-page-script-"));
   try {
     const entry = join(dir, "entry.ts");

@@ -31,8 +31,19 @@ export function pageLoadSegment(url, rangeEnd) {
   return new Promise((done) => {
     const loader = new window.__zibLoaders.MediaLoader();
     const began = performance.now();
-    const policy = { maxTimeToFirstByteMs: 20000, maxLoadTimeMs: 20000, timeoutRetry: null, errorRetry: null };
-    const config = { loadPolicy: policy, timeout: 20000, maxRetry: 0, retryDelay: 0, maxRetryDelay: 0 };
+    const policy = {
+      maxTimeToFirstByteMs: 20000,
+      maxLoadTimeMs: 20000,
+      timeoutRetry: null,
+      errorRetry: null,
+    };
+    const config = {
+      loadPolicy: policy,
+      timeout: 20000,
+      maxRetry: 0,
+      retryDelay: 0,
+      maxRetryDelay: 0,
+    };
     const context = { url, responseType: "arraybuffer", type: "media-fragment" };
     if (rangeEnd !== undefined) context.rangeEnd = rangeEnd;
     const finish = (name, extra) => done({ name, ms: performance.now() - began, ...extra });
@@ -77,7 +88,13 @@ export function pageStreamTs(url, { from = 0, stopAt, quietMs = 300, maxMs = 200
       end({ gaveUp: true });
     }, maxMs);
     loader.onDataArrival = (chunk, at, total) => {
-      chunks.push({ at, n: chunk.byteLength, total, t: performance.now() - began, first: new Uint8Array(chunk)[0] });
+      chunks.push({
+        at,
+        n: chunk.byteLength,
+        total,
+        t: performance.now() - began,
+        first: new Uint8Array(chunk)[0],
+      });
       received += chunk.byteLength;
       if (stopAt !== undefined && received >= stopAt && !ended) {
         loader.abort();

@@ -48,16 +48,7 @@
 // Also exported for tests that start the program themselves: programPath, makeXdgDirs(),
 // xdgEnv(dirs) and findPrograms(executable, configDir).
 import { spawn } from "node:child_process";
-import {
-  mkdtemp,
-  mkdir,
-  rm,
-  chmod,
-  readdir,
-  readFile,
-  readlink,
-  realpath,
-} from "node:fs/promises";
+import { mkdtemp, mkdir, rm, chmod, readdir, readFile, readlink, realpath } from "node:fs/promises";
 import { request as httpRequest } from "node:http";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -91,11 +82,8 @@ export async function findPrograms(executable, configDir) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       if ((await readlink(`/proc/${entry}/exe`)) !== target) continue;
-      const environ = (await readFile(`/proc/${entry}/environ`))
-        .toString()
-        .split("\0");
-      if (environ.includes(`XDG_CONFIG_HOME=${configDir}`))
-        pids.push(Number(entry));
+      const environ = (await readFile(`/proc/${entry}/environ`)).toString().split("\0");
+      if (environ.includes(`XDG_CONFIG_HOME=${configDir}`)) pids.push(Number(entry));
     } catch {
       // gone, or not ours to read
     }
@@ -112,8 +100,7 @@ export async function makeXdgDirs() {
     cache: join(root, "cache"),
     runtime: join(root, "runtime"),
   };
-  for (const dir of [dirs.config, dirs.data, dirs.cache, dirs.runtime])
-    await mkdir(dir);
+  for (const dir of [dirs.config, dirs.data, dirs.cache, dirs.runtime]) await mkdir(dir);
   await chmod(dirs.runtime, 0o700);
   return dirs;
 }
@@ -215,15 +202,11 @@ export async function startProgram({
   const display = ["xvfb-run", "-a", "-s", `-screen 0 ${screen}`, ...driverCommand];
   // Pinned to a taskset list of cores: the display, the driver, the program and its processes.
   const command = cores === undefined ? display : ["taskset", "-c", cores, ...display];
-  const driver = spawn(
-    command[0],
-    command.slice(1),
-    {
-      env: driverEnv,
-      detached: true,
-      stdio: ["ignore", "pipe", "pipe"],
-    },
-  );
+  const driver = spawn(command[0], command.slice(1), {
+    env: driverEnv,
+    detached: true,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
   let driverLog = "";
   driver.stdout.on("data", (c) => (driverLog += c));
   driver.stderr.on("data", (c) => (driverLog += c));
@@ -252,8 +235,7 @@ export async function startProgram({
         const status = await webdriver(base, "GET", "/status", undefined, 2000);
         if (status.ready !== false) break;
       } catch {
-        if (Date.now() > deadline)
-          throw new Error(`WebKitWebDriver did not start:\n${driverLog}`);
+        if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not start:\n${driverLog}`);
       }
       await sleep(100);
     }
@@ -289,21 +271,14 @@ export async function startProgram({
   }
 
   const call = (method, path, body) =>
-    webdriver(
-      base,
-      method,
-      `/session/${sessionId}${path}`,
-      body,
-      timeoutMs + 5000,
-    );
+    webdriver(base, method, `/session/${sessionId}${path}`, body, timeoutMs + 5000);
 
   const evaluate = async (fn, ...fnArgs) => {
     const result = await call("POST", "/execute/async", {
       script: ASYNC_WRAPPER,
       args: [String(fn), fnArgs],
     });
-    if (!result || !result.ok)
-      throw new Error(result ? result.error : "no result from the page");
+    if (!result || !result.ok) throw new Error(result ? result.error : "no result from the page");
     return result.value;
   };
 
@@ -316,8 +291,7 @@ export async function startProgram({
       } catch (error) {
         if (Date.now() > deadline) throw error;
       }
-      if (Date.now() > deadline)
-        throw new Error(`timed out waiting for ${String(fn)}`);
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${String(fn)}`);
       await sleep(100);
     }
   };
@@ -345,8 +319,7 @@ export async function startProgram({
       ),
     windowRect: () => call("GET", "/window/rect"),
     setWindowRect: (rect) => call("POST", "/window/rect", rect),
-    screenshot: async () =>
-      Buffer.from(await call("GET", "/screenshot"), "base64"),
+    screenshot: async () => Buffer.from(await call("GET", "/screenshot"), "base64"),
     request: (path, options) => pageRequest(program.port, path, options),
     pids: () => findPrograms(executable, dirs.config),
     async click(selector) {
@@ -360,13 +333,7 @@ export async function startProgram({
     async close() {
       const before = await program.pids();
       try {
-        await webdriver(
-          base,
-          "DELETE",
-          `/session/${sessionId}`,
-          undefined,
-          15000,
-        );
+        await webdriver(base, "DELETE", `/session/${sessionId}`, undefined, 15000);
       } catch {
         // the program may already be gone
       }
@@ -391,10 +358,7 @@ export async function startProgram({
 
   try {
     if (waitForPage)
-      await waitFor(
-        () =>
-          document.readyState === "complete" && window.__ZIB_SHELL__ === true,
-      );
+      await waitFor(() => document.readyState === "complete" && window.__ZIB_SHELL__ === true);
     program.origin = await evaluate(() => location.origin);
     program.port = Number(new URL(program.origin).port);
   } catch (error) {

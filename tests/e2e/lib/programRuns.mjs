@@ -19,9 +19,7 @@ export async function isolatedRun() {
 export async function withProgram(options, body) {
   const program = await startProgram(options);
   try {
-    await program.waitFor(
-      () => document.querySelector('[data-testid="app-root"]') !== null,
-    );
+    await program.waitFor(() => document.querySelector('[data-testid="app-root"]') !== null);
     return await body(program);
   } finally {
     await program.close();
@@ -42,8 +40,7 @@ export async function filesUnder(dir) {
     withFileTypes: true,
     recursive: true,
   })) {
-    if (entry.isFile())
-      out.push(join(entry.parentPath ?? entry.path, entry.name));
+    if (entry.isFile()) out.push(join(entry.parentPath ?? entry.path, entry.name));
   }
   return out;
 }
@@ -59,11 +56,7 @@ export function writeGuidedState(configDir, record) {
 }
 
 /** Writes a saved state the program reads at its next start, in its file's own wrapping. */
-export async function writeSavedState(
-  configDir,
-  state,
-  identifier = "app.zibtv.player",
-) {
+export async function writeSavedState(configDir, state, identifier = "app.zibtv.player") {
   const folder = join(configDir, identifier);
   await mkdir(folder, { recursive: true });
   await writeFile(

@@ -23,7 +23,12 @@ export async function buildWebPage(page) {
     configFile: false,
     logLevel: "warn",
     base: "./",
-    build: { outDir: dir, emptyOutDir: true, target: "es2022", rollupOptions: { input: join(web, page) } },
+    build: {
+      outDir: dir,
+      emptyOutDir: true,
+      target: "es2022",
+      rollupOptions: { input: join(web, page) },
+    },
   });
   return dir;
 }

@@ -65,7 +65,9 @@ describe("StoreClient", () => {
     for (const text of ["[1,2]", new TextEncoder().encode("[1,2]"), new Blob(["[1,2]"])]) {
       await store.setBulk("catalog", { version: 1 }, "data", text);
       expect(await store.get("catalog")).toEqual({ version: 1, data: "[1,2]" });
-      expect(await store.getBulk("catalog", "data")).toEqual({ value: { version: 1, data: "[1,2]" } });
+      expect(await store.getBulk("catalog", "data")).toEqual({
+        value: { version: 1, data: "[1,2]" },
+      });
     }
     expect(await store.getBulk("missing", "data")).toBeUndefined();
     await store.set("text", "plain");
@@ -97,18 +99,31 @@ describe("StoreClient", () => {
       for (const text of ["Ciné ★", new TextEncoder().encode("Ciné ★"), new Blob(["Ciné ★"])])
         await store.setBulk("catalog", { version: 1 }, "data", text);
       expect(received).toEqual(Array(3).fill("POST Ciné ★"));
-      expect(asked[0]).toEqual({ rid: store.rid, key: "catalog", value: { version: 1 }, field: "data" });
+      expect(asked[0]).toEqual({
+        rid: store.rid,
+        key: "catalog",
+        value: { version: 1 },
+        field: "data",
+      });
       refuse = true;
       await expect(store.setBulk("catalog", {}, "data", "x")).rejects.toThrow("not valid UTF-8");
 
-      shell.handle("plugin:store|get_bulk", () => ({ value: { version: 1 }, bodyUrl: "http://b/1" }));
-      expect(await store.getBulk("catalog", "data")).toEqual({ value: { version: 1 }, bodyUrl: "http://b/1" });
+      shell.handle("plugin:store|get_bulk", () => ({
+        value: { version: 1 },
+        bodyUrl: "http://b/1",
+      }));
+      expect(await store.getBulk("catalog", "data")).toEqual({
+        value: { version: 1 },
+        bodyUrl: "http://b/1",
+      });
       shell.handle("plugin:store|get_bulk", () => {
         throw "The resource id 5 is invalid.";
       });
       await expect(store.getBulk("catalog", "data")).rejects.toBe("The resource id 5 is invalid.");
       shell.handle("plugin:store|set_bulk", () => ({}));
-      await expect(store.setBulk("catalog", {}, "data", "x")).rejects.toThrow("Invalid store answer");
+      await expect(store.setBulk("catalog", {}, "data", "x")).rejects.toThrow(
+        "Invalid store answer",
+      );
     } finally {
       server.closeAllConnections();
       await new Promise((ok) => server.close(ok));

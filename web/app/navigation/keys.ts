@@ -17,8 +17,7 @@ export function isBackKey(event: KeyLike): boolean {
 /** OK keys the page clicks itself; "Enter" is left to the browser on buttons. */
 export const OK_KEYS: ReadonlySet<string> = new Set(["Select", "Accept", "OK"]);
 
-type RemoteKeyAction =
-  "restart" | "guide" | "info" | "menu" | "tracks" | "lastChannel" | "live";
+type RemoteKeyAction = "restart" | "guide" | "info" | "menu" | "tracks" | "lastChannel" | "live";
 
 const REMOTE_KEY_ACTIONS: Readonly<Record<string, Exclude<RemoteKeyAction, "restart">>> =
   Object.freeze({

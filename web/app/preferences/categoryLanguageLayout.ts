@@ -2,15 +2,7 @@
 import { collapseRegionCode } from "../../catalog/categoryLanguages";
 
 /** The languages offered first after the interface language. */
-const categoryLanguageChoices: readonly string[] = [
-  "fr",
-  "en",
-  "de",
-  "it",
-  "es",
-  "pt",
-  "ar",
-];
+const categoryLanguageChoices: readonly string[] = ["fr", "en", "de", "it", "es", "pt", "ar"];
 
 export interface LanguageGroup {
   group: string;

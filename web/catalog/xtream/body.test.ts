@@ -43,13 +43,17 @@ describe("readWithProgress", () => {
           cancelled = true;
         },
       });
-    await expect(readWithProgress(new Response(endless()), undefined, signal, undefined, 10)).rejects.toThrow(
-      LIST_TOO_LARGE,
-    );
+    await expect(
+      readWithProgress(new Response(endless()), undefined, signal, undefined, 10),
+    ).rejects.toThrow(LIST_TOO_LARGE);
     expect(cancelled).toBe(true);
     expect(pulled).toBeLessThan(10);
-    const announced = new Response(streamOf([Uint8Array.of(1)]), { headers: { "content-length": "11" } });
-    await expect(readWithProgress(announced, undefined, signal, undefined, 10)).rejects.toThrow(LIST_TOO_LARGE);
+    const announced = new Response(streamOf([Uint8Array.of(1)]), {
+      headers: { "content-length": "11" },
+    });
+    await expect(readWithProgress(announced, undefined, signal, undefined, 10)).rejects.toThrow(
+      LIST_TOO_LARGE,
+    );
     const within = new Response(streamOf([new Uint8Array(6), new Uint8Array(4)]));
     expect(await readWithProgress(within, undefined, signal, undefined, 10)).toHaveLength(2);
   });

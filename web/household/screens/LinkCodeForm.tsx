@@ -14,8 +14,7 @@ import { syncStore } from "../syncStore";
 const CODE_FIELD_MAX = 7;
 
 /** Digits and spaces only, at most seven characters. */
-const codeFieldText = (text: string) =>
-  text.replace(/[^0-9 ]/g, "").slice(0, CODE_FIELD_MAX);
+const codeFieldText = (text: string) => text.replace(/[^0-9 ]/g, "").slice(0, CODE_FIELD_MAX);
 
 interface LinkCodeFormProps {
   fieldRef?: Ref<HTMLInputElement>;

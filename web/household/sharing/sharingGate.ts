@@ -149,11 +149,7 @@ async function stopOtherDevice(presence: PlayPresence): Promise<boolean> {
   return true;
 }
 
-async function checkSharedLimit(
-  ownId: string,
-  account: string,
-  limit: number,
-): Promise<string> {
+async function checkSharedLimit(ownId: string, account: string, limit: number): Promise<string> {
   const url = player().url;
   if (!lastSyncIsFresh()) await syncWithin(syncWaitLimit);
   if (player().url !== url || currentAccount() !== account) return "";

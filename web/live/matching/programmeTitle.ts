@@ -15,10 +15,7 @@ interface ParsedProgrammeTitle {
 const SERIES_WORDS = "s[eé]rie(?:\\s+tv)?|tv[- ]?series|series|fernsehserie|feuilleton|sitcom";
 const FILM_WORDS = "t[eé]l[eé]film|tv[- ]?movie|film|movie|spielfilm|fernsehfilm|kinofilm";
 
-const KIND_PREFIX_PATTERN = new RegExp(
-  `^\\s*(${FILM_WORDS}|${SERIES_WORDS})\\s*[:|–—-]\\s*`,
-  "iu",
-);
+const KIND_PREFIX_PATTERN = new RegExp(`^\\s*(${FILM_WORDS}|${SERIES_WORDS})\\s*[:|–—-]\\s*`, "iu");
 const SERIES_KIND_PATTERN = new RegExp(`^(?:${SERIES_WORDS})$`, "iu");
 
 const EPISODE_MARKER_PATTERN = new RegExp(

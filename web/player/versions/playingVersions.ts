@@ -56,10 +56,7 @@ export function playingCatalogueKind(
 }
 
 /** The categories of one kind the current viewer may not see. */
-function hiddenCategoriesOf(
-  state: AppState,
-  kind: "movies" | "series",
-): ReadonlySet<string> {
+function hiddenCategoriesOf(state: AppState, kind: "movies" | "series"): ReadonlySet<string> {
   const context = contentFilterContext(state, {
     unlocked: parentalUnlockStore.getState().unlocked,
     allLanguages: allLanguagesStore.getState().all,
