@@ -49,7 +49,7 @@ export function simultaneousCount(
   return parseSimultaneous(subscription?.simultaneous)?.count ?? defaultSimultaneous(info);
 }
 
-/** No caller yet: household sharing. The active Xtream Codes subscription's limit; 1 without. */
+/** The active Xtream Codes subscription's limit; 1 without. */
 export function simultaneousLimit(
   state: Pick<AppData, "source" | "profiles" | "activeProfileId" | "accountInfo">,
 ): number {

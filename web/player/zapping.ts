@@ -22,7 +22,7 @@ const QUALITY_DOWN_WINDOW_MS = 180_000;
 
 const channelFailures = new Map<number, number[]>();
 
-/** No caller yet: the live view's channel keys. Starts the channel `delta` rows away, wrapping. */
+/** Starts the channel `delta` rows away, wrapping. */
 export function zapChannel(delta: number): boolean {
   const state = appStore.getState();
   const { channelId, url } = state.player;
@@ -46,7 +46,7 @@ export function zapChannel(delta: number): boolean {
   return false;
 }
 
-/** No caller yet: the live view's quality choice. Plays another variant; the notice says why. */
+/** Plays another variant; the notice says why. */
 export function switchVariant(variant: LiveStream, notice?: string): boolean {
   const state = appStore.getState();
   rememberVariant(variant, state);
@@ -96,7 +96,7 @@ function byNumber(list: readonly LiveStream[]): Map<number, LiveStream[]> {
   return map;
 }
 
-/** No caller yet: typed channel numbers. In the list first, else among the visible channels. */
+/** In the list first, else among the visible channels. */
 export function channelByNumber(
   num: number,
   list: readonly LiveStream[] = zappingChannels(),
