@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import { mkdir, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { extname, join } from "node:path";
 import { promisify } from "node:util";
 
 const run = promisify(execFile);
@@ -99,14 +99,12 @@ const SUBTITLE_PLAYLIST = [
 ].join("\n");
 
 async function make(dir) {
-  const ff = (args) =>
-    run("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", ...args], { maxBuffer: 1 << 20 });
   const at = (name) => join(dir, name);
   for (const folder of ["vod", "low", "audio"]) await mkdir(at(folder), { recursive: true });
-  await ff([...source(CLIP_SECONDS), ...H264, ...AAC, "-f", "mpegts", at("clip.ts")]);
+  await ffmpeg([...source(CLIP_SECONDS), ...H264, ...AAC, "-f", "mpegts", at("clip.ts")]);
   await Promise.all([
-    ff(hlsVod(at("clip.ts"), at("vod"), ["-c", "copy"])),
-    ff([
+    ffmpeg(hlsVod(at("clip.ts"), at("vod"), ["-c", "copy"])),
+    ffmpeg([
       ...source(CLIP_SECONDS, "160x120"),
       ...H264,
       "-b:v",
@@ -115,9 +113,9 @@ async function make(dir) {
       "-f",
       "mpegts",
       at("low.ts"),
-    ]).then(() => ff(hlsVod(at("low.ts"), at("low"), ["-c", "copy"]))),
-    ff(hlsVod(at("clip.ts"), at("audio"), ["-vn", "-c:a", "copy"])),
-    ff([
+    ]).then(() => ffmpeg(hlsVod(at("low.ts"), at("low"), ["-c", "copy"]))),
+    ffmpeg(hlsVod(at("clip.ts"), at("audio"), ["-vn", "-c:a", "copy"])),
+    ffmpeg([
       "-i",
       at("clip.ts"),
       "-c",
@@ -128,7 +126,7 @@ async function make(dir) {
       "+faststart",
       at("film.mp4"),
     ]),
-    ff([
+    ffmpeg([
       "-i",
       at("clip.ts"),
       "-c:v",
@@ -141,7 +139,7 @@ async function make(dir) {
       "+faststart",
       at("ac3.mp4"),
     ]),
-    ff([
+    ffmpeg([
       "-i",
       at("clip.ts"),
       "-c:v",
@@ -154,7 +152,7 @@ async function make(dir) {
       "mpegts",
       at("ac3.ts"),
     ]),
-    ff([
+    ffmpeg([
       ...source(10),
       "-c:v",
       "libx265",
@@ -173,7 +171,7 @@ async function make(dir) {
       at("hevc.mp4"),
     ]),
     ...Array.from({ length: FEED_COPIES }, (_, k) =>
-      ff([
+      ffmpeg([
         "-i",
         at("clip.ts"),
         "-c",
@@ -195,40 +193,43 @@ async function make(dir) {
 export const HEAVY_SECONDS = 40;
 export const HEAVY_FILE = "heavy.ts";
 
+function ffmpeg(args) {
+  return run("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", ...args], {
+    maxBuffer: 1 << 20,
+  });
+}
+
+/** Makes `name` in a fixtures folder once, built under a name of its own and renamed into place. */
+async function fixtureOnce(dir, name, argsFor) {
+  const file = join(dir, name);
+  if (existsSync(file)) return file;
+  const building = `${file}.building-${process.pid}${extname(name)}`;
+  await ffmpeg(argsFor(building));
+  await rename(building, file);
+  return file;
+}
+
 /**
  * Adds the heavy feed to a fixtures folder, once: only the benchmarks ask for it, so test
  * runs do not pay for its making.
  */
-export async function heavyFixture(dir) {
-  const file = join(dir, HEAVY_FILE);
-  if (existsSync(file)) return file;
-  const building = `${file}.building-${process.pid}`;
-  await run(
-    "ffmpeg",
-    [
-      "-hide_banner",
-      "-loglevel",
-      "error",
-      "-y",
-      ...source(HEAVY_SECONDS, "1280x720"),
-      ...H264,
-      "-b:v",
-      "5M",
-      "-minrate",
-      "5M",
-      "-maxrate",
-      "5M",
-      "-bufsize",
-      "5M",
-      ...AAC,
-      "-f",
-      "mpegts",
-      building,
-    ],
-    { maxBuffer: 1 << 20 },
-  );
-  await rename(building, file);
-  return file;
+export function heavyFixture(dir) {
+  return fixtureOnce(dir, HEAVY_FILE, (building) => [
+    ...source(HEAVY_SECONDS, "1280x720"),
+    ...H264,
+    "-b:v",
+    "5M",
+    "-minrate",
+    "5M",
+    "-maxrate",
+    "5M",
+    "-bufsize",
+    "5M",
+    ...AAC,
+    "-f",
+    "mpegts",
+    building,
+  ]);
 }
 
 /** A four-minute MP4 film from the running-timestamp copies, for positions past the clip. */
@@ -236,34 +237,21 @@ export const LONG_FILM_SECONDS = 4 * CLIP_SECONDS;
 export const LONG_FILM_FILE = "long.mp4";
 
 /** Adds the long film to a fixtures folder, once: only the tests that resume late ask for it. */
-export async function longFilmFixture(dir) {
-  const file = join(dir, LONG_FILM_FILE);
-  if (existsSync(file)) return file;
-  const building = `${file}.building-${process.pid}.mp4`;
+export function longFilmFixture(dir) {
   const copies = Array.from({ length: LONG_FILM_SECONDS / CLIP_SECONDS }, (_, k) =>
     join(dir, `feed-${k}.ts`),
   );
-  await run(
-    "ffmpeg",
-    [
-      "-hide_banner",
-      "-loglevel",
-      "error",
-      "-y",
-      "-i",
-      `concat:${copies.join("|")}`,
-      "-c",
-      "copy",
-      "-bsf:a",
-      "aac_adtstoasc",
-      "-movflags",
-      "+faststart",
-      building,
-    ],
-    { maxBuffer: 1 << 20 },
-  );
-  await rename(building, file);
-  return file;
+  return fixtureOnce(dir, LONG_FILM_FILE, (building) => [
+    "-i",
+    `concat:${copies.join("|")}`,
+    "-c",
+    "copy",
+    "-bsf:a",
+    "aac_adtstoasc",
+    "-movflags",
+    "+faststart",
+    building,
+  ]);
 }
 
 export function hasFfmpeg() {
