@@ -12,6 +12,7 @@ import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mj
 import { typeSearch } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
+import { makeTsClip } from "./lib/clip.mjs";
 
 const ID = "7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 const SEED = 37;
@@ -21,34 +22,6 @@ let dirs;
 let env;
 let media;
 let film;
-
-/** A one-minute clip, made once for the file. */
-function makeClip(path) {
-  execFileSync("ffmpeg", [
-    "-loglevel",
-    "error",
-    "-f",
-    "lavfi",
-    "-i",
-    "testsrc=duration=60:size=160x120:rate=10",
-    "-f",
-    "lavfi",
-    "-i",
-    "sine=duration=60",
-    "-c:v",
-    "libx264",
-    "-preset",
-    "ultrafast",
-    "-g",
-    "10",
-    "-c:a",
-    "aac",
-    "-shortest",
-    "-f",
-    "mpegts",
-    path,
-  ]);
-}
 
 /** A film with a number id, a plot and another version, so its page shows them all. */
 function pickFilm() {
@@ -69,7 +42,7 @@ before(async () => {
   film = pickFilm();
   media = await mkdtemp(join(tmpdir(), "zib-film-native-"));
   const clip = join(media, "clip.ts");
-  makeClip(clip);
+  makeTsClip(clip, 60);
   await writeFile(join(media, "mpv.conf"), "vo=null\nao=null\n");
   const body = await readFile(clip);
   provider = await startProvider({

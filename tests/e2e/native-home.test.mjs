@@ -15,6 +15,7 @@ import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { tap } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
+import { makeTsClip } from "./lib/clip.mjs";
 
 const ID = "3c4d5e6f-7a8b-4c9d-8e0f-1a2b3c4d5e6f";
 const SEED = 42;
@@ -27,38 +28,10 @@ let media;
 
 const snapshotFile = () => join(dirs.config, APP, `home-${ID}.json`);
 
-/** A one-minute clip, made once for the file. */
-function makeClip(path) {
-  execFileSync("ffmpeg", [
-    "-loglevel",
-    "error",
-    "-f",
-    "lavfi",
-    "-i",
-    "testsrc=duration=60:size=160x120:rate=10",
-    "-f",
-    "lavfi",
-    "-i",
-    "sine=duration=60",
-    "-c:v",
-    "libx264",
-    "-preset",
-    "ultrafast",
-    "-g",
-    "10",
-    "-c:a",
-    "aac",
-    "-shortest",
-    "-f",
-    "mpegts",
-    path,
-  ]);
-}
-
 before(async () => {
   media = await mkdtemp(join(tmpdir(), "zib-home-native-"));
   const clip = join(media, "clip.ts");
-  makeClip(clip);
+  makeTsClip(clip, 60);
   await writeFile(join(media, "mpv.conf"), "vo=null\nao=null\n");
   const body = await readFile(clip);
   provider = await startProvider({

@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { randomUUID } from "node:crypto";
 import { startProgram } from "./lib/program.mjs";
+import { makeTsClip } from "./lib/clip.mjs";
 
 function mpvRunning(playbackId) {
   try {
@@ -30,28 +31,7 @@ async function until(check, ms) {
 test("mpv ends with the window", { timeout: 180_000 }, async () => {
   const dir = await mkdtemp(join(tmpdir(), "zib-mpv-close-"));
   const media = join(dir, "clip.ts");
-  execFileSync("ffmpeg", [
-    "-loglevel",
-    "error",
-    "-f",
-    "lavfi",
-    "-i",
-    "testsrc=duration=120:size=160x120:rate=10",
-    "-f",
-    "lavfi",
-    "-i",
-    "sine=duration=120",
-    "-c:v",
-    "libx264",
-    "-preset",
-    "ultrafast",
-    "-c:a",
-    "aac",
-    "-shortest",
-    "-f",
-    "mpegts",
-    media,
-  ]);
+  makeTsClip(media, 120);
   await writeFile(join(dir, "mpv.conf"), "vo=null\nao=null\n");
   const body = await readFile(media);
   const server = createServer((_req, res) => {

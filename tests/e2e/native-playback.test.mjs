@@ -14,6 +14,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
+import { makeTsClip } from "./lib/clip.mjs";
 
 const TIMEOUT = 120000;
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -24,34 +25,6 @@ let provider;
 let filmServer;
 let filmUrl;
 let controllerBundle;
-
-/** A two-minute MPEG-TS clip, made once for the whole file. */
-function makeClip(path) {
-  execFileSync("ffmpeg", [
-    "-loglevel",
-    "error",
-    "-f",
-    "lavfi",
-    "-i",
-    "testsrc=duration=120:size=160x120:rate=10",
-    "-f",
-    "lavfi",
-    "-i",
-    "sine=duration=120",
-    "-c:v",
-    "libx264",
-    "-preset",
-    "ultrafast",
-    "-g",
-    "10",
-    "-c:a",
-    "aac",
-    "-shortest",
-    "-f",
-    "mpegts",
-    path,
-  ]);
-}
 
 /** Serves the clip with byte ranges, so mpv can seek to a start position. */
 function serveFilm(body) {
@@ -110,7 +83,7 @@ void listenEvent("mpv-progress", (e) => seen.push(e.payload));
 before(async () => {
   dir = await mkdtemp(join(tmpdir(), "zib-playback-"));
   const clip = join(dir, "clip.ts");
-  makeClip(clip);
+  makeTsClip(clip, 120);
   await writeFile(join(dir, "mpv.conf"), "vo=null\nao=null\n");
   const body = await readFile(clip);
   provider = await startProvider({
