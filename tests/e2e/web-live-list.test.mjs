@@ -11,6 +11,7 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { buildWebPage, LIVE_LIST_PAGE } from "./lib/webTestPage.mjs";
+import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
@@ -21,13 +22,6 @@ const STATE_FILE = "zibtv-state.bin";
 const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
 const PROVIDER_ZONE = "Europe/Paris";
 const PAGE_ZONE = "America/New_York";
-// Days of the provider's guide read besides today's: fixed, so a check reads the same rows on
-// any date.
-const GUIDE_DAYS = [
-  ["a winter night", "2026-01-15T03:30:00Z"],
-  ["the night clocks go back in Paris", "2026-10-25T01:30:00Z"],
-  ["a summer evening", "2027-07-04T19:05:00Z"],
-];
 
 let provider;
 let server;
@@ -76,22 +70,7 @@ async function openApp(at) {
     }),
   );
   // The page's clock shifted to `at`, this tab only (the context's clock would move all tabs).
-  if (at !== undefined)
-    await tab.addInitScript(
-      (offset) => {
-        const RealDate = Date;
-        const now = () => RealDate.now() + offset;
-        globalThis.Date = class extends RealDate {
-          constructor(...args) {
-            super(...(args.length > 0 ? args : [now()]));
-          }
-          static now() {
-            return now();
-          }
-        };
-      },
-      at * 1000 - Date.now(),
-    );
+  if (at !== undefined) await shiftPageClock(tab, at);
   await tab.exposeFunction("__zibNodeFetch", nodeFetch);
   await tab.addInitScript(installFakeShell, {
     files: { [STATE_FILE]: { state: JSON.stringify(state) } },
