@@ -11,11 +11,12 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { buildWebPage, LIVE_LIST_PAGE } from "./lib/webTestPage.mjs";
+import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
-import { startProvider } from "../../tools/provider/index.js";
+import { schedule, startProvider } from "../../tools/provider/index.js";
 
 const STATE_FILE = "zibtv-state.bin";
 const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
@@ -27,6 +28,9 @@ let server;
 let browser;
 let page;
 let brokenLogo;
+let state;
+/** The time the provider's guide is built for, in seconds; today's while unset. */
+let guideAt;
 
 before(async () => {
   provider = await startProvider({
@@ -34,8 +38,9 @@ before(async () => {
     movies: 5,
     series: 2,
     timezone: PROVIDER_ZONE,
+    now: () => guideAt ?? Date.now() / 1000,
   });
-  const state = {
+  state = {
     version: 1,
     quickStartDone: true,
     locale: "en",
@@ -44,29 +49,37 @@ before(async () => {
   };
   server = await serveFolder(webDist);
   browser = await launchBrowser({ locale: "en-GB", timezoneId: PAGE_ZONE });
-  page = await browser.context.newPage();
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(String(e)));
   // The first channel with a logo gets a broken one.
   for (let i = 0; i < 150 && !brokenLogo; i++) {
     const icon = provider.catalogue.liveStream(i).stream_icon;
     if (icon) brokenLogo = { index: i, icon };
   }
-  await page.route(brokenLogo.icon, (route) =>
+  page = await openApp();
+});
+
+/** A tab of the app with the loopback subscription; `at` sets the page's clock (seconds). */
+async function openApp(at) {
+  const tab = await browser.context.newPage();
+  tab.errors = [];
+  tab.on("pageerror", (e) => tab.errors.push(String(e)));
+  await tab.route(brokenLogo.icon, (route) =>
     route.fulfill({
       status: 404,
       contentType: "text/html",
       body: "<p>gone</p>",
     }),
   );
-  await page.exposeFunction("__zibNodeFetch", nodeFetch);
-  await page.addInitScript(installFakeShell, {
+  // The page's clock shifted to `at`, this tab only (the context's clock would move all tabs).
+  if (at !== undefined) await shiftPageClock(tab, at);
+  await tab.exposeFunction("__zibNodeFetch", nodeFetch);
+  await tab.addInitScript(installFakeShell, {
     files: { [STATE_FILE]: { state: JSON.stringify(state) } },
   });
-  await page.addInitScript(installProviderBridge);
-  await page.goto(server.url);
-  await page.waitForSelector('[data-testid="app-root"]', { timeout: 60000 });
-});
+  await tab.addInitScript(installProviderBridge);
+  await tab.goto(server.url);
+  await tab.waitForSelector('[data-testid="app-root"]', { timeout: 60000 });
+  return tab;
+}
 after(async () => {
   await browser?.close();
   await server?.close();
@@ -74,9 +87,9 @@ after(async () => {
 });
 
 // Presses closer together than a person's count as a held key.
-const press = async (key) => {
-  await page.waitForTimeout(150);
-  await page.keyboard.press(key);
+const press = async (key, tab = page) => {
+  await tab.waitForTimeout(150);
+  await tab.keyboard.press(key);
 };
 const focusedRow = () =>
   page.evaluate(() => {
@@ -89,11 +102,11 @@ const focusedRow = () =>
       : null;
   });
 
-async function openView(name) {
+async function openView(name, tab = page) {
   // As a remote does: focus the menu item, press OK.
-  await page.locator(`[data-tv-region="menu"] nav button[aria-label="${name}"]`).focus();
-  await press("Enter");
-  const first = page.locator('[data-live-list] [data-catalog-index="0"]');
+  await tab.locator(`[data-tv-region="menu"] nav button[aria-label="${name}"]`).focus();
+  await press("Enter", tab);
+  const first = tab.locator('[data-live-list] [data-catalog-index="0"]');
   await first.waitFor({ timeout: 60000 });
   await first.focus();
 }
@@ -131,16 +144,60 @@ test("the live list shows the provider's programmes, numbers and favourites", as
     return r && r.index !== 0 ? r : null;
   }, "channel 123 focused");
   assert.match(row.text, /^123/);
+  // The message comes and goes: watched for from before the press.
+  const said = page.waitForFunction(
+    () => {
+      const text = document.querySelector("[data-number-message]")?.textContent ?? "";
+      return /favourites/.test(text) ? text : null;
+    },
+    undefined,
+    { timeout: 60000 },
+  );
   await page.keyboard.down("Enter");
   await page.waitForTimeout(900);
   await page.keyboard.up("Enter");
   const starred = page.locator(`[data-catalog-index="${row.index}"] [aria-label="Favourites"]`);
   await starred.waitFor();
   const name = String(provider.catalogue.liveStream(122).name);
-  const message = await page.locator("[data-number-message]").textContent();
+  const message = await (await said).jsonValue();
   assert.match(message, /added to favourites/);
   assert.ok(message.includes(name.slice(0, 4)), `${message} names ${name}`);
   assert.deepEqual(page.errors, []);
+});
+
+test("the live list shows the decoded programmes of other days' guides", async () => {
+  const running = (index, at) => schedule(provider.catalogue, index, at, at + 1, PROVIDER_ZONE)[0];
+  for (const [day, time] of GUIDE_DAYS) {
+    const at = Date.parse(time) / 1000;
+    guideAt = at;
+    const tab = await openApp(at);
+    try {
+      await openView("Live", tab);
+      const rows = await until(async () => {
+        const found = await tab
+          .locator("[data-live-list] [data-catalog-index]")
+          .evaluateAll((list) =>
+            list.map((row) => ({
+              index: Number(row.getAttribute("data-catalog-index")),
+              text: row.textContent,
+              line: row.querySelector("[data-row-programme]")?.textContent.trim() ?? "",
+            })),
+          );
+        return found.filter((r) => r.line !== "").length >= 3 ? found : null;
+      }, `programme lines on ${day}`);
+      for (const { index, text, line } of rows) {
+        if (line === "") continue;
+        const stream = provider.catalogue.liveStream(index);
+        assert.ok(text.startsWith(String(index + 1)), `row ${index} is channel ${index + 1}`);
+        const { title } = running(index, at);
+        assert.ok(line.endsWith(title), `${day}, row ${index}: "${line}" shows "${title}"`);
+      }
+      assert.deepEqual(tab.errors, []);
+    } finally {
+      guideAt = undefined;
+      await tab.close();
+    }
+  }
 });
 
 test("the replay dialog opens on today, changes days and plays a recording", async () => {

@@ -8,11 +8,12 @@ import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
+import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
-import { startProvider } from "../../tools/provider/index.js";
+import { schedule, startProvider } from "../../tools/provider/index.js";
 
 const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
 const PROVIDER_ZONE = "Europe/Paris";
@@ -24,6 +25,8 @@ let browser;
 let page;
 let channelIndex;
 let film;
+/** The time the provider's guide is built for, in seconds; today's while unset. */
+let guideAt;
 
 before(async () => {
   provider = await startProvider({
@@ -31,6 +34,7 @@ before(async () => {
     movies: 5,
     series: 2,
     timezone: PROVIDER_ZONE,
+    now: () => guideAt ?? Date.now() / 1000,
   });
   for (let i = 0; i < 20 && channelIndex === undefined; i++)
     if (Number(provider.catalogue.liveStream(i).tv_archive_duration) >= 2) channelIndex = i;
@@ -61,6 +65,16 @@ before(async () => {
 
 /** The app in a browser of its own, with the loopback subscription. */
 async function openApp(options = {}) {
+  const browser = await launchBrowser({
+    locale: "en-GB",
+    timezoneId: PAGE_ZONE,
+    ...options,
+  });
+  return { browser, page: await openTab(browser) };
+}
+
+/** A tab of the app in `browser`; `at` sets the page's clock (seconds), this tab only. */
+async function openTab(browser, at) {
   const state = {
     version: 1,
     quickStartDone: true,
@@ -68,14 +82,10 @@ async function openApp(options = {}) {
     ...loopbackSubscription(provider, PROFILE),
     groupQualities: false,
   };
-  const browser = await launchBrowser({
-    locale: "en-GB",
-    timezoneId: PAGE_ZONE,
-    ...options,
-  });
   const page = await browser.context.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e)));
+  if (at !== undefined) await shiftPageClock(page, at);
   await page.exposeFunction("__zibNodeFetch", nodeFetch);
   await page.addInitScript(installFakeShell, {
     files: { "zibtv-state.bin": { state: JSON.stringify(state) } },
@@ -83,7 +93,7 @@ async function openApp(options = {}) {
   await page.addInitScript(installProviderBridge);
   await page.goto(server.url);
   await page.waitForSelector('[data-testid="app-root"]', { timeout: 60000 });
-  return { browser, page };
+  return page;
 }
 after(async () => {
   await browser?.close();
@@ -91,12 +101,12 @@ after(async () => {
   await provider?.close();
 });
 
-const press = async (key) => {
-  await page.waitForTimeout(150);
-  await page.keyboard.press(key);
+const press = async (key, tab = page) => {
+  await tab.waitForTimeout(150);
+  await tab.keyboard.press(key);
 };
-const active = (attribute) =>
-  page.evaluate((a) => document.activeElement?.hasAttribute(a) ?? false, attribute);
+const active = (attribute, tab = page) =>
+  tab.evaluate((a) => document.activeElement?.hasAttribute(a) ?? false, attribute);
 async function pressUntil(key, attribute, what) {
   for (let i = 0; i < 60; i++) {
     if (await active(attribute)) return;
@@ -114,10 +124,10 @@ const localTime = (seconds) =>
 const localDate = (seconds) =>
   new Intl.DateTimeFormat("en-CA", { timeZone: PAGE_ZONE }).format(new Date(seconds * 1000));
 
-async function openChannel() {
-  await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
-  await press("Enter");
-  const row = page.locator(`[data-live-list] [data-catalog-index="${channelIndex}"]`);
+async function openChannel(tab = page) {
+  await tab.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
+  await press("Enter", tab);
+  const row = tab.locator(`[data-live-list] [data-catalog-index="${channelIndex}"]`);
   await row.waitFor({ timeout: 60000 });
   await row.focus();
 }
@@ -197,6 +207,54 @@ test("the guide of a channel: the match, the days, a kept programme and a catch-
   }, "the provider asked for the recording");
   assert.equal(localTime(timeshift.start), times.split("–")[0].trim());
   assert.deepEqual(page.errors, []);
+});
+
+test("the guide shows each day's programmes decoded, on fixed days", async () => {
+  // The provider's own guide, not the fixed running programme of the first check.
+  provider.setAnswer("get_short_epg", undefined);
+  try {
+    for (const [day, time] of GUIDE_DAYS) {
+      const at = Date.parse(time) / 1000;
+      guideAt = at;
+      const tab = await openTab(browser, at);
+      try {
+        await openChannel(tab);
+        // The panel beside the list names the running programme once the guide is in.
+        const running = schedule(provider.catalogue, channelIndex, at, at + 1, PROVIDER_ZONE)[0];
+        await until(
+          async () =>
+            (await tab.locator("[data-now-next]").textContent()).includes(running.title) || null,
+          `the running programme named on ${day}`,
+        );
+        await press("ArrowRight", tab);
+        await until(() => active("data-epg-current", tab), `the running programme on ${day}`);
+        const shown = await until(async () => {
+          const texts = await tab.$$eval(
+            "[data-epg-guide] [data-epg-item]:not([data-epg-day]):not([data-epg-match]):not([data-epg-restart])",
+            (items) => items.map((e) => e.textContent ?? ""),
+          );
+          return texts.length >= 3 ? texts : null;
+        }, `the guide of ${day}`);
+        const titles = schedule(
+          provider.catalogue,
+          channelIndex,
+          at - 86_400,
+          at + 86_400,
+          PROVIDER_ZONE,
+        ).map((p) => p.title);
+        for (const text of shown)
+          assert.ok(
+            titles.some((title) => text.includes(title)),
+            `on ${day}, "${text}" shows one of the provider's titles`,
+          );
+        assert.deepEqual(tab.errors, []);
+      } finally {
+        await tab.close();
+      }
+    }
+  } finally {
+    guideAt = undefined;
+  }
 });
 
 test("on a touch screen the panel's button opens today's guide", async () => {

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // node tools/provider [--port N] [--live N] [--movies N] [--series N] [--seed N]
-//                     [--username U] [--password P] [--status S] [--fault SPEC]
+//                     [--username U] [--password P] [--status S] [--fault SPEC] [--at TIME]
 import { parseArgs } from "node:util";
 import { startProvider } from "./server.js";
 import { createMedia, hasFfmpeg, mediaFixtures } from "../media/index.js";
@@ -15,6 +15,8 @@ const USAGE = `Usage: node tools/provider [options]
   --password P     account password (default "pass")
   --status S       account status (default "Active")
   --timezone Z     server time zone (default "Europe/Paris")
+  --at TIME        the guide and clock run from this time (e.g. 2026-01-15T03:30:00Z)
+                   instead of now
   --no-trailers    films carry no trailer field
   --fault SPEC     faults for every request, e.g. "status=503" or
                    "stall,action=get_vod_streams" (see faults.js)
@@ -42,6 +44,7 @@ try {
       password: { type: "string" },
       status: { type: "string" },
       timezone: { type: "string" },
+      at: { type: "string" },
       fault: { type: "string" },
       "no-trailers": { type: "boolean" },
       help: { type: "boolean" },
@@ -64,6 +67,16 @@ for (const name of ["port", "live", "movies", "series", "seed"]) {
 for (const name of ["username", "password", "status", "timezone"])
   if (args[name] !== undefined) options[name] = args[name];
 if (args.fault !== undefined) options.faults = args.fault;
+if (args.at !== undefined) {
+  const at = Date.parse(args.at);
+  if (Number.isNaN(at)) {
+    console.error("--at needs a date and time, e.g. 2026-01-15T03:30:00Z");
+    process.exit(2);
+  }
+  // The clock runs on from there, as a real server's would.
+  const offset = at - Date.now();
+  options.now = () => (Date.now() + offset) / 1000;
+}
 if (args["no-trailers"]) options.trailers = false;
 
 // With ffmpeg the streams play: the media stand-in is made once into the cache folder.

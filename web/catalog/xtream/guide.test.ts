@@ -1,27 +1,68 @@
 import { describe, expect, it } from "vitest";
-import { decodeGuideText, parseEpgListings } from "./guide";
+import { decodeGuideTexts, parseEpgListings } from "./guide";
 
 const b64 = (s: string) => Buffer.from(s, "utf8").toString("base64");
 const bytes64 = (...b: number[]) => Buffer.from(b).toString("base64");
 
-describe("decodeGuideText", () => {
+describe("decodeGuideTexts", () => {
+  // An answer's texts in, what is shown out.
   it.each([
-    ["base64 of UTF-8", "Sm91cm5hbCBkZSAyMGg=", "Journal de 20h"],
-    ["accents, other scripts and emoji", b64("Météo · Новости 📺"), "Météo · Новости 📺"],
-    ["a plain word that is base64 of non-UTF-8 bytes", "News", "News"],
-    ["base64 of a control character", "Bw==", "Bw=="],
-    ["base64 of non-UTF-8 bytes", bytes64(0xff, 0xfe), bytes64(0xff, 0xfe)],
-    ["base64 keeping tab, line feed and return", b64("a\tb\nc\r"), "a\tb\nc\r"],
-    ["base64 of DEL, which is not below 32", b64("a\u007fb"), "a\u007fb"],
-    ["base64 without its padding", "Sm91cm5hbA", "Sm91cm5hbA"],
-    ["base64 with spaces inside", "Sm91 cm5h bA==", "Sm91 cm5h bA=="],
-    ["markup", "<b>Film</b>", "<b>Film</b>"],
-    ["an empty text", "", ""],
-    ["a number", 42, ""],
-    ["null", null, ""],
-    ["an object", { title: "x" }, ""],
-  ])("%s", (_name, value, expected) => {
-    expect(decodeGuideText(value)).toBe(expected);
+    [
+      "all base64",
+      [b64("Journal de 20h"), b64("Météo · Новости 📺"), b64("Kids")],
+      ["Journal de 20h", "Météo · Новости 📺", "Kids"],
+    ],
+    [
+      "all plain",
+      ["Le journal", "Kids", "TF1A", "News", "Soirée spéciale"],
+      ["Le journal", "Kids", "TF1A", "News", "Soirée spéciale"],
+    ],
+    [
+      "mixed: the base64 ones decoded, the plain ones as sent",
+      [
+        b64("[IT] Il segreto di Inverno 3 (20/12) [Live]"),
+        "Telegiornale",
+        "Kids Club",
+        b64("Info"),
+      ],
+      ["[IT] Il segreto di Inverno 3 (20/12) [Live]", "Telegiornale", "Kids Club", "Info"],
+    ],
+    // "Kids" reads as "*']", "TF1A" as "L]@", "Telegiornale" and "News" are not UTF-8.
+    [
+      "short plain words that are valid base64",
+      ["Kids", "TF1A", "News", "Telegiornale", "NEWS"],
+      ["Kids", "TF1A", "News", "Telegiornale", "NEWS"],
+    ],
+    [
+      "short plain words beside base64 texts",
+      ["Kids", b64("Le journal"), "TF1A"],
+      ["Kids", "Le journal", "TF1A"],
+    ],
+    ["a short plain word alone", ["Kids"], ["Kids"]],
+    [
+      "base64 of non-UTF-8 bytes",
+      [bytes64(0xff, 0xfe), b64("Film")],
+      [bytes64(0xff, 0xfe), "Film"],
+    ],
+    ["base64 of a control character", ["Bw==", b64("Film du soir")], ["Bw==", "Film du soir"]],
+    ["tab, line feed and return are text", [b64("a\tb\nc\r")], ["a\tb\nc\r"]],
+    [
+      "DEL, not below 32, decoded beside base64",
+      [b64("a\u007fb"), b64("Sport")],
+      ["a\u007fb", "Sport"],
+    ],
+    ["emoji only, beside base64", [b64("📺"), b64("Le journal")], ["📺", "Le journal"]],
+    [
+      "base64 without its padding or with spaces",
+      ["Sm91cm5hbA", "Sm91 cm5h bA=="],
+      ["Sm91cm5hbA", "Sm91 cm5h bA=="],
+    ],
+    ["markup", ["<b>Film</b>"], ["<b>Film</b>"]],
+    ["empty texts", ["", b64("Info"), ""], ["", "Info", ""]],
+    ["no texts", [], []],
+    ["values that are not text", [42, null, { title: "x" }, b64("Info")], ["", "", "", "Info"]],
+  ])("%s", (_name, values, expected) => {
+    expect(decodeGuideTexts(values as unknown[])).toEqual(expected);
   });
 });
 

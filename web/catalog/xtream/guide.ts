@@ -33,10 +33,37 @@ function fromBase64(value: string): string | undefined {
   return hasControl(decoded) ? undefined : decoded;
 }
 
-/** One guide text: decoded when it is base64 of UTF-8 text, else as sent; "" for a non-text. */
-export function decodeGuideText(value: unknown): string {
-  if (typeof value !== "string") return "";
-  return fromBase64(value) ?? value;
+const TEXT_CHARS = /^[\p{L}\p{M}\p{N}\p{P}\p{S}\s]+$/su;
+const WORD_CHARS = /[\p{L}\p{M}\p{N}\s]/gu;
+/** What a plain title sent raw looks like when it is also valid base64: one word or code. */
+const PLAIN_WORD = /^(?:\p{Lu}?\p{Ll}+|[\p{Lu}\p{N}]+)\p{N}*$/u;
+
+/** Reads as text: letters and the like only, mostly letters, digits and spaces. */
+function readsAsText(s: string): boolean {
+  if (!TEXT_CHARS.test(s) || !/\p{L}/u.test(s)) return false;
+  return (s.match(WORD_CHARS)?.length ?? 0) >= 0.6 * [...s].length;
+}
+
+/**
+ * The guide texts of one answer, decoded one by one. A text is decoded when it is base64 of UTF-8
+ * text and either the answer's other texts are base64 too (all of them decode, one beyond doubt)
+ * or it is base64 beyond doubt itself. Short plain titles ("News", "Kids") are often valid base64,
+ * which is why a text is not decoded on its form alone.
+ */
+export function decodeGuideTexts(values: readonly unknown[]): string[] {
+  const raws = values.map((v) => (typeof v === "string" ? v : ""));
+  const decoded = raws.map((raw) => (raw === "" ? undefined : fromBase64(raw)));
+  const reads = decoded.map((d) => d !== undefined && readsAsText(d));
+  const word = raws.map((raw) => PLAIN_WORD.test(raw));
+  const sure = reads.map((r, i) => r && !word[i]);
+  const allBase64 =
+    sure.some(Boolean) && raws.every((raw, i) => raw === "" || decoded[i] !== undefined);
+  return raws.map((raw, i) => {
+    const text = decoded[i];
+    if (text === undefined) return raw;
+    // In a base64 answer only a plain word that decodes to no text stays as sent.
+    return sure[i] || (allBase64 && (reads[i] || !word[i])) ? text : raw;
+  });
 }
 
 function seconds(value: unknown): number | undefined {
@@ -56,11 +83,7 @@ function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
-/**
- * The programmes of a listing, sorted by start. Entries without usable times are dropped. The
- * texts are decoded only when every non-empty one of the answer is base64 of UTF-8 text: short
- * plain titles are often valid base64 too, and decoding them one by one would garble them.
- */
+/** The programmes of a listing, sorted by start, texts decoded. Entries without usable times are dropped. */
 export function parseEpgListings(listings: unknown): Programme[] {
   if (!Array.isArray(listings)) return [];
   const out: Programme[] = [];
@@ -80,29 +103,15 @@ export function parseEpgListings(listings: unknown): Programme[] {
     if (entry.has_archive != null) programme.has_archive = String(entry.has_archive) === "1";
     out.push(programme);
   }
-  decodeAll(out);
+  decodeTexts(out);
   // Array sort is stable: entries of one start keep the provider's order.
   return out.sort((a, b) => a.start_timestamp - b.start_timestamp);
 }
 
-/** Replaces the texts by their decoded form when all of them decode; else leaves them all. */
-function decodeAll(programmes: Programme[]): void {
-  const decoded: string[] = new Array(programmes.length * 2);
-  for (let i = 0; i < programmes.length; i++) {
-    const p = programmes[i];
-    for (let k = 0; k < 2; k++) {
-      const raw = k === 0 ? p.title : p.description;
-      if (raw === "") {
-        decoded[i * 2 + k] = "";
-        continue;
-      }
-      const plain = fromBase64(raw);
-      if (plain === undefined) return;
-      decoded[i * 2 + k] = plain;
-    }
-  }
-  for (let i = 0; i < programmes.length; i++) {
-    programmes[i].title = decoded[i * 2];
-    programmes[i].description = decoded[i * 2 + 1];
-  }
+function decodeTexts(programmes: Programme[]): void {
+  const texts = decodeGuideTexts(programmes.flatMap((p) => [p.title, p.description]));
+  programmes.forEach((p, i) => {
+    p.title = texts[i * 2];
+    p.description = texts[i * 2 + 1];
+  });
 }

@@ -165,6 +165,27 @@ describe("the provider's guide", () => {
     expect(typeof numberTimes[0].start_timestamp).toBe("number");
   });
 
+  it.each([
+    ["the spring change", SPRING],
+    ["a winter night", Date.parse("2026-01-15T03:30:00Z") / 1000],
+    ["a summer evening", Date.parse("2027-07-04T19:05:00Z") / 1000],
+  ])("reads back every channel's own texts on %s, mixed answers too", async (_name, at) => {
+    const catalogue = createCatalogue({ seed: 4, live: 40, movies: 60, series: 20 });
+    clock = at;
+    try {
+      for (let i = 0; i < 40; i++) {
+        if (guideStyle(i).none) continue;
+        const own = schedule(catalogue, i, at - 7 * DAY, at + 2 * DAY, ZONE);
+        const byId = new Map(own.map((p) => [p.id, [p.title, p.description]]));
+        const read = parseEpgListings(await table(i + 1));
+        expect(read.length).toBeGreaterThan(0);
+        for (const p of read) expect([p.title, p.description], `${i}`).toEqual(byId.get(p.id));
+      }
+    } finally {
+      clock = SPRING;
+    }
+  });
+
   it("breaks one stream's listing on request", async () => {
     const id = archived + 2;
     const good = parseEpgListings(await table(id));

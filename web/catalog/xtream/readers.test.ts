@@ -493,7 +493,7 @@ describe("guide entries", () => {
       expect(full[i].start_timestamp).toBeGreaterThanOrEqual(full[i - 1].start_timestamp);
   });
 
-  it("shows a mixed answer as sent and drops broken entries", () => {
+  it("decodes a mixed answer text by text and drops broken entries", () => {
     const out = parseEpgListings([
       {
         title: b64("Journal de 20 h — Météo"),
@@ -524,9 +524,9 @@ describe("guide entries", () => {
         has_archive: false,
       },
       {
-        // One plain text in the answer: none of its texts is decoded.
+        // A plain text beside it does not keep it encoded.
         id: "0",
-        title: b64("Journal de 20 h — Météo"),
+        title: "Journal de 20 h — Météo",
         description: "",
         start_timestamp: 200,
         stop_timestamp: 300,
