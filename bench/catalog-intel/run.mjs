@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { bundle, writeBenchPage } from "../lib/pageBench.mjs";
+import { clientCores } from "../lib/cores.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -24,7 +25,7 @@ async function inChromium(dir) {
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(page);
-  const browser = await launchBrowser({ locale: "en-US" });
+  const browser = await launchBrowser({ cores: clientCores(), locale: "en-US" });
   try {
     const tab = await browser.newPage();
     await tab.goto(server.url);

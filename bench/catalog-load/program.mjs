@@ -23,39 +23,53 @@ const KIND_VIEW = { live: 2, movies: 4, series: 5 };
 const ID = "5c1f2e3d-7a8b-4c9d-8e0f-1a2b3c4d5e6f";
 const TIMEOUT_MS = 600_000;
 const SWEEP_MS = 150;
+// A view that shows no count by then never will: the page changed, not the speed.
+const FIND_MS = 60_000;
 
 /**
  * Runs in the page. Every SWEEP_MS it shows each kind's view not yet full and reads its count
- * (React renders a click at once); a chain of timeouts takes the longest gap as the longest task.
+ * (React renders a click at once); a chain of timeouts records every gap, the longest being the
+ * longest task. A kind whose view shows no count within `findMs` fails the run.
  */
-function installRecorder(expected, views, sweepMs) {
+function installRecorder(expected, views, sweepMs, findMs) {
   const installedAt = performance.now();
   const at = {};
   const early = {};
-  let longest = 0;
+  const seen = {};
+  const gaps = [];
   let last = installedAt;
   let beating = true;
   const beat = () => {
     const now = performance.now();
-    longest = Math.max(longest, now - last);
+    gaps.push(now - last);
     last = now;
     if (beating) setTimeout(beat, 0);
   };
   setTimeout(beat, 0);
   let finished;
-  const done = new Promise((ok) => (finished = ok));
+  let failed;
+  const done = new Promise((ok, fail) => {
+    finished = ok;
+    failed = fail;
+  });
   const sweep = async (first) => {
     for (const kind of Object.keys(expected)) {
       if (at[kind] !== undefined) continue;
       document.querySelectorAll('[data-tv-region="menu"] nav button')[views[kind]]?.click();
       await new Promise((ok) => setTimeout(ok, 0));
-      const text = document.querySelector(`[data-catalogue="${kind}"] p`)?.textContent ?? "";
-      if (/^\d+$/.test(text) && Number(text) >= expected[kind]) {
+      const count = document
+        .querySelector(`[data-catalogue="${kind}"] [data-catalogue-items]`)
+        ?.getAttribute("data-catalogue-items");
+      if (count !== null && count !== undefined) seen[kind] = true;
+      if (Number(count) >= expected[kind]) {
         at[kind] = performance.now();
         early[kind] = first;
       }
     }
+    const missing = Object.keys(expected).filter((k) => !seen[k]);
     if (Object.keys(expected).every((k) => at[k] !== undefined)) finished();
+    else if (missing.length && performance.now() - installedAt > findMs)
+      failed(new Error(`no [data-catalogue-items] count in the view of ${missing.join(", ")}`));
     else setTimeout(() => sweep(false), sweepMs);
   };
   sweep(true);
@@ -63,7 +77,11 @@ function installRecorder(expected, views, sweepMs) {
     done,
     finish() {
       beating = false;
-      return { installedAt, at, early, longest };
+      const sorted = gaps.slice().sort((a, b) => a - b);
+      const p99 = sorted.length
+        ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.99))]
+        : 0;
+      return { installedAt, at, early, longest: sorted.at(-1) ?? 0, p99 };
     },
   };
 }
@@ -71,7 +89,7 @@ function installRecorder(expected, views, sweepMs) {
 /** One start of the program until every kind is in state (and, if asked, its copy saved). */
 async function measure(env, config, label, sizes, waitForCopies) {
   return withProgram({ env, timeoutMs: TIMEOUT_MS, cores: clientCores() }, async (program) => {
-    await program.evaluate(installRecorder, sizes, KIND_VIEW, SWEEP_MS);
+    await program.evaluate(installRecorder, sizes, KIND_VIEW, SWEEP_MS, FIND_MS);
     await program.evaluate(() => window.__zibLoadBench.done);
     if (waitForCopies)
       for (const kind of KINDS)
@@ -85,7 +103,7 @@ async function measure(env, config, label, sizes, waitForCopies) {
           `the saved copy of ${kind}`,
           TIMEOUT_MS,
         );
-    const { installedAt, at, early, longest } = await program.evaluate(() =>
+    const { installedAt, at, early, longest, p99 } = await program.evaluate(() =>
       window.__zibLoadBench.finish(),
     );
     const processes = await webkitChildren(await program.pids());
@@ -98,6 +116,7 @@ async function measure(env, config, label, sizes, waitForCopies) {
         series: ms("series"),
         all: Math.round(Math.max(at.live, at.movies, at.series)),
         longestTask: Math.round(longest),
+        gapP99: Math.round(p99),
         webProcessPeakMB: await peakMB(processes.web),
         networkProcessPeakMB: await peakMB(processes.network),
       },
@@ -131,6 +150,7 @@ async function benchSize(sizes) {
         "until the kind is in state)",
     );
     console.table([first.row, restart.row]);
+    console.log(goalsLine(first.row, restart.row));
     console.log(
       `The recorder starts with the application root (at ${first.installedAt} and ` +
         `${restart.installedAt} ms); a kind already in state by then shows that time, marked ≤.\n` +
@@ -143,6 +163,21 @@ async function benchSize(sizes) {
     await provider.close();
     await rm(dirs.root, { recursive: true, force: true });
   }
+}
+
+// The goals hold for the full size, on two cores.
+const GOALS = { firstLoad: 8000, restart: 3000, restartMoonshot: 2000, task: 50, webMB: 1500 };
+
+function goalsLine(first, restart) {
+  const against = (value, goal) => `${value} (goal ${goal}: ${value <= goal ? "met" : "missed"})`;
+  const task = Math.max(first.longestTask, restart.longestTask);
+  const web = Math.max(first.webProcessPeakMB, restart.webProcessPeakMB);
+  return (
+    `Against the goals: first load ${against(first.all, GOALS.firstLoad)} ms, restart ` +
+    `${against(restart.all, GOALS.restart)} ms (moonshot ${GOALS.restartMoonshot}), longest ` +
+    `task ${against(task, GOALS.task)} ms (gap p99 ${first.gapP99} / ${restart.gapP99} ms), ` +
+    `web process peak ${against(web, GOALS.webMB)} MB`
+  );
 }
 
 /** The program's half of the benchmark, at each of the given sizes; skipped if not built. */

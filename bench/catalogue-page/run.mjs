@@ -19,6 +19,7 @@ import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.m
 import { startProvider } from "../../tools/provider/index.js";
 import { warmProvider } from "../lib/warmProvider.mjs";
 import { benchProgram, MENU, viewShown } from "./program.mjs";
+import { clientCores } from "../lib/cores.mjs";
 
 const movies = Number(process.argv[2] ?? 150_000);
 const live = Number(process.argv[3] ?? 60_000);
@@ -66,6 +67,7 @@ function installProbes() {
 async function inChromium() {
   const server = await serveFolder(webDist);
   const browser = await launchBrowser({
+    cores: clientCores(),
     locale: "en-GB",
     args: ["--window-size=1920,1080"],
   });

@@ -8,6 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { runInChromium } from "../lib/chromiumBench.mjs";
 import { bundle } from "../lib/pageBench.mjs";
+import { clientCores } from "../lib/cores.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dir = await mkdtemp(join(tmpdir(), "zib-bench-film-"));
@@ -33,7 +34,7 @@ async function inProgram() {
   );
   const { dirs, env } = await isolatedRun();
   try {
-    return await withProgram({ env, timeoutMs: 600_000 }, (program) =>
+    return await withProgram({ cores: clientCores(), env, timeoutMs: 600_000 }, (program) =>
       program.evaluate(async (code) => {
         const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
         const bench = await import(url);

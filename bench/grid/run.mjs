@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { launchBrowser } from "../../tests/e2e/lib/browser.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { buildNavFixture } from "../../tests/e2e/fixtures/nav/build.mjs";
+import { clientCores } from "../lib/cores.mjs";
 
 const count = Number(process.argv[2] ?? 150_000);
 const presses = Number(process.argv[3] ?? 300);
@@ -16,6 +17,7 @@ const out = await mkdtemp(join(tmpdir(), "zib-bench-grid-"));
 await buildNavFixture(out);
 const server = await serveFolder(out);
 const browser = await launchBrowser({
+  cores: clientCores(),
   locale: "en-GB",
   args: ["--window-size=1920,1080"],
 });

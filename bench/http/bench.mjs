@@ -6,6 +6,7 @@
 import { createServer } from "node:http";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { clientCores } from "../lib/cores.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "../..");
@@ -76,7 +77,7 @@ function measure(address, how) {
   });
 }
 
-const program = await startProgram({ timeoutMs: 300000 });
+const program = await startProgram({ cores: clientCores(), timeoutMs: 300000 });
 try {
   await program.evaluate(
     (src) => {

@@ -3,10 +3,12 @@
 // error) on `window`.
 import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
+import { clientCores } from "./cores.mjs";
 import { writeBenchPage } from "./pageBench.mjs";
 
-/** A tab, on the served folder's `path` when given; `close()` ends browser and server. */
-export async function openChromiumPage(pageDir, { cores, path } = {}) {
+/** A tab, on the served folder's `path` when given; `close()` ends browser and server. The
+ * browser is pinned as the goals assume unless `cores` names others. */
+export async function openChromiumPage(pageDir, { cores = clientCores(), path } = {}) {
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(pageDir);

@@ -2,6 +2,7 @@
 // Null when the program is not built.
 import { access, constants, rm } from "node:fs/promises";
 import { bundle } from "./pageBench.mjs";
+import { clientCores } from "./cores.mjs";
 
 /** Whether the program is built; says so once when it is not, for a bench to skip its half. */
 export async function programBuilt() {
@@ -26,7 +27,7 @@ export async function runBundleInProgram(entry, run, format) {
   const code = await bundle(entry, "browser");
   const { dirs, env } = await isolatedRun();
   try {
-    return await withProgram({ env, timeoutMs: 600_000 }, (program) =>
+    return await withProgram({ cores: clientCores(), env, timeoutMs: 600_000 }, (program) =>
       program.evaluate(
         async ([code, run, format]) => {
           const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));

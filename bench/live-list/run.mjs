@@ -15,6 +15,7 @@ import {
   nodeFetch,
 } from "../../tests/e2e/fixtures/subscriptions/providerBridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
+import { clientCores } from "../lib/cores.mjs";
 
 const channels = Number(process.argv[2] ?? 60_000);
 const PROFILE = "0d5e7c1a-2b3c-4d5e-8f90-a1b2c3d4e5f6";
@@ -36,6 +37,7 @@ const provider = await startProvider({ live: channels, movies: 5, series: 2 });
 provider.setFaults({ delay: 80, actions: ["get_short_epg"] });
 const server = await serveFolder(webDist);
 const browser = await launchBrowser({
+  cores: clientCores(),
   locale: "en-GB",
   args: ["--window-size=1920,1080"],
 });

@@ -15,6 +15,7 @@ import {
 } from "../../tests/e2e/fixtures/subscriptions/providerBridge.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+import { clientCores } from "../lib/cores.mjs";
 
 const channels = Number(process.argv[2] ?? 60_000);
 const PROFILE = "3c1d2e4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f";
@@ -32,7 +33,7 @@ function summary(values) {
 const media = createMedia({ dir: await mediaFixtures() });
 const provider = await startProvider({ media, live: channels, movies: 5, series: 2 });
 const server = await serveFolder(webDist);
-const browser = await launchBrowser({ locale: "en-GB" });
+const browser = await launchBrowser({ cores: clientCores(), locale: "en-GB" });
 
 // The channels whose guide the page asked for.
 const guides = [];

@@ -9,6 +9,7 @@ import { buildTestPage } from "../../tests/e2e/lib/page-build.mjs";
 import { serveFolder } from "../../tests/e2e/lib/static-server.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
+import { clientCores } from "../lib/cores.mjs";
 
 const GOAL_MS = 16;
 // Frames are timed between animation frames, so one display period (16.7 ms at 60 Hz) is
@@ -23,7 +24,7 @@ const [dir, outDir] = await Promise.all([
 const media = createMedia({ dir, cors: true });
 const provider = await startProvider({ media, live: 1, movies: 2, series: 1 });
 const server = await serveFolder(outDir);
-const browser = await launchBrowser({ locale: "en-US" });
+const browser = await launchBrowser({ cores: clientCores(), locale: "en-US" });
 
 /** Watches frames and redraws of the clock from now on. */
 function watch() {

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { bundle, writeBenchPage } from "../lib/pageBench.mjs";
+import { clientCores } from "../lib/cores.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const count = Number(process.argv[2] ?? 150_000);
@@ -22,7 +23,7 @@ try {
   const { launchBrowser } = await import("../../tests/e2e/lib/browser.mjs");
   const { serveFolder } = await import("../../tests/e2e/lib/static-server.mjs");
   const server = await serveFolder(page);
-  const browser = await launchBrowser({ locale: "fr-FR" });
+  const browser = await launchBrowser({ cores: clientCores(), locale: "fr-FR" });
   try {
     const tab = await browser.newPage();
     await tab.goto(`${server.url}?count=${count}`);

@@ -115,22 +115,54 @@ export function xdgEnv(dirs) {
   };
 }
 
-async function webdriver(base, method, path, body, timeoutMs) {
-  const response = await fetch(base + path, {
-    method,
-    headers: body === undefined ? {} : { "content-type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(timeoutMs),
-  });
-  const text = await response.text();
-  const data = text ? JSON.parse(text) : {};
-  if (!response.ok) {
-    const error = data.value ?? {};
-    throw new Error(
-      `WebDriver ${method} ${path}: ${error.error ?? response.status} ${error.message ?? ""}`,
+// Over node:http, not fetch: fetch gives up on any answer that takes over 300 s to start,
+// whatever time-out the caller asked for.
+function webdriver(base, method, path, body, timeoutMs) {
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((resolveCall, rejectCall) => {
+    let timer;
+    const resolve = (value) => {
+      clearTimeout(timer);
+      resolveCall(value);
+    };
+    const reject = (error) => {
+      clearTimeout(timer);
+      rejectCall(error);
+    };
+    const req = httpRequest(
+      base + path,
+      {
+        method,
+        headers: payload === undefined ? {} : { "content-type": "application/json" },
+      },
+      (res) => {
+        const chunks = [];
+        res.on("data", (c) => chunks.push(c));
+        res.on("error", reject);
+        res.on("end", () => {
+          try {
+            const text = Buffer.concat(chunks).toString("utf8");
+            const data = text ? JSON.parse(text) : {};
+            if (res.statusCode < 200 || res.statusCode > 299) {
+              const error = data.value ?? {};
+              throw new Error(
+                `WebDriver ${method} ${path}: ${error.error ?? res.statusCode} ${error.message ?? ""}`,
+              );
+            }
+            resolve(data.value);
+          } catch (error) {
+            reject(error);
+          }
+        });
+      },
     );
-  }
-  return data.value;
+    timer = setTimeout(
+      () => req.destroy(new Error(`WebDriver ${method} ${path}: no answer in ${timeoutMs} ms`)),
+      timeoutMs,
+    );
+    req.on("error", reject);
+    req.end(payload);
+  });
 }
 
 function pageRequest(port, path, { method = "GET", host, headers = {} } = {}) {
