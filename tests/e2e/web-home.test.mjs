@@ -148,6 +148,43 @@ describe("home screen", () => {
     assert.deepEqual(errors, []);
   });
 
+  test("scrolled, no card's rating shows through under the clock", async () => {
+    const marks = "[data-home-scroll] [data-mark=rating]";
+    await page.waitForSelector(marks);
+    const steps = await page.$eval("[data-home-scroll]", (e) => Math.floor(e.scrollHeight / 24));
+    let seen = 0;
+    for (let i = 1; i <= steps; i++) {
+      const clip = await page.evaluate(
+        ([top, marks]) => {
+          document.querySelector("[data-home-scroll]").scrollTop = top;
+          const clock = document.querySelector("[data-home-scroll] > span.fixed");
+          const box = clock.getBoundingClientRect();
+          const under = [...document.querySelectorAll(marks)].some((m) => {
+            const r = m.getBoundingClientRect();
+            return (
+              r.right > box.left && r.left < box.right && r.bottom > box.top && r.top < box.bottom
+            );
+          });
+          return under ? { x: box.left, y: box.top, width: box.width, height: box.height } : null;
+        },
+        [i * 24, marks],
+      );
+      if (!clip) continue;
+      seen++;
+      // The band under the clock fades in: past its transition, a rating must not change a pixel.
+      await page.waitForTimeout(300);
+      const shown = await page.screenshot({ clip });
+      const hide = await page.addStyleTag({
+        content: `${marks} { visibility: hidden !important }`,
+      });
+      const hidden = await page.screenshot({ clip });
+      await hide.evaluate((style) => style.remove());
+      assert.ok(shown.equals(hidden), `a rating shows under the clock at ${i * 24} px`);
+    }
+    assert.ok(seen > 0, "some rating passes under the clock");
+    await page.$eval("[data-home-scroll]", (e) => (e.scrollTop = 0));
+  });
+
   test("the hero follows a history card after 500 ms, not after 300 ms", async () => {
     const list = (await films(page)).filter((f) => f.tmdb !== undefined);
     await watch(
