@@ -49,8 +49,9 @@ export default {
       },
       borderColor: { DEFAULT: "hsl(var(--border))" },
       fontFamily: {
-        sans: ["Inter", "system-ui", "sans-serif"],
-        display: ["Space Grotesk", "system-ui", "sans-serif"],
+        // Japanese, Chinese and Korean glyphs come from the system's Noto CJK (scripts/setup).
+        sans: ["Inter", "Noto Sans CJK JP", "system-ui", "sans-serif"],
+        display: ["Space Grotesk", "Noto Sans CJK JP", "system-ui", "sans-serif"],
       },
       borderRadius: { lg: ".5rem", md: ".375rem", sm: ".2rem" },
     },

@@ -351,6 +351,24 @@ describe("episodes page", () => {
     const chips = await page.$$("[data-season]");
     await press("ArrowRight");
     await waitFor(async () => /data-episode-id/.test(await focused()));
+    // The focused tile's ring, outside its box by the outline and its gap, is not clipped.
+    const ring = await page.evaluate(() => {
+      const tile = document.activeElement;
+      const style = getComputedStyle(tile);
+      const out = parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+      const box = tile.getBoundingClientRect();
+      const clip = tile.closest("[data-episode-row]").getBoundingClientRect();
+      return {
+        out,
+        left: box.left - out - clip.left,
+        top: box.top - out - clip.top,
+        right: clip.right - (box.right + out),
+        bottom: clip.bottom - (box.bottom + out),
+      };
+    });
+    assert.ok(ring.out > 0, "the tile shows a ring");
+    for (const side of ["left", "top", "right", "bottom"])
+      assert.ok(ring[side] >= -0.5, `the ring is cut on the ${side} by ${-ring[side]} px`);
     await press("ArrowUp");
     await waitFor(async () => /data-season/.test(await focused()));
     const first = await pressed();

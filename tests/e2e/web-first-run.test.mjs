@@ -107,6 +107,16 @@ test("the guide leads a fresh profile to a tested subscription and its catalogue
   assert.equal(await step(page), "app");
   await page.click('[data-quick-locale="en"]');
   await page.waitForSelector('[data-quick-step="source"]', WAIT);
+  // A card focused by the remote turns into a block of ink: its title must not be ink too.
+  for (const card of ["[data-quick-join]", "[data-quick-new]"]) {
+    await page.keyboard.press("Shift");
+    await page.focus(card);
+    const look = await page.$eval(card, (e) => ({
+      fill: getComputedStyle(e).backgroundColor,
+      title: getComputedStyle(e.querySelector(":scope > span")).color,
+    }));
+    assert.notEqual(look.title, look.fill, `${card}: the title is drawn in its fill's colour`);
+  }
   await page.click("[data-quick-new]");
   await page.click("[data-subscriptions] [data-profile-add]");
   await page.waitForSelector("[data-profile-url]", WAIT);

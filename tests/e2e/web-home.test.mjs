@@ -148,6 +148,61 @@ describe("home screen", () => {
     assert.deepEqual(errors, []);
   });
 
+  test("scrolled, no card's rating shows through under the clock", async () => {
+    // The ratings ("★ 7") in the cards' corners, marked for the style that hides them.
+    const mark = () =>
+      page.evaluate(() => {
+        const ratings = [...document.querySelectorAll("[data-home-scroll] span")].filter(
+          (s) => s.childElementCount === 0 && s.textContent.startsWith("★"),
+        );
+        for (const r of ratings) r.setAttribute("data-test-rating", "");
+        return ratings.length;
+      });
+    // Full-screen wide, so that a shelf's last card ends under the clock, and low, so that
+    // the shelves scroll up past it.
+    await page.setViewportSize({ width: 1920, height: 520 });
+    await waitFor(mark);
+    const steps = await page.$eval("[data-home-scroll]", (e) => Math.floor(e.scrollHeight / 24));
+    let seen = 0;
+    for (let i = 1; i <= steps; i++) {
+      await mark();
+      const clip = await page.evaluate((top) => {
+        document.querySelector("[data-home-scroll]").scrollTop = top;
+        const clock = document.querySelector("[data-home-scroll] > span.fixed");
+        const box = clock.getBoundingClientRect();
+        const under = [...document.querySelectorAll("[data-test-rating]")].some((m) => {
+          const r = m.getBoundingClientRect();
+          return (
+            r.right > box.left && r.left < box.right && r.bottom > box.top && r.top < box.bottom
+          );
+        });
+        return under ? { x: box.left, y: box.top, width: box.width, height: box.height } : null;
+      }, i * 24);
+      if (!clip) continue;
+      seen++;
+      // The band under the clock fades in: past its transition, a rating must not change a pixel.
+      await page.waitForTimeout(300);
+      const shown = await page.screenshot({ clip });
+      const hide = await page.addStyleTag({
+        content: "[data-test-rating] { visibility: hidden !important }",
+      });
+      const hidden = await page.screenshot({ clip });
+      await hide.evaluate((style) => style.remove());
+      assert.ok(shown.equals(hidden), `a rating shows under the clock at ${i * 24} px`);
+    }
+    const where = await page.evaluate(() => ({
+      clock: document.querySelector("[data-home-scroll] > span.fixed").getBoundingClientRect(),
+      right: Math.max(
+        ...[...document.querySelectorAll("[data-test-rating]")].map(
+          (m) => m.getBoundingClientRect().right,
+        ),
+      ),
+    }));
+    assert.ok(seen > 0, `no rating passes under the clock: ${JSON.stringify(where)}`);
+    await page.$eval("[data-home-scroll]", (e) => (e.scrollTop = 0));
+    await page.setViewportSize({ width: 1400, height: 900 });
+  });
+
   test("the hero follows a history card after 500 ms, not after 300 ms", async () => {
     const list = (await films(page)).filter((f) => f.tmdb !== undefined);
     await watch(

@@ -200,6 +200,42 @@ test("the live list shows the decoded programmes of other days' guides", async (
   }
 });
 
+test("with the side menu over the live view the list keeps its share of the width", async () => {
+  // Still in the live view of the test before, on one of its rows.
+  await page.locator("[data-live-list] [data-catalog-index]").first().focus();
+  // A long title in the info panel, as the provider's next programmes have them.
+  await page.evaluate(() => {
+    const list = document.querySelector("[data-now-next]");
+    const line = document.createElement("p");
+    line.className = "truncate text-sm";
+    line.textContent = "09:45 Series - GR: Ο τελευταίος Ταξίδι - Saison 1 Épisode 12 ".repeat(3);
+    list.append(line);
+  });
+  // Left to the categories, Left again to the menu.
+  await until(async () => {
+    await press("ArrowLeft");
+    return (await page.$('.tv-workspace[data-panel="menu"]')) ? true : null;
+  }, "the side menu");
+  const widths = await page.evaluate(() => {
+    const pane = document.querySelector("[data-live-pane]");
+    const [list, info] = [...pane.children];
+    return {
+      list: list.getBoundingClientRect().width,
+      info: info.getBoundingClientRect().width,
+      name: document
+        .querySelector("[data-live-list] [data-catalog-index] .truncate")
+        .getBoundingClientRect().width,
+    };
+  });
+  const share = widths.list / (widths.list + widths.info);
+  assert.ok(share > 0.44, `the list has ${Math.round(share * 100)} % of the width`);
+  assert.ok(widths.name > 150, `a channel name has ${Math.round(widths.name)} px`);
+  await until(async () => {
+    await press("ArrowRight");
+    return (await page.$("[data-live-list] [data-catalog-index]:focus")) ? true : null;
+  }, "back in the list");
+});
+
 test("the replay dialog opens on today, changes days and plays a recording", async () => {
   await openView("Replay");
   await press("Enter");
@@ -210,6 +246,17 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
   await press("ArrowRight");
   assert.equal(await day.textContent(), "Today");
   await page.locator('dialog[open] [aria-selected="true"]').waitFor();
+  // Rows with a long title stay inside the dialog, the title cut instead.
+  const overflow = await page.evaluate(() => {
+    const dialog = document.querySelector("dialog[open]");
+    const row = document.querySelector("dialog[open] [data-replay-row]");
+    row.querySelector(".truncate").textContent = "Le Grand Débat [VOST] ".repeat(12);
+    const edge = dialog.getBoundingClientRect().right;
+    return [...dialog.querySelectorAll("[data-replay-row]")].map(
+      (r) => r.getBoundingClientRect().right - edge,
+    );
+  });
+  assert.ok(Math.max(...overflow) <= 0, `rows overflow the dialog by ${Math.max(...overflow)} px`);
   const chosen = await page.locator('dialog[open] [aria-selected="true"]').textContent();
   const asked = provider.timeshifts.length;
   await press("Enter");

@@ -394,3 +394,86 @@ describe("avatars", () => {
     assert.match(inlined[1], /#zav-robot-sky/);
   });
 });
+
+describe("screen pieces", () => {
+  let pieces;
+  let piecesServer;
+  let piecesPage;
+  before(async () => {
+    pieces = await buildFixture("panels");
+    piecesServer = await serveFolder(pieces);
+    piecesPage = await browser.newPage();
+    await piecesPage.setViewportSize({ width: 1920, height: 1080 });
+    await piecesPage.goto(piecesServer.url);
+    await piecesPage.waitForSelector("[data-now-next]");
+    await piecesPage.evaluate(() => document.fonts.ready);
+  });
+  after(async () => {
+    await piecesPage?.close();
+    await piecesServer?.close();
+    if (pieces) await rm(pieces, { recursive: true, force: true });
+  });
+
+  test("the live info panel's lines never overlap in a short column", async () => {
+    const boxes = await piecesPage.evaluate(() => {
+      const section = document.querySelector("[data-now-next]");
+      const items = [...section.children].flatMap((child) =>
+        child.matches("[data-now-title]") ? [...child.children] : [child],
+      );
+      return {
+        section: section.getBoundingClientRect().toJSON(),
+        items: items
+          .filter((e) => getComputedStyle(e).visibility !== "hidden")
+          .map((e) => ({ text: e.textContent.slice(0, 30), ...e.getBoundingClientRect().toJSON() }))
+          // What the column cuts off below it is not drawn over anything.
+          .filter((r) => r.height > 0 && r.top < section.getBoundingClientRect().bottom),
+      };
+    });
+    assert.ok(
+      boxes.items.some((r) => r.text.startsWith("Already started")),
+      "the card shows",
+    );
+    for (let i = 1; i < boxes.items.length; i++) {
+      const [above, below] = [boxes.items[i - 1], boxes.items[i]];
+      assert.ok(above.bottom <= below.top + 0.5, `"${above.text}" runs into "${below.text}"`);
+    }
+    assert.ok(
+      boxes.items.some((r) => r.text.startsWith("Today")),
+      "the guide button shows",
+    );
+  });
+
+  test("Japanese, Chinese and Korean titles show their glyphs, not boxes", async () => {
+    // Each character drawn alone in the page's font, against a character no font has.
+    const drawn = await piecesPage.evaluate(() => {
+      const font = `48px ${getComputedStyle(document.querySelector("[data-cjk]")).fontFamily}`;
+      const draw = (text) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = 64;
+        canvas.height = 64;
+        const context = canvas.getContext("2d");
+        context.font = font;
+        context.fillStyle = "#fff";
+        context.fillText(text, 4, 52);
+        const pixels = context.getImageData(0, 0, 64, 64).data;
+        let ink = 0;
+        let sum = 0;
+        for (let i = 3; i < pixels.length; i += 4) {
+          if (pixels[i] > 0) ink++;
+          sum = (sum * 31 + pixels[i]) % 1_000_000_007;
+        }
+        return { ink, sum };
+      };
+      const box = draw("\u{10FFFD}");
+      const text = document.querySelector("[data-cjk]").textContent.replace(/\s/g, "");
+      return { box, glyphs: [...text].map((c) => ({ c, ...draw(c) })) };
+    });
+    const shapes = new Set(drawn.glyphs.map((g) => g.sum));
+    for (const g of drawn.glyphs) {
+      assert.ok(g.ink > 0, `${g.c} draws nothing`);
+      assert.notEqual(g.sum, drawn.box.sum, `${g.c} is drawn as the missing-glyph box`);
+    }
+    assert.ok(shapes.size >= drawn.glyphs.length - 2, "the characters are drawn alike");
+    await piecesPage.locator("[data-cjk]").screenshot({ path: join(artifacts, "cjk.png") });
+  });
+});

@@ -102,6 +102,16 @@ describe("the film view", () => {
       await page.evaluate(() => document.activeElement?.hasAttribute("data-player-progress")),
       true,
     );
+    // Focused, the seek bar shows its thick track and dot, filled up to the position.
+    const seek = await page.$eval("[data-player-progress]", (bar) => {
+      const style = getComputedStyle(bar);
+      return {
+        track: style.getPropertyValue("--seek-track").trim(),
+        at: Number(style.getPropertyValue("--seek")),
+      };
+    });
+    assert.equal(parseFloat(seek.track), 0.5625);
+    assert.ok(seek.at > 0.8 && seek.at <= 1, `filled to ${seek.at}`);
   });
 
   test("Back twice within 2.5 s closes; after 3 s the hint shows again", async () => {

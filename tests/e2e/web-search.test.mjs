@@ -124,6 +124,16 @@ test("typing, results after the pause, chips, filters, no results and remote mov
   await page.keyboard.press("e");
   await page.waitForSelector("[data-search-results] section");
   assert.ok(Date.now() - typed >= 240, "results wait for the pause in typing");
+  // One caret: the one the field draws while the keyboard row types, not the web view's too.
+  const carets = await page.$eval("[data-search-field]", (field) => {
+    field.focus();
+    return {
+      native: getComputedStyle(field).caretColor,
+      drawn: field.parentElement.querySelectorAll(".search-caret").length,
+    };
+  });
+  assert.deepEqual(carets, { native: "rgba(0, 0, 0, 0)", drawn: 1 });
+  await page.focus("[data-search-key='0']");
   assert.deepEqual(await shelves(), ["Channels", "Films", "Series"]);
   const all = await chipCounts();
   assert.equal(Number(all.all), Number(all.live) + Number(all.movies) + Number(all.series));

@@ -159,6 +159,27 @@ export function groupSeriesVersions<S extends SeriesShape>(
   return run.result();
 }
 
+/** The groups already computed for this exact pair of lists; never computes them. */
+export function cachedMovieVersionGroups<M extends MovieShape>(
+  films: readonly M[],
+  categories: readonly CategoryShape[],
+): MovieVersionGroups<M> | undefined {
+  const hit = movieCache.get(films);
+  return hit && hit.categories === categories
+    ? (hit.groups as unknown as MovieVersionGroups<M>)
+    : undefined;
+}
+
+export function cachedSeriesVersionGroups<S extends SeriesShape>(
+  list: readonly S[],
+  categories: readonly CategoryShape[],
+): SeriesVersionGroups<S> | undefined {
+  const hit = seriesCache.get(list);
+  return hit && hit.categories === categories
+    ? (hit.groups as unknown as SeriesVersionGroups<S>)
+    : undefined;
+}
+
 /** Puts groups computed elsewhere (the catalogue worker) into the cache for this exact pair of lists. */
 export function installMovieVersionGroups<M extends MovieShape>(
   films: readonly M[],

@@ -85,13 +85,25 @@ describe("the viewer editor", () => {
     expect(find("main")).toMatchObject({ avatar: "aviatrice", avatarAt: NOW });
   });
 
-  it("suggests from the matching rows when the kids flag changes, and back", () => {
-    a.saveViewer(viewer("n-a", { avatar: "pirate" }));
+  it("keeps a picture of the viewer's own when the kids flag changes", () => {
+    a.saveViewer(viewer("n-a", { avatar: "pirate", avatarAt: 77 }));
     edit(find("n-a"));
+    fireEvent.click(document.querySelector("[data-viewer-kids]")!);
+    expect(shown()).toBe("pirate");
+    fireEvent.click(save());
+    expect(find("n-a")).toMatchObject({ avatar: "pirate", avatarAt: 77, kids: true });
+  });
+
+  it("suggests from the matching rows when the kids flag of an automatic picture changes", () => {
+    a.saveViewer(viewer("n-a"));
+    const automatic = find("n-a");
+    expect(automatic.avatar).toBeUndefined();
+    edit(automatic);
+    const before = shown();
     fireEvent.click(document.querySelector("[data-viewer-kids]")!);
     expect(avatarCatalogue.kids).toContain(shown());
     fireEvent.click(document.querySelector("[data-viewer-kids]")!);
-    expect(shown()).toBe("pirate");
+    expect(shown()).toBe(before);
   });
 
   it("shows the colour swatches only for the letter", () => {

@@ -10,7 +10,7 @@ import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { AvatarPicker } from "./AvatarPicker";
 import { avatarChoiceLabel, avatarTexts } from "./avatarTexts";
-import { avatarRowOf, letterAvatar, suggestAvatar, viewerAvatar } from "./avatars";
+import { avatarRowOf, isAvatarName, letterAvatar, suggestAvatar, viewerAvatar } from "./avatars";
 import { handleFieldArrowKeys } from "./fieldArrowKeys";
 import { cutViewerName } from "./normalizeViewers";
 import type { Viewer } from "./types";
@@ -42,10 +42,12 @@ export function ViewerEditor({ viewer, onClose }: ViewerEditorProps) {
   const colourId = useId();
   const kidsHelpId = useId();
 
-  // Before a pick: the viewer's own picture while its kids flag is unchanged, else a suggestion.
+  // Before a pick: the viewer's own picture, which a change of the kids flag never replaces;
+  // a suggestion for a new viewer, or for one whose automatic picture follows the flag.
+  const ownPicture = viewer.avatar === letterAvatar || isAvatarName(viewer.avatar);
   const choice =
     picked ??
-    (existing && kids === viewer.kids
+    (existing && (kids === viewer.kids || ownPicture)
       ? (viewerAvatar(viewer, viewers) ?? letterAvatar)
       : suggestAvatar(viewers, kids, viewer.id));
   const draft: Viewer = { ...viewer, name, color, kids };

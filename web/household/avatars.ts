@@ -33,7 +33,7 @@ export const legacyAvatarNames: readonly string[] = [
   "ghost",
 ];
 
-function isAvatarName(name: unknown): name is string {
+export function isAvatarName(name: unknown): name is string {
   return typeof name === "string" && NAMES.has(name);
 }
 

@@ -18,12 +18,18 @@ function Card(props: {
     <Button
       type="button"
       variant="outline"
-      className="h-auto flex-col items-start gap-3 whitespace-normal p-6 text-left"
+      className="group h-auto flex-col items-start gap-3 whitespace-normal p-6 text-left"
       onClick={onClick}
       {...data}
     >
       {icon}
-      <span className="text-xl font-semibold text-ink">{title}</span>
+      {/* The title keeps the ink colour over the outline, and the focus colour on the fill. */}
+      <span
+        data-card-title=""
+        className="text-xl font-semibold text-ink group-focus-visible:text-on-focus"
+      >
+        {title}
+      </span>
       <span className="text-base font-normal">{text}</span>
     </Button>
   );

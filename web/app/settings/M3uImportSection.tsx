@@ -115,7 +115,20 @@ export function M3uImportSection() {
               className="min-w-0 flex-1"
               value={address}
               onChange={(event) => setAddress(event.currentTarget.value)}
-              onKeyDown={handleFieldArrowKeys}
+              onKeyDown={(event) => {
+                handleFieldArrowKeys(event);
+                const field = event.currentTarget;
+                // Right past the end of the address goes on to "Load".
+                const atEnd =
+                  field.selectionStart === field.value.length &&
+                  field.selectionEnd === field.value.length;
+                if (event.key !== "ArrowRight" || !atEnd) return;
+                const load = field.form?.querySelector<HTMLElement>('button[type="submit"]');
+                if (!load) return;
+                event.preventDefault();
+                event.stopPropagation();
+                load.focus();
+              }}
             />
             <Button type="submit">
               <Link aria-hidden="true" className="h-5 w-5" />

@@ -142,6 +142,19 @@ describe("M3U address", () => {
     settingsCategoryStore.setState({ category: "advanced" });
   });
 
+  it("leaves the field for Load with Right at the end of the text only", () => {
+    render(<SettingsPage />);
+    const field = screen.getByRole<HTMLInputElement>("textbox", { name: "M3U playlist address" });
+    fireEvent.change(field, { target: { value: "http://p.test/a.m3u" } });
+    field.focus();
+    field.setSelectionRange(3, 3);
+    fireEvent.keyDown(field, { key: "ArrowRight" });
+    expect(document.activeElement).toBe(field);
+    field.setSelectionRange(field.value.length, field.value.length);
+    fireEvent.keyDown(field, { key: "ArrowRight" });
+    expect(document.activeElement?.textContent).toBe("Load");
+  });
+
   it("refuses an address that is not http or https", () => {
     render(<SettingsPage />);
     submit("ftp://lists.test/a.m3u");

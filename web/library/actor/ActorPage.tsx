@@ -10,7 +10,6 @@ import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import type { Movie, Series } from "../../catalog/types";
-import { groupMovieVersions } from "../../catalog/versionGroups";
 import { actorSearchJob, actorTitlesByYear } from "../../catalog/worker/actorSearch";
 import { runActorSearch } from "../../catalog/worker/runActorSearch";
 import { isAdultItem } from "../../household/parentalFilter";
@@ -18,13 +17,14 @@ import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { MovieDetail } from "../film/MovieDetail";
+import { useMovieGroupsSoon } from "../film/filmChoices";
 import { rememberedCasts } from "../metadata/artMemo";
 import { tmdbPerson } from "../metadata/tmdbLookups";
 import { useCataloguesReady } from "../metadata/useCataloguesReady";
 import type { CastMember, TmdbPerson } from "../metadata/tmdbTypes";
 import { useContentFilter } from "../search/searchHooks";
 import { SeriesDetail } from "../series/SeriesDetail";
-import { useSeriesGroups } from "../series/seriesGroups";
+import { useSeriesGroupsSoon } from "../series/seriesGroups";
 import {
   catalogueYear,
   collapseActorTitles,
@@ -132,15 +132,6 @@ function useCreditedTitles(
     : undefined;
 }
 
-function useMovieGroupsOfCatalogue() {
-  const movies = appStore((s) => s.movies);
-  const categories = appStore((s) => s.movieCategories);
-  return useMemo(
-    () => (movies.length > 0 ? groupMovieVersions(movies, categories) : null),
-    [movies, categories],
-  );
-}
-
 function posterOf(item: ActorTitle): PosterFields {
   const series = isSeriesTitle(item);
   const year = catalogueYear(item);
@@ -165,10 +156,12 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
   const found = byName ? named : credited;
 
   const filter = useContentFilter();
-  const movieGroups = useMovieGroupsOfCatalogue();
-  const seriesGroups = useSeriesGroups();
+  // The page's frame shows at once; the titles follow once a long catalogue is grouped.
+  const movieGroups = useMovieGroupsSoon();
+  const seriesGroups = useSeriesGroupsSoon();
+  const grouping = (films.length > 0 && !movieGroups) || (series.length > 0 && !seriesGroups);
   const rows = useMemo(() => {
-    if (!found) return undefined;
+    if (!found || grouping) return undefined;
     const state = appStore.getState();
     const shown = visibleTitles(found, {
       outMovies: filter.out.movies,
@@ -176,7 +169,7 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
       isAdult: (kind, item) => isAdultItem(kind, item, state),
     });
     return collapseActorTitles(shown, movieGroups, seriesGroups);
-  }, [found, filter, movieGroups, seriesGroups]);
+  }, [found, grouping, filter, movieGroups, seriesGroups]);
 
   const [open, setOpen] = useState<ActorTitle | null>(null);
   const pageRef = useRef<HTMLDivElement>(null);

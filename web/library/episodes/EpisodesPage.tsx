@@ -369,7 +369,11 @@ export function EpisodesPage(props: EpisodesPageProps) {
         ) : null}
         <div
           ref={row}
-          className={cn("flex gap-4 py-2", touch ? "overflow-x-auto" : "overflow-hidden")}
+          // Padded by more than the focus ring's reach, so that the clip never cuts it.
+          className={cn(
+            "-mx-2 flex gap-4 px-2 py-2",
+            touch ? "overflow-x-auto" : "overflow-hidden",
+          )}
           data-episode-row
         >
           {episodes.map((episode, index) => (

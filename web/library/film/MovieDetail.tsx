@@ -39,7 +39,7 @@ import {
   remembersChoice,
   shownVersions,
   startFilm,
-  useMovieGroups,
+  useMovieGroupsSoon,
   versionTags,
 } from "./filmChoices";
 
@@ -109,7 +109,8 @@ function FilmPage({
   );
   const tmdb = useTmdbDetails("movie", query, info !== undefined || source !== "xtream");
 
-  const groups = useMovieGroups();
+  // The page shows at once; its other versions join once a long catalogue is grouped.
+  const groups = useMovieGroupsSoon();
   const group = groupOf(groups, movie);
   const shown = useMemo(() => shownVersions(group, movie, entry, out), [group, movie, entry, out]);
   const chosen = chosenVersion(shown, group, movie, entry, pick, choiceState);

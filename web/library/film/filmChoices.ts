@@ -4,16 +4,19 @@ import { useMemo } from "react";
 import { setPlayer } from "../../app/state/actions";
 import { appStore, type AppData } from "../../app/state/store";
 import type { RememberedVersion } from "../../catalog/rememberedVersions";
-import type { Movie } from "../../catalog/types";
+import type { Category, Movie } from "../../catalog/types";
 import { movieEntryKey, chooseMovieVersion } from "../../catalog/versionChoice";
 import {
+  cachedMovieVersionGroups,
   groupMovieVersions,
+  groupMovieVersionsInSlices,
   type MovieVersion,
   type MovieVersionGroups,
   type VersionGroup,
 } from "../../catalog/versionGroups";
 import { versionTextsFor } from "../../catalog/versionLabels";
 import { startPlayback } from "../../player/controller";
+import { useVersionGroups, type GroupsSource } from "../metadata/useVersionGroups";
 import { resumeKey } from "../../player/resume";
 import type { ResumePosition } from "../../player/types";
 
@@ -28,6 +31,22 @@ export function useMovieGroups(enabled = true): MovieVersionGroups<Movie> | null
     () => (enabled ? groupMovieVersions(movies, categories) : null),
     [enabled, movies, categories],
   );
+}
+
+const MOVIE_GROUPS: GroupsSource<Movie, Category, MovieVersionGroups<Movie>> = {
+  cached: cachedMovieVersionGroups,
+  now: groupMovieVersions,
+  inSlices: groupMovieVersionsInSlices,
+};
+
+/**
+ * The same groups for a page that must show at once: null while a long list is grouped in
+ * slices after its first frame (empty lists count as not grouped).
+ */
+export function useMovieGroupsSoon(): MovieVersionGroups<Movie> | null {
+  const movies = appStore((s) => s.movies);
+  const categories = appStore((s) => s.movieCategories);
+  return useVersionGroups(MOVIE_GROUPS, movies.length > 0 ? movies : null, categories);
 }
 
 export function groupOf(

@@ -322,9 +322,11 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
         <h1 className="sr-only">{baseTexts(locale).nav.home}</h1>
         {!phone ? (
           <>
+            {/* Solid under the clock: a card scrolled up under it would show through. */}
             <div
               aria-hidden="true"
-              className={`pointer-events-none sticky top-0 z-10 -mb-16 h-16 bg-gradient-to-b from-black/80 to-transparent transition-opacity ${scrolled ? "opacity-100" : "opacity-0"}`}
+              data-home-band=""
+              className={`pointer-events-none sticky top-0 z-10 -mb-16 h-16 bg-gradient-to-b from-stage from-60% to-transparent transition-opacity ${scrolled ? "opacity-100" : "opacity-0"}`}
             />
             <Clock className="fixed right-8 top-4 z-20 text-sm text-ink-soft" />
           </>

@@ -1,7 +1,7 @@
 // A trailer inside the program: YouTube's privacy-enhanced player in a frame that never takes
 // the focus, driven through its message interface from a remote-control bar of our own.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { FastForward, Pause, Play, Rewind, X } from "lucide-react";
+import { FastForward, LoaderCircle, Pause, Play, Rewind, X } from "lucide-react";
 import { Button } from "../../app/components/Button";
 import { Modal } from "../../app/components/Modal";
 import { isPhone } from "../../app/display/deviceClasses";
@@ -60,7 +60,8 @@ export function TrailerPlayer({ url, onClose }: TrailerPlayerProps) {
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
   const [started, setStarted] = useState(false);
-  const [failed, setFailed] = useState(embed === null);
+  // Without a network the frame would only show the web view's blank error page.
+  const [failed, setFailed] = useState(() => embed === null || navigator.onLine === false);
   const [playing, setPlaying] = useState(true);
   const [shown, setShown] = useState(true);
   const [inputs, setInputs] = useState(0);
@@ -110,8 +111,13 @@ export function TrailerPlayer({ url, onClose }: TrailerPlayerProps) {
 
   useEffect(() => {
     if (started || failed) return;
-    const timer = window.setTimeout(() => setFailed(true), TRAILER_START_TIMEOUT_MS);
-    return () => clearTimeout(timer);
+    const fail = () => setFailed(true);
+    const timer = window.setTimeout(fail, TRAILER_START_TIMEOUT_MS);
+    window.addEventListener("offline", fail);
+    return () => {
+      clearTimeout(timer);
+      window.removeEventListener("offline", fail);
+    };
   }, [started, failed]);
 
   useEffect(() => {
@@ -202,9 +208,20 @@ export function TrailerPlayer({ url, onClose }: TrailerPlayerProps) {
             allow="autoplay; encrypted-media; picture-in-picture"
             referrerPolicy="strict-origin-when-cross-origin"
             onLoad={() => post(LISTENING_MESSAGE)}
-            className="pointer-events-none absolute inset-0 h-full w-full border-0"
+            className={`pointer-events-none absolute inset-0 h-full w-full border-0 ${started ? "" : "opacity-0"}`}
             data-trailer-frame
           />
+        ) : null}
+        {/* Until the player reports that it plays, the page stays black with a spinner: an
+            error page in the frame would be a blank white screen. */}
+        {embed && !failed && !started ? (
+          <div
+            data-trailer-waiting=""
+            aria-busy="true"
+            className="absolute inset-0 flex items-center justify-center"
+          >
+            <LoaderCircle aria-hidden="true" className="h-12 w-12 animate-spin text-ink-soft" />
+          </div>
         ) : null}
         {failed ? (
           <div

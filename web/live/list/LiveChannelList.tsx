@@ -613,7 +613,7 @@ export function LiveChannelList({
       className={
         phone
           ? "relative flex min-h-0 flex-1 flex-col gap-2"
-          : "relative grid min-h-0 flex-1 grid-cols-[46fr_54fr] gap-4"
+          : "relative grid min-h-0 flex-1 grid-cols-[minmax(0,46fr)_minmax(0,54fr)] gap-4"
       }
     >
       {phone ? (
@@ -644,8 +644,8 @@ export function LiveChannelList({
         </>
       ) : (
         <>
-          <div className="flex min-h-0 flex-col">{list}</div>
-          <div className="flex min-h-0 flex-col gap-3">
+          <div className="flex min-h-0 min-w-0 flex-col">{list}</div>
+          <div className="flex min-h-0 min-w-0 flex-col gap-3">
             {preview}
             {actionRow}
             {info}

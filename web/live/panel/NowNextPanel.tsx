@@ -48,10 +48,16 @@ export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPan
   const { running, next } = nowAndNext(events, now);
   const times = (p: Programme) =>
     `${formatTime(p.start_timestamp, locale)} – ${formatTime(p.stop_timestamp, locale)}`;
+  // Only the plot and then the next list give way when the column runs short: a line that
+  // shrank would be drawn over by the one below it. The running programme's lines are the
+  // section's own items (display: contents) so that its plot gives way before the list.
   return (
-    <section data-now-next="" className="flex min-h-0 flex-col gap-2 rounded-lg bg-surface-2 p-4">
+    <section
+      data-now-next=""
+      className="flex min-h-0 flex-col gap-2 overflow-hidden rounded-lg bg-surface-2 p-4"
+    >
       {channel && (
-        <h2 className="text-lg font-semibold">
+        <h2 className="shrink-0 text-lg font-semibold">
           {channel.num !== undefined && channel.num !== "" && (
             <span className="mr-2 tabular-nums text-ink-soft">{String(channel.num)}</span>
           )}
@@ -59,7 +65,7 @@ export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPan
         </h2>
       )}
       {running ? (
-        <div data-now-title="" className="flex min-h-0 flex-col gap-2">
+        <div data-now-title="" className="contents [&>*]:shrink-0">
           <p className="text-base font-semibold">{running.title}</p>
           <p className="text-sm text-ink-soft">
             {times(running)} ·{" "}
@@ -96,10 +102,13 @@ export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPan
           {running.description && <ShrinkingPlot text={running.description} />}
         </div>
       ) : (
-        channel && <p className="text-ink-soft">{baseTexts(locale).epg.noProgram}</p>
+        channel && <p className="shrink-0 text-ink-soft">{baseTexts(locale).epg.noProgram}</p>
       )}
       {next.length > 0 && (
-        <ul data-now-next-list="" className="flex flex-col gap-1 text-sm">
+        <ul
+          data-now-next-list=""
+          className="flex min-h-0 flex-col gap-1 overflow-hidden text-sm [&>*]:shrink-0"
+        >
           {next.map((p) => (
             <li key={`${p.start_timestamp}-${p.id}`} className="flex gap-2">
               <span className="tabular-nums text-ink-soft">
@@ -115,13 +124,13 @@ export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPan
           type="button"
           data-day-guide=""
           onClick={onGuide}
-          className="flex items-center gap-1 self-start rounded px-2 py-1 text-sm focus:bg-surface-3"
+          className="flex shrink-0 items-center gap-1 self-start rounded px-2 py-1 text-sm focus:bg-surface-3"
         >
           {texts.dayGuide}
           <ChevronRight aria-hidden="true" className="h-4 w-4" />
         </button>
       )}
-      <p role="status" className="mt-auto text-sm text-ink-soft">
+      <p role="status" className="mt-auto shrink-0 text-sm text-ink-soft">
         {hint}
       </p>
     </section>

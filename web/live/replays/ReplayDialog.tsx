@@ -161,7 +161,7 @@ function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps)
               {touch && at === firstComing && (
                 <h3 className="mt-2 text-sm text-ink-soft">{texts.replayComing}</h3>
               )}
-              <div className="flex items-center gap-2">
+              <div className="flex min-w-0 items-center gap-2">
                 <button
                   type="button"
                   role="option"
@@ -172,7 +172,8 @@ function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps)
                   aria-disabled={!active || undefined}
                   onClick={() => choose(p)}
                   className={cn(
-                    "flex flex-1 gap-3 rounded px-3 py-2 text-left",
+                    // min-w-0: a long title is cut, it does not widen the row past the dialog.
+                    "flex min-w-0 flex-1 gap-3 rounded px-3 py-2 text-left",
                     at === selected && "bg-surface-3 ring-2 ring-brand",
                     !active && "text-ink-disabled",
                   )}

@@ -1,6 +1,6 @@
 // The film view's control layer: the title bar, the time line with its range control, and the
 // control bar. Hidden controls are inert, so the focus cannot wander into them.
-import type { Ref } from "react";
+import type { CSSProperties, Ref } from "react";
 import { X } from "lucide-react";
 import { cn } from "../../app/components/cn";
 import { ControlBar, type PlayerControl } from "./ControlBar";
@@ -75,7 +75,13 @@ export function FilmControls(props: FilmControlsProps) {
               step={1}
               value={line.range.value}
               onChange={(event) => props.onRange(Number(event.currentTarget.value))}
-              className="h-2 flex-1 cursor-pointer accent-white"
+              // The theme's seek bar: thin at rest, a thick track with its dot when focused.
+              className="tv-seek flex-1"
+              style={
+                {
+                  "--seek": line.range.max > 0 ? line.range.value / line.range.max : 0,
+                } as CSSProperties
+              }
             />
           )}
         </div>
