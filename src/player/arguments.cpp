@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/json.h"
+
 namespace zib::player {
 
 namespace {
@@ -67,6 +69,7 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
       "--ytdl=no",
       "--no-terminal",
       "--msg-level=all=no",
+      "--idle=once",
   };
   if (auto start = start_argument(in.resume_at)) args.push_back(*start);
   if (in.audio_languages && language_list_valid(*in.audio_languages)) args.push_back("--alang=" + *in.audio_languages);
@@ -84,9 +87,13 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
   }
   if (in.input_conf_path) args.push_back("--input-conf=" + *in.input_conf_path);
   if (in.ipc_path) args.push_back("--input-ipc-server=" + *in.ipc_path);
-  args.push_back("--");
-  args.push_back(in.url);
+  args.push_back("--input-ipc-client=fd://" + std::to_string(kCommandFd));
   return args;
+}
+
+std::string load_commands(const std::string& url) {
+  auto line = [](Json words) { return Json{{"command", std::move(words)}}.dump() + "\n"; };
+  return line(Json::array({"disable_event", "all"})) + line(Json::array({"loadfile", url, "replace"}));
 }
 
 }  // namespace zib::player
