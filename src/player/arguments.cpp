@@ -52,7 +52,7 @@ std::uint32_t cache_seconds(std::optional<std::uint32_t> cache_secs) {
 }
 
 bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages) {
-  return subtitle_languages && (subtitle_languages->empty() || language_list_valid(*subtitle_languages));
+  return subtitle_languages && language_list_valid(*subtitle_languages);
 }
 
 bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign) {
@@ -76,7 +76,7 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
   if (in.subtitle_languages) {
     const std::string& list = *in.subtitle_languages;
     if (list.empty()) {
-      if (in.subs_fallback_known) args.push_back("--subs-fallback=no");
+      args.push_back("--sid=no");
     } else if (language_list_valid(list)) {
       args.push_back("--slang=" + list);
       args.push_back(std::string("--subs-with-matching-audio=") + (in.subtitles_if_foreign ? "no" : "yes"));

@@ -15,7 +15,7 @@ struct ArgumentInputs {
   std::optional<double> resume_at;
   std::optional<std::uint32_t> cache_secs;
   std::optional<std::string> audio_languages;
-  std::optional<std::string> subtitle_languages;  // empty: subtitles off
+  std::optional<std::string> subtitle_languages;  // empty: subtitles off ("--sid=no")
   bool subtitles_if_foreign = false;
   bool subs_fallback_known = true;             // Debian's mpv 0.35 has no --subs-fallback
   std::optional<std::string> script_path;      // the written subtitle script
@@ -40,7 +40,8 @@ std::optional<std::string> start_argument(std::optional<double> resume_at);
 // The cache length: 10 s by default, at least 1, at most 300.
 std::uint32_t cache_seconds(std::optional<std::uint32_t> cache_secs);
 
-// Whether the subtitle arguments name --subs-fallback, and whether they want the script. The
+// Whether the subtitle arguments name --subs-fallback (a language list does; "off" is
+// "--sid=no" on every mpv), and whether they want the script. The
 // script trades a forced track for the full one, which would undo "subtitles if foreign".
 bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages);
 bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign);

@@ -1,8 +1,10 @@
 // Playback through the page's controller in the real program, with Debian's mpv made silent:
 // the start on the last channel in mpv and in the integrated screen, mpv quit by its own IPC,
-// a film's start position and resume entry, and the stop when the subscription changes.
+// a film's start position and resume entry, subtitles off as mpv itself reports them, and the
+// stop when the subscription changes.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
@@ -23,6 +25,8 @@ let dir;
 let provider;
 let filmServer;
 let filmUrl;
+let subtitledServer;
+let subtitledUrl;
 let controllerBundle;
 
 /** Serves the clip with byte ranges, so mpv can seek to a start position. */
@@ -93,12 +97,23 @@ before(async () => {
   });
   filmServer = await serveFilm(body);
   filmUrl = `http://127.0.0.1:${filmServer.address().port}/film.ts`;
+  // A film whose one subtitle track is marked default: mpv shows it unless told not to.
+  const subtitled = join(dir, "subtitled.mkv");
+  await writeFile(join(dir, "subs.srt"), "1\n00:00:00,000 --> 00:02:00,000\nHello\n");
+  execFileSync("ffmpeg", [
+    ...["-loglevel", "error", "-i", clip, "-i", join(dir, "subs.srt")],
+    ...["-map", "0", "-map", "1", "-c", "copy", "-c:s", "srt"],
+    ...["-metadata:s:s:0", "language=eng", "-disposition:s:0", "default", subtitled],
+  ]);
+  subtitledServer = await serveFilm(await readFile(subtitled));
+  subtitledUrl = `http://127.0.0.1:${subtitledServer.address().port}/subtitled.mkv`;
   controllerBundle = await bundleController();
 });
 
 after(async () => {
   await provider?.close();
   filmServer?.close();
+  subtitledServer?.close();
   if (dir) await rm(dir, { recursive: true, force: true });
 });
 
@@ -176,17 +191,18 @@ test(
         (0, eval)(src);
         return true;
       }, controllerBundle);
-      const film = (resumeAt, url) =>
+      const film = (resumeAt, url, settings = {}) =>
         program.evaluate(
           (args) => {
             const p = window.__zibPlayback;
-            const [film, sub, resume] = args;
+            const [film, sub, resume, more] = args;
             p.watchPlayback();
             p.appStore.setState({
               playbackPreference: "auto",
               source: "xtream",
               profiles: [sub, { ...sub, id: "other" }],
               activeProfileId: sub.id,
+              ...more,
             });
             p.appStore
               .getState()
@@ -205,6 +221,7 @@ test(
               createdAt: 1,
             },
             resumeAt,
+            settings,
           ],
         );
       const firstReport = (playbackId) =>
@@ -238,6 +255,19 @@ test(
       assert.ok(!second.args.some((a) => a.startsWith("--start=")));
       const top = await firstReport(fromStart);
       assert.ok(top.time < 30, `started from the beginning, at ${top.time}`);
+
+      // Subtitles off: mpv's own sid says "no", although the film's one track is marked default.
+      const off = await film(null, subtitledUrl, { subtitleLanguage: null });
+      await firstReport(off);
+      const withSubs = programMpv(off);
+      assert.ok(withSubs, "the subtitled film plays in mpv");
+      const tracks = await mpvCommand(withSubs.socket, ["get_property", "track-list"]);
+      assert.ok(
+        tracks.data.some((t) => t.type === "sub"),
+        "the film has a subtitle track",
+      );
+      const sid = await mpvCommand(withSubs.socket, ["get_property_string", "sid"]);
+      assert.equal(sid.data, "no");
 
       // Another subscription stops mpv.
       await program.evaluate(() =>

@@ -118,13 +118,13 @@ TEST(MpvArguments, FullTable) {
        {"--start=96", "--alang=fr,fre,fra"}},
       {"audio in upper case is left out", [](ArgumentInputs& in) { in.audio_languages = "FR"; }, {}},
       {"empty audio is left out", [](ArgumentInputs& in) { in.audio_languages = ""; }, {}},
-      {"subtitles off", [](ArgumentInputs& in) { in.subtitle_languages = ""; }, {"--subs-fallback=no"}},
-      {"subtitles off, option unknown to this mpv",
+      {"subtitles off", [](ArgumentInputs& in) { in.subtitle_languages = ""; }, {"--sid=no"}},
+      {"subtitles off, --subs-fallback unknown to this mpv",
        [](ArgumentInputs& in) {
          in.subtitle_languages = "";
          in.subs_fallback_known = false;
        },
-       {}},
+       {"--sid=no"}},
       {"subtitles always",
        [](ArgumentInputs& in) { in.subtitle_languages = "en,eng"; },
        {"--slang=en,eng", "--subs-with-matching-audio=yes", "--subs-fallback=no",
@@ -198,7 +198,7 @@ TEST(MpvArguments, ScriptOnlyWhenSubtitlesAreWantedWhateverTheAudio) {
   EXPECT_FALSE(wants_subtitle_script(std::string(""), false));
   EXPECT_FALSE(wants_subtitle_script(std::nullopt, false));
   EXPECT_FALSE(wants_subtitle_script(std::string("FR"), false));
-  EXPECT_TRUE(uses_subs_fallback(std::string("")));
+  EXPECT_FALSE(uses_subs_fallback(std::string("")));
   EXPECT_TRUE(uses_subs_fallback(std::string("fr")));
   EXPECT_FALSE(uses_subs_fallback(std::nullopt));
   EXPECT_FALSE(uses_subs_fallback(std::string("fr!")));

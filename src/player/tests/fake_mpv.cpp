@@ -70,6 +70,7 @@ const char* kDefaultOptions =
     " --msg-level                      Output verbosity levels (default: )\n"
     " --no-terminal                    \n"
     " --script                         alias for --scripts-append (CLI/config files only)\n"
+    " --sid                            Choices: no auto (or an integer) (0 to 8190) (default: auto)\n"
     " --slang                          String list (default: )\n"
     " --start                          Relative time or percent position (default: none)\n"
     " --stream-lavf-o                  Key/value list (default: )\n"

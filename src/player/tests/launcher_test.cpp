@@ -161,16 +161,18 @@ TEST_F(MpvLauncher, OptionUnknownToThisMpvIsLeftOutAndAskedForOnce) {
   // This fake knows no --subs-fallback and, like mpv, stops at an option it does not know.
   std::string options;
   for (const char* name : {"alang", "cache", "cache-secs", "fs", "hwdec", "idle", "input-conf", "input-ipc-client",
-                           "input-ipc-server", "msg-level", "terminal", "script", "slang", "start",
+                           "input-ipc-server", "msg-level", "terminal", "script", "sid", "slang", "start",
                            "stream-lavf-o", "subs-with-matching-audio", "ytdl"})
     options += std::string(" --") + name + "    String\n";
   write(fake_dir / "options", options);
+  // Subtitles off is "--sid=no", which every mpv knows: nothing to ask.
   ASSERT_TRUE(play(kIdA, {{"subtitleLanguages", ""}}).ok);
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("10");
-  expected.insert(expected.end(), {"--input-conf=" + (local() / "mpv-input.conf").string(),
+  expected.insert(expected.end(), {"--sid=no", "--input-conf=" + (local() / "mpv-input.conf").string(),
                                    "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
+  EXPECT_FALSE(fs::exists(fake_dir / "probes.jsonl"));
   ASSERT_TRUE(play(kIdB, {{"subtitleLanguages", "it,ita"}}).ok);
   ASSERT_TRUE(wait_runs(2));
   for (const auto& arg : argv(1)) EXPECT_NE(arg, "--subs-fallback=no");
