@@ -32,5 +32,17 @@ TEST(Startup, RegistersPlayerStateAndServices) {
   EXPECT_EQ(version.value, "1.2.0");
 }
 
+// A WebDriver session may drive the view of the test program only: the shipped one drops the
+// switch before the window sees it.
+TEST(Startup, TheShippedProgramDropsAutomation) {
+  EXPECT_FALSE(automation_allowed());
+  std::string zibtv = "zibtv", automation = "--automation", other = "--other";
+  char* argv[] = {zibtv.data(), automation.data(), other.data(), automation.data()};
+  auto kept = honoured_arguments(4, argv, false);
+  EXPECT_EQ(kept, (std::vector<char*>{zibtv.data(), other.data(), nullptr}));
+  EXPECT_EQ(honoured_arguments(4, argv, true),
+            (std::vector<char*>{zibtv.data(), automation.data(), other.data(), automation.data(), nullptr}));
+}
+
 }  // namespace
 }  // namespace zib
