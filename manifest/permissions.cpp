@@ -26,41 +26,11 @@ PermissionTable build() {
     t.scopes.emplace_back(scope_id, std::move(s));
     ++scope_id;
   }
-  grant(t, "image", {"from_bytes", "from_path", "new", "rgba", "size"});
-  grant(t, "menu",
-        {"new",
-         "append",
-         "prepend",
-         "insert",
-         "remove",
-         "remove_at",
-         "items",
-         "get",
-         "popup",
-         "create_default",
-         "set_as_app_menu",
-         "set_as_window_menu",
-         "text",
-         "set_text",
-         "is_enabled",
-         "set_enabled",
-         "set_accelerator",
-         "set_as_windows_menu",
-         "set_as_help_menu",
-         "is_checked",
-         "set_checked",
-         "set_icon"});
   grant(t, "os", {"hostname"});
-  grant(t, "path",
-        {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"});
   grant(t, "resources", {"close"});
   grant(t, "shell", {"open"});
   grant(t, "store",
         {"load", "get", "set", "get_bulk", "set_bulk", "delete", "clear", "keys", "values", "length", "save"});
-  grant(t, "tray",
-        {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title", "set_visible",
-         "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click", "set_show_menu_on_right_click"});
-  grant(t, "webview", {"get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"});
   // The window's default set: read-only queries and the maximise toggle.
   grant(t, "window",
         {"get_all_windows",

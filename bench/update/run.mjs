@@ -107,7 +107,7 @@ async function main() {
   execFileSync("minisign", ["-G", "-f", "-W", "-p", `${other}.pub`, "-s", `${other}.sec`], {
     stdio: "ignore",
   });
-  const signature = signPackage({ ...files, secretKey: `${other}.sec` }, pkg);
+  const signature = signPackage({ ...files, secretKey: `${other}.sec` }, pkg, "99.0.0");
   await writeFile(
     join(work, "latest.json"),
     JSON.stringify({

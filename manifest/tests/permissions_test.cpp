@@ -11,8 +11,8 @@ TEST(Permissions, TableHasItsKeysAndEntries) {
   const auto& t = permission_table();
   std::set<std::string> keys;
   for (const auto& e : t.entries) keys.insert(e.command_key);
-  EXPECT_EQ(keys.size(), 111u);
-  EXPECT_EQ(t.entries.size(), 112u);
+  EXPECT_EQ(keys.size(), 60u);
+  EXPECT_EQ(t.entries.size(), 61u);
   EXPECT_EQ(t.scopes.size(), 5u);
 }
 
@@ -24,16 +24,32 @@ TEST(Permissions, Decisions) {
     bool admitted;
   };
   for (const auto& c : std::vector<Case>{
-           {"plugin:store|load", "main", true},           {"plugin:store|save", "main", true},
-           {"plugin:store|get_bulk", "main", true},       {"plugin:store|set_bulk", "main", true},
-           {"plugin:store|has", "main", false},           {"plugin:store|get_store", "main", false},
-           {"plugin:store|reset", "main", false},         {"plugin:store|entries", "main", false},
-           {"plugin:store|reload", "main", false},        {"plugin:window|set_fullscreen", "main", true},
-           {"plugin:window|is_fullscreen", "main", true}, {"plugin:window|set_title", "main", false},
-           {"plugin:window|set_size", "main", false},     {"plugin:log|log", "main", false},
-           {"plugin:os|hostname", "main", true},          {"plugin:os|platform", "main", false},
-           {"plugin:resources|close", "main", true},      {"plugin:http|fetch", "main", true},
-           {"plugin:http|fetch", "other", false},         {"plugin:STORE|load", "main", false},
+           {"plugin:store|load", "main", true},
+           {"plugin:store|save", "main", true},
+           {"plugin:store|get_bulk", "main", true},
+           {"plugin:store|set_bulk", "main", true},
+           {"plugin:store|has", "main", false},
+           {"plugin:store|get_store", "main", false},
+           {"plugin:store|reset", "main", false},
+           {"plugin:store|entries", "main", false},
+           {"plugin:store|reload", "main", false},
+           {"plugin:window|set_fullscreen", "main", true},
+           {"plugin:window|is_fullscreen", "main", true},
+           {"plugin:window|set_title", "main", false},
+           {"plugin:window|set_size", "main", false},
+           {"plugin:log|log", "main", false},
+           {"plugin:os|hostname", "main", true},
+           {"plugin:os|platform", "main", false},
+           {"plugin:resources|close", "main", true},
+           {"plugin:http|fetch", "main", true},
+           {"plugin:http|fetch", "other", false},
+           {"plugin:STORE|load", "main", false},
+           // No service here has these: nothing is granted for them.
+           {"plugin:image|new", "main", false},
+           {"plugin:menu|popup", "main", false},
+           {"plugin:path|resolve", "main", false},
+           {"plugin:tray|new", "main", false},
+           {"plugin:webview|webview_size", "main", false},
        }) {
     EXPECT_EQ(acl->admit(c.key, c.window).has_value(), c.admitted) << c.key << " " << c.window;
   }

@@ -84,13 +84,22 @@ manifest::AppContext build_context_on_manifest_thread(bool fail_for_test) {
   return std::move(*slot.context);
 }
 
+std::vector<char*> honoured_arguments(int argc, char** argv, bool automation) {
+  std::vector<char*> kept;
+  for (int i = 0; i < argc; ++i)
+    if (i == 0 || automation || std::strcmp(argv[i], "--automation") != 0) kept.push_back(argv[i]);
+  kept.push_back(nullptr);  // argv's own end
+  return kept;
+}
+
 void run_application(int argc, char** argv) {
   AppBuilder builder;
   register_services(builder);
   auto context = build_context_on_manifest_thread(manifest_fails_for_test(argc, argv));
   auto app = builder.build(context.info, context.acl);
   player::probe_options_in_background(*app);
-  int code = webview::run_main_window(*app, context, argc, argv);
+  auto args = honoured_arguments(argc, argv, automation_allowed());
+  int code = webview::run_main_window(*app, context, static_cast<int>(args.size() - 1), args.data());
   std::exit(code);
 }
 

@@ -1,6 +1,7 @@
 // The whole life of the native process after main(): assemble, build the window, run the loop.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "manifest/app_context.h"
 #include "platform/core/app.h"
@@ -22,6 +23,13 @@ manifest::AppContext build_context_on_manifest_thread(bool fail_for_test = false
 // Never in the shipped program; the test program's own definition takes this one's place at
 // link time (src/tests/test_program/).
 bool manifest_fails_for_test(int argc, char** argv);
+
+// Whether "--automation" (a WebDriver session drives the web view) is honoured: by the test
+// program only, through the same link-time replacement. The shipped program drops the switch.
+bool automation_allowed();
+
+// `argv` without the switches this build does not honour; the strings stay argv's own.
+std::vector<char*> honoured_arguments(int argc, char** argv, bool automation);
 
 [[noreturn]] void run_application(int argc, char** argv);
 

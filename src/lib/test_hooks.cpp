@@ -3,4 +3,5 @@
 
 namespace zib {
 bool manifest_fails_for_test(int, char**) { return false; }
+bool automation_allowed() { return false; }
 }  // namespace zib

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/json.h"
+
 namespace zib::player {
 
 namespace {
@@ -50,7 +52,7 @@ std::uint32_t cache_seconds(std::optional<std::uint32_t> cache_secs) {
 }
 
 bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages) {
-  return subtitle_languages && (subtitle_languages->empty() || language_list_valid(*subtitle_languages));
+  return subtitle_languages && language_list_valid(*subtitle_languages);
 }
 
 bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign) {
@@ -67,13 +69,14 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
       "--ytdl=no",
       "--no-terminal",
       "--msg-level=all=no",
+      "--idle=once",
   };
   if (auto start = start_argument(in.resume_at)) args.push_back(*start);
   if (in.audio_languages && language_list_valid(*in.audio_languages)) args.push_back("--alang=" + *in.audio_languages);
   if (in.subtitle_languages) {
     const std::string& list = *in.subtitle_languages;
     if (list.empty()) {
-      if (in.subs_fallback_known) args.push_back("--subs-fallback=no");
+      args.push_back("--sid=no");
     } else if (language_list_valid(list)) {
       args.push_back("--slang=" + list);
       args.push_back(std::string("--subs-with-matching-audio=") + (in.subtitles_if_foreign ? "no" : "yes"));
@@ -84,9 +87,13 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
   }
   if (in.input_conf_path) args.push_back("--input-conf=" + *in.input_conf_path);
   if (in.ipc_path) args.push_back("--input-ipc-server=" + *in.ipc_path);
-  args.push_back("--");
-  args.push_back(in.url);
+  args.push_back("--input-ipc-client=fd://" + std::to_string(kCommandFd));
   return args;
+}
+
+std::string load_commands(const std::string& url) {
+  auto line = [](Json words) { return Json{{"command", std::move(words)}}.dump() + "\n"; };
+  return line(Json::array({"disable_event", "all"})) + line(Json::array({"loadfile", url, "replace"}));
 }
 
 }  // namespace zib::player

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/app.h"
+#include "platform/core/files.h"
 #include "platform/services/shell.h"
 #include "src/player/mpv.h"
 
@@ -25,6 +26,9 @@ struct ExitWatch {
   std::string playback_id;
   std::filesystem::path socket;
   std::weak_ptr<shell::Child> child;  // set under the state's lock once mpv runs
+  // Our end of mpv's command descriptor: mpv quits when it closes, so it is held until the end
+  // of the process is reported (the state letting a session go leaves mpv running).
+  std::shared_ptr<files::Fd> commands;
 };
 
 // Callbacks for spawn: the end of the process becomes a runtime task running watch_player_exit.

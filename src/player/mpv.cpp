@@ -1,5 +1,6 @@
 #include "src/player/mpv.h"
 
+#include <sys/socket.h>
 #include <sys/un.h>
 
 #include <system_error>
@@ -42,6 +43,19 @@ std::optional<std::string> private_socket(const std::string& identifier, const s
     return std::nullopt;
   }
   return path;
+}
+
+// A connected pair: ours, with the load commands already written, and mpv's, to pass as its
+// descriptor 3. The commands wait in the socket until mpv reads them.
+std::optional<std::pair<files::Fd, files::Fd>> command_channel(const std::string& url) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::nullopt;
+  files::Fd ours(fds[0]), theirs(fds[1]);
+  std::string text = load_commands(url);
+  // Far below a socket's buffer, so it goes in one piece or not at all.
+  ssize_t sent = ::send(ours.get(), text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (sent != static_cast<ssize_t>(text.size())) return std::nullopt;
+  return std::make_pair(std::move(ours), std::move(theirs));
 }
 
 }  // namespace
@@ -88,7 +102,6 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     }
 
     ArgumentInputs in;
-    in.url = url;
     in.resume_at = resume_at;
     in.cache_secs = cache_secs;
     in.audio_languages = audio_languages;
@@ -104,9 +117,20 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     socket = private_socket(identifier, playback_id);
     in.ipc_path = socket;
 
-    *watch = ExitWatch{&app, playback_id, socket ? std::filesystem::path(*socket) : std::filesystem::path(), {}};
-    auto child =
-        shell::spawn(shell::SpawnOptions{.program = program, .args = build_arguments(in)}, exit_callbacks(watch));
+    auto channel = command_channel(url);
+    if (!channel) {
+      log::warn("zibtv::player", "no command channel for mpv");
+      return err(kUnableToLaunch);
+    }
+    *watch = ExitWatch{&app,
+                       playback_id,
+                       socket ? std::filesystem::path(*socket) : std::filesystem::path(),
+                       {},
+                       std::make_shared<files::Fd>(std::move(channel->first))};
+    auto child = shell::spawn(
+        shell::SpawnOptions{.program = program, .args = build_arguments(in), .pass_fd = channel->second.get()},
+        exit_callbacks(watch));
+    channel->second.reset();
     if (!child) {
       log::warn("zibtv::player", "mpv did not start: " + child.error());
       return err(kUnableToLaunch);

@@ -9,6 +9,7 @@
 #include "src/update/folder.h"
 #include "src/update/minisign.h"
 #include "src/update/package.h"
+#include "src/update/release.h"
 
 namespace zib::update {
 namespace {
@@ -30,7 +31,7 @@ std::mutex& apk_mutex() {
 }  // namespace
 
 Status install_update(App& app, const std::vector<std::string>& urls, const std::string& signature,
-                      const UpdateSettings& settings) {
+                      const std::string& version, const UpdateSettings& settings) {
   // Nothing could pass the check: downloading the package would only waste the user's line.
   if (settings.verify_key.empty()) return err(token::kSignature);
   std::lock_guard serial(install_mutex());
@@ -55,20 +56,24 @@ Status install_update(App& app, const std::vector<std::string>& urls, const std:
     }
     failure = status.error();
   }
-  if (!downloaded) return err(failure);
+  // Whatever fails from here on, no package (whole or partial) stays in the folder.
+  auto refuse = [&target](std::string token) {
+    ::unlink(target.c_str());
+    return err(std::move(token));
+  };
+  if (!downloaded) return refuse(failure);
 
   auto package = Package::open(target);
-  if (!package) return err(package.error());
+  if (!package) return refuse(package.error());
   auto bytes = package->read_all();
-  if (!bytes) return err(bytes.error());
-  if (!verify_update_signature(*bytes, signature, settings.verify_key)) {
-    ::unlink(target.c_str());
-    return err(token::kSignature);
-  }
+  if (!bytes) return refuse(bytes.error());
+  // A genuine signature is not enough: it must vouch for a newer version, the one offered.
+  auto comment = verify_update_signature(*bytes, signature, settings.verify_key);
+  if (!comment || !check_release(*comment, app.info().version, version)) return refuse(token::kSignature);
 
   if (settings.before_start) settings.before_start();
   auto started = package->start(kInstallerArgs);
-  if (!started) return started;
+  if (!started) return refuse(started.error());
 
   // The exit runs on the main thread, where it saves every open store first.
   app.run_on_main([&app] { app.request_exit(0); });
@@ -82,7 +87,10 @@ Result<std::string> download_apk(App& app, const std::string& url, const UpdateS
   if (!dir) return err(dir.error());
   auto target = *dir / kApkFile;
   auto status = download_with_progress(url, target, emitter(app), settings.download);
-  if (!status) return err(status.error());
+  if (!status) {
+    ::unlink(target.c_str());  // a partial package is of no use to anyone
+    return err(status.error());
+  }
   return target.string();
 }
 

@@ -24,7 +24,6 @@ struct PublicKey {
 };
 
 struct Signature {
-  bool prehashed = false;
   std::array<std::uint8_t, kKeyIdBytes> key_id{};
   std::array<std::uint8_t, crypto_sign_BYTES> sig{};
   std::string trusted_comment;
@@ -73,10 +72,10 @@ std::optional<Signature> parse_signature(std::string_view encoded) {
   auto lines = lines_of(*text);
   if (lines.size() < 4 || !starts_with(lines[0], kUntrusted) || !starts_with(lines[2], kTrusted)) return std::nullopt;
   auto raw = base64_decode(lines[1]);
-  if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || (*raw)[0] != 'E') return std::nullopt;
+  // "ED" only: the prehashed form.
+  if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || (*raw)[0] != 'E' || (*raw)[1] != 'D')
+    return std::nullopt;
   Signature s;
-  if ((*raw)[1] == 'D') s.prehashed = true;
-  else if ((*raw)[1] != 'd') return std::nullopt;
   std::memcpy(s.key_id.data(), raw->data() + 2, kKeyIdBytes);
   std::memcpy(s.sig.data(), raw->data() + 2 + kKeyIdBytes, s.sig.size());
   s.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
@@ -92,26 +91,21 @@ bool verify(const std::uint8_t* sig, const std::uint8_t* message, std::size_t si
 
 }  // namespace
 
-Status verify_update_signature(const Bytes& file, std::string_view signature, std::string_view public_key) {
+Result<std::string> verify_update_signature(const Bytes& file, std::string_view signature,
+                                            std::string_view public_key) {
   if (sodium_init() < 0) return err(token::kSignature);
   auto key = parse_public_key(public_key);
   auto sig = parse_signature(signature);
   if (!key || !sig || key->id != sig->key_id) return err(token::kSignature);
 
-  bool file_ok;
-  if (sig->prehashed) {
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), file.data(), file.size(), nullptr, 0);
-    file_ok = verify(sig->sig.data(), digest.data(), digest.size(), *key);
-  } else {
-    file_ok = verify(sig->sig.data(), file.data(), file.size(), *key);
-  }
-  if (!file_ok) return err(token::kSignature);
+  std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+  crypto_generichash(digest.data(), digest.size(), file.data(), file.size(), nullptr, 0);
+  if (!verify(sig->sig.data(), digest.data(), digest.size(), *key)) return err(token::kSignature);
 
   Bytes global(sig->sig.begin(), sig->sig.end());
   global.insert(global.end(), sig->trusted_comment.begin(), sig->trusted_comment.end());
   if (!verify(sig->global_sig.data(), global.data(), global.size(), *key)) return err(token::kSignature);
-  return {};
+  return std::move(sig->trusted_comment);
 }
 
 }  // namespace zib::update

@@ -11,7 +11,7 @@ Result<Answer> download(App& app, Args& args, const UpdateSettings& settings) {
 }
 
 Result<Answer> install(App& app, Args& args, const UpdateSettings& settings) {
-  ZIB_CHECK(install_update(app, args.texts("urls"), args.text("signature"), settings));
+  ZIB_CHECK(install_update(app, args.texts("urls"), args.text("signature"), args.text("version"), settings));
   return Json();
 }
 

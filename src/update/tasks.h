@@ -8,7 +8,7 @@
 namespace zib::update {
 
 inline constexpr ArgList kDownloadArgs{{"url", Arg::Text}};
-inline constexpr ArgList kInstallArgs{{"urls", Arg::Texts}, {"signature", Arg::Text}};
+inline constexpr ArgList kInstallArgs{{"urls", Arg::Texts}, {"signature", Arg::Text}, {"version", Arg::Text}};
 
 Result<Answer> download_update(App& app, Args& args);
 Result<Answer> install_desktop_update(App& app, Args& args);

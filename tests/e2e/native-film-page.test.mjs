@@ -1,10 +1,9 @@
 // The film page in the real program: a search finds a film of the loopback provider (its
 // trailer fields off, no Movie Database credential: nothing leaves the machine), its page
 // shows the provider's plot, length and versions, and Watch starts it from the beginning
-// in a silent mpv under the preference "auto".
+// in a silent mpv under the preference "auto", with the account's password on no command line.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -13,6 +12,7 @@ import { typeSearch } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 import { makeTsClip } from "./lib/clip.mjs";
+import { commandLinesHolding, mpvPlaying } from "./lib/mpv.mjs";
 
 const ID = "7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 const SEED = 37;
@@ -125,24 +125,19 @@ test("a searched film's page shows the provider's details and Watch starts mpv a
     await writeFile(join(tmpdir(), "zib-film-native.png"), await program.screenshot());
 
     await program.evaluate(() => document.querySelector("[data-media-primary]").click());
-    const line = await until(
-      async () => {
-        try {
-          return execFileSync("pgrep", ["-af", "zibtv-mpv-"], { encoding: "utf8" })
-            .split("\n")
-            .find((l) => l.includes("--input-ipc-server=") && l.includes("/movie/zib/"));
-        } catch {
-          return undefined;
-        }
-      },
+    const mpv = await until(
+      () => mpvPlaying((address) => address.includes("/movie/zib/")),
       "mpv started on the film",
       30_000,
     );
-    assert.doesNotMatch(line, /--start=/, "a first start begins at zero");
+    assert.ok(!mpv.args.some((x) => x.startsWith("--start=")), "a first start begins at zero");
     await until(
       async () => provider.requests.some((r) => /\/movie\/zib\//.test(r.url)),
       "mpv asked the provider for the film",
       30_000,
     );
+    // While mpv plays the film, no command line on the machine holds the password.
+    assert.match(mpv.address, /\/movie\/zib\/film-pw\//);
+    assert.deepEqual(commandLinesHolding("film-pw"), []);
   });
 });

@@ -5,7 +5,6 @@
 // subscription in the settings leaves nothing of it in the file.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
@@ -16,6 +15,7 @@ import { tap } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { makeTsClip } from "./lib/clip.mjs";
+import { mpvPlaying, programMpvs } from "./lib/mpv.mjs";
 
 const ID = "3c4d5e6f-7a8b-4c9d-8e0f-1a2b3c4d5e6f";
 const SEED = 42;
@@ -59,21 +59,10 @@ after(async () => {
 });
 
 /** This run's mpv: the one whose address is a film of this provider. */
-function ourMpv() {
-  try {
-    return execFileSync("pgrep", ["-af", "zibtv-mpv-"], { encoding: "utf8" })
-      .split("\n")
-      .find(
-        (l) => l.includes("--input-ipc-server=") && l.includes(`${provider.url}/movie/homeuser/`),
-      );
-  } catch {
-    return undefined;
-  }
-}
+const ourMpv = () => mpvPlaying((address) => address.startsWith(`${provider.url}/movie/homeuser/`));
 
 /** What a viewer pressing "q" in mpv's window does: mpv quits by itself. */
-function quitMpv(line) {
-  const socket = /--input-ipc-server=(\S+)/.exec(line)[1];
+function quitMpv({ socket }) {
   return new Promise((resolve, reject) => {
     const client = connect(socket, () => {
       client.write(`${JSON.stringify({ command: ["quit"] })}\n`);
@@ -138,14 +127,14 @@ test("a played film reaches the snapshot; a restart draws from it before any ans
       await program.evaluate(() =>
         document.querySelector("dialog[open] [data-media-primary]").click(),
       );
-      const line = await until(async () => ourMpv(), "mpv started on the film", 30_000);
+      const mpv = await until(ourMpv, "mpv started on the film", 30_000);
       await until(
         async () => provider.requests.some((r) => r.url.includes("/movie/homeuser/")),
         "mpv asked the provider for the film",
         30_000,
       );
-      await quitMpv(line);
-      await until(async () => !ourMpv(), "mpv gone", 30_000);
+      await quitMpv(mpv);
+      await until(async () => !programMpvs().some((m) => m.pid === mpv.pid), "mpv gone", 30_000);
       // Back to home from the film page, as the remote's Back does.
       await until(
         async () => {

@@ -1,12 +1,12 @@
 // Playback through the page's controller in the real program, with Debian's mpv made silent:
 // the start on the last channel in mpv and in the integrated screen, mpv quit by its own IPC,
-// a film's start position and resume entry, and the stop when the subscription changes.
+// a film's start position and resume entry, subtitles off as mpv itself reports them, and the
+// stop when the subscription changes.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
-import { connect } from "node:net";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -15,6 +15,7 @@ import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mj
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { makeTsClip } from "./lib/clip.mjs";
+import { commandLinesHolding, mpvAddress, mpvCommand, programMpvs } from "./lib/mpv.mjs";
 
 const TIMEOUT = 120000;
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -24,6 +25,8 @@ let dir;
 let provider;
 let filmServer;
 let filmUrl;
+let subtitledServer;
+let subtitledUrl;
 let controllerBundle;
 
 /** Serves the clip with byte ranges, so mpv can seek to a start position. */
@@ -94,50 +97,28 @@ before(async () => {
   });
   filmServer = await serveFilm(body);
   filmUrl = `http://127.0.0.1:${filmServer.address().port}/film.ts`;
+  // A film whose one subtitle track is marked default: mpv shows it unless told not to.
+  const subtitled = join(dir, "subtitled.mkv");
+  await writeFile(join(dir, "subs.srt"), "1\n00:00:00,000 --> 00:02:00,000\nHello\n");
+  execFileSync("ffmpeg", [
+    ...["-loglevel", "error", "-i", clip, "-i", join(dir, "subs.srt")],
+    ...["-map", "0", "-map", "1", "-c", "copy", "-c:s", "srt"],
+    ...["-metadata:s:s:0", "language=eng", "-disposition:s:0", "default", subtitled],
+  ]);
+  subtitledServer = await serveFilm(await readFile(subtitled));
+  subtitledUrl = `http://127.0.0.1:${subtitledServer.address().port}/subtitled.mkv`;
   controllerBundle = await bundleController();
 });
 
 after(async () => {
   await provider?.close();
   filmServer?.close();
+  subtitledServer?.close();
   if (dir) await rm(dir, { recursive: true, force: true });
 });
 
-/** The command line of the mpv the program started, or null. */
-function mpvCommandLine(playbackId = "") {
-  try {
-    return (
-      execFileSync("pgrep", ["-af", `zibtv-mpv-${playbackId}`], { encoding: "utf8" })
-        .split("\n")
-        .find((line) => line.includes("--input-ipc-server=")) ?? null
-    );
-  } catch {
-    return null;
-  }
-}
-
-/** Sends one command to mpv over its IPC socket; resolves with mpv's answer line. */
-function mpvCommand(socket, command) {
-  return new Promise((ok, fail) => {
-    let answer = "";
-    const client = connect(socket, () => client.write(JSON.stringify({ command }) + "\n"));
-    const timer = setTimeout(() => {
-      client.destroy();
-      fail(new Error("mpv did not answer"));
-    }, 5000);
-    client.on("data", (chunk) => {
-      answer += chunk;
-      if (!answer.includes("\n")) return;
-      clearTimeout(timer);
-      client.end();
-      ok(answer.split("\n")[0]);
-    });
-    client.on("error", (error) => {
-      clearTimeout(timer);
-      fail(error);
-    });
-  });
-}
+/** The mpv the program started (of one playback, or any), or null. */
+const programMpv = (playbackId = "") => programMpvs(playbackId)[0] ?? null;
 
 const externalState = () =>
   document.querySelector("[data-external-player]")?.getAttribute("data-external-player") ?? null;
@@ -183,40 +164,45 @@ test(
         TIMEOUT,
       );
       const id = provider.catalogue.liveStream(3).stream_id;
-      const line = mpvCommandLine();
-      assert.ok(line, "mpv runs");
-      assert.match(line, new RegExp(`/live/${provider.username}/${provider.password}/${id}\\.ts$`));
-      assert.doesNotMatch(line, /--start=/);
+      const mpv = programMpv();
+      assert.ok(mpv, "mpv runs");
+      assert.ok(!mpv.args.some((a) => a.startsWith("--start=")));
+      // The address is mpv's own; no command line holds the password.
+      const address = await until(() => mpvAddress(mpv.socket), "mpv's address", 20000);
+      assert.match(
+        address,
+        new RegExp(`/live/${provider.username}/${provider.password}/${id}\\.ts$`),
+      );
+      assert.deepEqual(commandLinesHolding(`/${provider.password}/`), []);
 
       // Quit from mpv's own IPC: the player stops without an error.
-      const socket = /--input-ipc-server=(\S+)/.exec(line)[1];
-      // mpv opens its socket a moment after it starts.
-      const answer = await until(() => mpvCommand(socket, ["quit"]), "mpv's IPC socket", 20000);
-      assert.match(answer, /"error":"success"/);
+      const answer = await until(() => mpvCommand(mpv.socket, ["quit"]), "mpv's IPC socket", 20000);
+      assert.equal(answer.error, "success");
       await until(
         async () => (await program.evaluate(externalState)) === "idle",
         "mpv ended",
         TIMEOUT,
       );
       assert.equal(await program.evaluate(shownError), null);
-      await until(async () => mpvCommandLine() === null, "mpv gone", 20000);
+      await until(async () => programMpv() === null, "mpv gone", 20000);
 
       // A film through the controller: started at the page's 40 s, it gets a resume entry.
       await program.evaluate((src) => {
         (0, eval)(src);
         return true;
       }, controllerBundle);
-      const film = (resumeAt, url) =>
+      const film = (resumeAt, url, settings = {}) =>
         program.evaluate(
           (args) => {
             const p = window.__zibPlayback;
-            const [film, sub, resume] = args;
+            const [film, sub, resume, more] = args;
             p.watchPlayback();
             p.appStore.setState({
               playbackPreference: "auto",
               source: "xtream",
               profiles: [sub, { ...sub, id: "other" }],
               activeProfileId: sub.id,
+              ...more,
             });
             p.appStore
               .getState()
@@ -235,6 +221,7 @@ test(
               createdAt: 1,
             },
             resumeAt,
+            settings,
           ],
         );
       const firstReport = (playbackId) =>
@@ -254,7 +241,7 @@ test(
         );
 
       const asked = await film(40, filmUrl);
-      assert.match(mpvCommandLine(asked) ?? "", /--start=40 /);
+      assert.ok(programMpv(asked)?.args.includes("--start=40"), "mpv starts at 40 s");
       const near = await firstReport(asked);
       assert.ok(near.time >= 38 && near.time < 70, `mpv started near 40 s, at ${near.time}`);
       const entry = await until(resumeEntry, "a resume entry", TIMEOUT);
@@ -263,17 +250,30 @@ test(
       // From the beginning: no start position, although the entry is there.
       const fromStart = await film(null, filmUrl + "?again");
       assert.ok(await resumeEntry(), "the entry was there at the start");
-      const line2 = mpvCommandLine(fromStart) ?? "";
-      assert.ok(line2.includes("--input-ipc-server="), "the second mpv runs");
-      assert.doesNotMatch(line2, /--start=/);
+      const second = programMpv(fromStart);
+      assert.ok(second, "the second mpv runs");
+      assert.ok(!second.args.some((a) => a.startsWith("--start=")));
       const top = await firstReport(fromStart);
       assert.ok(top.time < 30, `started from the beginning, at ${top.time}`);
+
+      // Subtitles off: mpv's own sid says "no", although the film's one track is marked default.
+      const off = await film(null, subtitledUrl, { subtitleLanguage: null });
+      await firstReport(off);
+      const withSubs = programMpv(off);
+      assert.ok(withSubs, "the subtitled film plays in mpv");
+      const tracks = await mpvCommand(withSubs.socket, ["get_property", "track-list"]);
+      assert.ok(
+        tracks.data.some((t) => t.type === "sub"),
+        "the film has a subtitle track",
+      );
+      const sid = await mpvCommand(withSubs.socket, ["get_property_string", "sid"]);
+      assert.equal(sid.data, "no");
 
       // Another subscription stops mpv.
       await program.evaluate(() =>
         window.__zibPlayback.appStore.setState({ activeProfileId: "other" }),
       );
-      await until(async () => mpvCommandLine() === null, "mpv stopped", 20000);
+      await until(async () => programMpv() === null, "mpv stopped", 20000);
     });
   },
 );
@@ -289,7 +289,7 @@ test(
         document.querySelector("[data-player-video]").getAttribute("data-url"),
       );
       assert.match(src, /\.m3u8$/);
-      assert.equal(mpvCommandLine(), null);
+      assert.equal(programMpv(), null);
     });
   },
 );

@@ -47,7 +47,7 @@ before(async () => {
   served = join(folder, PACKAGE);
   genuine = join(work, PACKAGE);
   await writeFile(genuine, packageScript(record));
-  const signature = signPackage(files, genuine);
+  const signature = signPackage(files, genuine, "9.0.0");
   // Altered after signing: the same signature no longer fits.
   await writeFile(served, packageScript(record).replace("exit 0", "exit 7"));
   await writeFile(

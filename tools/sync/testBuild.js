@@ -42,12 +42,13 @@ export function verifyKeySetting(files) {
   return readFileSync(files.publicKey).toString("base64");
 }
 
-/** Signs `file` with the test build's key: the signature file in base64, as a manifest holds it. */
-export function signPackage(files, file, signatureFile = `${file}.minisig`) {
-  execFileSync("minisign", ["-S", "-s", files.secretKey, "-m", file, "-x", signatureFile], {
-    stdio: "ignore",
-  });
-  return readFileSync(signatureFile).toString("base64");
+/**
+ * Signs `file` with the test build's key as the release step does (scripts/sign-update), as
+ * version `version`: the signature file in base64, as a manifest holds it.
+ */
+export function signPackage(files, file, version) {
+  const script = fileURLToPath(new URL("../../scripts/sign-update", import.meta.url));
+  return execFileSync(script, [file, version, files.secretKey], { encoding: "utf8" }).trim();
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -66,6 +66,13 @@ describe("mpv-ended", () => {
     expect(player().error).toBe(BASE_TEXTS_EN.player.launchError);
   });
 
+  it("of the current playback leaves nothing playing", async () => {
+    const id = await playing("film");
+    progress(id, 900, 5400);
+    ended(id, false);
+    expect(player()).toMatchObject({ url: null, isPlaying: false, error: null });
+  });
+
   it.each([
     ["an episode 30 s before its end", "episode", [1300, 1330], false, true],
     ["an episode 40 s before its end", "episode", [1290, 1330], false, undefined],

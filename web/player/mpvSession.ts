@@ -104,6 +104,9 @@ function onMpvEnded(payload: { playbackId?: unknown; failed?: unknown } | null):
     isPlaying: false,
     error: failed ? launchErrorText() : null,
     ended: reached && episode ? true : undefined,
+    // Nothing plays any more, which is what the search indexes and the new-episode checks wait
+    // for. A failure keeps its item beside the error.
+    ...(failed ? {} : { url: null }),
   });
 }
 

@@ -208,6 +208,7 @@ describe("installAvailableUpdate on the desktop", () => {
           "https://mirror.test/files/zib%20tv%2F9%3F.run%231",
         ],
         signature: entry.signature,
+        version: "9.0.0",
       },
     ]);
     // The program is ending: the run stays shown, and its events are no longer heard.

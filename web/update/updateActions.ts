@@ -117,10 +117,12 @@ function packageAddresses(file: string): string[] {
   return [`${syncServerBase}/app/${name}`, `${UPDATE_MIRROR_BASE}/${name}`];
 }
 
-async function installDesktop(entry: DesktopUpdateEntry): Promise<void> {
+/** The version goes along: the program installs only a package signed as that version. */
+async function installDesktop(entry: DesktopUpdateEntry, version: string): Promise<void> {
   await invokeCommand("install_desktop_update", {
     urls: packageAddresses(entry.file),
     signature: entry.signature,
+    version,
   });
   // The program is on its way out: the run stays shown until it has gone.
 }
@@ -175,7 +177,8 @@ export async function installAvailableUpdate(): Promise<void> {
     // No progress events: the run still goes, its bar stays at 0.
   }
   try {
-    if (available.desktop) await installDesktop(available.file as DesktopUpdateEntry);
+    if (available.desktop)
+      await installDesktop(available.file as DesktopUpdateEntry, available.version);
     else await installAndroid(available.file as AndroidUpdateEntry);
   } catch (error) {
     running = false;

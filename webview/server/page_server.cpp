@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cctype>
@@ -197,6 +198,18 @@ void refuse(SoupServerMessage* msg, unsigned status, const char* reason, const c
   // Whatever body follows is read past, never kept.
   soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
   set_plain(msg, status, reason, reason);
+}
+
+// The whole answer to a refused head, as written straight onto its socket.
+std::string refusal_text(unsigned status, const char* reason, const char* allow, bool head) {
+  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                     "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                     "X-Content-Type-Options: nosniff\r\nContent-Security-Policy: " +
+                     kBodyPolicy + "\r\nContent-Length: " + std::to_string(std::strlen(reason)) + "\r\n";
+  if (allow) text += std::string("Allow: ") + allow + "\r\n";
+  text += "\r\n";
+  if (!head) text += reason;
+  return text;
 }
 
 std::string random_token() {
@@ -471,7 +484,10 @@ void PageServer::sweep_connections() {
     return true;
   });
   for (auto& c : connections_) {
-    if (c.closing || c.busy || now - c.idle_since < idle_limit_) continue;
+    if (c.closing) continue;
+    // Idle between requests, or a request body that stopped coming.
+    bool stalled = c.busy ? c.receiving && now - c.last_byte >= idle_limit_ : now - c.idle_since >= idle_limit_;
+    if (!stalled) continue;
     c.closing = true;
     c.closing_since = now;
     g_socket_shutdown(c.socket, TRUE, TRUE, nullptr);
@@ -555,7 +571,8 @@ void PageServer::on_head(SoupServer*, SoupServerMessage* msg, const char*, struc
 // Everything that can refuse a request is judged here, before any of its body is read.
 void PageServer::check_head(SoupServerMessage* msg) {
   // A request in progress keeps its connection from the idle sweep until it is answered.
-  if (Connection* c = connection_of(msg)) {
+  Connection* c = connection_of(msg);
+  if (c) {
     ++c->busy;
     struct Busy {
       PageServer* server;
@@ -575,18 +592,18 @@ void PageServer::check_head(SoupServerMessage* msg) {
   SoupMessageHeaders* request_headers = soup_server_message_get_request_headers(msg);
   const char* host = soup_message_headers_get_one(request_headers, "Host");
   std::string expected = host_ + ":" + std::to_string(port_);
-  if (!host || lower(host) != expected) return refuse(msg, 403, "Forbidden");
+  if (!host || lower(host) != expected) return refuse_now(msg, c, 403, "Forbidden");
   const std::string method = soup_server_message_get_method(msg);
   const std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
   const SoupEncoding encoding = soup_message_headers_get_encoding(request_headers);
   const goffset length =
       encoding == SOUP_ENCODING_CONTENT_LENGTH ? soup_message_headers_get_content_length(request_headers) : 0;
   if (!path.starts_with(kUploadPath)) {
-    if (method != "GET" && method != "HEAD") return refuse(msg, 405, "Method Not Allowed", "GET, HEAD");
-    if (encoding == SOUP_ENCODING_CHUNKED || length > 0) return refuse(msg, 413, "Content Too Large");
+    if (method != "GET" && method != "HEAD") return refuse_now(msg, c, 405, "Method Not Allowed", "GET, HEAD");
+    if (encoding == SOUP_ENCODING_CHUNKED || length > 0) return refuse_now(msg, c, 413, "Content Too Large");
     return;
   }
-  if (method != "POST") return refuse(msg, 405, "Method Not Allowed", "POST");
+  if (method != "POST") return refuse_now(msg, c, 405, "Method Not Allowed", "POST");
   sweep_routes();
   std::optional<Upload> upload;
   {
@@ -597,10 +614,10 @@ void PageServer::check_head(SoupServerMessage* msg) {
       uploads_.erase(it);
     }
   }
-  if (!upload) return refuse(msg, 410, "Gone");
+  if (!upload) return refuse_now(msg, c, 410, "Gone");
   if (length < 0 || static_cast<std::uint64_t>(length) > upload->max_bytes) {
     upload->sink->cancel();
-    return refuse(msg, 413, "Content Too Large");
+    return refuse_now(msg, c, 413, "Content Too Large");
   }
   auto body = std::make_shared<UploadBody>();
   body->sink = upload->sink;
@@ -609,13 +626,54 @@ void PageServer::check_head(SoupServerMessage* msg) {
     body->bytes.reserve(static_cast<std::size_t>(length));
   } catch (const std::bad_alloc&) {
     upload->sink->cancel();
-    return refuse(msg, 500, "Internal Server Error");
+    return refuse_now(msg, c, 500, "Internal Server Error");
   }
   // Chunks go straight into the reserved buffer; libsoup keeps no copy of its own.
   soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
   connect_shared(msg, "got-chunk", G_CALLBACK(on_upload_chunk), body);
   g_object_set_data_full(G_OBJECT(msg), kUploadKey, new std::shared_ptr<UploadBody>(body),
                          [](gpointer p) { delete static_cast<std::shared_ptr<UploadBody>*>(p); });
+  if (c) watch_body(msg, c);
+}
+
+void PageServer::refuse_now(SoupServerMessage* msg, Connection* c, unsigned status, const char* reason,
+                            const char* allow) {
+  refuse(msg, status, reason, allow);  // what libsoup holds, should it still get to answer
+  if (!c || c->closing) return;
+  std::string text = refusal_text(status, reason, allow, std::string(soup_server_message_get_method(msg)) == "HEAD");
+  // A few hundred bytes on a fresh socket: they fit its buffer. libsoup then reads the end of a
+  // shut socket and lets the request go; the sweep closes what it does not.
+  (void)g_socket_send(c->socket, text.data(), text.size(), nullptr, nullptr);
+  g_socket_shutdown(c->socket, TRUE, TRUE, nullptr);
+  c->closing = true;
+  c->closing_since = std::chrono::steady_clock::now();
+}
+
+// A body on its way keeps its connection only while bytes come.
+void PageServer::watch_body(SoupServerMessage* msg, Connection* c) {
+  c->receiving = true;
+  c->last_byte = std::chrono::steady_clock::now();
+  struct Watch {
+    PageServer* server;
+    std::string peer;
+    bool done;
+  };
+  static constexpr void (*mark)(Watch*) = [](Watch* watch) {
+    for (auto& conn : watch->server->connections_) {
+      if (conn.peer != watch->peer) continue;
+      conn.last_byte = std::chrono::steady_clock::now();
+      if (watch->done) conn.receiving = false;
+    }
+  };
+  auto on = [&](const char* signal, GCallback callback, bool done) {
+    g_signal_connect_data(
+        msg, signal, callback, new Watch{this, c->peer, done},
+        [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
+  };
+  on("got-chunk", G_CALLBACK(+[](SoupServerMessage*, GBytes*, gpointer data) { mark(static_cast<Watch*>(data)); }),
+     false);
+  for (const char* signal : {"got-body", "finished"})
+    on(signal, G_CALLBACK(+[](SoupServerMessage*, gpointer data) { mark(static_cast<Watch*>(data)); }), true);
 }
 
 void PageServer::handle(SoupServerMessage* msg) {

@@ -42,7 +42,8 @@ class PageServer final : public BodyRoutes {
   std::string publish(std::shared_ptr<BodySource> source, std::string content_type) override;
   std::string accept(std::shared_ptr<BodySink> sink, std::size_t max_bytes) override;
   // At most `max` connections at once (the longest idle goes for a new one); a connection with
-  // no request in progress (none yet, half a head, or between requests) closes after `idle`.
+  // no request in progress (none yet, half a head, or between requests), or one whose request
+  // body sends no byte, closes after `idle`.
   // Set before start().
   void set_connection_limits(std::size_t max, std::chrono::milliseconds idle) {
     max_connections_ = max;
@@ -71,6 +72,12 @@ class PageServer final : public BodyRoutes {
   static void on_head(SoupServer* server, SoupServerMessage* msg, const char* path, struct _GHashTable* query,
                       void* self);
   void check_head(SoupServerMessage* msg);
+  struct Connection;
+  // A refusal decided from the head: answered on the socket at once and the connection shut,
+  // so that a body that never ends holds no slot.
+  void refuse_now(SoupServerMessage* msg, Connection* c, unsigned status, const char* reason,
+                  const char* allow = nullptr);
+  void watch_body(SoupServerMessage* msg, Connection* c);
   void handle(SoupServerMessage* msg);
   void serve_body(SoupServerMessage* msg, const std::string& token);
   void serve_upload(SoupServerMessage* msg);
@@ -81,7 +88,6 @@ class PageServer final : public BodyRoutes {
   bool accept_from(GSocket* listener);
   void take(GSocket* client);
   void sweep_connections();
-  struct Connection;
   Connection* connection_of(SoupServerMessage* msg);
   bool on_server_thread() const { return std::this_thread::get_id() == thread_; }
 
@@ -104,6 +110,8 @@ class PageServer final : public BodyRoutes {
     std::chrono::steady_clock::time_point closing_since{};
     int busy = 0;
     bool closing = false;
+    bool receiving = false;  // a request body is on its way
+    std::chrono::steady_clock::time_point last_byte{};
   };
   std::vector<GSocket*> listeners_;
   std::vector<GSource*> watches_;

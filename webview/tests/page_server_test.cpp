@@ -583,5 +583,85 @@ TEST_F(ServerFixture, ClosesIdleConnectionsAndKeepsToItsCap) {
   for (int fd : fds) ::close(fd);
 }
 
+// Whether the server ended a connection: its answer read, then the end (or a reset).
+bool ended_by_server(int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) continue;
+    return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+  }
+}
+
+// More refused heads than there are slots, each followed by a chunked body that never ends:
+// every one is answered and closed at once, and the page's next request is served.
+TEST_F(ServerFixture, RefusedHeadsWithEndlessBodiesHoldNoSlot) {
+  constexpr std::size_t kAttackers = 300;  // the server keeps 256
+  const std::string chunk = "1000\r\n" + std::string(4096, 'a') + "\r\n";
+  const std::vector<std::string> heads{
+      "POST / HTTP/1.1\r\nHost: evil.example\r\nTransfer-Encoding: chunked\r\n\r\n",
+      "POST / HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+      "POST /__zib_upload/guess HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+  };
+  auto opened = std::async(std::launch::async, [&] {
+    std::vector<int> fds;
+    for (std::size_t i = 0; i < kAttackers; ++i) {
+      int fd = connect_to(server->port());
+      if (fd < 0) continue;
+      std::string start = heads[i % heads.size()] + chunk;
+      ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+      fds.push_back(fd);
+    }
+    return fds;
+  });
+  while (opened.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) spin(1);
+  std::vector<int> fds = opened.get();
+  ASSERT_EQ(fds.size(), kAttackers);
+  // A bound on the wait, generous for a busy machine.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t ended = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    spin(10);
+    ended = static_cast<std::size_t>(std::count_if(fds.begin(), fds.end(), ended_by_server));
+    if (ended == fds.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(ended, fds.size()) << "refused requests still hold their connections";
+
+  // The attackers keep their sockets open; a new GET is answered within a second.
+  auto page = std::async(std::launch::async, [&] { return raw_exchange(server->port(), get("/")); });
+  auto within = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (page.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < within)
+    spin(1);
+  bool in_time = page.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+  while (page.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) spin(1);
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(parse(page.get()).status, 200);
+  for (int fd : fds) ::close(fd);
+}
+
+// An upload whose body stops coming loses its connection after the idle time.
+TEST_F(ServerFixture, AStalledUploadBodyIsClosed) {
+  server = std::make_unique<PageServer>(protocols, queue);
+  server->set_connection_limits(4, std::chrono::milliseconds(300));
+  ASSERT_TRUE(server->start());
+  auto sink = std::make_shared<RecordingSink>();
+  const std::string upload = server->accept(sink, 4096).substr(server->origin().size());
+  auto fds = idle_connections(server->port(), 1);
+  ASSERT_EQ(fds.size(), 1u);
+  const std::string head =
+      "POST " + upload + " HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 100\r\n\r\nten bytes.";
+  for (int i = 0; i < 100 && ::send(fds[0], head.data(), head.size(), MSG_NOSIGNAL) < 0; ++i)
+    spin(), std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the connect is still on its way
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && !ended_by_server(fds[0]))
+    spin(), std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ended_by_server(fds[0]));
+  EXPECT_TRUE(sink->received.empty());
+  ::close(fds[0]);
+}
+
 }  // namespace
 }  // namespace zib::webview

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/json.h"
 #include "src/player/arguments.h"
 
 namespace zib::player {
@@ -17,14 +18,13 @@ const char* kLavf =
 // The fixed head with a given cache length.
 Args head(const std::string& cache) {
   Args a = {"--fs", "--hwdec=auto", "--cache=yes", "--cache-secs=" + cache};
-  a.insert(a.end(), {kLavf, "--ytdl=no", "--no-terminal", "--msg-level=all=no"});
+  a.insert(a.end(), {kLavf, "--ytdl=no", "--no-terminal", "--msg-level=all=no", "--idle=once"});
   return a;
 }
 
-Args with_tail(Args a, const Args& middle, const std::string& url) {
+Args with_tail(Args a, const Args& middle) {
   a.insert(a.end(), middle.begin(), middle.end());
-  a.push_back("--");
-  a.push_back(url);
+  a.push_back("--input-ipc-client=fd://3");
   return a;
 }
 
@@ -60,9 +60,8 @@ TEST(MpvArguments, CacheLengthDefaultAndBounds) {
   };
   for (const auto& c : cases) {
     ArgumentInputs in;
-    in.url = "http://h/a";
     in.cache_secs = c.given;
-    EXPECT_EQ(build_arguments(in), with_tail(head(std::to_string(c.used)), {}, "http://h/a"));
+    EXPECT_EQ(build_arguments(in), with_tail(head(std::to_string(c.used)), {}));
   }
 }
 
@@ -96,9 +95,7 @@ TEST(MpvArguments, LanguageLists) {
 }
 
 TEST(MpvArguments, FullTable) {
-  const std::string url = "http://provider.example:8080/movie/u/p/42.mkv";
   ArgumentInputs base;
-  base.url = url;
   base.script_path = "/data/zibtv-subtitles.lua";
   base.input_conf_path = "/data/mpv-input.conf";
   base.ipc_path = "/run/zibtv-mpv-id";
@@ -121,13 +118,13 @@ TEST(MpvArguments, FullTable) {
        {"--start=96", "--alang=fr,fre,fra"}},
       {"audio in upper case is left out", [](ArgumentInputs& in) { in.audio_languages = "FR"; }, {}},
       {"empty audio is left out", [](ArgumentInputs& in) { in.audio_languages = ""; }, {}},
-      {"subtitles off", [](ArgumentInputs& in) { in.subtitle_languages = ""; }, {"--subs-fallback=no"}},
-      {"subtitles off, option unknown to this mpv",
+      {"subtitles off", [](ArgumentInputs& in) { in.subtitle_languages = ""; }, {"--sid=no"}},
+      {"subtitles off, --subs-fallback unknown to this mpv",
        [](ArgumentInputs& in) {
          in.subtitle_languages = "";
          in.subs_fallback_known = false;
        },
-       {}},
+       {"--sid=no"}},
       {"subtitles always",
        [](ArgumentInputs& in) { in.subtitle_languages = "en,eng"; },
        {"--slang=en,eng", "--subs-with-matching-audio=yes", "--subs-fallback=no",
@@ -168,26 +165,30 @@ TEST(MpvArguments, FullTable) {
     Args middle = c.middle;
     middle.insert(middle.end(), files_tail.begin(), files_tail.end());
     std::string cache = std::to_string(cache_seconds(in.cache_secs));
-    EXPECT_EQ(build_arguments(in), with_tail(head(cache), middle, url)) << c.name;
+    EXPECT_EQ(build_arguments(in), with_tail(head(cache), middle)) << c.name;
   }
 
   // Support files that could not be written, and no private socket folder: their arguments go.
   ArgumentInputs bare;
-  bare.url = url;
   bare.subtitle_languages = "fr";
   EXPECT_EQ(build_arguments(bare),
-            with_tail(head("10"), {"--slang=fr", "--subs-with-matching-audio=yes", "--subs-fallback=no"}, url));
+            with_tail(head("10"), {"--slang=fr", "--subs-with-matching-audio=yes", "--subs-fallback=no"}));
 }
 
-TEST(MpvArguments, AddressIsLastAfterDoubleDashExactlyAsGiven) {
-  for (const std::string url : {"http://h/a b?c=d&e", "-http://x", "--script=/tmp/evil.lua", "HTTP://H/%zz"}) {
-    ArgumentInputs in;
-    in.url = url;
-    in.ipc_path = "/run/s";
-    auto args = build_arguments(in);
-    ASSERT_GE(args.size(), 2u);
-    EXPECT_EQ(args[args.size() - 2], "--");
-    EXPECT_EQ(args.back(), url);
+// The address goes as one JSON text in mpv's load command, exactly as received: an address
+// that looks like an option or holds quotes stays one argument of "loadfile".
+TEST(MpvArguments, TheLoadCommandCarriesTheAddressExactly) {
+  for (const std::string url : {"http://h/a b?c=d&e", "-http://x", "--script=/tmp/evil.lua", "HTTP://H/%zz",
+                                "http://h/\"]}\n{\"command\":[\"quit\"]}", "http://h/\u00e9t\u00e9"}) {
+    std::string text = load_commands(url);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    std::vector<Json> lines;
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(Json::parse(text.substr(at, nl - at)));
+    ASSERT_EQ(lines.size(), 2u) << url;
+    EXPECT_EQ(lines[0], Json({{"command", {"disable_event", "all"}}}));
+    EXPECT_EQ(lines[1]["command"], Json::array({"loadfile", url, "replace"})) << url;
   }
 }
 
@@ -197,7 +198,7 @@ TEST(MpvArguments, ScriptOnlyWhenSubtitlesAreWantedWhateverTheAudio) {
   EXPECT_FALSE(wants_subtitle_script(std::string(""), false));
   EXPECT_FALSE(wants_subtitle_script(std::nullopt, false));
   EXPECT_FALSE(wants_subtitle_script(std::string("FR"), false));
-  EXPECT_TRUE(uses_subs_fallback(std::string("")));
+  EXPECT_FALSE(uses_subs_fallback(std::string("")));
   EXPECT_TRUE(uses_subs_fallback(std::string("fr")));
   EXPECT_FALSE(uses_subs_fallback(std::nullopt));
   EXPECT_FALSE(uses_subs_fallback(std::string("fr!")));

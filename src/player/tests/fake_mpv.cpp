@@ -2,6 +2,8 @@
 //   runs.jsonl    one line {"pid", "argv"} per start (written by us)
 //   probes.jsonl  one line per "--list-options" run (written by us)
 //   requests.log  every byte received on the IPC socket (written by us)
+//   commands.log  every byte read from the --input-ipc-client descriptor (written by us); like
+//                 mpv, the fake ends with code 0 when that descriptor closes
 //   probe-delay   milliseconds a "--list-options" run waits before it answers
 //   options       the option list to print; when present, an unknown option ends the run
 //                 with code 1, as mpv does
@@ -61,11 +63,14 @@ const char* kDefaultOptions =
     " --cache-secs                     Double (0 to any) (default: 3600000.000)\n"
     " --fs                             alias for fullscreen\n"
     " --hwdec                          String (default: no)\n"
+    " --idle                           Choices: no once yes (default: no)\n"
     " --input-conf                     String (default: ) [file]\n"
+    " --input-ipc-client               String (default: )\n"
     " --input-ipc-server               String (default: ) [file]\n"
     " --msg-level                      Output verbosity levels (default: )\n"
     " --no-terminal                    \n"
     " --script                         alias for --scripts-append (CLI/config files only)\n"
+    " --sid                            Choices: no auto (or an integer) (0 to 8190) (default: auto)\n"
     " --slang                          String list (default: )\n"
     " --start                          Relative time or percent position (default: none)\n"
     " --stream-lavf-o                  Key/value list (default: )\n"
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
   append_line(dir / "runs.jsonl", nlohmann::json{{"pid", ::getpid()}, {"argv", args}}.dump());
 
   std::string socket_path;
+  int command_fd = -1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--") break;
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (a.rfind("--input-ipc-server=", 0) == 0) socket_path = a.substr(19);
+    if (a.rfind("--input-ipc-client=fd://", 0) == 0) command_fd = std::atoi(a.c_str() + 24);
   }
 
   int listener = -1;
@@ -168,6 +175,18 @@ int main(int argc, char** argv) {
       return std::atoi(code->c_str());
     }
     std::vector<pollfd> fds;
+    if (command_fd >= 0) {
+      pollfd p{command_fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) {
+        char buf[4096];
+        ssize_t n = ::recv(command_fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          if (!socket_path.empty()) ::unlink(socket_path.c_str());
+          return 0;
+        }
+        append_raw(dir / "commands.log", std::string(buf, static_cast<std::size_t>(n)));
+      }
+    }
     if (listener >= 0) fds.push_back({listener, POLLIN, 0});
     for (auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
     ::poll(fds.data(), fds.size(), 20);

@@ -98,8 +98,11 @@ std::vector<std::string> fixed_head(const std::string& cache) {
           "--stream-lavf-o=reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5",
           "--ytdl=no",
           "--no-terminal",
-          "--msg-level=all=no"};
+          "--msg-level=all=no",
+          "--idle=once"};
 }
+
+const std::string kCommandFd = "--input-ipc-client=fd://3";
 
 TEST_F(MpvLauncher, StartsMpvWithTheFullCommandLineAndItsFiles) {
   auto a = play(kIdA, {{"resumeAt", 90.4},
@@ -115,7 +118,7 @@ TEST_F(MpvLauncher, StartsMpvWithTheFullCommandLineAndItsFiles) {
                   {"--start=90", "--alang=fr,fre,fra", "--slang=en,eng", "--subs-with-matching-audio=yes",
                    "--subs-fallback=no", "--script=" + (local() / "zibtv-subtitles.lua").string(),
                    "--input-conf=" + (local() / "mpv-input.conf").string(),
-                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
+                   "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
   EXPECT_EQ(read(local() / "mpv-input.conf"), std::string(kInputConf));
   EXPECT_EQ(read(local() / "zibtv-subtitles.lua"), std::string(kSubtitleScript));
@@ -128,13 +131,28 @@ TEST_F(MpvLauncher, StartsMpvWithTheFullCommandLineAndItsFiles) {
   EXPECT_EQ(current_id(), kIdA);
 }
 
+// The address carries the account's password: it reaches mpv on its command descriptor,
+// which stays open while mpv runs (mpv quits when it closes), never on the command line.
+TEST_F(MpvLauncher, TheAddressGoesOnTheCommandDescriptorOnly) {
+  ASSERT_TRUE(play(kIdA, {{"resumeAt", 40}}).ok);
+  ASSERT_TRUE(wait_runs(1));
+  for (const auto& arg : argv(0)) EXPECT_EQ(arg.find("/u/p/"), std::string::npos) << arg;
+  std::string loaded =
+      "{\"command\":[\"disable_event\",\"all\"]}\n{\"command\":[\"loadfile\",\"" + kUrl + "\",\"replace\"]}\n";
+  ASSERT_TRUE(testing::eventually([&] { return read(fake_dir / "commands.log") == loaded; }, 10s));
+  // Still running a while later: the descriptor was not let go.
+  ASSERT_TRUE(events->wait_for("mpv-progress", 2, 10s));
+  EXPECT_TRUE(alive(runs()[0]["pid"]));
+  EXPECT_TRUE(ended().empty());
+}
+
 TEST_F(MpvLauncher, SubtitlesIfForeignGetsNoScript) {
   ASSERT_TRUE(play(kIdA, {{"subtitleLanguages", "fr"}, {"subtitlesIfForeign", true}}).ok);
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("10");
   expected.insert(expected.end(), {"--slang=fr", "--subs-with-matching-audio=no", "--subs-fallback=no",
                                    "--input-conf=" + (local() / "mpv-input.conf").string(),
-                                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
+                                   "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
   EXPECT_FALSE(fs::exists(local() / "zibtv-subtitles.lua"));
 }
@@ -142,16 +160,19 @@ TEST_F(MpvLauncher, SubtitlesIfForeignGetsNoScript) {
 TEST_F(MpvLauncher, OptionUnknownToThisMpvIsLeftOutAndAskedForOnce) {
   // This fake knows no --subs-fallback and, like mpv, stops at an option it does not know.
   std::string options;
-  for (const char* name : {"alang", "cache", "cache-secs", "fs", "hwdec", "input-conf", "input-ipc-server", "msg-level",
-                           "terminal", "script", "slang", "start", "stream-lavf-o", "subs-with-matching-audio", "ytdl"})
+  for (const char* name : {"alang", "cache", "cache-secs", "fs", "hwdec", "idle", "input-conf", "input-ipc-client",
+                           "input-ipc-server", "msg-level", "terminal", "script", "sid", "slang", "start",
+                           "stream-lavf-o", "subs-with-matching-audio", "ytdl"})
     options += std::string(" --") + name + "    String\n";
   write(fake_dir / "options", options);
+  // Subtitles off is "--sid=no", which every mpv knows: nothing to ask.
   ASSERT_TRUE(play(kIdA, {{"subtitleLanguages", ""}}).ok);
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("10");
-  expected.insert(expected.end(), {"--input-conf=" + (local() / "mpv-input.conf").string(),
-                                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
+  expected.insert(expected.end(), {"--sid=no", "--input-conf=" + (local() / "mpv-input.conf").string(),
+                                   "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
+  EXPECT_FALSE(fs::exists(fake_dir / "probes.jsonl"));
   ASSERT_TRUE(play(kIdB, {{"subtitleLanguages", "it,ita"}}).ok);
   ASSERT_TRUE(wait_runs(2));
   for (const auto& arg : argv(1)) EXPECT_NE(arg, "--subs-fallback=no");
@@ -271,7 +292,7 @@ TEST_F(MpvLauncher, UppercaseUuidIsAccepted) {
   std::string upper = "6F1C2A4E-8B1D-4C7E-9A51-2F3B4C5D6E7F";
   ASSERT_TRUE(play(upper).ok);
   ASSERT_TRUE(wait_runs(1));
-  EXPECT_EQ(argv(0)[argv(0).size() - 3], "--input-ipc-server=" + socket(upper).string());
+  EXPECT_EQ(argv(0)[argv(0).size() - 2], "--input-ipc-server=" + socket(upper).string());
 }
 
 TEST_F(MpvLauncher, ProgressIsReportedThroughTheSocket) {
@@ -407,7 +428,7 @@ TEST_F(MpvLauncher, UnwritableLocalFolderStillStartsMpv) {
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("10");
   expected.insert(expected.end(), {"--slang=fr", "--subs-with-matching-audio=yes", "--subs-fallback=no",
-                                   "--input-ipc-server=" + socket(kIdA).string(), "--", kUrl});
+                                   "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/services/shell.h"
 #include "src/player/mpv.h"
 #include "src/player/mpv_program.h"
 #include "src/player/tests/test_support.h"
@@ -20,6 +21,33 @@ using namespace std::chrono_literals;
 
 const std::string kIdentifier = "app.zibtv.realmpv";
 const std::string kId = "3d2c1b0a-9f8e-4d7c-b6a5-4e3d2c1b0a9f";
+
+// One request on mpv's IPC socket; its answer line, empty when there was none.
+std::string ask_mpv(const fs::path& socket, const std::string& request) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    // Events may come first; the answer is the line with the request's id.
+    while (answer.find("\"request_id\":9") == std::string::npos) {
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  auto at = answer.find("\"request_id\":9");
+  if (at == std::string::npos) return {};
+  auto start = answer.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return answer.substr(start, answer.find('\n', at) - start);
+}
 
 bool mpv_installed() {
   auto listed = list_options("mpv", 10s);
@@ -140,6 +168,54 @@ TEST_F(MpvReal, QuitByTheUserIsNoFailure) {
   ASSERT_TRUE(events->wait_for("mpv-ended", 1, 10s));
   ::close(fd);
   EXPECT_EQ(events->payloads("mpv-ended")[0], Json({{"playbackId", kId}, {"failed", false}}));
+}
+
+// A file whose one subtitle track is marked default: mpv would show it unless told not to.
+std::optional<fs::path> media_with_subtitles(const fs::path& dir) {
+  fs::path srt = dir / "subs.srt", out = dir / "with-subs.mkv";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:01:00,000\nHello\n";
+  auto child = shell::spawn({"ffmpeg",
+                             {"-nostdin",
+                              "-loglevel",
+                              "error",
+                              "-y",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "testsrc=duration=60:size=160x120:rate=25",
+                              "-i",
+                              srt.string(),
+                              "-c:v",
+                              "libx264",
+                              "-preset",
+                              "ultrafast",
+                              "-c:s",
+                              "srt",
+                              "-metadata:s:s:0",
+                              "language=eng",
+                              "-disposition:s:0",
+                              "default",
+                              out.string()},
+                             std::nullopt,
+                             {},
+                             false});
+  if (!child || !(*child)->wait().success()) return std::nullopt;
+  return out;
+}
+
+// "Subtitles off" holds on this mpv, which has no --subs-fallback: its own sid says "no"
+// although the file's track is marked default.
+TEST_F(MpvReal, SubtitlesOffLeavesTheDefaultTrackOff) {
+  auto file = media_with_subtitles(root.path());
+  if (!file) GTEST_SKIP() << "ffmpeg could not make the media";
+  testing::MediaServer subs(*file);
+  Json args{{"url", subs.url()}, {"playbackId", kId}, {"subtitleLanguages", ""}};
+  ASSERT_TRUE(zib::testing::call(*app, "play_with_mpv", args).ok);
+  ASSERT_TRUE(events->wait_for("mpv-progress", 1, 30s));
+  std::string tracks = ask_mpv(socket(), "{\"command\":[\"get_property\",\"track-list\"],\"request_id\":9}\n");
+  ASSERT_NE(tracks.find("\"type\":\"sub\""), std::string::npos) << tracks;
+  std::string sid = ask_mpv(socket(), "{\"command\":[\"get_property_string\",\"sid\"],\"request_id\":9}\n");
+  EXPECT_NE(sid.find("\"data\":\"no\""), std::string::npos) << sid;
 }
 
 TEST(MpvRealOptions, DebiansMpvIsAskedForSubsFallback) {

@@ -1,7 +1,7 @@
 // What makes the test program differ from the shipped one: the update key made for it on this
 // machine, the certificate authority of its loopback services (both from the build,
 // src/CMakeLists.txt) and a switch that makes start-up fail. These definitions take the place
-// of the shipped ones at link time.
+// of the shipped ones at link time. Only this program lets a WebDriver session drive its view.
 #include <cstring>
 
 #include "platform/services/trust.h"
@@ -22,4 +22,5 @@ bool manifest_fails_for_test(int argc, char** argv) {
     if (std::strcmp(argv[i], "--fail-manifest-for-test") == 0) return true;
   return false;
 }
+bool automation_allowed() { return true; }
 }  // namespace zib

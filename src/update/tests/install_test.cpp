@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "src/update/address.h"
+#include "src/update/release.h"
 #include "src/update/tests/fixtures.h"
 #include "src/update/tests/https_server.h"
 #include "src/update/tests/update_app.h"
@@ -49,15 +50,19 @@ class UpdateInstall : public ::testing::Test {
     return "3\n/P\n/UPDATE\n/R\n" + fs::current_path().string() + "\n" + mark + "\n";
   }
 
-  // Signs `body` with `key` (written to a scratch file for minisign).
-  std::string signature_of(const std::string& body, const SigningKey& key, bool legacy = false) {
+  // Signs `body` with `key` (written to a scratch file for minisign), by default as the
+  // release step signs version 9.0.0.
+  std::string signature_of(const std::string& body, const SigningKey& key, bool legacy = false,
+                           const std::string& comment = release_comment("9.0.0")) {
     auto file = xdg_.path() / ("signed-" + std::to_string(++signed_));
     write_file(file, body);
-    return sign(key, file, legacy);
+    return sign(key, file, legacy, comment);
   }
 
-  zib::testing::Answer install(const std::vector<std::string>& urls, const std::string& signature) {
-    return app_->call("install_desktop_update", Json{{"urls", urls}, {"signature", signature}});
+  // The page offers 9.0.0; the program runs 1.2.0.
+  zib::testing::Answer install(const std::vector<std::string>& urls, const std::string& signature,
+                               const std::string& version = "9.0.0") {
+    return app_->call("install_desktop_update", Json{{"urls", urls}, {"signature", signature}, {"version", version}});
   }
 
   fs::path package_path() const { return app_->updates_dir() / std::string(kPackageFile); }
@@ -84,10 +89,11 @@ TEST_F(UpdateInstall, RefusedAddressesAreNeverRequested) {
     std::string error;
   };
   const Case cases[] = {
-      {"install_desktop_update", Json{{"urls", Json::array()}, {"signature", ""}}, "network"},
+      {"install_desktop_update", Json{{"urls", Json::array()}, {"signature", ""}, {"version", "9.0.0"}}, "network"},
       {"install_desktop_update",
        Json{{"urls", {plain, server_.url("/zibtv.RUN"), server_.url("/zibtv.exe"), server_.url("/zibtv.apk")}},
-            {"signature", signature_of(body, key_)}},
+            {"signature", signature_of(body, key_)},
+            {"version", "9.0.0"}},
        "network"},
       {"download_update", Json{{"url", "http" + server_.url("/zibtv.apk").substr(5)}}, "refused"},
       {"download_update", Json{{"url", server_.url("/zibtv.APK")}}, "refused"},
@@ -112,6 +118,10 @@ TEST_F(UpdateInstall, ArgumentErrorsComeFromTheCommandChannel) {
   EXPECT_EQ(a.value,
             "invalid args `signature` for command `install_desktop_update`: command "
             "install_desktop_update missing required key signature");
+  a = app_->call("install_desktop_update", Json{{"urls", Json::array()}, {"signature", ""}});
+  EXPECT_EQ(a.value,
+            "invalid args `version` for command `install_desktop_update`: command "
+            "install_desktop_update missing required key version");
   a = app_->call("download_update", Json::object());
   EXPECT_EQ(a.value,
             "invalid args `url` for command `download_update`: command download_update missing required "
@@ -169,7 +179,7 @@ TEST_F(UpdateInstall, ARefusedSignatureDeletesThePackage) {
   server_.route("/zibtv.run", {.body = body});
   server_.route("/changed.run", {.body = changed});
   auto text = decode_base64(good);
-  text.replace(text.find("timestamp:"), 10, "timestamp:9");
+  text.replace(text.find("version:9.0.0"), 13, "version:9.9.9");
   struct Case {
     const char* name;
     const char* path;
@@ -207,14 +217,66 @@ TEST_F(UpdateInstall, ACutOffOrStalledDownloadIsNetworkNotSignature) {
   auto signature = signature_of(body, key_);
   server_.route("/cut.run", {.body = body, .cut_after = 30000});
   server_.route("/stalled.run", {.body = body, .hold_after = 30000});
+  server_.route("/cut.apk", {.body = body, .cut_after = 30000});
   for (const char* path : {"/cut.run", "/stalled.run"}) {
     auto a = install({server_.url(path)}, signature);
     EXPECT_EQ(a.value, "network") << path;
+    // What arrived is removed: no partial package stays behind.
+    EXPECT_FALSE(fs::exists(package_path())) << path;
   }
-  // What arrived stays, as for any failed download; nothing was started.
-  EXPECT_TRUE(fs::exists(package_path()));
+  auto a = app_->call("download_update", Json{{"url", server_.url("/cut.apk")}});
+  EXPECT_EQ(a.value, "network");
+  EXPECT_FALSE(fs::exists(app_->updates_dir() / std::string(kApkFile)));
   EXPECT_FALSE(fs::exists(record_));
   server_.release();
+}
+
+// A genuine signature installs only what it vouches for: a newer version, the one offered,
+// for this platform and file, signed in the prehashed form.
+TEST_F(UpdateInstall, OnlyANewerSignedReleaseOfThisPlatformInstalls) {
+  auto body = installer("x");
+  server_.route("/zibtv.run", {.body = body});
+  struct Case {
+    const char* name;
+    std::string comment;
+    bool legacy = false;
+    std::string offered = "9.0.0";
+  };
+  const Case cases[] = {
+      {"older", release_comment("0.0.1"), false, "0.0.1"},
+      {"equal", release_comment("1.2.0"), false, "1.2.0"},
+      {"no version", "platform:linux-x64 file:zibtv-update.run"},
+      {"minisign's own comment", "timestamp:1700000000\tfile:zibtv-update.run"},
+      {"another version than offered", release_comment("9.0.1")},
+      {"another platform", "version:9.0.0 platform:windows-x64 file:zibtv-update.run"},
+      {"another file", "version:9.0.0 platform:linux-x64 file:zibtv-update.exe"},
+      {"a version twice", "version:9.0.0 version:0.0.1 platform:linux-x64 file:zibtv-update.run"},
+      {"not a number", release_comment("1.x.0"), false, "1.x.0"},
+      {"legacy signature", release_comment("9.0.0"), true},
+  };
+  for (const auto& c : cases) {
+    auto a = install({server_.url("/zibtv.run")}, signature_of(body, key_, c.legacy, c.comment), c.offered);
+    EXPECT_FALSE(a.ok) << c.name;
+    EXPECT_EQ(a.value, "signature") << c.name;
+    EXPECT_FALSE(fs::exists(package_path())) << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(app_->updates_dir()));
+  EXPECT_TRUE(app_->exit_codes().empty());
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+TEST(UpdateRelease, VersionOrderIsThePages) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"1.2.1", "1.2.0", true},   {"1.10.0", "1.9.0", true}, {"2", "1.9.9", true},     {"1.2.0", "1.2.0", false},
+      {"1.2", "1.2.0", false},    {"1.1.9", "1.2.0", false}, {"1.2.0.1", "1.2", true}, {"1.x", "1.0", false},
+      {"1.2.0-rc", "1.2", false}, {"", "1.0", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_newer_version(c.a, c.b), c.newer) << c.a << " " << c.b;
 }
 
 TEST_F(UpdateInstall, TwoDownloadsOfOneFileTakeTurns) {
@@ -228,7 +290,8 @@ TEST_F(UpdateInstall, TwoDownloadsOfOneFileTakeTurns) {
     bool ok;  // the package fails its check; the Android one is not checked here
   };
   const Case cases[] = {
-      {"install_desktop_update", "/slow.run", Json{{"urls", {server_.url("/slow.run")}}, {"signature", "bad"}}, false},
+      {"install_desktop_update", "/slow.run",
+       Json{{"urls", {server_.url("/slow.run")}}, {"signature", "bad"}, {"version", "9.0.0"}}, false},
       {"download_update", "/slow.apk", Json{{"url", server_.url("/slow.apk")}}, true},
   };
   for (const auto& c : cases) {
@@ -286,15 +349,6 @@ TEST_F(UpdateInstall, InstallsFromTheSecondAddressAfterA404ThenExitsSavingStores
   EXPECT_NE(std::find(runs.begin(), runs.end(), RunEvent::Exit), runs.end());
   ASSERT_TRUE(fs::exists(store_file));
   EXPECT_EQ(Json::parse(read_file(store_file)), Json({{"state", "{\"v\":1}"}}));
-}
-
-TEST_F(UpdateInstall, LegacySignaturesInstallToo) {
-  auto body = installer("legacy");
-  server_.route("/zibtv.run", {.body = body});
-  auto a = install({server_.url("/zibtv.run")}, signature_of(body, key_, true));
-  EXPECT_TRUE(a.ok) << a.value.dump();
-  ASSERT_TRUE(wait_for_file(record_));
-  EXPECT_EQ(read_file(record_), expected_record("legacy"));
 }
 
 TEST_F(UpdateInstall, TheStartedProgramIsTheVerifiedOne) {

@@ -45,7 +45,7 @@ class UpdateSignature : public ::testing::Test {
   fs::path file_path_ = dir_.path() / "zibtv-update.run";
 };
 
-TEST_F(UpdateSignature, AcceptsPrehashedAndLegacyAndRefusesEveryTamperedForm) {
+TEST_F(UpdateSignature, AcceptsPrehashedOnlyAndRefusesEveryTamperedForm) {
   const Bytes bytes(file_.begin(), file_.end());
   Bytes changed_byte = bytes;
   changed_byte[100] ^= 0x01;
@@ -62,7 +62,7 @@ TEST_F(UpdateSignature, AcceptsPrehashedAndLegacyAndRefusesEveryTamperedForm) {
   };
   const std::vector<Case> cases = {
       {"prehashed", bytes, prehashed, key_.public_key, true},
-      {"legacy", bytes, legacy, key_.public_key, true},
+      {"legacy, although genuine", bytes, legacy, key_.public_key, false},
       {"signed with another key", bytes, sign(other_, file_path_), key_.public_key, false},
       {"another key's signature relabelled with this key's id", bytes,
        edit(sign(other_, file_path_),
@@ -100,7 +100,9 @@ TEST_F(UpdateSignature, AcceptsPrehashedAndLegacyAndRefusesEveryTamperedForm) {
   for (const auto& c : cases) {
     auto status = verify_update_signature(c.file, c.signature, c.key);
     EXPECT_EQ(status.ok(), c.accepted) << c.name;
-    if (!status.ok()) {
+    if (status.ok()) {
+      EXPECT_EQ(*status, "timestamp:1700000000\tfile:zibtv-update.run") << c.name;  // the signed comment
+    } else {
       EXPECT_EQ(status.error(), "signature") << c.name;
     }
   }

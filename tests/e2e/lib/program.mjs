@@ -14,7 +14,8 @@
 //   timeoutMs  how long start-up and each script may take, default 60000
 //   waitForPage  wait until the page has loaded with the bridge (default true)
 //   windowManager  run openbox on the display first (full screen needs one; default false)
-//   program    the executable to run, default build/src/zibtv (testProgramPath: the test program)
+//   program    the executable to run, default the test program build/src/zibtv_test (only it
+//              lets WebDriver drive its view)
 //   binary     what the driver starts in its place, default `program` (a wrapper that starts it)
 //
 // Program:
@@ -213,7 +214,7 @@ export async function startProgram({
   waitForPage = true,
   windowManager = false,
   cores,
-  program: executable = programPath,
+  program: executable = testProgramPath,
   binary = executable,
 } = {}) {
   const own = await makeXdgDirs();
