@@ -135,7 +135,6 @@ export function LiveChannelList({
   const later = useListTimers();
 
   const [guideOpen, setGuideOpen] = useState(false);
-  const [unavailable, setUnavailable] = useState(false);
   const [touchedKey, setTouchedKey] = useState<string | null>(null);
   const [replayChannel, setReplayChannel] = useState<LiveStream | null>(null);
   const [favouriteChannel, setFavouriteChannel] = useState<LiveStream | null>(null);
@@ -173,8 +172,7 @@ export function LiveChannelList({
       return;
     }
     const channel = preferredVariant(row, rows, source);
-    const started = startLiveChannel(channel, { list: rows, preview: running !== undefined });
-    if (!started) setUnavailable(true);
+    startLiveChannel(channel, { list: rows, preview: running !== undefined });
   }, []);
 
   const choose = useCallback(
@@ -205,7 +203,6 @@ export function LiveChannelList({
 
   const onFocusIndex = useCallback(
     (i: number) => {
-      setUnavailable(false);
       setTouchedKey(memoryKey);
       navRef.current.onFocusIndex(i);
     },
@@ -437,21 +434,19 @@ export function LiveChannelList({
   const archive = focused ? Number(focused.tv_archive) > 0 : false;
   const hint = move
     ? texts.favMoveHint
-    : unavailable
-      ? texts.unavailable
-      : replay
-        ? texts.replayPick
-        : previewId !== undefined
-          ? touch
-            ? texts.previewHintTouch
-            : ordering
-              ? texts.previewHintFavorites
-              : texts.previewHint
-          : touch
-            ? texts.selectChannelTouch
-            : ordering
-              ? texts.selectChannelFavorites
-              : texts.selectChannel;
+    : replay
+      ? texts.replayPick
+      : previewId !== undefined
+        ? touch
+          ? texts.previewHintTouch
+          : ordering
+            ? texts.previewHintFavorites
+            : texts.previewHint
+        : touch
+          ? texts.selectChannelTouch
+          : ordering
+            ? texts.selectChannelFavorites
+            : texts.selectChannel;
 
   const leaveGuide = () => {
     setGuideOpen(false);
@@ -624,21 +619,12 @@ export function LiveChannelList({
               {preview}
               <p className="truncate text-sm">{playingTitle}</p>
               <p role="status" className="text-xs text-ink-soft">
-                {unavailable
-                  ? texts.unavailable
-                  : touch
-                    ? texts.previewHintTouch
-                    : texts.previewHint}
+                {touch ? texts.previewHintTouch : texts.previewHint}
               </p>
               <Button variant="outline" onClick={() => appStore.getState().stopPlayback()}>
                 {texts.stopPreview}
               </Button>
             </div>
-          )}
-          {!preview && unavailable && (
-            <p role="status" className="text-sm">
-              {texts.unavailable}
-            </p>
           )}
           {list}
         </>
