@@ -347,6 +347,26 @@ describe("the guide", () => {
   });
 
   it.each([
+    ["on a row", false],
+    ["in the guide", true],
+  ])("MediaStop %s stops the preview, once", (_, inGuide) => {
+    const stop = vi.fn();
+    appStore.setState((s) => ({
+      stopPlayback: stop,
+      player: { ...s.player, url: "u", mode: "integrated", minimized: true, channelId: 2 },
+    }));
+    mount();
+    if (inGuide) {
+      down("ArrowRight");
+      wait(40);
+      expect(document.activeElement?.closest("[data-epg-guide]")).not.toBeNull();
+    }
+    down("MediaStop");
+    down("MediaStop", { repeat: true });
+    expect(stop).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
     ["made 3 s before it can act", 3001, false, 0],
     ["made just now", 0, false, 3],
     ["in the replay view", 0, true, 0],

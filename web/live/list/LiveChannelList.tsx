@@ -351,16 +351,20 @@ export function LiveChannelList({
       );
       return;
     }
-    if (event.key === "MediaStop" && previewChannelId() !== undefined) {
-      consume();
-      if (!isKeyRepeat(event)) appStore.getState().stopPlayback();
-      return;
-    }
     if (event.key === "ArrowRight" && phone) {
       consume();
       return;
     }
     nav.onKeyDown(event);
+  };
+
+  // The whole pane, the guide included: the stop key means the preview wherever the focus is.
+  const onPaneKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== "MediaStop" || isIgnoredKey(event) || previewChannelId() === undefined)
+      return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (!isKeyRepeat(event)) appStore.getState().stopPlayback();
   };
 
   const onKeyUp = (event: KeyboardEvent<HTMLElement>) => {
@@ -605,6 +609,7 @@ export function LiveChannelList({
     <div
       ref={paneRef}
       data-live-pane=""
+      onKeyDown={onPaneKeyDown}
       className={
         phone
           ? "relative flex min-h-0 flex-1 flex-col gap-2"
