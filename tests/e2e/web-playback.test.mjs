@@ -115,6 +115,46 @@ describe("each path plays", () => {
     const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
     assert.ok(Number.isFinite(entry.duration) && entry.duration > 30, `duration ${entry.duration}`);
   });
+  test("a .ts film resumes at its position through a ranged read, without its whole body", async () => {
+    const url = address("movie", movieId(3), "ts");
+    const probe = await fetch(url, { headers: { Range: "bytes=0-0" } });
+    await probe.arrayBuffer();
+    const total = Number(/\/(\d+)$/.exec(probe.headers.get("content-range") ?? "")?.[1]);
+    assert.ok(total > 0, `no ranges: ${probe.status}`);
+    // Every answer stalls after a third of the three-minute film, so read from its start it
+    // never gets near 120 s, and its end never comes.
+    const stalled = url.replace(
+      provider.url,
+      `${provider.url}/fault/hold=${Math.floor(total / 3)}`,
+    );
+    const page = await browser.newPage();
+    await open(page, stalled, "film", "&resumeAt=120");
+    await page
+      .waitForFunction(
+        () => {
+          const v = document.querySelector("video[data-player-video]");
+          const saved = Object.values(window.zibResume());
+          return (
+            window.zibPlayer().isPlaying &&
+            v.getVideoPlaybackQuality().totalVideoFrames > 0 &&
+            saved.some((r) => r.time >= 115)
+          );
+        },
+        null,
+        { timeout: 30_000 },
+      )
+      .catch(async (error) => {
+        const seen = await page.evaluate(() => ({
+          player: window.zibPlayer(),
+          saved: window.zibResume(),
+          time: document.querySelector("video[data-player-video]")?.currentTime,
+        }));
+        throw new Error(`${error.message} ${JSON.stringify(seen)}`);
+      });
+    const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
+    assert.ok(entry.time < 140, `resumed at ${entry.time}`);
+    assert.ok(entry.duration > 170 && entry.duration < 190, `duration ${entry.duration}`);
+  });
 });
 
 describe("faults", () => {

@@ -3,7 +3,8 @@
 // (/fault/<spec>/player_api.php...), which lets a client that only knows a
 // base address meet any of them.
 //
-// Spec text: comma-separated items, e.g. "status=503", "stall", "stall=4096",
+// Spec text: comma-separated items, e.g. "status=503", "stall", "stall=4096", "hold=4096"
+// (stalls after that many bytes, but a shorter body ends),
 // "reset", "reset=100", "truncate", "invalid-json", "trickle=20",
 // "trickle-bytes=64", "no-length", "delay=500", "action=get_live_streams",
 // "stream=12" (only requests of that stream_id), and two for guide answers:
@@ -15,6 +16,7 @@
 const NUMERIC = new Set([
   "status",
   "stall",
+  "hold",
   "reset",
   "trickle",
   "trickle-bytes",

@@ -39,7 +39,7 @@ async function turn(req, res) {
 /**
  * Sends `body` (a list of buffers, or an iterable of buffers of unknown
  * length) with the given faults: delay, reset, status, invalid-json,
- * no-length, trickle, stall, truncate.
+ * no-length, trickle, stall, hold, truncate.
  */
 export async function send(req, res, answer, faults = {}) {
   let { status = 200, type = "application/json", body } = answer;
@@ -69,6 +69,10 @@ export async function send(req, res, answer, faults = {}) {
   if (faults.stall !== undefined) {
     limit = faults.stall === true ? 0 : faults.stall;
     after = "stall";
+  } else if (faults.hold !== undefined) {
+    // Only a body longer than the limit stalls: short ranged reads of a big file still end.
+    limit = faults.hold;
+    after = known && total <= limit ? "end" : "stall";
   } else if (typeof faults.reset === "number") {
     limit = faults.reset;
     after = "reset";

@@ -16,7 +16,6 @@ import { preferredVariant } from "../catalog/channelChoice";
 import type { LiveStream, Series } from "../catalog/types";
 import { isAdultText } from "../household/adultText";
 import { baseTexts } from "../i18n/base";
-import { mainTexts } from "../i18n/main";
 import { replayResumeOffset, type ReplayHistoryRow } from "../live/replays/replayResume";
 import { startCatchUp } from "../player/catchUp";
 import { startLiveChannel } from "../player/startLiveChannel";
@@ -204,9 +203,7 @@ export function SearchPage() {
     const list = state.liveStreams.filter(
       (c) => categoryIdOf(c) === category && !(kids && isAdultText(c.name)),
     );
-    if (!startLiveChannel(channel, { list: list.length > 0 ? list : [channel] })) {
-      setNotice(mainTexts(locale).unavailable);
-    }
+    startLiveChannel(channel, { list: list.length > 0 ? list : [channel] });
   };
   const onMovie = (item: MovieItem, fromHistory: boolean) => {
     if (!fromHistory) remember(searched);

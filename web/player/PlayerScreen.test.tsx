@@ -199,6 +199,29 @@ describe("PlayerScreen", () => {
     expect(engine.ops.seekTo).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ["no programme before it", false, []],
+    ["the one before marked without archive", false, [{ has_archive: false }]],
+    ["a replayable one before it", true, [{}]],
+  ])("a replay with %s offers the previous programme: %s", (_, offered, before) => {
+    const events = before.map((extra) => ({
+      id: "before",
+      title: "Earlier",
+      description: "",
+      start_timestamp: 0,
+      stop_timestamp: 1000,
+      ...extra,
+    }));
+    appStore.setState({ epgData: { "3": { channel_id: "3", events } } });
+    open({
+      movieId: undefined,
+      channelId: 3,
+      replay: { title: "News", start: 1000, stop: 4600, offset: 0 },
+    });
+    const control = document.querySelector('[aria-label="Previous programme"]');
+    expect(control !== null).toBe(offered);
+  });
+
   it("the lead prompt shows in the last 40 s; Back lets the episode run to its end", () => {
     calls.playlistNext = "Show · S1 E2 · Two";
     open({ movieId: undefined, seriesId: 4, episodeId: 41, title: "Show · S1 E1 · One" });

@@ -25,6 +25,7 @@ import {
   nextReplayableProgramme,
   playNextProgramme,
   playPreviousProgramme,
+  previousReplayableProgramme,
 } from "../live/navigation";
 import { returnToLive } from "./catchUp";
 import { playExternally, startPlayback } from "./controller";
@@ -317,7 +318,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       replay: p.replay,
       previousEpisode: p.replay ? "" : previousEpisodeTitle(),
       nextEpisode: p.replay ? "" : nextEpisodeTitle(),
-      previousProgramme: !!p.replay,
+      previousProgramme: !!p.replay && previousReplayableProgramme() !== undefined,
       nextProgramme: !!p.replay && nextReplayableProgramme() !== undefined,
       qualities: engine.qualities,
       quality: engine.quality,

@@ -1,6 +1,7 @@
 // The parts of hls.js and mpegts.js the web engine uses, narrow enough for test doubles,
 // and the lazy loads that keep each library in a chunk of its own.
 import type { StreamLoaderModule } from "./streamLoader";
+import { rangeReader, type RangeRead } from "./tsRanges";
 
 /** Handlers receive (event name, data); only the data is read here. */
 type HlsHandler = (event: string, data: never) => void;
@@ -76,6 +77,8 @@ export interface TsModule extends StreamLoaderModule {
 export interface EngineModules {
   loadHls(): Promise<HlsChunk>;
   loadMpegts(): Promise<TsModule>;
+  /** Ranged reads of an on-demand TS file; without it such a file plays only from its start. */
+  rangeReader?(address: string, signal: AbortSignal): RangeRead;
 }
 
 export const lazyEngineModules: EngineModules = {
@@ -90,4 +93,5 @@ export const lazyEngineModules: EngineModules = {
     const module = await import("mpegts.js");
     return module.default as unknown as TsModule;
   },
+  rangeReader,
 };

@@ -34,8 +34,8 @@ interface Chunk {
   received: number;
 }
 
-function open(url: string, from = 0) {
-  const Loader = createStreamLoader(mpegts);
+function open(url: string, from = 0, startByte = 0) {
+  const Loader = createStreamLoader(mpegts, startByte);
   const loader = new Loader({} as never, {} as never);
   const chunks: Chunk[] = [];
   const errors: { type: unknown; info: unknown }[] = [];
@@ -100,6 +100,20 @@ describe("shell-ts-loader", () => {
     const { ended } = open(provider.stream("ts"), 1234);
     await ended;
     expect(new Headers(fetchSpy.mock.calls[0][1]?.headers).has("range")).toBe(false);
+  });
+
+  it.each([
+    ["a source that answers the range", false],
+    ["a source that sends the whole file", true],
+  ])("opened further in, hands over the rest from there from %s", async (_, whole) => {
+    const fetchSpy = vi.spyOn(globalThis, "fetch");
+    if (whole)
+      fetchSpy.mockResolvedValue(new Response(patternBytes(SEGMENT_BYTES).buffer as ArrayBuffer));
+    const { chunks, ended } = open(provider.stream("ts"), 0, 1000);
+    await ended;
+    expect(new Headers(fetchSpy.mock.calls[0][1]?.headers).get("range")).toBe("bytes=1000-");
+    expect(joined(chunks)).toEqual(patternBytes(SEGMENT_BYTES - 1000, 1000));
+    expect(chunks[0].at).toBe(0);
   });
 
   it("ends silently when aborted between chunks", async () => {

@@ -17,7 +17,14 @@ function ownBytes(chunk: Uint8Array): ArrayBuffer {
   return chunk.buffer.slice(chunk.byteOffset, chunk.byteOffset + chunk.byteLength) as ArrayBuffer;
 }
 
-export function createStreamLoader(mpegts: StreamLoaderModule): Mpegts.CustomLoaderConstructor {
+/**
+ * `startByte` opens an on-demand file further in (a resume or a seek): the request asks for
+ * the rest from there, and mpegts.js sees the bytes as a stream of their own from 0.
+ */
+export function createStreamLoader(
+  mpegts: StreamLoaderModule,
+  startByte = 0,
+): Mpegts.CustomLoaderConstructor {
   const { BaseLoader, LoaderStatus, LoaderErrors } = mpegts;
 
   class ShellTsLoader extends BaseLoader {
@@ -64,8 +71,12 @@ export function createStreamLoader(mpegts: StreamLoaderModule): Mpegts.CustomLoa
 
     private async stream(address: string, from: number, controller: AbortController) {
       let response: Response;
+      const skip = startByte > 0 ? startByte + from : 0;
       try {
-        response = await mediaFetch(address, { signal: controller.signal });
+        response = await mediaFetch(address, {
+          ...(skip > 0 ? { headers: { Range: `bytes=${skip}-` } } : {}),
+          signal: controller.signal,
+        });
       } catch {
         this.fail(controller, LoaderErrors.EXCEPTION, -1);
         return;
@@ -83,11 +94,19 @@ export function createStreamLoader(mpegts: StreamLoaderModule): Mpegts.CustomLoa
       const reader = response.body.getReader();
       this.reader = reader;
       let received = 0;
+      // A source that answers a range with the whole file: its first bytes are dropped here.
+      let dropping = skip > 0 && response.status !== 206 ? skip : 0;
       try {
         for (;;) {
-          const { done, value } = await reader.read();
+          const read = await reader.read();
           if (!this.live(controller)) return;
-          if (done) break;
+          if (read.done) break;
+          let value = read.value;
+          if (dropping > 0 && value) {
+            const dropped = Math.min(dropping, value.byteLength);
+            dropping -= dropped;
+            value = value.subarray(dropped);
+          }
           if (!value?.byteLength) continue;
           const at = from + received;
           received += value.byteLength;

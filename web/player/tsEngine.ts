@@ -9,13 +9,18 @@ import { createStreamLoader } from "./streamLoader";
  * Live channels chase the live edge; films, episodes and replays are on-demand media, so
  * their duration stays finite and nothing jumps ahead of the viewer.
  */
-export function createTsPlayer(module: TsModule, url: string, live: boolean): TsPlayer {
+export function createTsPlayer(
+  module: TsModule,
+  url: string,
+  live: boolean,
+  startByte = 0,
+): TsPlayer {
   const profile = BUFFER_PROFILES[appStore.getState().bufferSize];
   return module.createPlayer(
     { type: "mpegts", isLive: live, url },
     {
       enableWorker: false,
-      customLoader: createStreamLoader(module),
+      customLoader: createStreamLoader(module, startByte),
       lazyLoad: false,
       liveBufferLatencyChasing: live,
       liveBufferLatencyMaxLatency: profile.liveMaxLatency,

@@ -25,6 +25,7 @@ import { promptNextEpisode } from "../library/episodes/playlist";
 import { noteStall } from "./versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
+import { readTsLayout, tsStartFor, type RangeRead, type TsLayout, type TsStart } from "./tsRanges";
 import { noteChannelFailure } from "./zapping";
 
 const LIVE_START_TIMEOUT_MS = 20_000;
@@ -78,6 +79,15 @@ export class WebSession {
   private hlsWorker = "";
   private ts: TsPlayer | null = null;
   private tsModule: TsModule | null = null;
+  /**
+   * An on-demand TS file whose source reads in ranges: its layout, and the moment the open
+   * player started at (the element counts from 0 there). Without one, it plays from 0.
+   */
+  private tsLayout: TsLayout | null = null;
+  private tsReader: RangeRead | null = null;
+  private tsBase = 0;
+  private tsJump = 0;
+  private readonly requests = new AbortController();
   private removeTeardown: (() => void) | null = null;
   private readonly detach: (() => void)[] = [];
   private tornDown = false;
@@ -132,7 +142,9 @@ export class WebSession {
       if (module.getFeatureList().mseLivePlayback) {
         module.LoggingControl.enableAll = false;
         this.tsModule = module;
-        this.openTs();
+        const start = await this.tsStart();
+        if (!this.active()) return;
+        this.openTs(start);
         return;
       }
     }
@@ -179,10 +191,36 @@ export class WebSession {
     hls.attachMedia(this.element);
   }
 
-  private openTs(): void {
+  /** Reads an on-demand file's layout; where the resume position lies when it has one. */
+  private async tsStart(): Promise<TsStart | null> {
+    // Films and episodes only: a replay's archive keeps its own end and offset.
+    if (this.kind !== "film") return null;
+    const reader = this.host.modules.rangeReader?.(this.url, this.requests.signal);
+    if (!reader) return null;
+    try {
+      const layout = await readTsLayout(reader);
+      if (!layout || !this.active()) return null;
+      this.tsLayout = layout;
+      this.tsReader = reader;
+      // The resume position is where the file opens, not a seek once it has loaded.
+      this.resumeApplied = true;
+      const at = this.resumeAt;
+      if (typeof at !== "number" || at < RESUME_MARGIN_S || at >= layout.duration - RESUME_MARGIN_S)
+        return null;
+      return await tsStartFor(layout, at, reader);
+    } catch {
+      return null;
+    }
+  }
+
+  private openTs(start: TsStart | null = null): void {
     const module = this.tsModule!;
-    const player = createTsPlayer(module, this.url, this.kind === "live");
+    const player = createTsPlayer(module, this.url, this.kind === "live", start?.byte ?? 0);
     this.ts = player;
+    if (this.tsLayout) {
+      this.tsBase = start?.time ?? 0;
+      this.archiveEnded = false;
+    }
     const mine = () => this.ts === player && this.active();
     player.on(module.Events.ERROR, (type: string, detail: string, info: { code?: unknown }) => {
       if (!mine()) return;
@@ -284,18 +322,25 @@ export class WebSession {
    * end of what was fetched once its body has ended. NaN while unknown.
    */
   private mediaDuration(): number {
+    if (this.tsLayout) return this.tsLayout.duration;
     const d = this.element.duration;
     if (Number.isFinite(d)) return d;
     if (this.tsModule && this.kind !== "live" && this.archiveEnded) return this.bufferedEnd();
     return NaN;
   }
 
+  /** The moment playing: the element's time, past the moment a file opened further in. */
+  private position(): number {
+    const t = this.element.currentTime;
+    return this.tsBase + (Number.isFinite(t) ? t : 0);
+  }
+
   private onTime(): void {
     if (this.reloading) return;
-    const element = this.element;
     const known = this.mediaDuration();
     const duration = Number.isFinite(known) ? known : 0;
-    this.host.show({ time: element.currentTime, duration, buffered: this.bufferedEnd() });
+    const buffered = this.tsBase + this.bufferedEnd();
+    this.host.show({ time: this.position(), duration, buffered });
     this.reportProgress();
   }
 
@@ -316,20 +361,19 @@ export class WebSession {
   }
 
   private onEnded(): void {
-    const position = Number.isFinite(this.element.currentTime) ? this.element.currentTime : 0;
+    const position = this.position();
     if (continueReplay(this.replayOffset + position, position)) return;
     promptNextEpisode();
   }
 
   private reportProgress(): void {
     if (!this.progress) return;
-    const { currentTime } = this.element;
     const duration = this.mediaDuration();
     if (this.kind !== "replay" && !Number.isFinite(duration)) return;
     const now = Date.now();
     if (this.lastProgress !== 0 && now - this.lastProgress <= PROGRESS_INTERVAL_MS) return;
     this.lastProgress = now;
-    this.progress(currentTime, duration);
+    this.progress(this.position(), duration);
   }
 
   // ---- timers ----
@@ -406,9 +450,13 @@ export class WebSession {
   private reopen(): void {
     this.reloading = true;
     const element = this.element;
-    if (this.ts) {
+    if (this.ts || this.tsModule) {
       // Only a live channel goes back to the edge; anything else returns to where it got to.
       const position = this.kind === "live" ? 0 : element.currentTime;
+      if (this.tsLayout) {
+        void this.jumpTs(this.tsBase + position);
+        return;
+      }
       this.destroyEngines();
       if (position > 0) this.pendingSeek = position;
       this.openTs();
@@ -423,6 +471,23 @@ export class WebSession {
     this.pendingSeek = position;
     element.src = this.url;
     this.play();
+  }
+
+  /** Opens the file again at the moment t: mpegts.js cannot seek in MPEG-TS itself. */
+  private async jumpTs(t: number): Promise<void> {
+    const layout = this.tsLayout!;
+    const jump = ++this.tsJump;
+    this.reloading = true;
+    this.destroyEngines();
+    this.host.show({ time: t, waiting: true });
+    let start: TsStart | null = null;
+    try {
+      start = t > 0 ? await tsStartFor(layout, t, this.tsReader!) : null;
+    } catch {
+      // the file from its start, then
+    }
+    if (jump !== this.tsJump || !this.active()) return;
+    this.openTs(start);
   }
 
   // ---- the end of a session ----
@@ -505,9 +570,10 @@ export class WebSession {
     if (!this.failed && !this.reloading && this.progress) {
       const duration = this.mediaDuration();
       if (this.kind === "replay" || Number.isFinite(duration))
-        this.progress(this.element.currentTime, duration);
+        this.progress(this.position(), duration);
     }
     this.disposed = true;
+    this.requests.abort();
     this.removeTeardown?.();
     this.stopWait();
     this.stopReconnect();
@@ -542,15 +608,35 @@ export class WebSession {
   seek(delta: number): void {
     const d = this.finiteDuration();
     if (d === null) return;
-    this.element.currentTime = clamp(this.element.currentTime + delta, 0, d);
+    this.moveTo(clamp(this.position() + delta, 0, d));
   }
 
   seekTo(t: number): void {
     const d = this.finiteDuration();
     if (d === null) return;
     const position = clamp(t, 0, d);
-    this.element.currentTime = position;
+    this.moveTo(position);
     this.host.show({ time: position });
+  }
+
+  /**
+   * A moment the element holds is a seek; any other of a file read in ranges opens it there
+   * (mpegts.js would empty its buffers for a seek it cannot make).
+   */
+  private moveTo(t: number): void {
+    const inElement = t - this.tsBase;
+    if (this.tsLayout && !this.holds(inElement)) {
+      void this.jumpTs(t);
+      return;
+    }
+    this.element.currentTime = inElement;
+  }
+
+  private holds(t: number): boolean {
+    const ranges = this.element.buffered;
+    for (let i = 0; i < (ranges?.length ?? 0); i++)
+      if (t >= ranges.start(i) && t < ranges.end(i)) return true;
+    return false;
   }
 
   selectAudio(i: number): void {

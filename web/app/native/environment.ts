@@ -5,6 +5,16 @@ export function isInsideShell(): boolean {
   return globalThis.__ZIB_SHELL__ === true;
 }
 
+/**
+ * The program's user agent. The native manifest is its one source: the program gives it to
+ * its web view, whose page reports it. Outside the program there is none (a page cannot set
+ * the header anyway).
+ */
+export function programUserAgent(): string | undefined {
+  if (!isInsideShell() || typeof navigator === "undefined") return undefined;
+  return navigator.userAgent || undefined;
+}
+
 export function osPlatform(): string {
   const platform = shellOsInfo()?.platform;
   return typeof platform === "string" ? platform : "";

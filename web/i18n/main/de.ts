@@ -102,7 +102,6 @@ export const MAIN_TEXTS_DE: MainTexts = {
   loading: "Verbindung zum Stream…",
   buffering: "Wird gepuffert…",
   autoplay: "Drücken Sie Wiedergabe, um zu starten.",
-  unavailable: "Kein Stream im Demomodus.",
   mediaError:
     "Dieser Stream lässt sich hier nicht abspielen. Versuchen Sie es erneut oder öffnen Sie ihn mit mpv.",
   mediaNetwork:

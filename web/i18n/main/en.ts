@@ -101,7 +101,6 @@ export const MAIN_TEXTS_EN: MainTexts = {
   loading: "Connecting to stream…",
   buffering: "Buffering…",
   autoplay: "Press Play to start.",
-  unavailable: "No stream in demo mode.",
   mediaError: "This stream cannot play here. Retry or open it with mpv.",
   mediaNetwork:
     "The stream could not load: the connection was interrupted or the source denied access. Retry or use mpv.",

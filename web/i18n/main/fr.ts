@@ -102,7 +102,6 @@ export const MAIN_TEXTS_FR = {
   loading: "Connexion au flux…",
   buffering: "Mise en mémoire tampon…",
   autoplay: "Appuyez sur Lecture pour démarrer.",
-  unavailable: "Aucun flux en mode démo.",
   mediaError: "Ce flux ne peut pas être lu ici. Réessayez ou ouvrez-le avec mpv.",
   mediaNetwork:
     "Le flux n’a pas pu être chargé : connexion interrompue ou accès refusé par la source. Réessayez ou ouvrez-le avec mpv.",

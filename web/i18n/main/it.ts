@@ -101,7 +101,6 @@ export const MAIN_TEXTS_IT: MainTexts = {
   loading: "Connessione al flusso…",
   buffering: "Caricamento del buffer…",
   autoplay: "Premi Riproduci per iniziare.",
-  unavailable: "Nessun flusso in modalità demo.",
   mediaError: "Questo flusso non può essere riprodotto qui. Riprova o aprilo con mpv.",
   mediaNetwork:
     "Non è stato possibile caricare il flusso: connessione interrotta o accesso negato dalla sorgente. Riprova o aprilo con mpv.",

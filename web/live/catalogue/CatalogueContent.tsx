@@ -135,8 +135,8 @@ export function CatalogueContent(props: CatalogueContentProps) {
   if (rule === "kept" || rule === "replayHistory") return <ReplayLists {...props} rule={rule} />;
   if (rule === "channels")
     return (
+      // No key: a new category is new rows for the same list, and the preview goes on.
       <LiveChannelList
-        key={memoryKey}
         streams={props.channels}
         memoryKey={memoryKey}
         emptyLabel={loading ? base.catalog.downloading : base.live.noChannels}

@@ -218,16 +218,15 @@ describe("OK, short and long", () => {
     expect(appStore.getState().favorites).toEqual(after);
   });
 
-  it("a refused start shows that the channel is unavailable, until another row is focused", () => {
+  it("a refused start leaves the hint as it was: there is no demo mode to blame", () => {
     live.startLiveChannel.mockReturnValue(false);
     mount();
     down("Enter");
     up("Enter");
     expect(screen.getByRole("status", { name: "" }).textContent).toContain(
-      MAIN_TEXTS_EN.unavailable,
+      MAIN_TEXTS_EN.selectChannel,
     );
-    goTo(1);
-    expect(document.body.textContent).not.toContain(MAIN_TEXTS_EN.unavailable);
+    expect(document.body.textContent).not.toMatch(/demo/i);
   });
 
   it("with the row's channel in the preview, OK goes full screen instead of starting it again", () => {
@@ -345,6 +344,26 @@ describe("the guide", () => {
     goTo(0);
     down("ArrowDown");
     expect(document.querySelector("[data-epg-guide]")).toBeNull();
+  });
+
+  it.each([
+    ["on a row", false],
+    ["in the guide", true],
+  ])("MediaStop %s stops the preview, once", (_, inGuide) => {
+    const stop = vi.fn();
+    appStore.setState((s) => ({
+      stopPlayback: stop,
+      player: { ...s.player, url: "u", mode: "integrated", minimized: true, channelId: 2 },
+    }));
+    mount();
+    if (inGuide) {
+      down("ArrowRight");
+      wait(40);
+      expect(document.activeElement?.closest("[data-epg-guide]")).not.toBeNull();
+    }
+    down("MediaStop");
+    down("MediaStop", { repeat: true });
+    expect(stop).toHaveBeenCalledTimes(1);
   });
 
   it.each([

@@ -135,7 +135,6 @@ export function LiveChannelList({
   const later = useListTimers();
 
   const [guideOpen, setGuideOpen] = useState(false);
-  const [unavailable, setUnavailable] = useState(false);
   const [touchedKey, setTouchedKey] = useState<string | null>(null);
   const [replayChannel, setReplayChannel] = useState<LiveStream | null>(null);
   const [favouriteChannel, setFavouriteChannel] = useState<LiveStream | null>(null);
@@ -173,8 +172,7 @@ export function LiveChannelList({
       return;
     }
     const channel = preferredVariant(row, rows, source);
-    const started = startLiveChannel(channel, { list: rows, preview: running !== undefined });
-    if (!started) setUnavailable(true);
+    startLiveChannel(channel, { list: rows, preview: running !== undefined });
   }, []);
 
   const choose = useCallback(
@@ -205,7 +203,6 @@ export function LiveChannelList({
 
   const onFocusIndex = useCallback(
     (i: number) => {
-      setUnavailable(false);
       setTouchedKey(memoryKey);
       navRef.current.onFocusIndex(i);
     },
@@ -354,16 +351,20 @@ export function LiveChannelList({
       );
       return;
     }
-    if (event.key === "MediaStop" && previewChannelId() !== undefined) {
-      consume();
-      if (!isKeyRepeat(event)) appStore.getState().stopPlayback();
-      return;
-    }
     if (event.key === "ArrowRight" && phone) {
       consume();
       return;
     }
     nav.onKeyDown(event);
+  };
+
+  // The whole pane, the guide included: the stop key means the preview wherever the focus is.
+  const onPaneKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== "MediaStop" || isIgnoredKey(event) || previewChannelId() === undefined)
+      return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (!isKeyRepeat(event)) appStore.getState().stopPlayback();
   };
 
   const onKeyUp = (event: KeyboardEvent<HTMLElement>) => {
@@ -437,21 +438,19 @@ export function LiveChannelList({
   const archive = focused ? Number(focused.tv_archive) > 0 : false;
   const hint = move
     ? texts.favMoveHint
-    : unavailable
-      ? texts.unavailable
-      : replay
-        ? texts.replayPick
-        : previewId !== undefined
-          ? touch
-            ? texts.previewHintTouch
-            : ordering
-              ? texts.previewHintFavorites
-              : texts.previewHint
-          : touch
-            ? texts.selectChannelTouch
-            : ordering
-              ? texts.selectChannelFavorites
-              : texts.selectChannel;
+    : replay
+      ? texts.replayPick
+      : previewId !== undefined
+        ? touch
+          ? texts.previewHintTouch
+          : ordering
+            ? texts.previewHintFavorites
+            : texts.previewHint
+        : touch
+          ? texts.selectChannelTouch
+          : ordering
+            ? texts.selectChannelFavorites
+            : texts.selectChannel;
 
   const leaveGuide = () => {
     setGuideOpen(false);
@@ -610,6 +609,7 @@ export function LiveChannelList({
     <div
       ref={paneRef}
       data-live-pane=""
+      onKeyDown={onPaneKeyDown}
       className={
         phone
           ? "relative flex min-h-0 flex-1 flex-col gap-2"
@@ -624,21 +624,12 @@ export function LiveChannelList({
               {preview}
               <p className="truncate text-sm">{playingTitle}</p>
               <p role="status" className="text-xs text-ink-soft">
-                {unavailable
-                  ? texts.unavailable
-                  : touch
-                    ? texts.previewHintTouch
-                    : texts.previewHint}
+                {touch ? texts.previewHintTouch : texts.previewHint}
               </p>
               <Button variant="outline" onClick={() => appStore.getState().stopPlayback()}>
                 {texts.stopPreview}
               </Button>
             </div>
-          )}
-          {!preview && unavailable && (
-            <p role="status" className="text-sm">
-              {texts.unavailable}
-            </p>
           )}
           {list}
         </>

@@ -68,6 +68,15 @@ export function nextReplayableProgramme(list?: readonly Programme[]): Programme 
   return isReplayable(next, nowSeconds()) ? next : undefined;
 }
 
+/** The programme before the replay, when one is known and not marked as having no archive. */
+export function previousReplayableProgramme(list?: readonly Programme[]): Programme | undefined {
+  const { channelId, replay } = player();
+  if (!replay) return undefined;
+  const programmes = list ?? (channelId === undefined ? [] : cachedProgrammes(channelId));
+  const before = programmeBefore(programmes, replay.start);
+  return isReplayable(before, nowSeconds()) ? before : undefined;
+}
+
 export function playNextProgramme(): boolean {
   const { channelId } = player();
   if (channelId === undefined) return false;

@@ -68,6 +68,18 @@ describe("NowNextPanel", () => {
     expect(onGuide).toHaveBeenCalledOnce();
   });
 
+  it.each([
+    [12, "12Channel 5"],
+    [0, "0Channel 5"],
+    [null, "Channel 5"],
+    ["", "Channel 5"],
+    [undefined, "Channel 5"],
+  ])("heads a channel numbered %j as %j", (num, heading) => {
+    const channel = { ...CHANNEL, num: num as LiveStream["num"] };
+    render(<NowNextPanel channel={channel} hint="" />);
+    expect(screen.getByRole("heading").textContent).toBe(heading);
+  });
+
   it("says when nothing runs, and nothing without a channel", () => {
     render(<NowNextPanel channel={CHANNEL} hint="" />);
     expect(screen.getByText("No program available.")).toBeTruthy();

@@ -38,6 +38,9 @@ export function nowAndNext(events: readonly Programme[] | undefined, now: number
   return { running, next };
 }
 
+/** Providers send a missing number as null or "" as often as they leave it out. */
+const hasNumber = (num: unknown): boolean => num !== undefined && num !== null && num !== "";
+
 export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPanelProps) {
   const now = useNowSeconds(30_000);
   const locale = appStore((s) => s.locale);
@@ -58,7 +61,7 @@ export function NowNextPanel({ channel, hint, onGuide, inCatalogue }: NowNextPan
     >
       {channel && (
         <h2 className="shrink-0 text-lg font-semibold">
-          {channel.num !== undefined && channel.num !== "" && (
+          {hasNumber(channel.num) && (
             <span className="mr-2 tabular-nums text-ink-soft">{String(channel.num)}</span>
           )}
           {displayTitle(channel.name, "live")}

@@ -1,5 +1,5 @@
 // The replays the viewer watched and the programmes kept for later, as remote-driven lists.
-import { useCallback, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useRef, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { Bookmark, Check } from "lucide-react";
 import { cn } from "../../app/components/cn";
 import { useGridNavigation } from "../../app/navigation/grid/useGridNavigation";
@@ -78,12 +78,15 @@ interface RowListProps<T extends ReplayRowBase> {
   empty: ReactNode;
   onKeyDown?(event: KeyboardEvent<HTMLElement>): boolean;
   kind: string;
+  /** Receives the list's focus mover, which knows rows that are not mounted. */
+  moverRef?: RefObject<((index: number) => void) | null>;
 }
 
 function ReplayRowList<T extends ReplayRowBase>(props: RowListProps<T>) {
   const { entries, memoryKey, onSelect, renderRow } = props;
   const nav = useGridNavigation(entries, rowId, memoryKey, false, onSelect);
   const { virtual, index } = nav;
+  if (props.moverRef) props.moverRef.current = nav.moveTo;
   const rows: ReactNode[] = [];
   for (let i = virtual.start; i < virtual.end; i++) {
     const row = entries[i];
@@ -231,24 +234,14 @@ export function KeptReplayList({ entries, memoryKey, emptyLabel }: ListProps<Kep
   const texts = mainTexts(locale);
   const select = useCallback((row: KeptReplayRow) => void playKeptRow(row), []);
 
+  const mover = useRef<((index: number) => void) | null>(null);
+  // The row that takes the removed one's place, counted over the whole list: in a scrolled
+  // list most rows are not mounted.
   const remove = (index: number) => {
     const row = entries[index];
     if (!row) return;
     appStore.getState().forgetKeptReplay(row.key);
-    const container = document.querySelector<HTMLElement>('[data-replay-rows="kept"]');
-    requestAnimationFrame(() => {
-      const buttons = container?.querySelectorAll<HTMLElement>("[data-catalog-index]");
-      const count = buttons?.length ?? 0;
-      if (count === 0) {
-        container?.focus({ preventScroll: true });
-        return;
-      }
-      const target =
-        container?.querySelector<HTMLElement>(
-          `[data-catalog-index="${Math.min(index, count - 1)}"]`,
-        ) ?? buttons![count - 1];
-      target.focus({ preventScroll: true });
-    });
+    requestAnimationFrame(() => mover.current?.(index));
   };
 
   // Right to the remove button; Left or Escape back; OK removes.
@@ -291,6 +284,7 @@ export function KeptReplayList({ entries, memoryKey, emptyLabel }: ListProps<Kep
       emptyLabel={emptyLabel}
       onSelect={select}
       onKeyDown={onKeyDown}
+      moverRef={mover}
       empty={<p className="p-6 text-center">{emptyLabel}</p>}
       renderRow={(row, i, current, onFocusIndex) => {
         const title = row.title || texts.replay;

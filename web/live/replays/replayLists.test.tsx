@@ -233,10 +233,20 @@ describe("kept replays", () => {
     expect(call.slice(1)).toEqual(options ? [12, from, options] : [12, from]);
   });
 
-  it("removing a row focuses the same place, or the new last row", () => {
+  it.each([
+    ["the last of three: the new last row", 3, [], 2, "1"],
+    [
+      "one in the middle of a scrolled list: the row that moved up",
+      30,
+      ["End", "ArrowUp", "ArrowUp", "ArrowUp"],
+      26,
+      "26",
+    ],
+  ])("removing %s takes the focus", (_, count, keys, removed, focused) => {
+    const numbers = Array.from({ length: count }, (_, n) => n);
     appStore.setState({
       replayKept: Object.fromEntries(
-        [0, 1, 2].map((n) => [
+        numbers.map((n) => [
           kept("ready", undefined, n).key,
           { title: "", stop: sec("2026-05-09T21:00:00Z"), until: 0, at: 1 },
         ]),
@@ -244,21 +254,30 @@ describe("kept replays", () => {
     });
     function Kept() {
       const map = appStore((s) => s.replayKept);
-      const rows = [0, 1, 2]
+      const rows = numbers
         .map((n) => kept("ready", undefined, n))
         .filter((r) => map[r.key] && !map[r.key].removed);
       return <KeptReplayList entries={rows} memoryKey="k" emptyLabel="None" />;
     }
     render(<Kept />);
-    act(() => row(2).focus());
-    act(() => void fireEvent.keyDown(row(2), { key: "ArrowRight" }));
+    act(() => row(count === 3 ? 2 : 0).focus());
+    for (const key of keys) {
+      act(() => void fireEvent.keyDown(document.activeElement!, { key }));
+      act(() => vi.advanceTimersToNextFrame());
+    }
+    expect(document.activeElement).toBe(row(removed));
+    act(() => void fireEvent.keyDown(row(removed), { key: "ArrowRight" }));
     const remove = document.activeElement as HTMLElement;
     expect(remove.hasAttribute("data-kept-remove")).toBe(true);
     act(() => void fireEvent.keyDown(remove, { key: "Enter" }));
     act(() => vi.advanceTimersToNextFrame());
-    expect(document.activeElement?.getAttribute("data-catalog-index")).toBe("1");
-    act(() => void fireEvent.keyDown(row(1), { key: "ArrowRight" }));
+    expect(document.activeElement?.getAttribute("data-catalog-index")).toBe(focused);
+    expect(document.activeElement?.textContent).toContain(
+      `Kept ${removed + 1 < count ? removed + 1 : removed - 1}`,
+    );
+    const now = Number(focused);
+    act(() => void fireEvent.keyDown(row(now), { key: "ArrowRight" }));
     act(() => void fireEvent.keyDown(document.activeElement!, { key: "Escape" }));
-    expect(document.activeElement).toBe(row(1));
+    expect(document.activeElement).toBe(row(now));
   });
 });

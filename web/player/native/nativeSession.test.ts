@@ -44,6 +44,7 @@ afterEach(() => {
   session = null;
   plugin.uninstall();
   vi.useRealTimers();
+  vi.restoreAllMocks();
 });
 
 async function start(kind: keyof typeof ITEMS, extra: Partial<PlayerState> = {}) {
@@ -74,6 +75,8 @@ describe("the play request", () => {
     ["episode", "normal", { subtitleLanguage: null }, { subtitleLanguage: "" }],
     ["film", "large", {}, { bufferStartMs: 5000 }],
   ] as const)("%s with buffer %s", async (kind, bufferSize, settings, expected) => {
+    // The program's web view reports the user agent its manifest gives it.
+    vi.spyOn(navigator, "userAgent", "get").mockReturnValue("ZibTV/0.1.0");
     appStore.setState({ bufferSize, ...settings });
     await start(kind);
     const [request] = plays();

@@ -1,5 +1,6 @@
 // One session of the Android player plugin: one address from the first "play" to its teardown.
 // Every event and timer first checks that the session is still the one the player shows.
+import { programUserAgent } from "../../app/native/environment";
 import { setPlayer, stopPlayback } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { tvPanelsMovedEvent } from "../../app/navigation/useFocusedPanel";
@@ -51,7 +52,6 @@ const NATIVE_NOTICE_MS = 8000;
 const LAYOUT_PERIOD_MS = 250;
 const PROGRESS_INTERVAL_MS = 10_000;
 const RESUME_MARGIN_S = 30;
-const USER_AGENT = "ZibTV/0.1.0";
 
 /** On the root element while the picture is drawn behind the page. */
 const NATIVE_VIDEO_CLASS = "native-video";
@@ -153,7 +153,7 @@ export class NativeSession {
       url: this.url,
       live: this.live,
       startSeconds: this.live ? null : start,
-      userAgent: USER_AGENT,
+      userAgent: programUserAgent() ?? "",
       language: state.locale || null,
     };
     if (state.bufferSize !== "normal") {

@@ -1,9 +1,7 @@
 // Downloads a channel list: through the program's HTTP service inside it (no cross-origin
 // limits there), through the page's fetch in a browser. No time-out: big lists take long.
-import { isInsideShell } from "../../native/environment";
+import { isInsideShell, programUserAgent } from "../../native/environment";
 import { shellFetch } from "../../native/shellFetch";
-
-export const PLAYLIST_USER_AGENT = "ZibTV/0.1.0";
 
 export type PlaylistFetch = (url: string, init: RequestInit) => Promise<Response>;
 
@@ -22,8 +20,9 @@ export async function downloadPlaylist(
   signal: AbortSignal,
   fetchFn: PlaylistFetch = defaultFetch(),
 ): Promise<DownloadedPlaylist> {
+  const agent = programUserAgent();
   const response = await fetchFn(address, {
-    headers: { "User-Agent": PLAYLIST_USER_AGENT },
+    headers: agent ? { "User-Agent": agent } : {},
     signal,
   });
   if (!response.ok) throw new Error(`HTTP ${response.status}`);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Category, LiveStream } from "../../../catalog/types";
 import { resetAppStore } from "../../state/testing/resetStore";
 import { appStore } from "../../state/store";
-import { PLAYLIST_USER_AGENT, type PlaylistFetch } from "./downloadPlaylist";
+import type { PlaylistFetch } from "./downloadPlaylist";
 import {
   addSubscriptionLink,
   cancelPlaylistImport,
@@ -51,16 +51,23 @@ beforeEach(() => {
   resetAppStore();
   appStore.setState({ locale: "en" });
 });
-afterEach(() => cancelPlaylistImport());
+afterEach(() => {
+  cancelPlaylistImport();
+  vi.unstubAllGlobals();
+});
 
 describe("importing a list from an address", () => {
-  it("downloads with the program's User-Agent and replaces the live source", async () => {
+  it.each([
+    ["inside the program, with the user agent its web view reports", true, "ZibTV/0.1.0"],
+    ["in a browser, which sets its own", false, null],
+  ])("downloads %s, and replaces the live source", async (_, inside, agent) => {
+    vi.stubGlobal("navigator", { userAgent: "ZibTV/0.1.0" });
+    if (inside) globalThis.__ZIB_SHELL__ = true;
     const fetchFn = vi.fn<PlaylistFetch>(answer(LIST));
     const h = harness(fetchFn);
     await importPlaylistAddress("https://lists.test/a.m3u", false, h.report, h.deps);
-    expect(new Headers(fetchFn.mock.calls[0][1].headers).get("User-Agent")).toBe(
-      PLAYLIST_USER_AGENT,
-    );
+    delete globalThis.__ZIB_SHELL__;
+    expect(new Headers(fetchFn.mock.calls[0][1].headers).get("User-Agent")).toBe(agent);
     expect(h.imports).toHaveLength(1);
     expect(h.imports[0].streams.map((s) => s.name)).toEqual(["One", "Two"]);
     expect(h.imports[0].categories).toEqual([
