@@ -31,3 +31,21 @@ describe("MovieDetail with what a provider leaves empty", () => {
     expect(dialogText()).not.toMatch(/null/);
   });
 });
+
+describe("MovieDetail's actions", () => {
+  it("keep their places while the trailer is checked", async () => {
+    const film = movie(1, "10", { name: "Le Voyage" });
+    appStore.setState({ movies: [film] });
+    render(<MovieDetail movie={film} onClose={() => {}} />);
+    const trailer = await waitFor(() => {
+      const button = document.querySelector<HTMLButtonElement>("[data-trailer-button]");
+      expect(button).toBeTruthy();
+      return button as HTMLButtonElement;
+    });
+    // Reachable by the remote from the first frame, whatever the check answers later.
+    expect(trailer.disabled).toBe(false);
+    expect(trailer.getAttribute("aria-disabled")).toBe("true");
+    trailer.focus();
+    expect(document.activeElement).toBe(trailer);
+  });
+});
