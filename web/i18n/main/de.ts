@@ -432,6 +432,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Erlauben Sie ZibTV im eben geöffneten Android-Bildschirm, Apps zu installieren, und drücken Sie dann erneut auf „Installieren“.",
   updateErrorInstall: "Die Installation konnte nicht starten.",
   updateErrorSignature: "Die empfangene Datei ist nicht von ZibSoft signiert: Update abgelehnt.",
+  updateErrorNoKey: "Diese Version von ZibTV kann keine Updates installieren.",
   updateErrorPackage: "Die empfangene Datei ist nicht ZibTV: Update abgelehnt.",
   updateErrorVersion:
     "Die empfangene Datei ist nicht neuer als die installierte Version: Update abgelehnt.",

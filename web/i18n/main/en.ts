@@ -417,6 +417,7 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "Allow ZibTV to install apps in the Android screen that just opened, then press “Install” again.",
   updateErrorInstall: "The installation could not start.",
   updateErrorSignature: "The file received is not signed by ZibSoft: update refused.",
+  updateErrorNoKey: "This build of ZibTV cannot install updates.",
   updateErrorPackage: "The file received is not ZibTV: update refused.",
   updateErrorVersion: "The file received is not newer than the installed version: update refused.",
   updateErrorReinstall:

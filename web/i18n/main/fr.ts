@@ -423,6 +423,7 @@ export const MAIN_TEXTS_FR = {
     "Autorisez ZibTV à installer des applications dans l’écran Android qui vient de s’ouvrir, puis appuyez de nouveau sur « Installer ».",
   updateErrorInstall: "L’installation n’a pas pu démarrer.",
   updateErrorSignature: "Le fichier reçu n’est pas signé par ZibSoft : mise à jour refusée.",
+  updateErrorNoKey: "Cette version de ZibTV ne peut pas installer de mises à jour.",
   updateErrorPackage: "Le fichier reçu n’est pas ZibTV : mise à jour refusée.",
   updateErrorVersion:
     "Le fichier reçu n’est pas plus récent que la version installée : mise à jour refusée.",

@@ -425,6 +425,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Consenti a ZibTV di installare app nella schermata Android appena aperta, poi premi di nuovo «Installa».",
   updateErrorInstall: "Non è stato possibile avviare l’installazione.",
   updateErrorSignature: "Il file ricevuto non è firmato da ZibSoft: aggiornamento rifiutato.",
+  updateErrorNoKey: "Questa versione di ZibTV non può installare aggiornamenti.",
   updateErrorPackage: "Il file ricevuto non è ZibTV: aggiornamento rifiutato.",
   updateErrorVersion:
     "Il file ricevuto non è più recente della versione installata: aggiornamento rifiutato.",
