@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { appStore } from "../../app/state/store";
 import type { Subscription } from "../../catalog/types";
-import { accountKey } from "../accountKey";
+import { accountAddress, accountKey, accountRecordValue } from "../accountKey";
 import { viewer } from "../testing/viewer";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
 import { applyRecords } from "./testing/applyRecords";
@@ -36,6 +36,34 @@ describe("accountKey", () => {
     [{ baseUrl: "http://tv.example:8081", username: "anna" }, false],
   ])("%o is the same account: %s", (subscription, same) => {
     expect(accountKey(subscription) === ACCOUNT).toBe(same);
+  });
+
+  // Each device writes the account as typed there; a difference of spelling alone would make
+  // each push its own form back after every pull of the other's.
+  it.each([
+    ["the host's case", "http://TV.Example:8080", "anna"],
+    ["a trailing slash", "http://tv.example:8080/", "anna"],
+    ["spaces and slashes", " http://tv.example:8080// ", " anna "],
+    ["a scheme in capitals", "HTTP://tv.example:8080", "anna"],
+  ])("two devices that differ by %s hold one account record", (_name, baseUrl, username) => {
+    const here = buildSyncRecords(state(), "Den").get(`a|${ACCOUNT}`)!.value;
+    const typed = state({ profiles: [sub("s2", { name: "Sub s1", baseUrl, username })] });
+    const there = buildSyncRecords(typed, "Den").get(`a|${ACCOUNT}`);
+    expect(there?.value).toEqual(here);
+    expect(valueDigest(there?.value)).toBe(valueDigest(here));
+    // What a device of today pushes reads as the same record.
+    const pushedToday = { name: "Sub s1", baseUrl, username, password: "pw", at: 1000 };
+    expect(valueDigest(accountRecordValue(pushedToday))).toBe(valueDigest(here));
+  });
+
+  it("keeps the case of the address's path and of the user name", () => {
+    expect(accountAddress(" HTTP://User:PW@TV.Example:8080/Live/ ")).toBe(
+      "http://User:PW@tv.example:8080/Live",
+    );
+    expect(accountRecordValue({ baseUrl: "http://a/", username: "Anna" })).toEqual({
+      baseUrl: "http://a",
+      username: "Anna",
+    });
   });
 
   it("never throws on a lone surrogate and encodes separators", () => {
