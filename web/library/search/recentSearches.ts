@@ -144,7 +144,11 @@ export function rememberSearch(viewerId: string | null | undefined, query: strin
 export function clearRecentSearches(viewerId?: string): void {
   if (!loaded) {
     if (viewerId === undefined) clearedEarly = "all";
-    else if (clearedEarly !== "all") (clearedEarly ??= new Set()).add(viewerId);
+    else if (clearedEarly !== "all") {
+      const early = clearedEarly ?? new Set<string>();
+      early.add(viewerId);
+      clearedEarly = early;
+    }
   }
   if (viewerId === undefined) {
     void setLists({});
