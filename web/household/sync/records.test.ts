@@ -3,6 +3,7 @@ import { appStore } from "../../app/state/store";
 import type { Subscription } from "../../catalog/types";
 import { accountAddress, accountKey, accountRecordValue } from "../accountKey";
 import { viewer } from "../testing/viewer";
+import type { Viewer } from "../types";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
 import { applyRecords } from "./testing/applyRecords";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "./applyRecord";
@@ -261,6 +262,37 @@ describe("viewer records", () => {
     expect(pickViewerData(after)).toEqual(mainData);
     expect(after.viewerData).toEqual({});
     expect(after.viewers[1]).toMatchObject({ id: "n-1", deleted: true });
+  });
+});
+
+describe("a sixth viewer", () => {
+  const household = ["a", "b", "c"].map((id, i) => viewer(id, { at: 100 + i }));
+  const mine = viewer("x", { at: 200 });
+  const theirs = viewer("y", { at: 300 });
+  const record = (v: Viewer) => ({ name: v.name, color: 0, kids: false, at: v.at });
+  const live = (s: Partial<SyncState>) =>
+    (s.viewers ?? []).filter((v) => !v.deleted).map((v) => v.id);
+
+  it.each([
+    ["the device that added x receives y", mine, theirs],
+    ["the device that added y receives x", theirs, mine],
+  ])("%s: both keep the same five", (_name, own, incoming) => {
+    const here = state({ viewers: [viewer("main"), ...household, own] });
+    const patch = syncRecordToPatch(here, `v|${incoming.id}`, record(incoming));
+    expect(patch).not.toBe(IGNORED);
+    const viewers = live(patch as Partial<SyncState>).sort();
+    expect(viewers).toEqual(["b", "c", "main", "x", "y"]);
+  });
+
+  it("that was the active one hands over to main and keeps its data", () => {
+    const here = state(
+      { viewers: [viewer("main"), ...household, mine], activeViewerId: "a" },
+      { favorites: [7] },
+    );
+    const patch = syncRecordToPatch(here, "v|y", record(theirs)) as Partial<SyncState>;
+    expect(patch.activeViewerId).toBe("main");
+    expect(patch.viewerData?.a?.favorites).toEqual([7]);
+    expect(patch.favorites).toEqual([]);
   });
 });
 

@@ -374,6 +374,8 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Es erhält nichts mehr aus diesem Haushalt. Wird es noch genutzt, lässt es sich mit einem Code wieder verbinden.",
   syncRemoveFailed: "{name} lässt sich ohne Verbindung nicht entfernen.",
   syncSwitched: "Abonnement auf „{device}“ gewechselt: jetzt „{name}“",
+  syncViewerLeft:
+    "Das Profil „{name}“ wurde von diesem Gerät entfernt: Ein Haushalt hat höchstens fünf Profile.",
   syncActivateHint: "„Aktivieren“ wechselt das Abonnement auf allen Geräten des Haushalts.",
   syncActive: "Aktiv",
   syncBusy: "Synchronisierung…",

@@ -363,6 +363,8 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "It will no longer get anything from this household. If it’s still in use, you can link it again with a code.",
   syncRemoveFailed: "{name} can’t be removed while offline.",
   syncSwitched: "Subscription changed on “{device}”: now “{name}”",
+  syncViewerLeft:
+    "The profile “{name}” was removed from this device: a household has at most five profiles.",
   syncActivateHint: "“Activate” changes the subscription on every device of the household.",
   syncActive: "On",
   syncBusy: "Syncing…",

@@ -368,6 +368,8 @@ export const MAIN_TEXTS_FR = {
     "Il ne recevra plus rien de ce foyer. S’il sert encore, il pourra être relié à nouveau avec un code.",
   syncRemoveFailed: "{name} ne peut pas être retiré sans connexion.",
   syncSwitched: "Abonnement changé sur « {device} » : maintenant « {name} »",
+  syncViewerLeft:
+    "Le profil « {name} » a été retiré de cet appareil : un foyer compte au plus cinq profils.",
   syncActivateHint: "« Activer » change l’abonnement sur tous les appareils du foyer.",
   syncActive: "Activée",
   syncBusy: "Synchronisation…",

@@ -370,6 +370,8 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Non riceverà più nulla da questa casa. Se è ancora in uso, potrà essere ricollegato con un codice.",
   syncRemoveFailed: "{name} non può essere rimosso senza connessione.",
   syncSwitched: "Abbonamento cambiato su «{device}»: ora «{name}»",
+  syncViewerLeft:
+    "Il profilo «{name}» è stato rimosso da questo dispositivo: una famiglia ha al massimo cinque profili.",
   syncActivateHint: "«Attiva» cambia l’abbonamento su tutti i dispositivi della casa.",
   syncActive: "Attiva",
   syncBusy: "Sincronizzazione…",
