@@ -33,7 +33,7 @@ std::mutex& apk_mutex() {
 Status install_update(App& app, const std::vector<std::string>& urls, const std::string& signature,
                       const std::string& version, const UpdateSettings& settings) {
   // Nothing could pass the check: downloading the package would only waste the user's line.
-  if (settings.verify_key.empty()) return err(token::kSignature);
+  if (settings.verify_key.empty()) return err(token::kNoKey);
   std::lock_guard serial(install_mutex());
   auto dir = updates_dir(app.info().identifier);
   if (!dir) return err(dir.error());

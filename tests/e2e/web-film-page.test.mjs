@@ -145,7 +145,7 @@ describe("film page", () => {
       "[data-detail-pictures]",
     ])
       await page.waitForSelector(block, { timeout: 15_000 });
-    await page.waitForSelector("[data-trailer-button]:not([disabled])", {
+    await page.waitForSelector("[data-trailer-button][aria-disabled=false]", {
       timeout: 15_000,
     });
     const plot = await page.textContent("[data-detail-plot]");
@@ -235,7 +235,7 @@ describe("trailer page", () => {
   const openTrailer = async (playback) => {
     trailers.setVideo(PROVIDER_TRAILER, { playback });
     await openFilm(films.full.stream_id);
-    await page.click("[data-trailer-button]:not([disabled])", {
+    await page.click("[data-trailer-button][aria-disabled=false]", {
       timeout: 15_000,
     });
     await page.waitForSelector("[data-trailer-page]");
@@ -319,7 +319,7 @@ describe("trailer page", () => {
       timeout: 30_000,
     });
     await openFilm(films.spare.stream_id);
-    await page.waitForSelector("[data-trailer-button]:not([disabled])", {
+    await page.waitForSelector("[data-trailer-button][aria-disabled=false]", {
       timeout: 15_000,
     });
     trailers.setVideo(PROVIDER_TRAILER, { oembed: 200 });

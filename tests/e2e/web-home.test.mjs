@@ -216,6 +216,11 @@ describe("home screen", () => {
     const early = await page.evaluate(
       (key) =>
         new Promise((resolve) => {
+          // The hero follows only where the user went: a key in the page first.
+          const scroll = document.querySelector("[data-home-scroll]");
+          scroll.dispatchEvent(
+            new KeyboardEvent("keydown", { key: "Unidentified", bubbles: true }),
+          );
           document.querySelector(`[data-home-row="history"] [data-card-key="${key}"]`).focus();
           setTimeout(
             () =>

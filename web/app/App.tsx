@@ -23,6 +23,7 @@ import { SubscriptionsDialog } from "./subscriptions/SubscriptionsDialog";
 import { useLocaleTexts } from "../i18n/useTexts";
 import {
   HouseholdSwitchNotice,
+  HouseholdViewerNotice,
   PlaybackStartingDialog,
   WatchHereDialog,
 } from "../household/householdNotices";
@@ -67,6 +68,7 @@ export function App() {
       <SubscriptionsDialog open={profilesOpen} onClose={() => setProfilesOpen(false)} />
       <UpdateDialog />
       <HouseholdSwitchNotice />
+      <HouseholdViewerNotice />
       <WatchHereDialog />
       <PlaybackStartingDialog />
       <PlayerScreenSlot />

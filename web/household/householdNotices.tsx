@@ -15,6 +15,8 @@ import { whatIsPlayingText } from "./engine/presence";
 import { sharingTexts } from "./sharing/sharingTexts";
 import { answerWatchHere, watchHereStore } from "./sharing/watchHere";
 import { syncStore } from "./syncStore";
+import { viewerDataOf } from "./sync/recordKeys";
+import { liveViewers, maxViewers } from "./viewers";
 import "./sharing/sharingGate";
 
 const switchNoticeTime = 8_000;
@@ -42,6 +44,56 @@ export function HouseholdSwitchNotice() {
     >
       <RefreshCw aria-hidden="true" className="h-5 w-5 shrink-0" />
       <span>{fillText(t.syncSwitched, { device: switched.device, name: switched.name })}</span>
+    </div>
+  );
+}
+
+/** Whether a viewer holds anything of its own on this device. */
+function hasViewerData(state: Parameters<typeof viewerDataOf>[0], id: string): boolean {
+  const data = viewerDataOf(state, id);
+  if (!data) return false;
+  return Object.values(data).some((value) =>
+    Array.isArray(value)
+      ? value.length > 0
+      : typeof value === "object" && value !== null
+        ? Object.keys(value).length > 0
+        : typeof value === "string" || (typeof value === "number" && value > 0),
+  );
+}
+
+/** A viewer with data here that the five-viewer limit pushed out is never dropped silently. */
+export function HouseholdViewerNotice() {
+  const [left, setLeft] = useState<string | null>(null);
+  const locale = appStore((s) => s.locale);
+  const phone = useIsPhone();
+  useEffect(
+    () =>
+      appStore.subscribe((state, previous) => {
+        if (state.viewers === previous.viewers) return;
+        if (liveViewers(state.viewers).length < maxViewers) return;
+        const gone = liveViewers(previous.viewers).find(
+          (v) => !state.viewers.some((kept) => kept.id === v.id),
+        );
+        if (gone && hasViewerData(previous, gone.id)) setLeft(gone.name);
+      }),
+    [],
+  );
+  useEffect(() => {
+    if (left === null) return;
+    const timer = setTimeout(() => setLeft(null), switchNoticeTime);
+    return () => clearTimeout(timer);
+  }, [left]);
+  if (left === null) return null;
+  return (
+    <div
+      role="status"
+      data-viewer-left-notice=""
+      className={
+        "pointer-events-none fixed z-50 rounded-lg border border-line-strong bg-surface-2 px-4 py-3 text-ink shadow-lg " +
+        (phone ? "bottom-24 left-4 right-4" : "bottom-16 right-6 max-w-md")
+      }
+    >
+      {fillText(mainTexts(locale).syncViewerLeft, { name: left })}
     </div>
   );
 }

@@ -58,12 +58,25 @@ describe("normalizeViewers", () => {
   it.each([
     // [case, saved list, ids kept († a tombstone)]
     [
-      "six live viewers keep the first five; tombstones after them stay",
+      "six live viewers edited at one time keep the lower ids; tombstones after them stay",
       [
         ...["main", "a", "b", "c", "d", "e"].map((id) => viewer(id)),
         viewer("t", { deleted: true }),
       ],
       ["main", "a", "b", "c", "d", "t†"],
+    ],
+    [
+      // What two devices that each added a fifth viewer hold after a sync, in either order.
+      "six live viewers keep main and the four edited last, wherever they stand",
+      [
+        viewer("main"),
+        viewer("a", { at: 50 }),
+        viewer("b", { at: 10 }),
+        viewer("c", { at: 40 }),
+        viewer("d", { at: 30 }),
+        viewer("e", { at: 20 }),
+      ],
+      ["main", "a", "c", "d", "e"],
     ],
     [
       "the main viewer after five live ones is kept and counts as one of the five",

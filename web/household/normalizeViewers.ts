@@ -37,10 +37,22 @@ export function parseViewer(id: unknown, value: unknown): Viewer | undefined {
   return viewer;
 }
 
+const byNewest = (a: Viewer, b: Viewer) => b.at - a.at || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+
+/**
+ * The live viewers that stay when more than five meet (two devices each added one): "main" and
+ * the four edited last, the lower id first on a tie. It depends on the records alone, so every
+ * device of the household keeps the same five.
+ */
+export function keptLiveViewers(viewers: readonly Viewer[]): Set<string> {
+  const others = viewers.filter((v) => !v.deleted && v.id !== mainViewerId).sort(byNewest);
+  return new Set([mainViewerId, ...others.slice(0, maxViewers - 1).map((v) => v.id)]);
+}
+
 /**
  * Valid records with unique ids (first kept), the main viewer present and live (a default
- * one first when missing), tombstones kept, at most 5 live viewers and 40 records. The main
- * viewer is kept wherever it stands and counts as one of the five.
+ * one first when missing), tombstones kept, at most 5 live viewers (the newest, as
+ * `keptLiveViewers` says) and 40 records. The main viewer counts as one of the five.
  */
 export function normalizeViewers(saved: unknown): Viewer[] {
   const seen = new Set<string>();
@@ -58,16 +70,12 @@ export function normalizeViewers(saved: unknown): Viewer[] {
   }
   if (!seen.has(mainViewerId)) valid.unshift(defaultMainViewer());
 
+  const live = keptLiveViewers(valid);
   const kept = new Set<Viewer>();
-  let live = 1;
   for (const viewer of valid) {
     if (viewer.id === mainViewerId) continue;
     if (kept.size >= MAX_VIEWER_RECORDS - 1) break;
-    if (!viewer.deleted) {
-      if (live >= maxViewers) continue;
-      live++;
-    }
-    kept.add(viewer);
+    if (viewer.deleted || live.has(viewer.id)) kept.add(viewer);
   }
   return valid.filter((viewer) => viewer.id === mainViewerId || kept.has(viewer));
 }

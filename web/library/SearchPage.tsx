@@ -17,6 +17,7 @@ import type { LiveStream, Series } from "../catalog/types";
 import { isAdultText } from "../household/adultText";
 import { baseTexts } from "../i18n/base";
 import { replayResumeOffset, type ReplayHistoryRow } from "../live/replays/replayResume";
+import { Clock } from "../live/time/Clock";
 import { startCatchUp } from "../player/catchUp";
 import { startLiveChannel } from "../player/startLiveChannel";
 import { MovieDetail } from "./film/MovieDetail";
@@ -333,10 +334,13 @@ export function SearchPage() {
       <div data-search-scroll="" className="min-h-0 flex-1 overflow-y-auto px-8 py-6">
         <div data-search-top="" className="flex flex-col gap-4">
           {phone ? null : (
-            <h1 className="flex items-center gap-2 text-lg font-semibold text-ink-soft">
-              <Search aria-hidden="true" className="h-5 w-5" />
-              {nav.search}
-            </h1>
+            <header className="flex items-center justify-between gap-4">
+              <h1 className="flex items-center gap-2 text-lg font-semibold text-ink-soft">
+                <Search aria-hidden="true" className="h-5 w-5" />
+                {nav.search}
+              </h1>
+              <Clock className="tv-content-clock" />
+            </header>
           )}
           <SearchField
             value={query}

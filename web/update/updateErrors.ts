@@ -8,6 +8,8 @@ import {
 
 /** Substring tests in order; the native tokens "storage", "HTTP <code>" and "install" end as install. */
 export function classifyUpdateError(message: string, desktop: boolean): UpdateErrorKind {
+  // A build made without the publisher's key: nothing it downloads could ever pass.
+  if (message.includes("no update key")) return "noKey";
   if (message.includes("signature")) return "signature";
   if (!desktop) {
     if (message.includes("rekey")) return "reinstall";
@@ -33,6 +35,7 @@ export const UPDATE_ERROR_TEXTS: Readonly<Record<UpdateErrorKind, MainTextKey>> 
   package: "updateErrorPackage",
   version: "updateErrorVersion",
   reinstall: "updateErrorReinstall",
+  noKey: "updateErrorNoKey",
 };
 
 /** The text of a failure as it crossed the bridge: the native side rejects with a bare text. */

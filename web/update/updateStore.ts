@@ -9,7 +9,8 @@ export type UpdateErrorKind =
   | "signature"
   | "package"
   | "version"
-  | "reinstall";
+  | "reinstall"
+  | "noKey";
 
 /** The kinds an Android package refusal is remembered by. */
 export const REMEMBERED_UPDATE_ERRORS = ["package", "version", "signature", "reinstall"] as const;

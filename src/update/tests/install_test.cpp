@@ -207,7 +207,7 @@ TEST_F(UpdateInstall, WithoutAVerifyKeyNothingIsDownloaded) {
   keyless.verify_key.clear();
   app_ = std::make_unique<UpdateApp>(xdg_.path(), keyless);
   auto a = install({server_.url("/zibtv.run")}, signature_of(body, key_));
-  EXPECT_EQ(a.value, "signature");
+  EXPECT_EQ(a.value, "no update key");
   EXPECT_EQ(server_.requests(), 0);
   EXPECT_FALSE(fs::exists(package_path()));
 }

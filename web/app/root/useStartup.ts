@@ -1,6 +1,6 @@
 // What the root starts once the saved state is in, in this order: first focus,
 // who is watching, the playback watcher and mpv's listeners, start on the last channel,
-// household sync and update checks.
+// the recent searches' reactions, household sync and update checks.
 import { useEffect, useRef } from "react";
 import { startOnLastChannel } from "../lastChannel/startOnLastChannel";
 import { useCatalogLoading } from "./useCatalogLoading";
@@ -11,6 +11,7 @@ import { startHouseholdSync } from "../../household/startHouseholdSync";
 import { liveViewers } from "../../household/viewers";
 import { openWhoIsWatching, whoIsWatchingStore } from "../../household/whoIsWatchingStore";
 import { startUpdateChecks } from "../../update/startUpdateChecks";
+import { watchRecentSearches } from "../../library/search/recentSearches";
 import { startPlaybackServices } from "../../player/playerWatcher";
 
 function nothingFocused(): boolean {
@@ -62,6 +63,7 @@ export function useStartup(hydrated: boolean): void {
   useEffect(() => {
     if (!hydrated || servicesStarted.current) return;
     servicesStarted.current = true;
+    watchRecentSearches();
     startHouseholdSync();
     startUpdateChecks();
   }, [hydrated]);

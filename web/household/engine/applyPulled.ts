@@ -2,6 +2,7 @@
 // and holds, then applied, stashed or left. The record key is read from inside the sealed
 // value, never from the item's name.
 import { isPlainObject } from "../../app/persistence/fields";
+import { accountRecordValue } from "../accountKey";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import type { HouseholdKeys } from "../sync/crypto";
 import { openValue } from "../sync/crypto";
@@ -64,7 +65,9 @@ export async function applyPulledItem(
   if (!config || !isPlainObject(opened) || typeof opened.k !== "string") return;
   const key = opened.k;
   if (isUnsafeKey(key) || !finite(item.t)) return;
-  const value = opened.v === undefined ? null : opened.v;
+  const raw = opened.v === undefined ? null : opened.v;
+  // Devices of today send the address as it was typed: read it in the form built here.
+  const value = key.startsWith("a|") ? accountRecordValue(raw) : raw;
 
   if (key.startsWith("x|")) {
     applyPresenceItem(key, value, item.t, syncClock.now(), previousLastSync);

@@ -19,10 +19,10 @@ import type { ResumePosition } from "../../player/types";
 import { parseSimultaneous } from "../../player/simultaneous";
 import { accountKey } from "../accountKey";
 import { legacyAvatarNames, normalizeAvatarName } from "../avatars";
-import { parseViewer } from "../normalizeViewers";
+import { keptLiveViewers, parseViewer } from "../normalizeViewers";
 import { mergeSeriesSeen } from "../seriesSeen";
 import { parseSeriesSeenEntry } from "../seriesSeenEntry";
-import { emptyViewerData, viewerDataKeys, type ViewerData } from "../viewerData";
+import { emptyViewerData, pickViewerData, viewerDataKeys, type ViewerData } from "../viewerData";
 import { isViewerId, mainViewerId } from "../viewers";
 import type { Viewer } from "../types";
 import {
@@ -68,10 +68,11 @@ function applyViewer(state: SyncState, id: string, value: unknown): RecordOutcom
   if (local?.avatar !== undefined) viewer.avatar = local.avatar;
   if (local?.avatarAt !== undefined) viewer.avatarAt = local.avatarAt;
   if (id === mainViewerId) delete viewer.deleted;
-  const viewers = local
+  const merged = local
     ? state.viewers.map((v) => (v.id === id ? viewer : v))
     : [...state.viewers, viewer];
-  if (!viewer.deleted) return { viewers };
+  if (!viewer.deleted) return withinViewerLimit(state, merged);
+  const viewers = merged;
   const viewerData = { ...state.viewerData };
   delete viewerData[id];
   if (state.activeViewerId !== id) return { viewers, viewerData };
@@ -80,6 +81,21 @@ function applyViewer(state: SyncState, id: string, value: unknown): RecordOutcom
   const fields = {} as Record<keyof ViewerData, unknown>;
   for (const key of viewerDataKeys) fields[key] = main[key];
   return { viewers, viewerData, activeViewerId: mainViewerId, ...(fields as ViewerData) };
+}
+
+/**
+ * More than five live viewers (another device added one while this one did): the oldest leaves
+ * the list here as on every other device. Its data stays under its id; an active one hands over
+ * to "main" with its data put there.
+ */
+function withinViewerLimit(state: SyncState, merged: Viewer[]): Partial<SyncState> {
+  const kept = keptLiveViewers(merged);
+  const viewers = merged.filter((v) => v.deleted || kept.has(v.id));
+  if (viewers.length === merged.length || kept.has(state.activeViewerId)) return { viewers };
+  const viewerData = { ...state.viewerData, [state.activeViewerId]: pickViewerData(state) };
+  const main = has(viewerData, mainViewerId) ? viewerData[mainViewerId] : emptyViewerData();
+  delete viewerData[mainViewerId];
+  return { viewers, viewerData, activeViewerId: mainViewerId, ...main };
 }
 
 function applyAvatar(state: SyncState, id: string, value: unknown): RecordOutcome {

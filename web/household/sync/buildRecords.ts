@@ -3,7 +3,7 @@
 import { latestRememberedAt, rememberedVersionsToSync } from "../../catalog/rememberedVersions";
 import { keptReplaySyncForm } from "../../live/replays/keptReplays";
 import { parseSimultaneous } from "../../player/simultaneous";
-import { accountKey } from "../accountKey";
+import { accountAddress, accountKey } from "../accountKey";
 import { parseSeriesSeenEntry } from "../seriesSeenEntry";
 import type { ViewerData } from "../viewerData";
 import {
@@ -150,7 +150,9 @@ export function buildSyncRecords(state: SyncState, deviceName: string): SyncReco
     const account = accountKey(subscription);
     accounts.set(subscription.id, account);
     const at = subscription.updatedAt ?? subscription.createdAt;
-    const { name, baseUrl, username, password } = subscription;
+    const { name, password } = subscription;
+    const baseUrl = accountAddress(subscription.baseUrl);
+    const username = subscription.username.trim();
     records.set(`a|${account}`, { t: at, value: { name, baseUrl, username, password, at } });
     const simultaneous = parseSimultaneous(subscription.simultaneous);
     if (simultaneous) records.set(`n|${account}`, { t: simultaneous.at, value: simultaneous });

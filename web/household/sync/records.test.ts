@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { appStore } from "../../app/state/store";
 import type { Subscription } from "../../catalog/types";
-import { accountKey } from "../accountKey";
+import { accountAddress, accountKey, accountRecordValue } from "../accountKey";
 import { viewer } from "../testing/viewer";
+import type { Viewer } from "../types";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
 import { applyRecords } from "./testing/applyRecords";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "./applyRecord";
@@ -36,6 +37,34 @@ describe("accountKey", () => {
     [{ baseUrl: "http://tv.example:8081", username: "anna" }, false],
   ])("%o is the same account: %s", (subscription, same) => {
     expect(accountKey(subscription) === ACCOUNT).toBe(same);
+  });
+
+  // Each device writes the account as typed there; a difference of spelling alone would make
+  // each push its own form back after every pull of the other's.
+  it.each([
+    ["the host's case", "http://TV.Example:8080", "anna"],
+    ["a trailing slash", "http://tv.example:8080/", "anna"],
+    ["spaces and slashes", " http://tv.example:8080// ", " anna "],
+    ["a scheme in capitals", "HTTP://tv.example:8080", "anna"],
+  ])("two devices that differ by %s hold one account record", (_name, baseUrl, username) => {
+    const here = buildSyncRecords(state(), "Den").get(`a|${ACCOUNT}`)!.value;
+    const typed = state({ profiles: [sub("s2", { name: "Sub s1", baseUrl, username })] });
+    const there = buildSyncRecords(typed, "Den").get(`a|${ACCOUNT}`);
+    expect(there?.value).toEqual(here);
+    expect(valueDigest(there?.value)).toBe(valueDigest(here));
+    // What a device of today pushes reads as the same record.
+    const pushedToday = { name: "Sub s1", baseUrl, username, password: "pw", at: 1000 };
+    expect(valueDigest(accountRecordValue(pushedToday))).toBe(valueDigest(here));
+  });
+
+  it("keeps the case of the address's path and of the user name", () => {
+    expect(accountAddress(" HTTP://User:PW@TV.Example:8080/Live/ ")).toBe(
+      "http://User:PW@tv.example:8080/Live",
+    );
+    expect(accountRecordValue({ baseUrl: "http://a/", username: "Anna" })).toEqual({
+      baseUrl: "http://a",
+      username: "Anna",
+    });
   });
 
   it("never throws on a lone surrogate and encodes separators", () => {
@@ -233,6 +262,37 @@ describe("viewer records", () => {
     expect(pickViewerData(after)).toEqual(mainData);
     expect(after.viewerData).toEqual({});
     expect(after.viewers[1]).toMatchObject({ id: "n-1", deleted: true });
+  });
+});
+
+describe("a sixth viewer", () => {
+  const household = ["a", "b", "c"].map((id, i) => viewer(id, { at: 100 + i }));
+  const mine = viewer("x", { at: 200 });
+  const theirs = viewer("y", { at: 300 });
+  const record = (v: Viewer) => ({ name: v.name, color: 0, kids: false, at: v.at });
+  const live = (s: Partial<SyncState>) =>
+    (s.viewers ?? []).filter((v) => !v.deleted).map((v) => v.id);
+
+  it.each([
+    ["the device that added x receives y", mine, theirs],
+    ["the device that added y receives x", theirs, mine],
+  ])("%s: both keep the same five", (_name, own, incoming) => {
+    const here = state({ viewers: [viewer("main"), ...household, own] });
+    const patch = syncRecordToPatch(here, `v|${incoming.id}`, record(incoming));
+    expect(patch).not.toBe(IGNORED);
+    const viewers = live(patch as Partial<SyncState>).sort();
+    expect(viewers).toEqual(["b", "c", "main", "x", "y"]);
+  });
+
+  it("that was the active one hands over to main and keeps its data", () => {
+    const here = state(
+      { viewers: [viewer("main"), ...household, mine], activeViewerId: "a" },
+      { favorites: [7] },
+    );
+    const patch = syncRecordToPatch(here, "v|y", record(theirs)) as Partial<SyncState>;
+    expect(patch.activeViewerId).toBe("main");
+    expect(patch.viewerData?.a?.favorites).toEqual([7]);
+    expect(patch.favorites).toEqual([]);
   });
 });
 

@@ -373,6 +373,8 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Es erhält nichts mehr aus diesem Haushalt. Wird es noch genutzt, lässt es sich mit einem Code wieder verbinden.",
   syncRemoveFailed: "{name} lässt sich ohne Verbindung nicht entfernen.",
   syncSwitched: "Abonnement auf „{device}“ gewechselt: jetzt „{name}“",
+  syncViewerLeft:
+    "Das Profil „{name}“ wurde von diesem Gerät entfernt: Ein Haushalt hat höchstens fünf Profile.",
   syncActivateHint: "„Aktivieren“ wechselt das Abonnement auf allen Geräten des Haushalts.",
   syncActive: "Aktiv",
   syncBusy: "Synchronisierung…",
@@ -431,6 +433,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Erlauben Sie ZibTV im eben geöffneten Android-Bildschirm, Apps zu installieren, und drücken Sie dann erneut auf „Installieren“.",
   updateErrorInstall: "Die Installation konnte nicht starten.",
   updateErrorSignature: "Die empfangene Datei ist nicht von ZibSoft signiert: Update abgelehnt.",
+  updateErrorNoKey: "Diese Version von ZibTV kann keine Updates installieren.",
   updateErrorPackage: "Die empfangene Datei ist nicht ZibTV: Update abgelehnt.",
   updateErrorVersion:
     "Die empfangene Datei ist nicht neuer als die installierte Version: Update abgelehnt.",

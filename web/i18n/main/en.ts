@@ -362,6 +362,8 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "It will no longer get anything from this household. If it’s still in use, you can link it again with a code.",
   syncRemoveFailed: "{name} can’t be removed while offline.",
   syncSwitched: "Subscription changed on “{device}”: now “{name}”",
+  syncViewerLeft:
+    "The profile “{name}” was removed from this device: a household has at most five profiles.",
   syncActivateHint: "“Activate” changes the subscription on every device of the household.",
   syncActive: "On",
   syncBusy: "Syncing…",
@@ -416,6 +418,7 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "Allow ZibTV to install apps in the Android screen that just opened, then press “Install” again.",
   updateErrorInstall: "The installation could not start.",
   updateErrorSignature: "The file received is not signed by ZibSoft: update refused.",
+  updateErrorNoKey: "This build of ZibTV cannot install updates.",
   updateErrorPackage: "The file received is not ZibTV: update refused.",
   updateErrorVersion: "The file received is not newer than the installed version: update refused.",
   updateErrorReinstall:

@@ -367,6 +367,8 @@ export const MAIN_TEXTS_FR = {
     "Il ne recevra plus rien de ce foyer. S’il sert encore, il pourra être relié à nouveau avec un code.",
   syncRemoveFailed: "{name} ne peut pas être retiré sans connexion.",
   syncSwitched: "Abonnement changé sur « {device} » : maintenant « {name} »",
+  syncViewerLeft:
+    "Le profil « {name} » a été retiré de cet appareil : un foyer compte au plus cinq profils.",
   syncActivateHint: "« Activer » change l’abonnement sur tous les appareils du foyer.",
   syncActive: "Activée",
   syncBusy: "Synchronisation…",
@@ -422,6 +424,7 @@ export const MAIN_TEXTS_FR = {
     "Autorisez ZibTV à installer des applications dans l’écran Android qui vient de s’ouvrir, puis appuyez de nouveau sur « Installer ».",
   updateErrorInstall: "L’installation n’a pas pu démarrer.",
   updateErrorSignature: "Le fichier reçu n’est pas signé par ZibSoft : mise à jour refusée.",
+  updateErrorNoKey: "Cette version de ZibTV ne peut pas installer de mises à jour.",
   updateErrorPackage: "Le fichier reçu n’est pas ZibTV : mise à jour refusée.",
   updateErrorVersion:
     "Le fichier reçu n’est pas plus récent que la version installée : mise à jour refusée.",

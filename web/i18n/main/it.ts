@@ -369,6 +369,8 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Non riceverà più nulla da questa casa. Se è ancora in uso, potrà essere ricollegato con un codice.",
   syncRemoveFailed: "{name} non può essere rimosso senza connessione.",
   syncSwitched: "Abbonamento cambiato su «{device}»: ora «{name}»",
+  syncViewerLeft:
+    "Il profilo «{name}» è stato rimosso da questo dispositivo: una famiglia ha al massimo cinque profili.",
   syncActivateHint: "«Attiva» cambia l’abbonamento su tutti i dispositivi della casa.",
   syncActive: "Attiva",
   syncBusy: "Sincronizzazione…",
@@ -424,6 +426,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Consenti a ZibTV di installare app nella schermata Android appena aperta, poi premi di nuovo «Installa».",
   updateErrorInstall: "Non è stato possibile avviare l’installazione.",
   updateErrorSignature: "Il file ricevuto non è firmato da ZibSoft: aggiornamento rifiutato.",
+  updateErrorNoKey: "Questa versione di ZibTV non può installare aggiornamenti.",
   updateErrorPackage: "Il file ricevuto non è ZibTV: aggiornamento rifiutato.",
   updateErrorVersion:
     "Il file ricevuto non è più recente della versione installata: aggiornamento rifiutato.",

@@ -44,8 +44,10 @@ function scoreText(locale: Locale, score: number): string {
   return format.format(score / 10);
 }
 
-const text = (value: unknown) =>
+/** A provider's field as text: null, objects and other stray values read as empty. */
+export const providerText = (value: unknown): string =>
   typeof value === "string" ? value.trim() : typeof value === "number" ? String(value) : "";
+const text = providerText;
 
 function scoreOf(locale: Locale, { tmdb, rating }: RatingSources): DetailScore | undefined {
   const score = tmdb?.score;

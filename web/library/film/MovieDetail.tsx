@@ -24,7 +24,13 @@ import { shortTexts } from "../../live/time/shortTexts";
 import { matchTexts } from "../../live/matching/matchTexts";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";
-import { castFromText, ratingFacts, resumeText, type DetailPerson } from "../details/facts";
+import {
+  castFromText,
+  providerText,
+  ratingFacts,
+  resumeText,
+  type DetailPerson,
+} from "../details/facts";
 import { MediaDetailLayout } from "../details/MediaDetailLayout";
 import { useCataloguesReady } from "../metadata/useCataloguesReady";
 import { useVodInfo } from "../metadata/useProviderDetails";
@@ -65,6 +71,9 @@ const firstText = (...values: unknown[]) => {
   return "";
 };
 
+/** The provider writes a film's length in minutes, as a number or a text. */
+const minutesText = (minutes: string) => (minutes === "" ? undefined : `${minutes} min`);
+
 export function MovieDetail(props: MovieDetailProps) {
   if (!props.movie) return null;
   return <FilmPage {...props} movie={props.movie} />;
@@ -98,7 +107,7 @@ function FilmPage({
   useCataloguesReady(MOVIE_KINDS);
 
   const info = useVodInfo(movie.stream_id);
-  const year = yearOf(info?.releaseDate) ?? (movie.year === undefined ? "" : String(movie.year));
+  const year = yearOf(info?.releaseDate) ?? providerText(movie.year);
   const adult = isAdultItem("movies", movie);
   const query = useMemo(
     () =>
@@ -138,9 +147,7 @@ function FilmPage({
   const facts = ratingFacts(locale, {
     tmdb,
     rating: firstText(info?.rating) || movie.rating,
-    duration:
-      firstText(info?.duration) ||
-      (movie.duration === undefined || movie.duration === "" ? undefined : `${movie.duration} min`),
+    duration: firstText(info?.duration) || minutesText(providerText(movie.duration)),
     added: movie.added,
   });
   const plot =

@@ -178,7 +178,9 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
 
   const focusCard = (card: HomeCard, row: HomeRow) => {
     clearTimeout(followTimer.current);
-    if (row.id !== "history" || isTouch()) return;
+    // A focus the page or the start gave (the first card before the hero was drawn, a page
+    // closing) is not the user's choice: the hero stays until they move.
+    if (row.id !== "history" || isTouch() || !touched.current) return;
     if (card.kind !== "movie" && card.kind !== "episode") return;
     followTimer.current = setTimeout(() => setFollowed(card), HERO_FOLLOW_MS);
   };

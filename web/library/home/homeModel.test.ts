@@ -237,6 +237,21 @@ describe("latest shelves", () => {
   });
 });
 
+describe("new episodes shelf", () => {
+  it("puts the series changed last first, whatever their ids", () => {
+    const series = [
+      show(2, { last_modified: "1700005000" }),
+      show(5, { last_modified: "1700007000" }),
+      show(9, { last_modified: "1700009000" }),
+    ];
+    const inputs = homeInputs({
+      series,
+      seriesNews: { "2": "episode", "5": "season", "9": "episode" },
+    });
+    expect(keys(row(inputs, "newEpisodes"))).toEqual(["series:9", "series:5", "series:2"]);
+  });
+});
+
 describe("hero", () => {
   it.each([
     {

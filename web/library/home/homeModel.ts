@@ -24,6 +24,7 @@ import { firstPerSeriesGroup, versionsProgress } from "../../catalog/versionRows
 import { replayHistoryRows } from "../../live/replays/replayResume";
 import type { ResumePosition } from "../../player/types";
 import { seasonDateFor, type SeasonDates } from "../metadata/seasonDates";
+import { lastModifiedOf } from "../series/newEpisodes";
 import { homeAllows } from "./homeFilter";
 import {
   HOME_ROW_MAX,
@@ -300,6 +301,8 @@ export function newEpisodeCards(ctx: HomeContext): SeriesCard[] {
     if (show && homeAllows(inputs.filter, "series", show, true))
       cards.push(seriesCard(ctx, show, { news }));
   }
+  // The map's integer keys come back in id order, not in the checker's: newest change first.
+  cards.sort((a, b) => lastModifiedOf(b.series) - lastModifiedOf(a.series));
   return firstPerSeriesGroup(cards, ctx.seriesGroups, (c) => c.series).slice();
 }
 

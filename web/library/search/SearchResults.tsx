@@ -1,5 +1,6 @@
 // The results area: status lines, the shelves the filter shows, the recent searches and the
 // history shelf before a query is searchable.
+import { useMemo } from "react";
 import { Shelf } from "../../app/components/Shelf";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
@@ -9,6 +10,7 @@ import type { LiveStream, Series } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import type { Locale } from "../../i18n/locale";
 import { currentProgramme } from "../../live/guide/catchUp";
+import { useEpgForChannels } from "../../live/guide/prefetch";
 import type { ReplayHistoryRow } from "../../live/replays/replayResume";
 import { channelResults } from "./channelResults";
 import type { ContinueCard } from "./continueCards";
@@ -69,6 +71,9 @@ function Channels({
 }) {
   const state = appStore.getState();
   const names = categoryDisplayNames(state.liveCategories);
+  // The programme line comes with each guide as it arrives, not with the next clock tick.
+  const epg = appStore((s) => s.epgData);
+  useEpgForChannels(useMemo(() => rows.map((row) => row.stream_id), [rows]));
   return (
     <Shelf title={searchTexts(locale).channels} count={count}>
       {rows.map((row) => (
@@ -77,7 +82,7 @@ function Channels({
           name={channelRowName(rows, row)}
           category={channelRowCategory(rows, row, names, state)}
           logo={row.stream_icon}
-          programme={currentProgramme(state.epgData[String(row.stream_id)]?.events, now)}
+          programme={currentProgramme(epg[String(row.stream_id)]?.events, now)}
           now={now}
           locale={locale}
           onPress={() => onChannel(row, rows)}

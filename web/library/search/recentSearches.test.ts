@@ -14,6 +14,7 @@ import {
   RECENT_SEARCH_LOCAL_KEY,
   sanitiseRecentSearches,
   saveRecentSearches,
+  watchRecentSearches,
 } from "./recentSearches";
 
 const lists = () => recentSearchStore.getState().byViewer;
@@ -114,6 +115,21 @@ describe("the file", () => {
     await saveRecentSearches();
     expect(lists()).toEqual({});
     expect(JSON.parse(localStorage.getItem(RECENT_SEARCH_LOCAL_KEY)!)).toEqual({});
+  });
+
+  it.each<[string, () => void, Record<string, string[]>]>([
+    ["erasing the device's data", () => appStore.getState().clearData(), {}],
+    ["clearing one viewer's list", () => clearRecentSearches("kid"), { main: ["dune"] }],
+  ])("%s before the search page ever opened reaches the file", async (_name, act, left) => {
+    shell = installFakeShell();
+    shell.store.saved.set(RECENT_SEARCH_FILE, { recent: { main: ["dune"], kid: ["zorro"] } });
+    appStore.setState({ quickStartDone: true });
+    watchRecentSearches();
+    act();
+    await saveRecentSearches();
+    expect(shell.store.saved.get(RECENT_SEARCH_FILE)).toEqual({ recent: left });
+    await loadRecentSearches();
+    expect(lists()).toEqual(left);
   });
 
   it("keeps the lists in memory when the file cannot be read", async () => {

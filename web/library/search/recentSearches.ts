@@ -67,6 +67,9 @@ function keepLiveViewers(
 }
 
 let loading: Promise<void> | undefined;
+let loaded = false;
+/** Lists cleared before the file was read: reading it must not bring them back. */
+let clearedEarly: Set<string> | "all" | undefined;
 let storeFile: StoreClient | undefined;
 let saving: Promise<void> = Promise.resolve();
 let stopWatching: (() => void) | undefined;
@@ -81,11 +84,15 @@ async function readSaved(): Promise<unknown> {
   return text ? (JSON.parse(text) as unknown) : undefined;
 }
 
-function mergeLoaded(loaded: RecentLists): void {
+function mergeLoaded(saved: RecentLists): void {
   const memory = recentSearchStore.getState().byViewer;
-  const merged: RecentLists = { ...loaded };
+  const kept: RecentLists = clearedEarly === "all" ? {} : { ...saved };
+  if (clearedEarly instanceof Set) for (const viewer of clearedEarly) delete kept[viewer];
+  loaded = true;
+  clearedEarly = undefined;
+  const merged: RecentLists = { ...kept };
   for (const [viewer, list] of Object.entries(memory)) {
-    merged[viewer] = dedupeRecentSearches([...list, ...(loaded[viewer] ?? [])]);
+    merged[viewer] = dedupeRecentSearches([...list, ...(kept[viewer] ?? [])]);
   }
   recentSearchStore.setState({ byViewer: keepLiveViewers(merged) });
 }
@@ -93,7 +100,7 @@ function mergeLoaded(loaded: RecentLists): void {
 /** Reads the lists once per page; never fails. */
 export function loadRecentSearches(): Promise<void> {
   if (!loading) {
-    watchCentralState();
+    watchRecentSearches();
     loading = readSaved().then(
       (saved) => mergeLoaded(sanitiseRecentSearches(saved)),
       () => mergeLoaded({}),
@@ -135,6 +142,14 @@ export function rememberSearch(viewerId: string | null | undefined, query: strin
 }
 
 export function clearRecentSearches(viewerId?: string): void {
+  if (!loaded) {
+    if (viewerId === undefined) clearedEarly = "all";
+    else if (clearedEarly !== "all") {
+      const early = clearedEarly ?? new Set<string>();
+      early.add(viewerId);
+      clearedEarly = early;
+    }
+  }
   if (viewerId === undefined) {
     void setLists({});
     return;
@@ -144,11 +159,17 @@ export function clearRecentSearches(viewerId?: string): void {
   void setLists(rest);
 }
 
-/** A guide reset clears every list; a removed viewer loses its list. */
-function watchCentralState(): void {
+/**
+ * A guide reset (erasing the device's data) clears every list; a removed viewer loses its
+ * list. Started with the page, not with the search view: the file holds lists of earlier runs.
+ */
+export function watchRecentSearches(): void {
   stopWatching ??= appStore.subscribe((state, previous) => {
     if (previous.quickStartDone && !state.quickStartDone) {
-      if (Object.keys(recentSearchStore.getState().byViewer).length > 0) clearRecentSearches();
+      // Lists not read yet may be in the file: clearing them is a write.
+      if (!loaded || Object.keys(recentSearchStore.getState().byViewer).length > 0) {
+        clearRecentSearches();
+      }
     }
     if (state.viewers !== previous.viewers) {
       const lists = recentSearchStore.getState().byViewer;
@@ -163,6 +184,8 @@ export function resetRecentSearchesForPage(): void {
   stopWatching?.();
   stopWatching = undefined;
   loading = undefined;
+  loaded = false;
+  clearedEarly = undefined;
   storeFile = undefined;
   saving = Promise.resolve();
   recentSearchStore.setState({ byViewer: {} });

@@ -1,4 +1,4 @@
-// The trailer button of the film and series pages: enabled once a candidate passed the
+// The trailer button of the film and series pages: active once a candidate passed the
 // availability check; it opens the trailer page.
 import { useEffect, useState } from "react";
 import { CirclePlay } from "lucide-react";
@@ -32,9 +32,12 @@ export function TrailerButton({ candidates, waiting }: TrailerButtonProps) {
   const none = found === null && !waiting;
   return (
     <>
+      {/* Marked, not disabled: the remote would skip it until the check ends and the same
+          keys would land elsewhere once it is offered. */}
       <Button
         variant="secondary"
-        disabled={!found}
+        aria-disabled={!found}
+        className="aria-disabled:opacity-40"
         data-trailer-button
         onClick={() => found && setOpen(found)}
       >
