@@ -201,14 +201,63 @@ TEST(HttpNetwork, RedirectsFromAPublicAddressStayOutOfThePrivateNetwork) {
   }
 }
 
-TEST(HttpAddressClass, PrivateAndPublicAddresses) {
-  for (const char* ip : {"127.0.0.1", "127.9.9.9", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.1",
-                         "169.254.169.254", "100.64.0.1", "0.0.0.0", "::1", "::", "fe80::1", "fc00::1", "fd12::3",
-                         "fec0::1", "::ffff:127.0.0.1", "::ffff:192.168.0.1", "", "not an address"})
-    EXPECT_TRUE(http::is_private_address(ip)) << ip;
-  for (const char* ip : {"8.8.8.8", "172.15.0.1", "172.32.0.1", "192.169.0.1", "100.128.0.1", "169.253.0.1",
-                         "2001:db8::1", "2a00:1450::1", "::ffff:8.8.8.8"})
-    EXPECT_FALSE(http::is_private_address(ip)) << ip;
+TEST(HttpAddressClass, WhereEachAddressLeads) {
+  using http::Reach;
+  const std::pair<const char*, Reach> cases[] = {
+      {"127.0.0.1", Reach::Loopback},
+      {"127.9.9.9", Reach::Loopback},
+      {"0.0.0.0", Reach::Loopback},
+      {"::1", Reach::Loopback},
+      {"::", Reach::Loopback},
+      {"::ffff:127.0.0.1", Reach::Loopback},
+      {"64:ff9b::7f00:1", Reach::Loopback},  // NAT64 of 127.0.0.1
+      {"2002:7f00:1::1", Reach::Loopback},   // 6to4 of 127.0.0.1
+      {"", Reach::Loopback},
+      {"not an address", Reach::Loopback},
+      {"10.1.2.3", Reach::Network},
+      {"172.16.0.1", Reach::Network},
+      {"172.31.255.255", Reach::Network},
+      {"192.168.1.1", Reach::Network},
+      {"169.254.169.254", Reach::Network},
+      {"100.64.0.1", Reach::Network},
+      {"192.0.0.8", Reach::Network},
+      {"198.18.0.1", Reach::Network},
+      {"198.19.255.255", Reach::Network},
+      {"224.0.0.1", Reach::Network},
+      {"239.255.255.250", Reach::Network},
+      {"255.255.255.255", Reach::Network},
+      {"fe80::1", Reach::Network},
+      {"fc00::1", Reach::Network},
+      {"fd12::3", Reach::Network},
+      {"fec0::1", Reach::Network},
+      {"ff02::1", Reach::Network},
+      {"ff0e::fb", Reach::Network},
+      {"::ffff:192.168.0.1", Reach::Network},
+      {"64:ff9b::a9fe:a9fe", Reach::Network},  // NAT64 of 169.254.169.254
+      {"64:ff9b::c0a8:101", Reach::Network},   // NAT64 of 192.168.1.1
+      {"2002:c0a8:101::1", Reach::Network},    // 6to4 of 192.168.1.1
+      {"2002:a00:1::", Reach::Network},        // 6to4 of 10.0.0.1
+      {"8.8.8.8", Reach::Public},
+      {"172.15.0.1", Reach::Public},
+      {"172.32.0.1", Reach::Public},
+      {"192.169.0.1", Reach::Public},
+      {"192.0.1.1", Reach::Public},
+      {"198.17.0.1", Reach::Public},
+      {"198.20.0.1", Reach::Public},
+      {"223.255.255.255", Reach::Public},
+      {"100.128.0.1", Reach::Public},
+      {"169.253.0.1", Reach::Public},
+      {"2001:db8::1", Reach::Public},
+      {"2a00:1450::1", Reach::Public},
+      {"::ffff:8.8.8.8", Reach::Public},
+      {"64:ff9b::808:808", Reach::Public},   // NAT64 of 8.8.8.8
+      {"2002:808:808::1", Reach::Public},    // 6to4 of 8.8.8.8
+      {"64:ff9b:1::7f00:1", Reach::Public},  // the local-use NAT64 prefix is not the well-known one
+  };
+  for (const auto& [ip, reach] : cases) {
+    EXPECT_EQ(http::address_reach(ip), reach) << ip;
+    EXPECT_EQ(http::is_private_address(ip), reach != Reach::Public) << ip;
+  }
 }
 
 }  // namespace
