@@ -79,13 +79,7 @@ function measure(address, how) {
 
 const program = await startProgram({ cores: clientCores(), timeoutMs: 300000 });
 try {
-  await program.evaluate(
-    (src) => {
-      (0, eval)(src);
-      return true;
-    },
-    await bundleShellFetch(),
-  );
+  await program.runScript(await bundleShellFetch());
   const best = {};
   let n = 0;
   // Alternating, twice each; the better run of each counts.

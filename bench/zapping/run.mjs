@@ -35,13 +35,7 @@ async function bundlePage() {
 
 const program = await startProgram({ timeoutMs: 300000, cores: clientCores() });
 try {
-  await program.evaluate(
-    (src) => {
-      (0, eval)(src);
-      return true;
-    },
-    await bundlePage(),
-  );
+  await program.runScript(await bundlePage());
   const result = await program.evaluate((n) => window.__zappingBench(n), count);
   // The page's clock is coarse (whole milliseconds here): the mean over the rounds is the finer figure.
   console.log(

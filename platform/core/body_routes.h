@@ -51,6 +51,8 @@ class BodyRoutes {
     (void)max_bytes;
     return {};
   }
+  // The loopback port the server listens on (0: none), which the fetch bridge never reaches.
+  virtual unsigned port() const { return 0; }
 };
 
 }  // namespace zib

@@ -9,6 +9,7 @@
 #include "platform/core/paths.h"
 #include "platform/services/http/engine.h"
 #include "platform/services/http/scope.h"
+#include "platform/services/http/url.h"
 
 namespace zib::http {
 namespace {
@@ -40,7 +41,7 @@ using Handler = Result<Answer> (HttpService::*)(App&, const std::vector<Scope>&,
 
 class HttpService final : public Service {
  public:
-  explicit HttpService(PosesAsPublic poses_as_public) : poses_as_public_(std::move(poses_as_public)) {}
+  explicit HttpService(PosesAs poses_as) : poses_as_(std::move(poses_as)) {}
   ~HttpService() override {
     if (engine_) engine_->stop();
     std::lock_guard lock(handles_->mutex);
@@ -56,7 +57,7 @@ class HttpService final : public Service {
       handles_->app = &app;
     }
     EngineOptions options;
-    options.poses_as_public = poses_as_public_;
+    options.poses_as = poses_as_;
     if (!app.info().identifier.empty()) {
       auto dir = local_dir(app.info().identifier);
       if (ensure_private_dir(dir)) options.cookie_jar = dir / "cookies.txt";
@@ -75,6 +76,9 @@ class HttpService final : public Service {
     if (!engine_) return err("the HTTP service is not set up");
     ZIB_TRY(request, parse_client_config(inv.args.is_json() ? inv.args.json() : Json()));
     if (!url_allowed(scopes, request.url)) return err(scope_refusal(request.url));
+    if (auto parts = parse_url(request.url); parts && is_own_name(parts->host))
+      return err(own_address_refusal(request.url));
+    if (auto routes = app.get_state<BodyRoutes>()) request.own_port = routes->port();
     auto transfer = std::make_shared<Transfer>();
     Rid rid = app.resources().add(transfer);
     std::weak_ptr<Handles> handles = handles_;
@@ -132,7 +136,7 @@ class HttpService final : public Service {
   }
 
   std::shared_ptr<Handles> handles_ = std::make_shared<Handles>();
-  PosesAsPublic poses_as_public_;
+  PosesAs poses_as_;
   std::unique_ptr<Engine> engine_;
 };
 
@@ -154,8 +158,6 @@ bool HttpService::handle(App& app, const std::string& command, Invocation& inv, 
 
 }  // namespace
 
-std::unique_ptr<Service> make_service(PosesAsPublic poses_as_public) {
-  return std::make_unique<HttpService>(std::move(poses_as_public));
-}
+std::unique_ptr<Service> make_service(PosesAs poses_as) { return std::make_unique<HttpService>(std::move(poses_as)); }
 
 }  // namespace zib::http

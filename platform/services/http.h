@@ -8,7 +8,10 @@
 // `bodyUrl` is given only when the window layer has registered its loopback page server as
 // managed state (BodyRoutes, platform/core/body_routes.h); otherwise the page reads the body
 // over the bridge.
-// A redirect from a public address to a loopback, link-local or private one is refused.
+// A redirect from a public address to a loopback, link-local or private one is refused; so is a
+// request with `subscription` (its address came from that subscription's data) that would lead
+// into a network the subscription is not on, and any request to "*.localhost" or to the page
+// server.
 #pragma once
 #include <memory>
 
@@ -16,6 +19,6 @@
 #include "platform/services/http/engine.h"
 
 namespace zib::http {
-// Tests pass `poses_as_public` to have one of their loopback servers stand for a public one.
-std::unique_ptr<Service> make_service(PosesAsPublic poses_as_public = {});
+// Tests pass `poses_as` to have their loopback servers stand for public or home ones.
+std::unique_ptr<Service> make_service(PosesAs poses_as = {});
 }  // namespace zib::http

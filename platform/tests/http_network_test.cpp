@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 
+#include "platform/core/body_routes.h"
 #include "platform/services/http/address_class.h"
 #include "platform/services/shell.h"
 #include "platform/tests/http_test_server.h"
@@ -160,8 +161,9 @@ struct RedirectWorld {
   TestHttpServer pub{serve};
   TestHttpServer home{serve};
   int public_port = pub.port();
-  HttpApp h{program_scopes(), {}, [port = public_port](std::string_view ip, long p) {
-              return ip == "127.0.0.1" && p == port;
+  HttpApp h{program_scopes(), {}, [port = public_port](std::string_view ip, long p) -> std::optional<http::Reach> {
+              if (ip == "127.0.0.1" && p == port) return http::Reach::Public;
+              return std::nullopt;
             }};
   std::string hop(const TestHttpServer& s, const std::string& host_port, const std::string& path = "/end") {
     return s.url("/to/" + host_port + path);
@@ -201,14 +203,168 @@ TEST(HttpNetwork, RedirectsFromAPublicAddressStayOutOfThePrivateNetwork) {
   }
 }
 
-TEST(HttpAddressClass, PrivateAndPublicAddresses) {
-  for (const char* ip : {"127.0.0.1", "127.9.9.9", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.1",
-                         "169.254.169.254", "100.64.0.1", "0.0.0.0", "::1", "::", "fe80::1", "fc00::1", "fd12::3",
-                         "fec0::1", "::ffff:127.0.0.1", "::ffff:192.168.0.1", "", "not an address"})
-    EXPECT_TRUE(http::is_private_address(ip)) << ip;
-  for (const char* ip : {"8.8.8.8", "172.15.0.1", "172.32.0.1", "192.169.0.1", "100.128.0.1", "169.253.0.1",
-                         "2001:db8::1", "2a00:1450::1", "::ffff:8.8.8.8"})
-    EXPECT_FALSE(http::is_private_address(ip)) << ip;
+// Loopback servers standing for a public provider, one on the home network, and one on this
+// machine; "page" stands for the program's own page server. Each answers "here", or redirects
+// /to/<host:port>/<path> there.
+struct ProviderWorld {
+  class Page final : public BodyRoutes {
+   public:
+    explicit Page(unsigned port) : port_(port) {}
+    std::string publish(std::shared_ptr<BodySource>, std::string) override { return {}; }
+    unsigned port() const override { return port_; }
+
+   private:
+    unsigned port_;
+  };
+
+  TestHttpServer pub{RedirectWorld::serve}, lan{RedirectWorld::serve}, home{RedirectWorld::serve},
+      page{RedirectWorld::serve};
+  HttpApp h{program_scopes(), {}, [this](std::string_view ip, long p) -> std::optional<http::Reach> {
+              if (ip != "127.0.0.1") return std::nullopt;
+              if (p == pub.port()) return http::Reach::Public;
+              if (p == lan.port()) return http::Reach::Network;
+              return std::nullopt;
+            }};
+  ProviderWorld() { h.app().state().manage(std::shared_ptr<BodyRoutes>(std::make_shared<Page>(page.port()))); }
+  static std::string at(const TestHttpServer& s, const std::string& host = "127.0.0.1") {
+    return host + ":" + std::to_string(s.port());
+  }
+  std::size_t seen() const {
+    return pub.requests().size() + lan.requests().size() + home.requests().size() + page.requests().size();
+  }
+};
+
+TEST(HttpNetwork, ProviderDataReachesOnlyTheSubscriptionsOwnNetwork) {
+  ProviderWorld w;
+  const std::string pub = w.at(w.pub), lan = w.at(w.lan), home = w.at(w.home);
+  auto url = [](const std::string& host_port, const std::string& path = "/media") {
+    return "http://" + host_port + path;
+  };
+  struct Case {
+    std::string name, subscription, url;
+    bool reaches;
+  };
+  const std::vector<Case> cases = {
+      {"a public subscription's public media", url(pub, "/"), url(pub), true},
+      {"a public subscription's media at another public host", url(pub, "/"), url(pub, "/to/" + pub + "/media"), true},
+      {"a public subscription naming a home host", url(pub, "/"), url(lan), false},
+      {"a public subscription naming this machine", url(pub, "/"), url(home), false},
+      {"a public subscription naming this machine by name", url(pub, "/"), url(w.at(w.home, "localhost")), false},
+      {"a public subscription's media redirected home", url(pub, "/"), url(pub, "/to/" + lan + "/media"), false},
+      {"a home subscription's own media", url(lan, "/"), url(lan), true},
+      {"a home subscription's public media", url(lan, "/"), url(pub), true},
+      {"a home subscription naming this machine", url(lan, "/"), url(home), false},
+      {"a home subscription known by name", url(w.at(w.lan, "localhost"), "/"), url(lan), true},
+      {"a subscription on this machine (the loopback providers)", url(home, "/"), url(home), true},
+      {"a subscription on this machine naming a home host", url(home, "/"), url(lan), false},
+      {"no subscription: the user's own address", "", url(home), true},
+      {"no subscription: a home address", "", url(lan), true},
+  };
+  for (const auto& c : cases) {
+    Json config{{"url", c.url}};
+    if (!c.subscription.empty()) config["subscription"] = c.subscription;
+    auto before = w.seen();
+    auto answer = w.h.request(config);
+    ASSERT_TRUE(answer.answered) << c.name;
+    EXPECT_EQ(answer.ok, c.reaches) << c.name << ": " << answer.value.dump();
+    if (c.reaches) continue;
+    EXPECT_TRUE(contains(answer.value, "may not")) << c.name << ": " << answer.value.dump();
+    // Refused once connected, before a request: only the public hop, if any, was asked.
+    std::size_t asked = c.url.find("/to/") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(w.seen() - before, asked) << c.name;
+  }
+}
+
+TEST(HttpNetwork, TheProgramsOwnAddressesAreNeverReached) {
+  ProviderWorld w;
+  const std::string page = w.at(w.page);
+  const std::string own = "http://zibtv.localhost:" + std::to_string(w.page.port()) + "/";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"the page server", "http://" + page + "/"},
+      {"the page server by name", "http://" + w.at(w.page, "localhost") + "/"},
+      {"the page's origin", own},
+      {"another .localhost name", "http://other.localhost:" + std::to_string(w.home.port()) + "/"},
+      {"a redirect to the page server", "http://" + w.at(w.home) + "/to/" + page + "/"},
+      {"a redirect to the page's origin",
+       "http://" + w.at(w.home) + "/to/zibtv.localhost:" + std::to_string(w.page.port()) + "/"},
+  };
+  for (const auto& [name, url] : cases) {
+    auto answer = w.h.request({{"url", url}});
+    ASSERT_TRUE(answer.answered) << name;
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_TRUE(contains(answer.value, "the program's own addresses")) << name << ": " << answer.value.dump();
+  }
+  EXPECT_TRUE(w.page.requests().empty());
+  // Another loopback service still answers the user's own address.
+  EXPECT_TRUE(w.h.request({{"url", "http://" + w.at(w.home) + "/"}}).ok);
+}
+
+TEST(HttpFetch, TheSubscriptionIsAnHttpAddress) {
+  HttpApp h;
+  for (const Json& bad : {Json(3), Json("not an address"), Json("file:///etc/passwd"), Json("ftp://host/")}) {
+    auto answer = h.request({{"url", "http://127.0.0.1:1/"}, {"subscription", bad}});
+    EXPECT_FALSE(answer.ok) << bad.dump();
+    EXPECT_TRUE(contains(answer.value, "expected `subscription` as an http(s) address")) << answer.value.dump();
+  }
+}
+
+TEST(HttpAddressClass, WhereEachAddressLeads) {
+  using http::Reach;
+  const std::pair<const char*, Reach> cases[] = {
+      {"127.0.0.1", Reach::Loopback},
+      {"127.9.9.9", Reach::Loopback},
+      {"0.0.0.0", Reach::Loopback},
+      {"::1", Reach::Loopback},
+      {"::", Reach::Loopback},
+      {"::ffff:127.0.0.1", Reach::Loopback},
+      {"64:ff9b::7f00:1", Reach::Loopback},  // NAT64 of 127.0.0.1
+      {"2002:7f00:1::1", Reach::Loopback},   // 6to4 of 127.0.0.1
+      {"", Reach::Loopback},
+      {"not an address", Reach::Loopback},
+      {"10.1.2.3", Reach::Network},
+      {"172.16.0.1", Reach::Network},
+      {"172.31.255.255", Reach::Network},
+      {"192.168.1.1", Reach::Network},
+      {"169.254.169.254", Reach::Network},
+      {"100.64.0.1", Reach::Network},
+      {"192.0.0.8", Reach::Network},
+      {"198.18.0.1", Reach::Network},
+      {"198.19.255.255", Reach::Network},
+      {"224.0.0.1", Reach::Network},
+      {"239.255.255.250", Reach::Network},
+      {"255.255.255.255", Reach::Network},
+      {"fe80::1", Reach::Network},
+      {"fc00::1", Reach::Network},
+      {"fd12::3", Reach::Network},
+      {"fec0::1", Reach::Network},
+      {"ff02::1", Reach::Network},
+      {"ff0e::fb", Reach::Network},
+      {"::ffff:192.168.0.1", Reach::Network},
+      {"64:ff9b::a9fe:a9fe", Reach::Network},  // NAT64 of 169.254.169.254
+      {"64:ff9b::c0a8:101", Reach::Network},   // NAT64 of 192.168.1.1
+      {"2002:c0a8:101::1", Reach::Network},    // 6to4 of 192.168.1.1
+      {"2002:a00:1::", Reach::Network},        // 6to4 of 10.0.0.1
+      {"8.8.8.8", Reach::Public},
+      {"172.15.0.1", Reach::Public},
+      {"172.32.0.1", Reach::Public},
+      {"192.169.0.1", Reach::Public},
+      {"192.0.1.1", Reach::Public},
+      {"198.17.0.1", Reach::Public},
+      {"198.20.0.1", Reach::Public},
+      {"223.255.255.255", Reach::Public},
+      {"100.128.0.1", Reach::Public},
+      {"169.253.0.1", Reach::Public},
+      {"2001:db8::1", Reach::Public},
+      {"2a00:1450::1", Reach::Public},
+      {"::ffff:8.8.8.8", Reach::Public},
+      {"64:ff9b::808:808", Reach::Public},   // NAT64 of 8.8.8.8
+      {"2002:808:808::1", Reach::Public},    // 6to4 of 8.8.8.8
+      {"64:ff9b:1::7f00:1", Reach::Public},  // the local-use NAT64 prefix is not the well-known one
+  };
+  for (const auto& [ip, reach] : cases) {
+    EXPECT_EQ(http::address_reach(ip), reach) << ip;
+    EXPECT_EQ(http::is_private_address(ip), reach != Reach::Public) << ip;
+  }
 }
 
 }  // namespace

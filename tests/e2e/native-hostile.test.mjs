@@ -181,8 +181,19 @@ test("under the page's policy, logos, streams, requests and workers still load; 
     const inline = document.createElement("script");
     inline.textContent = "window.__inlineRan = true";
     document.body.appendChild(inline);
-    await timeout(200);
+    let evalRan = false;
+    try {
+      evalRan = (0, eval)("true");
+    } catch {
+      // refused by the policy
+    }
+    const frame = document.createElement("iframe");
+    frame.src = base + "/x";
+    document.body.appendChild(frame);
+    for (let i = 0; i < 100 && !violations.includes("frame-src"); i++) await timeout(50);
+    frame.remove();
     return {
+      evalRan,
       logo,
       stream,
       request,
@@ -196,7 +207,8 @@ test("under the page's policy, logos, streams, requests and workers still load; 
   assert.equal(seen.request, 200);
   assert.equal(seen.blobWorker, "up");
   assert.equal(seen.inlineRan, false, "an injected inline script does not run");
-  assert.deepEqual(seen.violations, ["script-src-elem"]);
+  assert.equal(seen.evalRan, false, "no script is made from text");
+  assert.deepEqual(seen.violations.sort(), ["frame-src", "script-src", "script-src-elem"]);
 });
 
 // The driver's session ends with the page's process, so the window is looked at directly.

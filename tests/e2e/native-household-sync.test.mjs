@@ -41,10 +41,7 @@ before(async () => {
   });
   program = await startProgram({ program: testProgramPath, timeoutMs: 120000 });
   const source = await pageScript();
-  await program.evaluate((src) => {
-    (0, eval)(src);
-    return true;
-  }, source);
+  await program.runScript(source);
 });
 after(async () => {
   await program?.close();

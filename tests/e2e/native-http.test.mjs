@@ -51,10 +51,7 @@ before(async () => {
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
   const code = await bundleShellFetch();
   program = await startProgram();
-  await program.evaluate((src) => {
-    (0, eval)(src);
-    return typeof window.__testShellFetch;
-  }, code);
+  await program.runScript(code);
 });
 
 after(async () => {

@@ -187,10 +187,7 @@ test(
       await until(async () => programMpv() === null, "mpv gone", 20000);
 
       // A film through the controller: started at the page's 40 s, it gets a resume entry.
-      await program.evaluate((src) => {
-        (0, eval)(src);
-        return true;
-      }, controllerBundle);
+      await program.runScript(controllerBundle);
       const film = (resumeAt, url, settings = {}) =>
         program.evaluate(
           (args) => {

@@ -250,6 +250,11 @@ describe("trailer page", () => {
     const from = trailers.commands.length;
     await openTrailer("play");
     await playing();
+    // It plays sandboxed: it may neither move the page nor open windows.
+    assert.equal(
+      await page.getAttribute("[data-trailer-frame]", "sandbox"),
+      "allow-scripts allow-same-origin allow-presentation",
+    );
     assert.match(await focused(), /data-trailer-play/);
     await page.waitForSelector("[data-trailer-bar]:not([data-shown])", {
       timeout: 8000,

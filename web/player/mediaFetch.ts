@@ -4,6 +4,9 @@
 import { isInsideShell } from "../app/native/environment";
 import { bodyAddressOf } from "../app/native/fetchBody";
 import { shellFetch } from "../app/native/shellFetch";
+import { appStore } from "../app/state/store";
+import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
+import { normalizeBaseUrl } from "../catalog/xtream/baseUrl";
 
 /** Milliseconds to wait for a provider's connection. */
 const MEDIA_CONNECT_TIMEOUT = 15_000;
@@ -18,13 +21,31 @@ export function isHttpAddress(address: string): boolean {
   }
 }
 
+/**
+ * The active subscription's address. Every media address (a stream, a direct source, a
+ * segment or key an HLS list names) comes from its data, so the program lets it reach this
+ * machine or the home network only where the subscription itself is.
+ */
+function mediaSubscription(): string | undefined {
+  const base = activeXtreamSubscription(appStore.getState())?.baseUrl;
+  try {
+    return base === undefined ? undefined : normalizeBaseUrl(base);
+  } catch {
+    return undefined;
+  }
+}
+
 export function mediaFetch(
   address: string,
   init: { headers?: Record<string, string>; signal: AbortSignal },
 ): Promise<Response> {
   if (!isHttpAddress(address)) return Promise.reject(new TypeError("Not an http(s) address"));
   if (isInsideShell()) {
-    return shellFetch(address, { ...init, connectTimeout: MEDIA_CONNECT_TIMEOUT });
+    return shellFetch(address, {
+      ...init,
+      connectTimeout: MEDIA_CONNECT_TIMEOUT,
+      subscription: mediaSubscription(),
+    });
   }
   return fetch(address, init);
 }

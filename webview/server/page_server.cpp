@@ -26,13 +26,15 @@ std::string lower(std::string s) {
 }
 
 // What the page may load: scripts and workers only from our own origin (and the blob workers
-// our own code makes); images, media and connections from wherever providers put them; the
-// trailer frame from the web. Nothing may frame the page or load plug-ins into it.
+// our own code makes), and no script made from text (no shipped module needs eval); images,
+// media and connections from wherever providers put them; frames only from the trailer embed
+// host (the page's default, web/library/trailers/trailerAddress.ts). Nothing may frame the page
+// or load plug-ins into it.
 constexpr const char* kPagePolicy =
-    "default-src 'self'; script-src 'self' 'unsafe-eval' blob:; worker-src 'self' blob:; "
+    "default-src 'self'; script-src 'self' blob:; worker-src 'self' blob:; "
     "style-src 'self' 'unsafe-inline'; font-src 'self' data:; img-src * data: blob:; media-src * data: blob:; "
-    "connect-src * data: blob:; frame-src http: https:; object-src 'none'; base-uri 'self'; form-action 'none'; "
-    "frame-ancestors 'none'";
+    "connect-src * data: blob:; frame-src https://www.youtube-nocookie.com; object-src 'none'; base-uri 'self'; "
+    "form-action 'none'; frame-ancestors 'none'";
 // A one-time body is data, never a document of our origin, whatever its type says.
 constexpr const char* kBodyPolicy = "sandbox; default-src 'none'; frame-ancestors 'none'";
 

@@ -36,7 +36,7 @@ class PageServer final : public BodyRoutes {
   PageServer& operator=(const PageServer&) = delete;
 
   HostStatus start();
-  unsigned port() const { return port_; }
+  unsigned port() const override { return port_; }
   std::string origin() const;
 
   std::string publish(std::shared_ptr<BodySource> source, std::string content_type) override;

@@ -274,9 +274,13 @@ TEST_F(ServerFixture, EveryAnswerCarriesItsPolicy) {
   auto policy = page.head.find("Content-Security-Policy: ");
   ASSERT_NE(policy, std::string::npos);
   std::string csp = page.head.substr(policy, page.head.find("\r\n", policy) - policy);
-  for (const char* part : {"script-src 'self' 'unsafe-eval' blob:;", "worker-src 'self' blob:;", "object-src 'none'",
-                           "frame-ancestors 'none'", "img-src * data: blob:", "media-src * data: blob:"})
+  for (const char* part :
+       {"script-src 'self' blob:;", "worker-src 'self' blob:;", "object-src 'none'", "frame-ancestors 'none'",
+        "img-src * data: blob:", "media-src * data: blob:", "frame-src https://www.youtube-nocookie.com;"})
     EXPECT_NE(csp.find(part), std::string::npos) << part;
+  // No script from text, and no frame from anywhere else.
+  EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos) << csp;
+  EXPECT_EQ(csp.find("frame-src http:"), std::string::npos) << csp;
 
   auto source = std::make_shared<ScriptedSource>();
   source->pieces = {b("<script>alert(1)</script>")};

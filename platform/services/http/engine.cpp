@@ -1,9 +1,12 @@
 #include "platform/services/http/engine.h"
 
 #include <curl/curl.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -28,6 +31,9 @@ constexpr auto kCookieSaveDelay = std::chrono::seconds(2);
 constexpr const char* kCookieTarget = "cookie_store";
 constexpr const char* kPrivateRedirect =
     "error following redirect: a public address may not redirect to a loopback, link-local or private one";
+constexpr const char* kProviderPrivate =
+    "error sending request: an address from the subscription's data may not lead to a loopback, link-local or "
+    "private host outside the subscription's own network";
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -60,7 +66,8 @@ struct Job {
   std::shared_ptr<Transfer> transfer;
   Request request;
   std::vector<Scope> scopes;
-  std::string url;  // the current hop
+  std::string url;      // the current hop
+  std::string hop_key;  // its "host:port", as reach_seen knows it
   unsigned redirects = 0;
   bool reached_public = false;  // some hop so far was connected to a public address
 
@@ -100,6 +107,9 @@ struct Engine::Core {
   CURLSH* share = nullptr;
   CURL* cookie_handle = nullptr;  // reads and fills the shared jar
   std::unordered_map<const Transfer*, std::unique_ptr<Job>> jobs;
+  // Where each "host:port" connected so far led. Once public, a name stays public for this
+  // run: a name that turns private later (DNS rebinding) gains nothing.
+  std::unordered_map<std::string, Reach> reach_seen;
   bool cookies_dirty = false;
   std::chrono::steady_clock::time_point next_cookie_save{};
   std::thread thread;
@@ -122,14 +132,64 @@ struct Engine::Core {
   void load_cookies();
   void save_cookies();
 
+  Reach reach_of(std::string_view ip, long port) const {
+    if (options.poses_as)
+      if (auto as = options.poses_as(ip, port)) return *as;
+    return address_reach(ip);
+  }
+
+  void note_reach(const std::string& key, Reach reach) {
+    auto [it, fresh] = reach_seen.try_emplace(key, reach);
+    if (!fresh && it->second != Reach::Public) it->second = reach;
+  }
+
+  // Where the subscription's own address leads: as seen on a connection this run, else by
+  // resolving its name (once; rare, as media mostly come from the subscription's own host).
+  Reach subscription_reach(const UrlParts& sub) {
+    std::string key = sub.host + ":" + sub.port;
+    if (auto it = reach_seen.find(key); it != reach_seen.end()) return it->second;
+    long port = std::atol(sub.port.c_str());
+    std::string host = sub.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    Reach reach = Reach::Public;  // a name that does not resolve gets no home network
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0) {
+      // A name with any public address counts as public: the narrowest reach it may have.
+      reach = Reach::Loopback;
+      for (auto* a = found; a; a = a->ai_next) {
+        char text[NI_MAXHOST] = {};
+        if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) continue;
+        Reach r = reach_of(text, port);
+        if (r == Reach::Public || (r == Reach::Network && reach == Reach::Loopback)) reach = r;
+      }
+      ::freeaddrinfo(found);
+    }
+    reach_seen.emplace(key, reach);
+    return reach;
+  }
+
   // Called once a hop is connected, before its request is sent.
   static int prereq_cb(void* user, char* primary_ip, char*, int primary_port, int) {
     auto* job = static_cast<Job*>(user);
+    Core& core = *job->core;
     std::string_view ip = primary_ip ? primary_ip : "";
-    const auto& poses = job->core->options.poses_as_public;
-    bool is_public = !is_private_address(ip) || (poses && poses(ip, primary_port));
+    Reach reach = core.reach_of(ip, primary_port);
+    core.note_reach(job->hop_key, reach);
+    const Request& r = job->request;
+    if (reach == Reach::Loopback && r.own_port != 0 && primary_port == r.own_port) {
+      job->failure = own_address_refusal(job->url);
+      return CURL_PREREQFUNC_ABORT;
+    }
+    bool is_public = reach == Reach::Public;
     if (!is_public && job->reached_public) {
       job->failure = kPrivateRedirect;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    if (!is_public && r.subscription && core.subscription_reach(*r.subscription) != reach) {
+      job->failure = kProviderPrivate;
       return CURL_PREREQFUNC_ABORT;
     }
     job->reached_public = job->reached_public || is_public;
@@ -209,6 +269,10 @@ bool Engine::Core::end_of_head(Job& job) {
       job.failure = scope_refusal(*next);
       return false;
     }
+    if (auto parts = parse_url(*next); parts && is_own_name(parts->host)) {
+      job.failure = own_address_refusal(*next);
+      return false;
+    }
     job.redirect_to = *next;
     return true;
   }
@@ -281,6 +345,8 @@ void Engine::Core::start(Job& job) {
   job.redirect_to.clear();
   job.discarded = 0;
   job.failure.clear();
+  auto parts = parse_url(job.url);
+  job.hop_key = parts ? parts->host + ":" + parts->port : std::string();
   if (!configure(job) || curl_multi_add_handle(multi, job.easy) != CURLM_OK) {
     job.transfer->on_failure("error sending request: cannot start the transfer");
     jobs.erase(job.transfer.get());

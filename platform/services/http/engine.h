@@ -3,26 +3,31 @@
 // verified, a shared cookie jar). Redirects are followed here, one hop at a time, so each hop
 // passes the URL scope before any connection to it is made, and a request that reached a
 // public address is never carried to a private one (checked on each hop's connected address,
-// so a name that points into the network counts as what it points at).
+// so a name that points into the network counts as what it points at). A request carrying
+// provider data reaches the machine or its networks only where its subscription is, and no
+// request reaches the program's own page server.
 #pragma once
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/service.h"
+#include "platform/services/http/address_class.h"
 #include "platform/services/http/request.h"
 #include "platform/services/http/transfer.h"
 
 namespace zib::http {
 
-// Tests: whether a connected (private) address stands for a public server.
-using PosesAsPublic = std::function<bool(std::string_view ip, long port)>;
+// Tests: where one of their loopback servers stands for (a public or a home server); no value
+// for the address's own reach.
+using PosesAs = std::function<std::optional<Reach>(std::string_view ip, long port)>;
 
 struct EngineOptions {
   std::filesystem::path cookie_jar;  // empty: cookies live in memory only
-  PosesAsPublic poses_as_public;     // empty in the program
+  PosesAs poses_as;                  // empty in the program
 };
 
 class Engine {

@@ -145,6 +145,13 @@ Result<Request> parse_client_config(const Json& args) {
     if (!m->is_number_integer() || m->get<std::int64_t>() < 0) return fail("expected `maxRedirections` as a count");
     r.max_redirections = static_cast<unsigned>(std::min<std::int64_t>(m->get<std::int64_t>(), 1000));
   }
+
+  if (auto s = c.find("subscription"); s != c.end() && !s->is_null()) {
+    auto parts = s->is_string() ? parse_url(s->get<std::string>()) : std::nullopt;
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
+      return fail("expected `subscription` as an http(s) address");
+    r.subscription = std::move(*parts);
+  }
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/invocation.h"
 #include "platform/core/json.h"
 #include "platform/core/result.h"
+#include "platform/services/http/url.h"
 
 namespace zib::http {
 
@@ -23,6 +24,11 @@ struct Request {
   std::optional<Bytes> body;
   std::optional<std::chrono::milliseconds> connect_timeout;
   unsigned max_redirections = 20;
+  // The subscription an address from provider data came from: such a request reaches a
+  // loopback or private host only when the subscription's own address is on that network.
+  std::optional<UrlParts> subscription;
+  // The program's own page server on loopback, never reachable through the bridge (0: none).
+  long own_port = 0;
 };
 
 // `proxy` and `danger` are accepted and ignored: the proxy comes from the environment and

@@ -101,4 +101,8 @@ bool url_allowed(const std::vector<Scope>& scopes, const std::string& url) {
 
 std::string scope_refusal(const std::string& url) { return "url not allowed on the configured scope: " + url; }
 
+std::string own_address_refusal(const std::string& url) {
+  return "url not allowed: the program's own addresses are not reached through the bridge: " + url;
+}
+
 }  // namespace zib::http

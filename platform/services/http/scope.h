@@ -14,5 +14,7 @@ bool pattern_matches(std::string_view pattern, const std::string& url);
 // Allowed by at least one scope's allow list and denied by none of them.
 bool url_allowed(const std::vector<Scope>& scopes, const std::string& url);
 std::string scope_refusal(const std::string& url);
+// For the program's own addresses ("*.localhost", its page server), never the bridge's to reach.
+std::string own_address_refusal(const std::string& url);
 
 }  // namespace zib::http

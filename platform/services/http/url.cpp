@@ -58,4 +58,10 @@ bool same_origin(const UrlParts& a, const UrlParts& b) {
   return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }
 
+bool is_own_name(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  constexpr std::string_view kSuffix = ".localhost";
+  return host.size() > kSuffix.size() && lower(std::string(host.substr(host.size() - kSuffix.size()))) == kSuffix;
+}
+
 }  // namespace zib::http

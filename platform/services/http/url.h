@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zib::http {
 
@@ -18,5 +19,7 @@ std::optional<UrlParts> parse_url(const std::string& url);
 // A Location value read against the address that answered it.
 std::optional<std::string> resolve_url(const std::string& base, const std::string& reference);
 bool same_origin(const UrlParts& a, const UrlParts& b);
+// A "*.localhost" name: the program's own origin and its kind, never a server of the web.
+bool is_own_name(std::string_view host);
 
 }  // namespace zib::http

@@ -18,10 +18,7 @@ export function bundleLoaders() {
 /** Puts the loaders into the program's page. */
 export async function installLoaders(program) {
   const code = await bundleLoaders();
-  await program.evaluate((src) => {
-    (0, eval)(src);
-    return typeof window.__zibLoaders.MediaLoader;
-  }, code);
+  await program.runScript(code);
 }
 
 // The functions below run in the page (their source is sent): no closures over Node.

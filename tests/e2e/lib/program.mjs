@@ -19,6 +19,7 @@
 //   binary     what the driver starts in its place, default `program` (a wrapper that starts it)
 //
 // Program:
+//   runScript(text)        runs a script's text in the page (as a blob script: no eval there)
 //   evaluate(fn, ...args)  runs `fn` in the page (its source is sent; args and the result must
 //                          be JSON); resolves with its result, rejects with the page's error text
 //   invoke(cmd, args)      calls a command through the page's bridge: { ok, value } where value
@@ -195,12 +196,12 @@ function pageRequest(port, path, { method = "GET", host, headers = {} } = {}) {
 }
 
 // Runs in the page: awaits the function and reports its result or its error as JSON.
-const ASYNC_WRAPPER = `
+// The function's source goes into the script itself: the page's policy allows no eval.
+const asyncScript = (source) => `
   const done = arguments[arguments.length - 1];
-  const source = arguments[0];
-  const args = arguments[1];
+  const args = arguments[0];
   Promise.resolve()
-    .then(() => (0, eval)("(" + source + ")")(...args))
+    .then(() => (${source})(...args))
     .then(
       (value) => done({ ok: true, value: value === undefined ? null : value }),
       (error) => done({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }),
@@ -308,12 +309,26 @@ export async function startProgram({
 
   const evaluate = async (fn, ...fnArgs) => {
     const result = await call("POST", "/execute/async", {
-      script: ASYNC_WRAPPER,
-      args: [String(fn), fnArgs],
+      script: asyncScript(String(fn)),
+      args: [fnArgs],
     });
     if (!result || !result.ok) throw new Error(result ? result.error : "no result from the page");
     return result.value;
   };
+
+  // A script's text runs as a blob script: the page's policy allows no eval.
+  const runScript = (src) =>
+    evaluate(
+      (text) =>
+        new Promise((loaded, failed) => {
+          const script = document.createElement("script");
+          script.src = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
+          script.onload = () => loaded(true);
+          script.onerror = () => failed(new Error("the script did not load"));
+          document.head.appendChild(script);
+        }),
+      src,
+    );
 
   const waitFor = async (fn, ...fnArgs) => {
     const deadline = Date.now() + timeoutMs;
@@ -333,6 +348,7 @@ export async function startProgram({
     dirs,
     sessionId,
     evaluate,
+    runScript,
     waitFor,
     invoke: (cmd, cmdArgs = {}) =>
       evaluate(

@@ -9,6 +9,11 @@ interface ShellFetchInit extends RequestInit {
   /** Milliseconds to wait for the connection. */
   connectTimeout?: number;
   maxRedirections?: number;
+  /**
+   * The subscription the address came from (its data named it): the program then lets it
+   * reach this machine or the home network only where the subscription itself is.
+   */
+  subscription?: string;
   proxy?: unknown;
   danger?: unknown;
 }
@@ -50,7 +55,8 @@ async function command<T>(name: string, args: object): Promise<T> {
 }
 
 export async function shellFetch(input: string, init: ShellFetchInit = {}): Promise<Response> {
-  const { connectTimeout, maxRedirections, proxy, danger, signal, ...requestInit } = init;
+  const { connectTimeout, maxRedirections, subscription, proxy, danger, signal, ...requestInit } =
+    init;
   if (signal?.aborted) throw cancelledError();
 
   const request = new Request(input, requestInit);
@@ -62,6 +68,7 @@ export async function shellFetch(input: string, init: ShellFetchInit = {}): Prom
     data: bytes.length ? Array.from(bytes) : null,
     maxRedirections,
     connectTimeout,
+    subscription,
     proxy,
     danger,
   });

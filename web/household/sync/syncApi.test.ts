@@ -1,6 +1,14 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
-import { SyncHttpError, expectStatus, syncApi, syncRequest, syncTransport } from "./syncApi";
+import {
+  SYNC_ANSWER_MAX_BYTES,
+  SYNC_ANSWER_TOO_LARGE,
+  SyncHttpError,
+  expectStatus,
+  syncApi,
+  syncRequest,
+  syncTransport,
+} from "./syncApi";
 import { syncApiCases } from "./testing/syncApiCases";
 
 let service: SyncService;
@@ -19,6 +27,24 @@ describe("answers of the wrong shape", () => {
   const answer = (status: number, body: string) => {
     syncTransport.fetch = async () => new Response(status === 204 ? null : body, { status });
   };
+
+  it("a pull page over 16 MiB fails and its transfer stops", async () => {
+    const piece = new TextEncoder().encode(" ".repeat(1024 * 1024));
+    let sent = 0;
+    let cancelled = false;
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (sent++ * piece.length <= SYNC_ANSWER_MAX_BYTES) controller.enqueue(piece);
+        else return new Promise<void>(() => {});
+      },
+      cancel() {
+        cancelled = true;
+      },
+    });
+    syncTransport.fetch = async () => new Response(body, { status: 200 });
+    await expect(syncApi.pull("g", "t", 0)).rejects.toThrow(SYNC_ANSWER_TOO_LARGE);
+    expect(cancelled).toBe(true);
+  });
 
   it.each([
     ["items not a list", '{"items":{},"rev":1,"more":false}', /items/],

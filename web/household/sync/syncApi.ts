@@ -1,11 +1,15 @@
 // The household service's client: one bounded request helper and the eight operations. Tokens,
 // bodies and answers never reach an error text.
+import { readBoundedBody } from "../../app/native/boundedBody";
 import { isInsideShell } from "../../app/native/environment";
 import { shellFetch } from "../../app/native/shellFetch";
 import { syncServerBase } from "./syncServerBase";
 
 const SYNC_REQUEST_LIMIT_MS = 20_000;
 const SYNC_CONNECT_TIMEOUT_MS = 15_000;
+/** No answer is larger than a page of pulled items, and none may be larger than this. */
+export const SYNC_ANSWER_MAX_BYTES = 16 * 1024 * 1024;
+export const SYNC_ANSWER_TOO_LARGE = "The household service's answer is larger than 16 MiB";
 
 export interface SyncItem {
   /** The item name. */
@@ -67,7 +71,9 @@ export async function syncRequest(
       cache: "no-store",
       signal: abort.signal,
     });
-    const text = await response.text();
+    const text = new TextDecoder().decode(
+      await readBoundedBody(response, SYNC_ANSWER_MAX_BYTES, SYNC_ANSWER_TOO_LARGE),
+    );
     let data: unknown = null;
     if (text !== "") {
       try {

@@ -206,6 +206,9 @@ export function TrailerPlayer({ url, onClose }: TrailerPlayerProps) {
             title={texts.trailer}
             tabIndex={-1}
             allow="autoplay; encrypted-media; picture-in-picture"
+            // What the embedded player needs to play and be driven; nothing to reach the page
+            // (no top navigation, no pop-ups, no forms).
+            sandbox="allow-scripts allow-same-origin allow-presentation"
             referrerPolicy="strict-origin-when-cross-origin"
             onLoad={() => post(LISTENING_MESSAGE)}
             className={`pointer-events-none absolute inset-0 h-full w-full border-0 ${started ? "" : "opacity-0"}`}

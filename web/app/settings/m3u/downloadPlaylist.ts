@@ -1,7 +1,15 @@
 // Downloads a channel list: through the program's HTTP service inside it (no cross-origin
-// limits there), through the page's fetch in a browser. No time-out: big lists take long.
+// limits there), through the page's fetch in a browser. No overall time limit, since big
+// lists take long, but a server that sends nothing for a minute, or more than any real list
+// holds, ends the download.
+import { readBoundedBody } from "../../native/boundedBody";
 import { isInsideShell, programUserAgent } from "../../native/environment";
 import { shellFetch } from "../../native/shellFetch";
+
+export const PLAYLIST_MAX_BYTES = 256 * 1024 * 1024;
+export const PLAYLIST_IDLE_MS = 60_000;
+export const PLAYLIST_TOO_LARGE = "the list is larger than 256 MiB";
+export const PLAYLIST_STALLED = "the server sent nothing for 60 seconds";
 
 export type PlaylistFetch = (url: string, init: RequestInit) => Promise<Response>;
 
@@ -20,13 +28,44 @@ export async function downloadPlaylist(
   signal: AbortSignal,
   fetchFn: PlaylistFetch = defaultFetch(),
 ): Promise<DownloadedPlaylist> {
+  const transfer = new AbortController();
+  const abort = () => transfer.abort(signal.reason);
+  if (signal.aborted) abort();
+  signal.addEventListener("abort", abort, { once: true });
+  let stalled = false;
+  let idle: ReturnType<typeof setTimeout> | undefined;
+  const wake = () => {
+    clearTimeout(idle);
+    idle = setTimeout(() => {
+      stalled = true;
+      transfer.abort(new Error(PLAYLIST_STALLED));
+    }, PLAYLIST_IDLE_MS);
+  };
+  wake();
   const agent = programUserAgent();
-  const response = await fetchFn(address, {
-    headers: agent ? { "User-Agent": agent } : {},
-    signal,
-  });
-  if (!response.ok) throw new Error(`HTTP ${response.status}`);
-  // Bytes, not text: the list's own encoding decides how it reads.
-  const bytes = new Uint8Array(await response.arrayBuffer());
-  return { bytes, url: response.url || address };
+  try {
+    const response = await fetchFn(address, {
+      headers: agent ? { "User-Agent": agent } : {},
+      signal: transfer.signal,
+    });
+    if (!response.ok) {
+      response.body?.cancel().catch(() => {});
+      throw new Error(`HTTP ${response.status}`);
+    }
+    wake();
+    // Bytes, not text: the list's own encoding decides how it reads.
+    const bytes = await readBoundedBody(
+      response,
+      PLAYLIST_MAX_BYTES,
+      PLAYLIST_TOO_LARGE,
+      wake,
+      transfer.signal,
+    );
+    return { bytes, url: response.url || address };
+  } catch (error) {
+    throw stalled ? new Error(PLAYLIST_STALLED) : error;
+  } finally {
+    clearTimeout(idle);
+    signal.removeEventListener("abort", abort);
+  }
 }
