@@ -17,19 +17,24 @@ afterEach(() => vi.restoreAllMocks());
 
 describe("codes", () => {
   it("draws again above the last whole million and keeps leading zeros", () => {
-    const draws = [4_294_967_295, 4_294_000_000, 4_012_345];
+    const draws = [4_294_967_295, 4_000_012, 4_294_000_000, 4_012_345];
     vi.spyOn(globalThis.crypto, "getRandomValues").mockImplementation((array) => {
       (array as Uint32Array)[0] = draws.shift()!;
       return array;
     });
     const code = newLinkCode();
-    expect(code).toBe("012345");
+    expect(code).toBe("012012345");
     expect(draws).toEqual([]);
-    expect(formatLinkCode(code)).toBe("012 345");
-    expect(linkUrl(code, "https://sync.test")).toBe("https://sync.test/l#012345");
+    expect(formatLinkCode(code)).toBe("012 012 345");
+    expect(formatLinkCode("012345")).toBe("012 345");
+    expect(linkUrl(code, "https://sync.test")).toBe("https://sync.test/l#012012345");
   });
 
   it.each([
+    ["123456789", "123456789"],
+    [" 123 456 789 ", "123456789"],
+    ["123-456-789", "123456789"],
+    ["https://sync.zibtv.app/l#987654321", "987654321"],
     ["123456", "123456"],
     [" 123 456 ", "123456"],
     ["123-456", "123456"],
