@@ -8,10 +8,14 @@ import {
   deriveLinkKey,
   formatLinkCode,
   linkSlot,
+  LINK_INFO,
+  LINK_PREFIX,
+  LINK_SLOT_PREFIX,
   linkUrl,
   newLinkCode,
   newLinkKeyPair,
 } from "./linkCode";
+import { PAKE_STRINGS, pakeFinish, pakeStart } from "./pake";
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -66,6 +70,42 @@ describe("the link key", () => {
     expect(opened).toEqual({ v: 1 });
     const other = await deriveLinkKey(two.privateKey, one.pub, "111223");
     await expect(openValue(other, sealed)).rejects.toThrow();
+  });
+});
+
+describe("pinned: linked devices depend on these", () => {
+  it("keeps the older link's salt and info and today's derivation strings", () => {
+    expect([LINK_PREFIX, LINK_INFO, LINK_SLOT_PREFIX]).toEqual([
+      "gorum=wedf$",
+      "zibtv-link-v1",
+      "v2-",
+    ]);
+    expect(PAKE_STRINGS).toEqual({
+      generator: "zibtv-link-v2/generator",
+      scalar: "zibtv-link-v2/scalar",
+      session: "zibtv-link-v2/isk",
+      salt: "zibtv-link-v2",
+      boxInfo: "box",
+      confirmInfo: "confirm",
+      confirmLabel: "zibtv-link-v2/receiver",
+    });
+  });
+
+  it("derives one session on both sides, and none for another password", async () => {
+    const receiver = pakeStart("123456", "v2-001");
+    const sender = pakeStart("123456", "v2-001");
+    const [r, s] = await Promise.all([
+      pakeFinish(receiver, sender.share, "receiver"),
+      pakeFinish(sender, receiver.share, "sender"),
+    ]);
+    expect(r.receiverTag).toBe(s.receiverTag);
+    const sealed = await sealValue(s.box, { v: 1 }, "v2-001");
+    expect(await openValue(r.box, sealed, "v2-001")).toEqual({ v: 1 });
+    const other = await pakeFinish(pakeStart("123457", "v2-001"), receiver.share, "sender");
+    expect(other.receiverTag).not.toBe(r.receiverTag);
+    await expect(openValue(other.box, sealed, "v2-001")).rejects.toThrow();
+    await expect(pakeFinish(receiver, receiver.share, "receiver")).rejects.toThrow();
+    await expect(pakeFinish(receiver, "A".repeat(43), "receiver")).rejects.toThrow();
   });
 });
 
