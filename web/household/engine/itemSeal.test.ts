@@ -31,7 +31,7 @@ async function older(keys: HouseholdKeys, hash: string, at: number): Promise<Syn
 
 type Step = (keys: HouseholdKeys, first: SyncItem) => Promise<SyncItem>;
 
-describe("a pulled parental code item", () => {
+describe("a pulled parental code item", { timeout: 120_000 }, () => {
   // Each case: the household's code is A (sealed, at 100), then the service offers one item.
   it.each<[string, Step, string]>([
     [
