@@ -7,12 +7,8 @@
 import { appStore } from "../../web/app/state/store";
 import type { Subscription } from "../../web/catalog/types";
 import { buildSyncRecords } from "../../web/household/sync/buildRecords";
-import {
-  deriveHouseholdKeys,
-  itemName,
-  openValue,
-  sealValue,
-} from "../../web/household/sync/crypto";
+import { openItem, sealItem } from "../../web/household/engine/householdKeys";
+import { deriveHouseholdKeys } from "../../web/household/sync/crypto";
 import { valueDigest, type SyncState } from "../../web/household/sync/recordKeys";
 import type { Viewer } from "../../web/household/types";
 import { emptyViewerData, type ViewerData } from "../../web/household/viewerData";
@@ -151,18 +147,12 @@ export async function runSyncRecordsBench(rounds = 5): Promise<SyncRecordsFigure
 
     at = performance.now();
     const [items, sealTask] = await watchTasks(() =>
-      Promise.all(
-        batch.map(async ([key, record]) => ({
-          k: await itemName(keys, key),
-          v: await sealValue(keys.enc, { k: key, v: record.value }),
-          t: record.t ?? NOW,
-        })),
-      ),
+      Promise.all(batch.map(([key, record]) => sealItem(keys, key, record.value, record.t ?? NOW))),
     );
     figures.sealMs.push(performance.now() - at);
     at = performance.now();
     const [, openTask] = await watchTasks(() =>
-      Promise.all(items.map((item) => openValue(keys.enc, item.v))),
+      Promise.all(items.map((item) => openItem(keys, item))),
     );
     figures.openMs.push(performance.now() - at);
     figures.longestTaskMs = Math.max(figures.longestTaskMs, sealTask, openTask);

@@ -1,6 +1,6 @@
 // Linking the test program with a Chromium page of the app as the other device: the program
-// shows a code in its settings, the page sends it, and the program lists both devices, also
-// after a restart.
+// shows a code in its settings, the page sends it, the program is asked before it joins (no,
+// then yes), and it lists both devices, also after a restart.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { access, readFile } from "node:fs/promises";
@@ -76,6 +76,15 @@ function shownCode() {
   return digits?.getAttribute("data-link-digits") ?? null;
 }
 
+/** Answers the question "Join <name>'s household?"; gives its text once asked. */
+function answerJoin(yes) {
+  const question = document.querySelector('dialog[open] [data-link-question="confirm"]');
+  if (!question) return null;
+  const text = question.closest("dialog").textContent;
+  question.querySelector(yes ? "[data-link-yes]" : "[data-link-no]").click();
+  return text;
+}
+
 function linkStatus() {
   return (
     document.querySelector('[data-settings-section="sync"] [data-link-status]')?.textContent ?? ""
@@ -116,14 +125,29 @@ test(
 
     await withProgram({ env, timeoutMs: TIMEOUT, program: testProgramPath }, async (program) => {
       await program.waitFor(openSyncSection);
-      await program.waitFor(clickButton, "Show a code");
-      const code = await program.waitFor(shownCode);
-      assert.match(code, /^\d{6}$/);
-
-      await section.getByRole("button", { name: "Enter a code", exact: true }).click();
-      await section.locator("[data-link-code]").fill(`${code.slice(0, 3)} ${code.slice(3)}`);
-      await section.getByRole("button", { name: "Link", exact: true }).click();
-      await section.locator("[data-link-status]", { hasText: "Done" }).waitFor({ timeout: 60000 });
+      // No first: the program stays out of the household; then yes.
+      for (const [yes, form] of [
+        [false, "Enter a code"],
+        [true, "Link another device"],
+      ]) {
+        await program.waitFor(clickButton, "Show a code");
+        const code = await program.waitFor(shownCode);
+        assert.match(code, /^\d{9}$/);
+        await section.getByRole("button", { name: form, exact: true }).click();
+        await section
+          .locator("[data-link-code]")
+          .fill(`${code.slice(0, 3)} ${code.slice(3, 6)} ${code.slice(6)}`);
+        await section.getByRole("button", { name: "Link", exact: true }).click();
+        await section
+          .locator("[data-link-status]", { hasText: "Done" })
+          .waitFor({ timeout: 60000 });
+        const asked = await program.waitFor(answerJoin, yes);
+        assert.match(asked, /^Join .+’s household\?/);
+        if (!yes) {
+          await program.waitFor(() => !document.querySelector("[data-sync-device]"));
+          assert.equal(await program.evaluate(linkStatus), "");
+        }
+      }
 
       await program.waitFor(() => {
         const text = document.querySelector(

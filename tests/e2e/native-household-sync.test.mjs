@@ -162,25 +162,27 @@ test("an older membership with a clear secret syncs, is rewritten protected and 
   // The household, as another device made it: its favourites list on the service.
   const secretBytes = randomBytes(32);
   const secret = secretBytes.toString("base64url");
-  const pushList = (ids, t) =>
+  // An older device seals {k, v}; a current one seals the stamp too and binds the name.
+  const pushList = (ids, t, current) =>
     program.evaluate(
-      async (bytes, ids, t) => {
+      async (bytes, ids, t, current) => {
         const h = window.__household;
         const keys = await h.deriveHouseholdKeys(new Uint8Array(bytes));
         await h.syncApi.register(keys.gid, keys.token);
-        const item = {
-          k: await h.itemName(keys, "l|fav|live"),
-          v: await h.sealValue(keys.enc, { k: "l|fav|live", v: { ids } }),
-          t,
-        };
+        const k = await h.itemName(keys, "l|fav|live");
+        const v = current
+          ? await h.sealValue(keys.enc, { k: "l|fav|live", v: { ids }, t }, k)
+          : await h.sealValue(keys.enc, { k: "l|fav|live", v: { ids } });
+        const item = { k, v, t };
         await h.syncApi.push(keys.gid, keys.token, [item]);
         return keys.token;
       },
       [...secretBytes],
       ids,
       t,
+      current,
     );
-  const token = await pushList([42], Date.now());
+  const token = await pushList([42], Date.now(), false);
 
   const { dirs, env } = await isolatedRun();
   try {
@@ -207,7 +209,7 @@ test("an older membership with a clear secret syncs, is rewritten protected and 
 
     // Another device changes the list; the restarted program, reading its protected
     // secret, is still a member and takes it.
-    await pushList([42, 43], Date.now() + 3_600_000);
+    await pushList([42, 43], Date.now() + 3_600_000, true);
     await withProgram(options, async () => {
       await until(
         async () => JSON.stringify(await favourites()) === "[42,43]",

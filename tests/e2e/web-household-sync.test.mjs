@@ -74,7 +74,7 @@ test("links from the settings by the code the other device shows", async () => {
   assert.ok(await receiver.getByRole("img", { name: t.syncQrLabel }).isVisible());
 
   await button(sender, t.syncEnterCode).click();
-  await sendCode(sender, code);
+  await sendCode(sender, code, receiver);
   await sender.locator(`${section} [data-link-status]`, { hasText: t.syncSent }).waitFor(WAIT);
   const status = receiver.locator(`${section} [data-link-status]`);
   await status.filter({ hasText: "This device is linked with" }).waitFor(WAIT);
@@ -92,7 +92,7 @@ test("links through the receive dialog of the first-run guide", async () => {
   await guest.click("[data-quick-join]", WAIT);
   const code = await shownCode(guest, "dialog[open]");
   await button(sender, t.syncLinkAnother).click();
-  await sendCode(sender, code);
+  await sendCode(sender, code, guest);
   await guest.locator("[data-link-joined]").waitFor(WAIT);
   await guest.click("[data-link-start]");
   // The subscription came along: the guide goes on with its languages, then closes.
@@ -162,7 +162,7 @@ test("at the limit a start asks to watch here; yes stops the other, cancel withd
   await button(second, t.syncShowCode).click();
   const code = await shownCode(second);
   await button(first, t.syncEnterCode).click();
-  await sendCode(first, code);
+  await sendCode(first, code, second);
   await Promise.all([untilDevices(first, 2), untilDevices(second, 2)]);
   await rename(first, "Kitchen");
   await rename(second, "Lounge");

@@ -12,7 +12,8 @@ const USAGE = `Usage: node tools/sync [options]
   --fault SPEC     faults, e.g. "status=503", "stall=4096", "truncate", "invalid-json",
                    "delay=500", "reset", "drop" (carried out, unanswered), scoped with
                    "action=push" (or pull, register, remove, openLink, lookupLink,
-                   answerLink, collectLink, manifest, package) and "nth=2"
+                   answerLink, collectLink, confirmLink, collectConfirm, manifest,
+                   package) and "nth=2"
   --page-size N    items per pulled page (default 500)
   --log            print each request (method, path, operation, status; never a token)
   --help`;

@@ -1,5 +1,7 @@
 // The household resources: groups of sealed items and the link slots of device linking. The
 // service never sees a record in clear; it knows a group by its id and a hash of its token.
+// A slot takes one answer and closes once its link is confirmed; a client that keeps asking
+// for slots that are not there is refused for a while, so codes cannot be tried in bulk.
 import { createHash, timingSafeEqual } from "node:crypto";
 
 const GID = /^[0-9a-f]{32}$/;
@@ -13,6 +15,10 @@ const ITEMS_MAX = 1000;
 export const DEFAULT_PAGE_SIZE = 500;
 /** A link code stays open for at least this long. */
 export const SLOT_LIFETIME_MS = 11 * 60 * 1000;
+/** Misses (slots asked for that are not open) a client may make in a minute. */
+export const LINK_MISSES_PER_MINUTE = 10;
+const MINUTE_MS = 60_000;
+const TAG_MAX = 256;
 
 const tokenHash = (token) => createHash("sha256").update(token, "utf8").digest();
 
@@ -65,6 +71,13 @@ export function householdOperation(method, path) {
       want: method === "POST" ? "POST" : "GET",
     };
   if (path === "/v1/links") return { op: "openLink", want: "POST" };
+  m = /^\/v1\/links\/([^/]+)\/confirm$/.exec(path);
+  if (m)
+    return {
+      op: method === "POST" ? "confirmLink" : "collectConfirm",
+      slot: m[1],
+      want: method === "POST" ? "POST" : "GET",
+    };
   m = /^\/v1\/links\/([^/]+)$/.exec(path);
   if (m) return { op: "lookupLink", slot: m[1], want: "GET" };
   m = /^\/v1\/links\/([^/]+)\/reply$/.exec(path);
@@ -86,6 +99,23 @@ export function householdRoutes(options = {}) {
   const groups = new Map();
   const slots = new Map();
   const state = { pageSize: options.pageSize ?? DEFAULT_PAGE_SIZE, now: options.now ?? Date.now };
+  /** Client address -> stamps of its misses in the last minute. */
+  const misses = new Map();
+
+  const client = (req) => req.socket.remoteAddress ?? "";
+  function recentMisses(req) {
+    const since = state.now() - MINUTE_MS;
+    const kept = (misses.get(client(req)) ?? []).filter((at) => at > since);
+    if (kept.length > 0) misses.set(client(req), kept);
+    else misses.delete(client(req));
+    return kept;
+  }
+  const tooMany = (req) =>
+    recentMisses(req).length >= LINK_MISSES_PER_MINUTE ? problem(429, "too many tries") : null;
+  function miss(req) {
+    misses.set(client(req), [...recentMisses(req), state.now()]);
+    return problem(404, "no such slot");
+  }
 
   function group(req, gid) {
     const token = bearer(req);
@@ -172,16 +202,21 @@ export function householdRoutes(options = {}) {
       slots.set(body.slot, { pub: body.pub, reply: null, expires: state.now() + SLOT_LIFETIME_MS });
       return empty(201);
     },
+    // An answered slot is no longer there for anyone else to look up.
     lookupLink(req, { slot: id }) {
+      const refused = tooMany(req);
+      if (refused) return refused;
       const slot = openSlot(id);
-      return slot ? json(200, { pub: slot.pub }) : problem(404, "no such slot");
+      return slot && !slot.reply ? json(200, { pub: slot.pub }) : miss(req);
     },
     async answerLink(req, { slot: id }) {
+      const refused = tooMany(req);
+      if (refused) return refused;
       const body = await readJson(req);
       if (!isObject(body) || !isText(body.pub, PUB_MAX) || !isText(body.box, BOX_MAX))
         throw new BadRequest("bad reply");
       const slot = openSlot(id);
-      if (!slot) return problem(404, "no such slot");
+      if (!slot) return miss(req);
       if (slot.reply) return problem(409, "already answered");
       slot.reply = { pub: body.pub, box: body.box };
       return empty(201);
@@ -190,8 +225,24 @@ export function householdRoutes(options = {}) {
       const slot = openSlot(id);
       if (!slot) return problem(404, "no such slot");
       if (!slot.reply) return empty(204);
-      slots.delete(id);
       return json(200, slot.reply);
+    },
+    async confirmLink(req, { slot: id }) {
+      const body = await readJson(req);
+      if (!isObject(body) || !isText(body.tag, TAG_MAX)) throw new BadRequest("bad confirmation");
+      const slot = openSlot(id);
+      if (!slot || !slot.reply) return problem(404, "no such slot");
+      if (slot.confirm) return problem(409, "already confirmed");
+      slot.confirm = body.tag;
+      return empty(201);
+    },
+    // The first completed link closes the slot.
+    collectConfirm(req, { slot: id }) {
+      const slot = openSlot(id);
+      if (!slot) return problem(404, "no such slot");
+      if (!slot.confirm) return empty(204);
+      slots.delete(id);
+      return json(200, { tag: slot.confirm });
     },
   };
 

@@ -30,7 +30,8 @@ const CORS = {
  * options.tls      { cert, key } file paths: HTTPS instead of HTTP
  * options.faults   fault switches (a spec text, a record or a list, see faults.js); scoped by
  *                  "action=<operation>": register, pull, push, remove, openLink, lookupLink,
- *                  answerLink, collectLink, manifest, package
+ *                  answerLink, collectLink, confirmLink, collectConfirm,
+ *                  manifest, package
  * options.pageSize items per pulled page
  * options.now      clock of the link slots (ms)
  * options.log      called with each request's log entry once answered

@@ -12,6 +12,7 @@ import { mainTexts } from "../i18n/main";
 import { cancelLink, linkErrorText, showLinkCode } from "./link/deviceLink";
 import { LinkCodeDisplay } from "./screens/LinkCodeDisplay";
 import { LinkCodeForm } from "./screens/LinkCodeForm";
+import { LinkQuestion } from "./screens/LinkQuestion";
 import { useFocusWhen } from "./screens/useFocusWhen";
 import { useLinkScan } from "./screens/useLinkScan";
 import { syncStore } from "./syncStore";
@@ -90,6 +91,7 @@ export function LinkReceiveDialog({ onClose, onDone }: LinkReceiveDialogProps) {
           </div>
         </div>
       )}
+      <LinkQuestion />
     </Modal>
   );
 }
@@ -160,6 +162,7 @@ export function LinkSendDialog({ onClose }: LinkSendDialogProps) {
         </div>
       )}
       {scan.screen}
+      <LinkQuestion />
     </Modal>
   );
 }

@@ -8,7 +8,8 @@ import { appStore } from "../app/state/store";
 import { SettingsSection } from "../app/settings/SettingsSection";
 import { mainTexts } from "../i18n/main";
 import { PinDialog } from "./PinDialog";
-import { checkParentalPin, isCodeSet, parentalPinDigest } from "./parentalPin";
+import { isCodeSet, parentalPinDigest } from "./parentalPin";
+import { parentalPinRefusal } from "./pinTries";
 import { lockParental, parentalUnlockStore } from "./parentalUnlockStore";
 
 type Step = "check-change" | "check-remove" | "new" | "confirm";
@@ -36,7 +37,10 @@ export function ParentalSettingsSection() {
     switch (step) {
       case "check-change":
       case "check-remove":
-        if (!(await checkParentalPin(digits))) return t.pinWrong;
+        {
+          const refused = await parentalPinRefusal(digits, t);
+          if (refused) return refused;
+        }
         if (step === "check-change") return open("new");
         setParentalPin({ hash: "", at: Date.now() });
         setMessage(t.parentalRemoved);

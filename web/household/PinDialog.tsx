@@ -6,7 +6,8 @@ import { Modal } from "../app/components/Modal";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";
 import { handleFieldArrowKeys } from "./fieldArrowKeys";
-import { checkParentalPin, isCodeSet, pinDigits } from "./parentalPin";
+import { isCodeSet, pinDigits } from "./parentalPin";
+import { parentalPinRefusal } from "./pinTries";
 import { unlockParental } from "./parentalUnlockStore";
 
 const FOCUS_DELAY_MS = 60;
@@ -120,7 +121,9 @@ export function ParentalUnlockDialog({ onClose, onUnlocked }: ParentalUnlockDial
   const texts = mainTexts(appStore((s) => s.locale));
   const check = async (digits: string) => {
     const pin = appStore.getState().parentalPin;
-    if (!isCodeSet(pin) || !(await checkParentalPin(digits, pin))) return texts.pinWrong;
+    if (!isCodeSet(pin)) return texts.pinWrong;
+    const refused = await parentalPinRefusal(digits, texts, pin);
+    if (refused) return refused;
     unlockParental();
     onClose();
     onUnlocked?.();

@@ -23,6 +23,7 @@ import { cancelLink, linkErrorText, showLinkCode } from "./link/deviceLink";
 import type { LinkState } from "./link/linkState";
 import { LinkCodeDisplay } from "./screens/LinkCodeDisplay";
 import { LinkCodeForm } from "./screens/LinkCodeForm";
+import { LinkQuestion } from "./screens/LinkQuestion";
 import { useLinkScan } from "./screens/useLinkScan";
 import { relativeTime, useNow } from "./screens/relativeTime";
 import { syncStore } from "./syncStore";
@@ -338,6 +339,7 @@ export function SyncSettingsSection() {
             </p>
           ) : null}
           {scan.screen}
+          <LinkQuestion />
           {erasing ? (
             <ConfirmDialog
               title={t.syncErase}

@@ -9,7 +9,8 @@ import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";
 import { isKidsViewer } from "./activeViewer";
-import { checkParentalPin, isCodeSet } from "./parentalPin";
+import { isCodeSet } from "./parentalPin";
+import { parentalPinRefusal } from "./pinTries";
 import { PinDialog } from "./PinDialog";
 import type { Viewer } from "./types";
 import { ViewerAvatar } from "./ViewerAvatar";
@@ -187,7 +188,8 @@ export function WhoIsWatchingScreen() {
           label={guard.label}
           onClose={() => setGuard(null)}
           check={async (digits) => {
-            if (!(await checkParentalPin(digits))) return texts.pinWrong;
+            const refused = await parentalPinRefusal(digits, texts);
+            if (refused) return refused;
             setGuard(null);
             guard.action();
           }}

@@ -17,9 +17,11 @@ import { SyncSettingsSection } from "./SettingsSections";
 import { askWatchHere, closeWatchHere } from "./sharing/watchHere";
 
 const answerLinkCode = vi.hoisted(() => vi.fn());
+const answerLinkQuestion = vi.hoisted(() => vi.fn());
 vi.mock("./link/deviceLink", async (importOriginal) => ({
   ...(await importOriginal<typeof import("./link/deviceLink")>()),
   answerLinkCode,
+  answerLinkQuestion,
 }));
 
 const T = Date.UTC(2026, 0, 10, 12);
@@ -122,13 +124,13 @@ describe("SyncSettingsSection", () => {
     expect(syncStore.getState().config!.devices.tv).toBeDefined();
   });
 
-  it("keeps digits and spaces in the code field, at most seven", () => {
+  it("keeps digits and spaces in the code field, at most eleven", () => {
     render(<SyncSettingsSection />);
     fireEvent.click(screen.getByRole("button", { name: "Enter a code" }));
     const field = q("[data-link-code]") as HTMLInputElement;
     for (const [typed, kept] of [
       ["12a3", "123"],
-      ["123 4567", "123 456"],
+      ["123 456 7890", "123 456 789"],
       ["１２３", ""],
       ["12-34", "1234"],
     ]) {
@@ -156,6 +158,19 @@ describe("SyncSettingsSection", () => {
     expect(q("[data-link-status]")!.textContent).toBe(MAIN_TEXTS_EN.syncSent);
     fireEvent.click(screen.getByRole("button", { name: "Enter a code" }));
     expect((q("[data-link-code]") as HTMLInputElement).value).toBe("");
+  });
+
+  it.each([
+    [{ step: "confirm", from: "Salon" } as const, "Join Salon’s household?", "Join", "No"],
+    [{ step: "confirmOld" } as const, MAIN_TEXTS_EN.linkOldAsk, "Send anyway", "Cancel"],
+  ])("asks before a link goes on: %j", (link, question, yes, no) => {
+    render(<SyncSettingsSection />);
+    act(() => syncStore.setState({ link }));
+    expect(screen.getByRole("dialog", { name: question })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: no }));
+    expect(answerLinkQuestion).toHaveBeenLastCalledWith(false);
+    fireEvent.click(screen.getByRole("button", { name: yes }));
+    expect(answerLinkQuestion).toHaveBeenLastCalledWith(true);
   });
 
   it("shows a code with its QR code and the sender's name once joined", () => {

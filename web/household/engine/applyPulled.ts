@@ -5,7 +5,6 @@ import { isPlainObject } from "../../app/persistence/fields";
 import { accountRecordValue } from "../accountKey";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import type { HouseholdKeys } from "../sync/crypto";
-import { openValue } from "../sync/crypto";
 import {
   listRecordFields,
   splitViewerRecordKey,
@@ -20,6 +19,7 @@ import type { SyncItem } from "../sync/syncApi";
 import { syncStore } from "../syncStore";
 import { syncClock } from "./clock";
 import { writableMap } from "./configMaps";
+import { openItem } from "./householdKeys";
 import { applySubscriptionRecord } from "./householdSubscription";
 import type { PatchBatch } from "./patchBatch";
 import { applyPresenceItem } from "./presence";
@@ -33,9 +33,10 @@ function incomingIds(value: unknown): number[] | null {
   return value.ids.filter((id): id is number => Number.isSafeInteger(id) && id >= 0);
 }
 
-function markKnown(key: string, t: number, h: string): void {
+/** The entry of a sealed-stamp item is marked: an older device's item never overrides it. */
+function markKnown(key: string, t: number, h: string, sealed: boolean): void {
   const known = writableMap("known");
-  if (known) known[key] = { t, h };
+  if (known) known[key] = sealed ? { t, h, s: true } : { t, h };
 }
 
 function applyDeviceRecord(id: string, value: unknown): void {
@@ -55,26 +56,21 @@ export async function applyPulledItem(
   previousLastSync: number,
   batch: PatchBatch,
 ): Promise<"removed" | undefined> {
-  let opened: unknown;
-  try {
-    opened = await openValue(keys.enc, item.v);
-  } catch {
-    return;
-  }
+  const opened = await openItem(keys, item);
   const config = syncStore.getState().config;
-  if (!config || !isPlainObject(opened) || typeof opened.k !== "string") return;
-  const key = opened.k;
+  if (!config || !opened) return;
+  const { key, sealedStamp } = opened;
   if (isUnsafeKey(key) || !finite(item.t)) return;
-  const raw = opened.v === undefined ? null : opened.v;
   // Devices of today send the address as it was typed: read it in the form built here.
-  const value = key.startsWith("a|") ? accountRecordValue(raw) : raw;
+  const value = key.startsWith("a|") ? accountRecordValue(opened.value) : opened.value;
+  const mark = (t: number, h: string) => markKnown(key, t, h, sealedStamp);
 
   if (key.startsWith("x|")) {
     applyPresenceItem(key, value, item.t, syncClock.now(), previousLastSync);
     return;
   }
   const known = Object.hasOwn(config.known, key) ? config.known[key] : undefined;
-  if (known && known.t >= item.t) return;
+  if (known && (known.t >= item.t || (known.s && !sealedStamp))) return;
   const digest = value === null ? "" : valueDigest(value);
 
   if (key.startsWith("d|")) {
@@ -83,7 +79,7 @@ export async function applyPulledItem(
     applyDeviceRecord(id, value);
     // The own record is known by its name alone, as it is pushed.
     const own = id === config.deviceId && isPlainObject(value) && typeof value.name === "string";
-    markKnown(key, item.t, own ? valueDigest(value.name) : digest);
+    mark(item.t, own ? valueDigest(value.name) : digest);
     return;
   }
 
@@ -107,11 +103,11 @@ export async function applyPulledItem(
       }
       // A list that lost to the local one is still recorded, so the local one goes out
       // stamped above it and the service takes it.
-      markKnown(key, item.t, digest);
+      mark(item.t, digest);
       return;
     }
     if (!field && (held.t ?? 0) >= item.t) {
-      markKnown(key, item.t, digest);
+      mark(item.t, digest);
       return;
     }
   }
@@ -120,7 +116,7 @@ export async function applyPulledItem(
     batch.flush();
     applySubscriptionRecord(key.slice(2), value, item.t);
     local.set(key, { t: item.t, value });
-    markKnown(key, item.t, digest);
+    mark(item.t, digest);
     return;
   }
 
@@ -134,5 +130,5 @@ export async function applyPulledItem(
     if (value === null) local.delete(key);
     else local.set(key, { t: item.t, value });
   }
-  markKnown(key, item.t, digest);
+  mark(item.t, digest);
 }

@@ -79,7 +79,7 @@ export async function removeDevice(id: string): Promise<boolean> {
   const devices = writableMap("devices");
   if (devices) delete devices[id];
   const known = writableMap("known");
-  if (known) known[key] = { t: stamp, h: "" };
+  if (known) known[key] = { t: stamp, h: "", s: true };
   void saveCurrentConfig();
   return true;
 }

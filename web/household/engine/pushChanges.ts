@@ -36,7 +36,8 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
   for (const [key, record] of local) {
     const h = valueDigest(record.value);
     const entry = Object.hasOwn(known, key) ? known[key] : undefined;
-    if (entry?.h === h) continue;
+    // Known from an older device's item or push: sent once more, now with its stamp sealed.
+    if (entry?.h === h && entry.s) continue;
     queue.push({
       key,
       value: record.value,
@@ -60,7 +61,7 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
   const own = `d|${config.deviceId}`;
   const entry = Object.hasOwn(known, own) ? known[own] : undefined;
   const nameDigest = valueDigest(config.deviceName);
-  if (!entry || now - entry.t > deviceRecordRefresh || entry.h !== nameDigest) {
+  if (!entry || now - entry.t > deviceRecordRefresh || entry.h !== nameDigest || !entry.s) {
     // Above the last stamp as well: a rename after the clock went back must still win.
     const t = Math.max(now, entry ? entry.t + 1 : 0);
     queue.push({ key: own, value: { name: config.deviceName, seen: now }, t, h: nameDigest });
@@ -85,6 +86,6 @@ export async function pushChanges(keys: HouseholdKeys, local: SyncRecords): Prom
     await syncApi.push(keys.gid, keys.token, items);
     const known = writableMap("known");
     if (!known || syncStore.getState().config?.secret !== secret) throw new HouseholdChanged();
-    for (const q of sent) known[q.key] = { t: q.t, h: q.h };
+    for (const q of sent) known[q.key] = { t: q.t, h: q.h, s: true };
   }
 }

@@ -8,6 +8,8 @@ interface KnownEntry {
   t: number;
   /** Its change digest; "" for a deletion. */
   h: string;
+  /** It came with a sealed stamp; absent for an older device's item, which is pushed again. */
+  s?: true;
 }
 
 interface StashEntry {
@@ -68,9 +70,10 @@ export function readSyncConfig(value: unknown): SyncConfig | null {
     deviceId,
     deviceName: deviceName.slice(0, DEVICE_NAME_MAX),
     rev: rev as number,
-    known: entries(known, (e) =>
-      isPlainObject(e) && finite(e.t) && typeof e.h === "string" ? { t: e.t, h: e.h } : null,
-    ),
+    known: entries(known, (e) => {
+      if (!isPlainObject(e) || !finite(e.t) || typeof e.h !== "string") return null;
+      return e.s === true ? { t: e.t, h: e.h, s: true as const } : { t: e.t, h: e.h };
+    }),
     stash: entries(value.stash, (e) =>
       isPlainObject(e) && finite(e.t) ? { t: e.t, v: e.v } : null,
     ),

@@ -4,18 +4,25 @@ import { startSyncService, type SyncService } from "../../../tools/sync/index.js
 import { subscription } from "../../app/state/testing/resetStore";
 import { accountKey } from "../accountKey";
 import { base64UrlEncode } from "../sync/base64url";
-import { sealValue } from "../sync/crypto";
+import { openValue, sealValue } from "../sync/crypto";
 import { syncApi, syncTransport } from "../sync/syncApi";
 import { newDevice, type Device } from "../testing/devices";
-import { deriveLinkKey, linkSlot, newLinkKeyPair } from "./linkCode";
+import { MAIN_TEXTS_EN } from "../../i18n/main";
+import { codePassword, codeSlot, deriveLinkKey, linkSlot, newLinkKeyPair } from "./linkCode";
+import { linkErrorText } from "./deviceLink";
+import { pakeFinish, pakeStart } from "./pake";
 
 let service: SyncService;
+// The service's own clock moves on after each test, so its per-client refusals never carry over.
+let serviceNow = Date.now();
 beforeAll(async () => {
-  service = await startSyncService();
+  service = await startSyncService({ now: () => serviceNow });
+  syncTransport.base = () => service.url;
 });
 afterAll(() => service.close());
 afterEach(() => {
   service.setFaults(null);
+  serviceNow += 2 * 60 * 60_000;
   vi.useRealTimers();
 });
 
@@ -49,6 +56,31 @@ async function nextPoll(receiver: Device, step = "joined"): Promise<void> {
   await until(() => receiver.sync.getState().link.step === step, step);
 }
 
+/** The sender answers; the receiver collects, is asked, and says yes (or no). */
+async function link(
+  receiver: Device,
+  sender: Device,
+  typed: string,
+  withProfile: boolean,
+  yes = true,
+) {
+  const answers = ops("answerLink");
+  const sending = sender.answerLinkCode(typed, withProfile);
+  await until(
+    () => ops("answerLink") > answers || sender.sync.getState().link.step === "error",
+    "answered",
+  );
+  await vi.advanceTimersByTimeAsync(PERIOD);
+  await until(() => ["confirm", "error"].includes(receiver.sync.getState().link.step), "asked");
+  await vi.advanceTimersByTimeAsync(1_000);
+  await sending;
+  receiver.answerLinkQuestion(yes);
+  await until(
+    () => ["joined", "idle", "error"].includes(receiver.sync.getState().link.step),
+    "answered",
+  );
+}
+
 describe("linking two devices", () => {
   it("joins with the sender's household and subscription; a sender without one makes one", async () => {
     const receiver = await device();
@@ -56,10 +88,27 @@ describe("linking two devices", () => {
     sender.app.getState().addProfile(subscription("tv"));
     sender.app.getState().setActiveProfile("tv");
     const code = await showing(receiver);
-    await sender.answerLinkCode(`${code.slice(0, 3)} ${code.slice(3)}`, true);
+    expect(code).toMatch(/^\d{9}$/);
+    const answers = ops("answerLink");
+    const sending = sender.answerLinkCode(
+      `${code.slice(0, 3)} ${code.slice(3, 6)} ${code.slice(6)}`,
+      true,
+    );
+    await until(() => ops("answerLink") > answers, "answered");
+    await nextPoll(receiver, "confirm");
+    // Asked first: nothing joined, nothing imported yet.
+    expect(receiver.sync.getState().link).toEqual({
+      step: "confirm",
+      from: sender.config().deviceName,
+    });
+    expect(receiver.sync.getState().config).toBeNull();
+    expect(receiver.app.getState().profiles).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1_000);
+    await sending;
     expect(sender.sync.getState().link).toEqual({ step: "sent" });
     expect(sender.app.getState().householdAccount?.account).toBe(accountKey(subscription("tv")));
-    await nextPoll(receiver);
+    receiver.answerLinkQuestion(true);
+    await until(() => receiver.sync.getState().link.step === "joined", "joined");
     expect(receiver.sync.getState().link).toEqual({
       step: "joined",
       from: sender.config().deviceName,
@@ -78,10 +127,35 @@ describe("linking two devices", () => {
     sender.app.getState().addProfile(subscription("tv"));
     sender.app.getState().setActiveProfile("tv");
     const code = await showing(receiver);
-    await sender.answerLinkCode(code, true);
-    await nextPoll(receiver);
+    await link(receiver, sender, code, true);
     expect(receiver.sync.getState().link).toMatchObject({ step: "joined", profiles: 0 });
     expect(receiver.app.getState().profiles.map((p) => p.name)).toEqual(["Mine"]);
+  });
+
+  it("leaves everything as it was when the user says no", async () => {
+    const receiver = await device();
+    const sender = await device();
+    sender.app.getState().addProfile(subscription("tv"));
+    sender.app.getState().setActiveProfile("tv");
+    const code = await showing(receiver);
+    await link(receiver, sender, code, true, false);
+    expect(receiver.sync.getState()).toMatchObject({ link: { step: "idle" }, config: null });
+    expect(receiver.app.getState().profiles).toEqual([]);
+  });
+
+  it("fails on both sides for a wrong password part, and the slot is closed", async () => {
+    const receiver = await device();
+    const sender = await device();
+    const code = await showing(receiver);
+    const wrong =
+      code.slice(0, 3) + String((Number(code.slice(3)) + 1) % 1_000_000).padStart(6, "0");
+    await link(receiver, sender, wrong, false);
+    expect(receiver.sync.getState()).toMatchObject({
+      link: { step: "error", reason: "failed" },
+      config: null,
+    });
+    expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
+    expect(await syncApi.lookupLink(codeSlot(code))).toBeNull();
   });
 
   it("draws a new code for a taken slot, five times at most", async () => {
@@ -114,8 +188,7 @@ describe("linking two devices", () => {
     const code = await showing(receiver);
     service.setFaults("status=500,action=collectLink,nth=1");
     await vi.advanceTimersByTimeAsync(PERIOD);
-    await sender.answerLinkCode(code, false);
-    await nextPoll(receiver);
+    await link(receiver, sender, code, false);
     expect(receiver.sync.getState().link).toMatchObject({ step: "joined", profiles: 0 });
   });
 
@@ -126,23 +199,26 @@ describe("linking two devices", () => {
     receiver.cancelLink();
     await vi.advanceTimersByTimeAsync(PERIOD);
     const polls = ops("collectLink");
-    await sender.answerLinkCode(code, false);
+    void sender.answerLinkCode(code, false);
     await vi.advanceTimersByTimeAsync(PERIOD * 3);
     expect(ops("collectLink")).toBe(polls);
     expect(receiver.sync.getState()).toMatchObject({ link: { step: "idle" }, config: null });
   });
 
-  it.each(["12345", "12 34 5", ""])("refuses %j before any request", async (typed) => {
-    const sender = await device();
-    const before = service.requests.length;
-    await sender.answerLinkCode(typed, true);
-    expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
-    expect(service.requests.length).toBe(before);
-  });
+  it.each(["12345", "12 34 5", "1234567", "1234567890", ""])(
+    "refuses %j before any request",
+    async (typed) => {
+      const sender = await device();
+      const before = service.requests.length;
+      await sender.answerLinkCode(typed, true);
+      expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
+      expect(service.requests.length).toBe(before);
+    },
+  );
 
   it("says code for a code no device shows", async () => {
     const sender = await device();
-    await sender.answerLinkCode("000-001", true);
+    await sender.answerLinkCode("000-000-001", true);
     expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
     expect(sender.sync.getState().config).toBeNull();
   });
@@ -154,20 +230,91 @@ describe("a reply that does not hold", () => {
     ["a 31-byte secret", { v: 1, secret: secret(31), from: "X", profiles: [] }],
     ["a from that is not text", { v: 1, secret: secret(32), from: 5, profiles: [] }],
     ["profiles that are not a list", { v: 1, secret: secret(32), from: "X", profiles: {} }],
-  ])("ends in network with %s, joining nothing", async (_name, box) => {
+    ["too many profiles", { v: 1, secret: secret(32), from: "X", profiles: Array(50).fill({}) }],
+    ["not an object", [1, 2]],
+  ])("ends in failed with %s, joining and importing nothing", async (_name, box) => {
     const receiver = await device();
     const code = await showing(receiver);
     // A sender of its own making answers the slot.
-    syncTransport.base = () => service.url;
-    const slot = await linkSlot(code);
+    const slot = codeSlot(code);
     const found = await syncApi.lookupLink(slot);
-    const pair = await newLinkKeyPair();
-    const key = await deriveLinkKey(pair.privateKey, found!.pub, code);
-    await syncApi.answerLink(slot, pair.pub, await sealValue(key, box));
+    const start = pakeStart(codePassword(code), slot);
+    const session = await pakeFinish(start, found!.pub, "sender");
+    await syncApi.answerLink(slot, start.share, await sealValue(session.box, box, slot));
     await nextPoll(receiver, "error");
     expect(receiver.sync.getState()).toMatchObject({
-      link: { step: "error", reason: "network" },
+      link: { step: "error", reason: "failed" },
       config: null,
     });
+    expect(receiver.app.getState().profiles).toEqual([]);
+    expect(await syncApi.collectConfirm(slot)).toBe("failed");
+  });
+});
+
+describe("an older device's six-digit code", () => {
+  it("is answered only once the user says so here", async () => {
+    const sender = await device();
+    // The older device: its slot is the salted hash of the code, its key plain ECDH.
+    const code = "123456";
+    const slot = await linkSlot(code);
+    const pair = await newLinkKeyPair();
+    expect(await syncApi.openLink(slot, pair.pub)).toBe(true);
+    const answers = ops("answerLink");
+
+    let answered = sender.answerLinkCode("123 456", false);
+    await until(() => sender.sync.getState().link.step === "confirmOld", "asked");
+    sender.answerLinkQuestion(false);
+    await answered;
+    expect(sender.sync.getState()).toMatchObject({ link: { step: "idle" }, config: null });
+    expect(ops("answerLink")).toBe(answers);
+
+    answered = sender.answerLinkCode("123456", false);
+    await until(() => sender.sync.getState().link.step === "confirmOld", "asked");
+    sender.answerLinkQuestion(true);
+    await answered;
+    expect(sender.sync.getState().link).toEqual({ step: "sent" });
+    const reply = await syncApi.collectLink(slot);
+    const key = await deriveLinkKey(pair.privateKey, reply!.pub, code);
+    expect(await openValue(key, reply!.box)).toMatchObject({ secret: sender.config().secret });
+  });
+});
+
+describe("guessing", () => {
+  it("lets five wrong codes go, then makes the sixth wait 30 s, doubling", async () => {
+    const sender = await device();
+    let now = Date.now();
+    sender.clock.now = () => now;
+    for (let i = 1; i <= 5; i++) {
+      await sender.answerLinkCode(`999 999 99${i}`, false);
+      expect(sender.sync.getState().link).toMatchObject({
+        step: "error",
+        reason: i < 5 ? "code" : "wait",
+      });
+    }
+    const lookups = ops("lookupLink");
+    await sender.answerLinkCode("999 999 996", false);
+    const link = sender.sync.getState().link;
+    expect(link).toEqual({ step: "error", reason: "wait", until: now + 30_000 });
+    expect(ops("lookupLink")).toBe(lookups);
+    expect(linkErrorText(MAIN_TEXTS_EN, link, now)).toBe(
+      "Too many wrong codes. Try again in 30 s.",
+    );
+    now += 30_000;
+    await sender.answerLinkCode("999 999 997", false);
+    expect(ops("lookupLink")).toBe(lookups + 1);
+    expect(sender.sync.getState().link).toEqual({
+      step: "error",
+      reason: "wait",
+      until: now + 60_000,
+    });
+  });
+
+  it("shows the service's refusal as too many tries", async () => {
+    const sender = await device();
+    service.setFaults("status=429,action=lookupLink");
+    await sender.answerLinkCode("123 456 789", false);
+    const link = sender.sync.getState().link;
+    expect(link).toEqual({ step: "error", reason: "busy" });
+    expect(linkErrorText(MAIN_TEXTS_EN, link)).toBe("Too many tries, wait a moment");
   });
 });

@@ -1,24 +1,44 @@
 // Linking a device: the new device shows a code and waits; a device of the household answers
-// it with the household secret, sealed with a key only the two of them can derive. The first
-// reply to a slot is trusted: whoever answers it first (the service, or someone who learnt
-// the code) is the household the device joins.
+// it with the household secret, sealed with a key that only a party knowing the code can
+// derive (pake.ts; the exchange is written down in docs/device-linking.md). The new device
+// confirms the key and then asks its user before it joins anything. An older device's six-digit
+// code is answered only when the user confirms it here, since its exchange is open to the
+// service.
 import { isPlainObject } from "../../app/persistence/fields";
 import { appStore } from "../../app/state/store";
 import type { MainTexts } from "../../i18n/main";
+import { fillText } from "../../i18n/fill";
 import { base64UrlDecode } from "../sync/base64url";
 import { hasWebCrypto, openValue, sealValue } from "../sync/crypto";
-import { syncApi } from "../sync/syncApi";
+import { syncApi, SyncHttpError } from "../sync/syncApi";
 import { syncStore } from "../syncStore";
 import { syncClock } from "../engine/clock";
 import { ensureHousehold, joinHousehold } from "../engine/householdOperations";
 import { requestSync } from "../engine/syncPass";
 import { DEVICE_NAME_MAX } from "../engine/syncConfig";
 import { importLinkedSubscriptions } from "./importLinked";
-import { deriveLinkKey, linkLifetime, linkSlot, newLinkCode, newLinkKeyPair } from "./linkCode";
+import {
+  codePassword,
+  codeSlot,
+  deriveLinkKey,
+  LINK_CODE_DIGITS,
+  linkLifetime,
+  linkSlot,
+  newLinkCode,
+  newLinkKeyPair,
+  OLD_LINK_CODE_DIGITS,
+} from "./linkCode";
 import type { LinkErrorReason, LinkState } from "./linkState";
+import { pakeFinish, pakeStart, sameTag } from "./pake";
+import { linkTries } from "./linkTries";
 
 const linkPollPeriod = 2_500;
+const confirmPollPeriod = 1_000;
+/** How long the sending side waits for the new device's confirmation. */
+const confirmWait = 60_000;
 const linkSlotAttempts = 5;
+/** The receiver's word that the reply did not open; never a valid tag. */
+const FAILED_TAG = "failed";
 
 let generation = 0;
 
@@ -26,21 +46,43 @@ function setLink(flow: number, link: LinkState): void {
   if (flow === generation) syncStore.setState({ link });
 }
 
-const fail = (flow: number, reason: LinkErrorReason) => setLink(flow, { step: "error", reason });
+const fail = (flow: number, reason: Exclude<LinkErrorReason, "wait">) =>
+  setLink(flow, { step: "error", reason });
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
+/** The user's answer to the open question of a flow (join, or answer an older device). */
+let answerQuestion: ((yes: boolean) => void) | null = null;
+
+function ask(flow: number, link: LinkState): Promise<boolean> {
+  answerQuestion?.(false);
+  return new Promise((resolve) => {
+    answerQuestion = (yes) => {
+      answerQuestion = null;
+      resolve(yes);
+    };
+    setLink(flow, link);
+  });
+}
+
+/** Yes or No to the question a link flow asks ("confirm" and "confirmOld" steps). */
+export function answerLinkQuestion(yes: boolean): void {
+  answerQuestion?.(yes);
+}
+
 export function cancelLink(): void {
   generation++;
+  answerQuestion?.(false);
   syncStore.setState({ link: { step: "idle" } });
 }
 
 interface LinkBox {
-  v: 1;
   secret: string;
   from: string;
   profiles: unknown[];
 }
+
+const BOX_PROFILES_MAX = 10;
 
 function readBox(value: unknown): LinkBox | null {
   if (!isPlainObject(value)) return null;
@@ -48,29 +90,37 @@ function readBox(value: unknown): LinkBox | null {
   if (typeof secret !== "string" || typeof from !== "string" || !Array.isArray(profiles)) {
     return null;
   }
+  if (secret.length > 64 || profiles.length > BOX_PROFILES_MAX) return null;
   try {
     if (base64UrlDecode(secret).length !== 32) return null;
   } catch {
     return null;
   }
-  return { v: 1, secret, from, profiles };
+  return { secret, from: from.slice(0, DEVICE_NAME_MAX), profiles };
 }
 
-class LinkFailed extends Error {}
+class LinkFailed extends Error {
+  constructor(readonly reason: Exclude<LinkErrorReason, "wait">) {
+    super(reason);
+  }
+}
+
+const statusOf = (error: unknown) => (error instanceof SyncHttpError ? error.status : 0);
 
 /** The receiving side: a code shown until a reply comes, it runs out or the flow is left. */
 export async function showLinkCode(): Promise<void> {
   const flow = ++generation;
   if (!hasWebCrypto()) return fail(flow, "unsupported");
   try {
-    const pair = await newLinkKeyPair();
     let code = "";
     let slot = "";
+    let start = null;
     for (let attempt = 1; ; attempt++) {
       code = newLinkCode();
-      slot = await linkSlot(code);
-      if (await syncApi.openLink(slot, pair.pub)) break;
-      if (attempt === linkSlotAttempts) throw new LinkFailed();
+      slot = codeSlot(code);
+      start = pakeStart(codePassword(code), slot);
+      if (await syncApi.openLink(slot, start.share)) break;
+      if (attempt === linkSlotAttempts) throw new LinkFailed("network");
     }
     const expires = syncClock.now() + linkLifetime;
     setLink(flow, { step: "showing", code, expires });
@@ -82,7 +132,7 @@ export async function showLinkCode(): Promise<void> {
       try {
         reply = await syncApi.collectLink(slot);
       } catch (error) {
-        if ((error as { status?: number }).status === 404) break;
+        if (statusOf(error) === 404) break;
         continue;
       }
       if (reply) break;
@@ -90,16 +140,113 @@ export async function showLinkCode(): Promise<void> {
     if (flow !== generation) return;
     if (!reply) return fail(flow, "expired");
 
-    const key = await deriveLinkKey(pair.privateKey, reply.pub, code);
-    const box = readBox(await openValue(key, reply.box));
-    if (!box) throw new LinkFailed();
+    // One reply per code: a wrong one ends the run, so each run is worth one guess.
+    let box: LinkBox | null = null;
+    let tag = FAILED_TAG;
+    try {
+      const session = await pakeFinish(start, reply.pub, "receiver");
+      box = readBox(await openValue(session.box, reply.box, slot));
+      if (box) tag = session.receiverTag;
+    } catch {
+      box = null;
+    }
+    await syncApi.confirmLink(slot, tag).catch(() => {
+      if (box) throw new LinkFailed("network");
+    });
+    if (!box) throw new LinkFailed("failed");
+    if (flow !== generation) return;
+    if (!(await ask(flow, { step: "confirm", from: box.from }))) {
+      if (flow === generation) cancelLink();
+      return;
+    }
+    if (flow !== generation) return;
     // A join that fails after this keeps the subscriptions: they are the user's.
     const profiles = importLinkedSubscriptions(box.profiles);
     await joinHousehold(box.secret);
-    setLink(flow, { step: "joined", from: box.from.slice(0, DEVICE_NAME_MAX), profiles });
-  } catch {
-    fail(flow, "network");
+    setLink(flow, { step: "joined", from: box.from, profiles });
+  } catch (error) {
+    fail(flow, error instanceof LinkFailed ? error.reason : "network");
   }
+}
+
+function linkBoxToSend(sendSubscription: boolean, secret: string, from: string) {
+  const app = appStore.getState();
+  const active = app.profiles.find((p) => p.id === app.activeProfileId);
+  if (active && !app.householdAccount) app.activateProfile(active.id);
+  const profiles =
+    sendSubscription && active
+      ? [
+          {
+            name: active.name,
+            baseUrl: active.baseUrl,
+            username: active.username,
+            password: active.password,
+          },
+        ]
+      : [];
+  return { v: 1, secret, from, profiles };
+}
+
+/** Looks the slot up; null (a wrong code) counts as a miss. */
+async function lookUp(slot: string): Promise<{ pub: string } | null> {
+  const found = await syncApi.lookupLink(slot);
+  if (!found) linkTries.miss();
+  return found;
+}
+
+/** Today's exchange: answered, then the new device's confirmation awaited. */
+async function answerCode(flow: number, code: string, sendSubscription: boolean) {
+  const slot = codeSlot(code);
+  const found = await lookUp(slot);
+  if (!found) throw new LinkFailed("code");
+  const start = pakeStart(codePassword(code), slot);
+  const session = await pakeFinish(start, found.pub, "sender");
+  const config = await ensureHousehold();
+  const box = linkBoxToSend(sendSubscription, config.secret, config.deviceName);
+  try {
+    await syncApi.answerLink(slot, start.share, await sealValue(session.box, box, slot));
+  } catch (error) {
+    if (statusOf(error) === 404 || statusOf(error) === 409) throw new LinkFailed("code");
+    throw error;
+  }
+  const deadline = syncClock.now() + confirmWait;
+  while (syncClock.now() < deadline) {
+    await wait(confirmPollPeriod);
+    if (flow !== generation) return false;
+    let tag: string | null;
+    try {
+      tag = await syncApi.collectConfirm(slot);
+    } catch (error) {
+      if (statusOf(error) === 404) throw new LinkFailed("failed");
+      continue;
+    }
+    if (tag === null) continue;
+    if (sameTag(tag, session.receiverTag)) return true;
+    // The new device could not open the reply: the password digits were wrong (or someone
+    // in between answered in their place).
+    linkTries.miss();
+    throw new LinkFailed("code");
+  }
+  throw new LinkFailed("failed");
+}
+
+/** An older device's exchange, which the service could read: only on the user's word. */
+async function answerOldCode(flow: number, code: string, sendSubscription: boolean) {
+  const slot = await linkSlot(code);
+  const found = await lookUp(slot);
+  if (!found) throw new LinkFailed("code");
+  if (!(await ask(flow, { step: "confirmOld" }))) {
+    if (flow === generation) cancelLink();
+    return false;
+  }
+  if (flow !== generation) return false;
+  setLink(flow, { step: "sending" });
+  const config = await ensureHousehold();
+  const pair = await newLinkKeyPair();
+  const key = await deriveLinkKey(pair.privateKey, found.pub, code);
+  const box = linkBoxToSend(sendSubscription, config.secret, config.deviceName);
+  await syncApi.answerLink(slot, pair.pub, await sealValue(key, box));
+  return true;
 }
 
 /** The sending side: the household secret, and the active subscription when asked, to the code. */
@@ -107,36 +254,27 @@ export async function answerLinkCode(text: string, sendSubscription: boolean): P
   const flow = ++generation;
   if (!hasWebCrypto()) return fail(flow, "unsupported");
   const code = text.replace(/\D/g, "");
-  if (code.length !== 6) return fail(flow, "code");
+  if (code.length !== LINK_CODE_DIGITS && code.length !== OLD_LINK_CODE_DIGITS) {
+    return fail(flow, "code");
+  }
+  const until = linkTries.waitUntil();
+  if (until !== null) return setLink(flow, { step: "error", reason: "wait", until });
   setLink(flow, { step: "sending" });
   try {
-    const slot = await linkSlot(code);
-    const found = await syncApi.lookupLink(slot);
-    if (!found) return fail(flow, "code");
-    const config = await ensureHousehold();
-    const pair = await newLinkKeyPair();
-    const key = await deriveLinkKey(pair.privateKey, found.pub, code);
-    const app = appStore.getState();
-    const active = app.profiles.find((p) => p.id === app.activeProfileId);
-    if (active && !app.householdAccount) app.activateProfile(active.id);
-    const profiles =
-      sendSubscription && active
-        ? [
-            {
-              name: active.name,
-              baseUrl: active.baseUrl,
-              username: active.username,
-              password: active.password,
-            },
-          ]
-        : [];
-    const box: LinkBox = { v: 1, secret: config.secret, from: config.deviceName, profiles };
-    await syncApi.answerLink(slot, pair.pub, await sealValue(key, box));
-    if (flow !== generation) return;
+    const done =
+      code.length === LINK_CODE_DIGITS
+        ? await answerCode(flow, code, sendSubscription)
+        : await answerOldCode(flow, code, sendSubscription);
+    if (!done || flow !== generation) return;
+    linkTries.reset();
     setLink(flow, { step: "sent" });
     void requestSync();
-  } catch {
-    fail(flow, "network");
+  } catch (error) {
+    if (statusOf(error) === 429) return fail(flow, "busy");
+    const reason = error instanceof LinkFailed ? error.reason : "network";
+    const later = reason === "code" ? linkTries.waitUntil() : null;
+    if (later !== null) setLink(flow, { step: "error", reason: "wait", until: later });
+    else fail(flow, reason);
   }
 }
 
@@ -145,8 +283,16 @@ const ERROR_TEXTS = {
   expired: "syncErrorExpired",
   network: "syncErrorNetwork",
   unsupported: "syncErrorUnsupported",
+  failed: "syncErrorFailed",
+  busy: "syncErrorBusy",
+  wait: "syncErrorWait",
 } as const satisfies Record<LinkErrorReason, keyof MainTexts>;
 
-export function linkErrorText(texts: MainTexts, link: LinkState): string {
-  return link.step === "error" ? texts[ERROR_TEXTS[link.reason]] : "";
+export function linkErrorText(texts: MainTexts, link: LinkState, now = syncClock.now()): string {
+  if (link.step !== "error") return "";
+  const text = texts[ERROR_TEXTS[link.reason]];
+  if (link.reason !== "wait") return text;
+  const seconds = Math.max(1, Math.ceil((link.until - now) / 1000));
+  const time = seconds < 120 ? `${seconds} s` : `${Math.ceil(seconds / 60)} min`;
+  return fillText(text, { time });
 }

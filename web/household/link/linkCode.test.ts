@@ -8,28 +8,37 @@ import {
   deriveLinkKey,
   formatLinkCode,
   linkSlot,
+  LINK_INFO,
+  LINK_PREFIX,
+  LINK_SLOT_PREFIX,
   linkUrl,
   newLinkCode,
   newLinkKeyPair,
 } from "./linkCode";
+import { PAKE_STRINGS, pakeFinish, pakeStart } from "./pake";
 
 afterEach(() => vi.restoreAllMocks());
 
 describe("codes", () => {
   it("draws again above the last whole million and keeps leading zeros", () => {
-    const draws = [4_294_967_295, 4_294_000_000, 4_012_345];
+    const draws = [4_294_967_295, 4_000_012, 4_294_000_000, 4_012_345];
     vi.spyOn(globalThis.crypto, "getRandomValues").mockImplementation((array) => {
       (array as Uint32Array)[0] = draws.shift()!;
       return array;
     });
     const code = newLinkCode();
-    expect(code).toBe("012345");
+    expect(code).toBe("012012345");
     expect(draws).toEqual([]);
-    expect(formatLinkCode(code)).toBe("012 345");
-    expect(linkUrl(code, "https://sync.test")).toBe("https://sync.test/l#012345");
+    expect(formatLinkCode(code)).toBe("012 012 345");
+    expect(formatLinkCode("012345")).toBe("012 345");
+    expect(linkUrl(code, "https://sync.test")).toBe("https://sync.test/l#012012345");
   });
 
   it.each([
+    ["123456789", "123456789"],
+    [" 123 456 789 ", "123456789"],
+    ["123-456-789", "123456789"],
+    ["https://sync.zibtv.app/l#987654321", "987654321"],
     ["123456", "123456"],
     [" 123 456 ", "123456"],
     ["123-456", "123456"],
@@ -61,6 +70,42 @@ describe("the link key", () => {
     expect(opened).toEqual({ v: 1 });
     const other = await deriveLinkKey(two.privateKey, one.pub, "111223");
     await expect(openValue(other, sealed)).rejects.toThrow();
+  });
+});
+
+describe("pinned: linked devices depend on these", () => {
+  it("keeps the older link's salt and info and today's derivation strings", () => {
+    expect([LINK_PREFIX, LINK_INFO, LINK_SLOT_PREFIX]).toEqual([
+      "gorum=wedf$",
+      "zibtv-link-v1",
+      "v2-",
+    ]);
+    expect(PAKE_STRINGS).toEqual({
+      generator: "zibtv-link-v2/generator",
+      scalar: "zibtv-link-v2/scalar",
+      session: "zibtv-link-v2/isk",
+      salt: "zibtv-link-v2",
+      boxInfo: "box",
+      confirmInfo: "confirm",
+      confirmLabel: "zibtv-link-v2/receiver",
+    });
+  });
+
+  it("derives one session on both sides, and none for another password", async () => {
+    const receiver = pakeStart("123456", "v2-001");
+    const sender = pakeStart("123456", "v2-001");
+    const [r, s] = await Promise.all([
+      pakeFinish(receiver, sender.share, "receiver"),
+      pakeFinish(sender, receiver.share, "sender"),
+    ]);
+    expect(r.receiverTag).toBe(s.receiverTag);
+    const sealed = await sealValue(s.box, { v: 1 }, "v2-001");
+    expect(await openValue(r.box, sealed, "v2-001")).toEqual({ v: 1 });
+    const other = await pakeFinish(pakeStart("123457", "v2-001"), receiver.share, "sender");
+    expect(other.receiverTag).not.toBe(r.receiverTag);
+    await expect(openValue(other.box, sealed, "v2-001")).rejects.toThrow();
+    await expect(pakeFinish(receiver, receiver.share, "receiver")).rejects.toThrow();
+    await expect(pakeFinish(receiver, "A".repeat(43), "receiver")).rejects.toThrow();
   });
 });
 

@@ -1,4 +1,4 @@
-// The form that answers another device's link code: the six digits, whether to send the
+// The form that answers another device's link code: the nine digits (six of an older device), whether to send the
 // active subscription too, and the submit. Pasted and scanned codes are read the same way.
 import { useEffect, useState, type ClipboardEvent, type FormEvent, type Ref } from "react";
 import { LoaderCircle } from "lucide-react";
@@ -11,9 +11,9 @@ import { answerLinkCode } from "../link/deviceLink";
 import { codeFromScannedText, formatLinkCode } from "../link/linkCode";
 import { syncStore } from "../syncStore";
 
-const CODE_FIELD_MAX = 7;
+const CODE_FIELD_MAX = 11;
 
-/** Digits and spaces only, at most seven characters. */
+/** Digits and spaces only, at most eleven characters ("123 456 789"). */
 const codeFieldText = (text: string) => text.replace(/[^0-9 ]/g, "").slice(0, CODE_FIELD_MAX);
 
 interface LinkCodeFormProps {
@@ -79,12 +79,12 @@ export function LinkCodeForm({
           value={text}
           onChange={(event) => setText(codeFieldText(event.target.value))}
           onPaste={onPaste}
-          placeholder="123 456"
+          placeholder="123 456 789"
           inputMode="numeric"
           autoComplete="one-time-code"
           spellCheck={false}
           maxLength={CODE_FIELD_MAX}
-          className="max-w-[12rem] text-xl tracking-widest"
+          className="max-w-[16rem] text-xl tracking-widest"
           data-link-code=""
         />
       </label>

@@ -1,7 +1,7 @@
 // Runs in Node and again in Chromium (vitest.browser.config.ts).
 import { describe, expect, it } from "vitest";
 import { base64UrlDecode, base64UrlEncode } from "./base64url";
-import { deriveHouseholdKeys, itemName, openValue, sealValue } from "./crypto";
+import { deriveHouseholdKeys, HOUSEHOLD_KEY_LABEL, itemName, openValue, sealValue } from "./crypto";
 
 const zero = new Uint8Array(32);
 const other = new Uint8Array(32).fill(1);
@@ -26,6 +26,25 @@ describe("household keys", () => {
     expect(await itemName(c, "v|main")).not.toBe(await itemName(a, "v|main"));
     expect([a.enc.extractable, a.mac.extractable]).toEqual([false, false]);
     await expect(crypto.subtle.exportKey("raw", a.enc)).rejects.toThrow();
+  });
+});
+
+describe("pinned: every linked household depends on these", () => {
+  it("keeps the label and opens the known texts of an older and of a current device", async () => {
+    expect(HOUSEHOLD_KEY_LABEL).toBe("zibtv-sync/");
+    const keys = await deriveHouseholdKeys(zero);
+    const name = await itemName(keys, "p|pin");
+    const old =
+      "kllzR6BF0PbB1VkoSLq2_ws4bUFejvG0fbm6YmgnjMxbg0uEY8RmsONGKEBaMYNeQL5plrWiXSvVPjiUcGgWYQ";
+    const current =
+      "zheP3hqCBA5kS9_TSnWCdeZKaIYTr0Y_7Hl-9TNWe7mAXPB2aFZ9Cu4ECHWtCZHpw6C91npTyAZ7wWaIMhiZzqsZsuqo1Q";
+    expect(await openValue(keys.enc, old)).toEqual({ k: "p|pin", v: { hash: "", at: 1 } });
+    expect(await openValue(keys.enc, current, name)).toEqual({
+      k: "p|pin",
+      v: { hash: "", at: 1 },
+      t: 1,
+    });
+    await expect(openValue(keys.enc, current)).rejects.toThrow();
   });
 });
 

@@ -1,8 +1,9 @@
 // The household's keys, item names and sealed values. Everything is derived from the secret
 // on the device; the keys made here cannot be exported, and nothing sealed is ever logged.
-// An item's stamp travels beside its sealed value, where the service can order by it: so
-// whoever may write to the group can replay an old value under a larger stamp. Subscription
-// records hold passwords and are safe only sealed.
+// An item's stamp travels beside its sealed value, where the service can order by it; it is
+// sealed as well and the item's name is bound to the seal, so whoever may write to the group
+// can neither replay an old value under a larger stamp nor move it under another name.
+// Subscription records hold passwords and are safe only sealed.
 import { base64UrlDecode, base64UrlEncode } from "./base64url";
 
 export interface HouseholdKeys {
@@ -14,7 +15,8 @@ export interface HouseholdKeys {
   mac: CryptoKey;
 }
 
-const LABEL = "zibtv-sync/";
+/** Pinned: every linked household derives its keys from these labels. */
+export const HOUSEHOLD_KEY_LABEL = "zibtv-sync/";
 const IV_BYTES = 12;
 const NAME_BYTES = 24;
 const encoder = new TextEncoder();
@@ -43,7 +45,9 @@ export async function deriveHouseholdKeys(secret: Uint8Array): Promise<Household
   const [id, token, enc, keys] = await Promise.all(
     ["id", "token", "enc", "keys"].map(
       async (label) =>
-        new Uint8Array(await subtle.sign("HMAC", root, encoder.encode(LABEL + label))),
+        new Uint8Array(
+          await subtle.sign("HMAC", root, encoder.encode(HOUSEHOLD_KEY_LABEL + label)),
+        ),
     ),
   );
   const [encKey, macKey] = await Promise.all([
@@ -65,10 +69,17 @@ export async function itemName(
   return base64UrlEncode(new Uint8Array(mac, 0, NAME_BYTES));
 }
 
-export async function sealValue(key: CryptoKey, value: unknown): Promise<string> {
+/** AES-GCM parameters; the bound text (an item's name) must be given again to open. */
+function gcm(iv: BufferSource, bound?: string): AesGcmParams {
+  return bound === undefined
+    ? { name: "AES-GCM", iv }
+    : { name: "AES-GCM", iv, additionalData: encoder.encode(bound) };
+}
+
+export async function sealValue(key: CryptoKey, value: unknown, bound?: string): Promise<string> {
   const iv = globalThis.crypto.getRandomValues(new Uint8Array(IV_BYTES));
   const plain = encoder.encode(JSON.stringify(value));
-  const sealed = new Uint8Array(await subtleCrypto().encrypt({ name: "AES-GCM", iv }, key, plain));
+  const sealed = new Uint8Array(await subtleCrypto().encrypt(gcm(iv, bound), key, plain));
   const out = new Uint8Array(IV_BYTES + sealed.length);
   out.set(iv);
   out.set(sealed, IV_BYTES);
@@ -76,7 +87,7 @@ export async function sealValue(key: CryptoKey, value: unknown): Promise<string>
 }
 
 /** Fails on a wrong key, damage or what is not JSON; the error says nothing of the content. */
-export async function openValue(key: CryptoKey, text: string): Promise<unknown> {
+export async function openValue(key: CryptoKey, text: string, bound?: string): Promise<unknown> {
   const subtle = subtleCrypto();
   let bytes: Uint8Array<ArrayBuffer>;
   try {
@@ -88,7 +99,7 @@ export async function openValue(key: CryptoKey, text: string): Promise<unknown> 
   let plain: ArrayBuffer;
   try {
     plain = await subtle.decrypt(
-      { name: "AES-GCM", iv: bytes.subarray(0, IV_BYTES) },
+      gcm(bytes.subarray(0, IV_BYTES), bound),
       key,
       bytes.subarray(IV_BYTES),
     );

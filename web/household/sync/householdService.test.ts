@@ -114,7 +114,7 @@ describe("link slots", () => {
     expect((await call("POST", "/v1/links", undefined, body)).status).toBe(400);
   });
 
-  it("take one reply, hand it over once, then are gone", async () => {
+  it("take one reply and one confirmation, and close once the confirmation is collected", async () => {
     await call("POST", "/v1/links", undefined, { slot: "s2", pub: "p" });
     expect((await call("GET", "/v1/links/s2/reply")).status).toBe(204);
     expect((await call("POST", "/v1/links/s2/reply", undefined, { pub: "r", box: 7 })).status).toBe(
@@ -126,9 +126,36 @@ describe("link slots", () => {
     expect(
       (await call("POST", "/v1/links/s2/reply", undefined, { pub: "r", box: "c" })).status,
     ).toBe(409);
-    expect((await call("GET", "/v1/links/s2/reply")).data).toEqual({ pub: "r", box: "b" });
-    expect((await call("GET", "/v1/links/s2/reply")).status).toBe(404);
+    // Answered: no longer found by a lookup.
     expect((await call("GET", "/v1/links/s2")).status).toBe(404);
+    expect((await call("GET", "/v1/links/s2/reply")).data).toEqual({ pub: "r", box: "b" });
+    expect((await call("GET", "/v1/links/s2/confirm")).status).toBe(204);
+    expect((await call("POST", "/v1/links/s2/confirm", undefined, { tag: 5 })).status).toBe(400);
+    expect((await call("POST", "/v1/links/s2/confirm", undefined, { tag: "t" })).status).toBe(201);
+    expect((await call("POST", "/v1/links/s2/confirm", undefined, { tag: "u" })).status).toBe(409);
+    expect((await call("GET", "/v1/links/s2/confirm")).data).toEqual({ tag: "t" });
+    expect((await call("GET", "/v1/links/s2/reply")).status).toBe(404);
+    expect((await call("GET", "/v1/links/s2/confirm")).status).toBe(404);
+  });
+
+  it("refuse a client past ten misses a minute, lookups and answers alike", async () => {
+    clock += 60 * 60 * 1000;
+    await call("POST", "/v1/links", undefined, { slot: "open", pub: "p" });
+    for (let i = 0; i < 5; i++) {
+      expect((await call("GET", `/v1/links/none${i}`)).status).toBe(404);
+      const answer = await call("POST", `/v1/links/gone${i}/reply`, undefined, {
+        pub: "r",
+        box: "b",
+      });
+      expect(answer.status).toBe(404);
+    }
+    // The eleventh try is refused, even for a slot that is open.
+    expect((await call("GET", "/v1/links/open")).status).toBe(429);
+    expect(
+      (await call("POST", "/v1/links/open/reply", undefined, { pub: "r", box: "b" })).status,
+    ).toBe(429);
+    clock += 60 * 1000;
+    expect((await call("GET", "/v1/links/open")).data).toEqual({ pub: "p" });
   });
 });
 

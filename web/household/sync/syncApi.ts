@@ -1,4 +1,4 @@
-// The household service's client: one bounded request helper and the eight operations. Tokens,
+// The household service's client: one bounded request helper and the ten operations. Tokens,
 // bodies and answers never reach an error text.
 import { readBoundedBody } from "../../app/native/boundedBody";
 import { isInsideShell } from "../../app/native/environment";
@@ -159,12 +159,13 @@ export const syncApi = {
     expectStatus(answer, 201, 409);
     return answer.status === 201;
   },
-  /** Null when there is no such slot. */
+  /** Null when there is no such slot; 429 (too many tries) throws. */
   async lookupLink(slot: string): Promise<{ pub: string } | null> {
     const answer = await syncRequest(link(slot));
     const data = expectStatus(answer, 200, 404);
     return answer.status === 404 ? null : readLink(data, false);
   },
+  /** 404 (slot gone), 409 (answered already) and 429 (too many tries) throw. */
   async answerLink(slot: string, pub: string, box: string): Promise<void> {
     expectStatus(
       await syncRequest(`${link(slot)}/reply`, { method: "POST", body: { pub, box } }),
@@ -176,5 +177,20 @@ export const syncApi = {
     const answer = await syncRequest(`${link(slot)}/reply`);
     const data = expectStatus(answer, 200, 204);
     return answer.status === 204 ? null : (readLink(data, true) as { pub: string; box: string });
+  },
+  /** The receiver's key confirmation, or its word that the reply did not open. */
+  async confirmLink(slot: string, tag: string): Promise<void> {
+    expectStatus(
+      await syncRequest(`${link(slot)}/confirm`, { method: "POST", body: { tag } }),
+      201,
+    );
+  },
+  /** Null while none has come; 404 (slot gone) throws. */
+  async collectConfirm(slot: string): Promise<string | null> {
+    const answer = await syncRequest(`${link(slot)}/confirm`);
+    const data = expectStatus(answer, 200, 204);
+    if (answer.status === 204) return null;
+    if (!isObject(data) || typeof data.tag !== "string") throw shapeError("tag");
+    return data.tag;
   },
 };

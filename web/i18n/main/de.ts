@@ -296,6 +296,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   pinTitle: "Jugendschutzcode",
   pinEnter: "Geben Sie den 4-stelligen Code ein.",
   pinWrong: "Falscher Code.",
+  pinWait: "Zu viele falsche Codes. Versuchen Sie es in {time} erneut.",
   pinNew: "Wählen Sie einen 4-stelligen Code.",
   pinConfirm: "Geben Sie ihn ein zweites Mal ein.",
   pinMismatch: "Die beiden Codes sind verschieden. Bitte noch einmal.",
@@ -342,10 +343,10 @@ export const MAIN_TEXTS_DE: MainTexts = {
   syncShowCode: "Code anzeigen",
   syncEnterCode: "Code eingeben",
   syncCodeHelp:
-    "Auf dem anderen Gerät: Einstellungen → Synchronisation → „Code eingeben“. Dieser Code gilt 10 Minuten.",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“. Dieser Code gilt 10 Minuten.",
   syncCodeHelpQr:
-    "Auf dem Telefon: Einstellungen → Synchronisation → „Code eingeben“, dann diese 6 Ziffern eintippen oder „QR-Code scannen“. 10 Minuten gültig.",
-  syncCodeLabel: "6-stelliger Code",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“, dann diese 9 Ziffern eintippen (ein Android-Telefon kann auch den QR-Code scannen). 10 Minuten gültig.",
+  syncCodeLabel: "9-stelliger Code",
   syncSendProfile: "Auch das IPTV-Abonnement „{name}“ senden",
   syncLink: "Verbinden",
   syncScan: "QR-Code scannen",
@@ -356,16 +357,27 @@ export const MAIN_TEXTS_DE: MainTexts = {
   syncProfileAdded: "IPTV-Abonnement hinzugefügt.",
   syncSent: "Erledigt: Das andere Gerät ist verbunden.",
   syncErrorCode:
-    "Unbekannter oder abgelaufener Code. Prüfen Sie die 6 Ziffern auf dem anderen Gerät.",
+    "Unbekannter oder abgelaufener Code. Prüfen Sie die 9 Ziffern auf dem anderen Gerät.",
   syncErrorExpired: "Der Code ist abgelaufen. Lassen Sie einen neuen anzeigen.",
   syncErrorNetwork:
     "Der Synchronisationsdienst antwortet nicht. Prüfen Sie die Verbindung und versuchen Sie es erneut.",
   syncErrorUnsupported:
     "Dieses Gerät unterstützt die für die Synchronisation nötige Verschlüsselung nicht.",
+  syncErrorFailed:
+    "Verknüpfung fehlgeschlagen: Der Code passte nicht oder die Antwort war unlesbar. Nichts wurde geändert. Versuchen Sie es mit einem neuen Code.",
+  syncErrorBusy: "Zu viele Versuche, warten Sie einen Moment",
+  syncErrorWait: "Zu viele falsche Codes. Versuchen Sie es in {time} erneut.",
+  linkJoinAsk: "Dem Haushalt von {name} beitreten?",
+  linkJoinYes: "Beitreten",
+  linkJoinNo: "Nein",
+  linkOldAsk:
+    "Dieses Gerät verknüpft sich auf eine ältere Art, die der Synchronisationsdienst lesen könnte. Trotzdem senden?",
+  linkOldYes: "Trotzdem senden",
   syncCameraDenied:
-    "ZibTV hat keinen Zugriff auf die Kamera. Erlauben Sie ihn in den Android-Einstellungen oder tippen Sie die 6 Ziffern ein.",
-  syncBadQr: "Dieser QR-Code ist kein ZibTV-Code. Tippen Sie die angezeigten 6 Ziffern ein.",
-  syncErased: "Die Synchronisation wurde von einem anderen Gerät aus gelöscht.",
+    "ZibTV hat keinen Zugriff auf die Kamera. Erlauben Sie ihn in den Android-Einstellungen oder tippen Sie die 9 Ziffern ein.",
+  syncBadQr: "Dieser QR-Code ist kein ZibTV-Code. Tippen Sie die angezeigten 9 Ziffern ein.",
+  syncErased:
+    "Der Synchronisationsdienst kennt diesen Haushalt nicht mehr (er wurde vielleicht von einem anderen Gerät aus gelöscht).",
   syncRemoved: "Dieses Gerät wurde von einem anderen Gerät aus dem Haushalt entfernt.",
   syncRemove: "Entfernen",
   syncRemoveTitle: "{name} entfernen?",
@@ -397,7 +409,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   linkStep1:
     "Öffnen Sie ZibTV, dann Abonnements (auf dem Telefon: Einstellungen → Abonnements verwalten).",
   linkStep2: "Wählen Sie „An ein anderes Gerät senden“.",
-  linkStep3: "Scannen Sie diesen QR-Code oder tippen Sie diesen Code ein.",
+  linkStep3: "Tippen Sie diesen Code ein (ein Android-Telefon kann auch diesen QR-Code scannen).",
   linkNewCode: "Neuer Code",
   linkDoneTitle: "Gerät verbunden",
   linkDoneProfile: "Abonnement „{name}“ hinzugefügt.",
@@ -407,7 +419,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   linkSend: "An ein anderes Gerät senden",
   linkSendTitle: "An ein anderes Gerät senden",
   linkSendHelp:
-    "Auf dem anderen Gerät: „Meinem Haushalt beitreten“ beim ersten Start oder Abonnements → „Von einem anderen Gerät“. Ein Code erscheint: Scannen Sie ihn oder tippen Sie ihn hier ein.",
+    "Auf dem anderen Gerät: „Meinem Haushalt beitreten“ beim ersten Start, oder Abonnements → „Von einem anderen Gerät“. Ein Code erscheint: tippen Sie ihn hier ein.",
   linkSentTitle: "Gesendet",
   linkSentText: "Das andere Gerät ist verbunden.",
   linkSentProfile: "Abonnement „{name}“ gesendet.",
@@ -415,7 +427,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   scanAim: "Richten Sie die Kamera auf den QR-Code des anderen Geräts",
   scanTypeCode: "Code eintippen",
   scanNoImage:
-    "QR-Code wird nicht erkannt? Gehen Sie näher an den Bildschirm oder tippen Sie stattdessen den 6-stelligen Code ein.",
+    "QR-Code wird nicht erkannt? Gehen Sie näher an den Bildschirm oder tippen Sie stattdessen den 9-stelligen Code ein.",
   updateCheck: "Nach Updates suchen",
   updateUpToDate: "ZibTV ist auf dem neuesten Stand.",
   updateTitle: "ZibTV {version} ist verfügbar",

@@ -291,6 +291,7 @@ export const MAIN_TEXTS_FR = {
   pinTitle: "Code parental",
   pinEnter: "Saisissez le code à 4 chiffres.",
   pinWrong: "Code incorrect.",
+  pinWait: "Trop de codes erronés. Réessayez dans {time}.",
   pinNew: "Choisissez un code à 4 chiffres.",
   pinConfirm: "Saisissez-le une seconde fois.",
   pinMismatch: "Les deux codes sont différents. Recommencez.",
@@ -337,10 +338,10 @@ export const MAIN_TEXTS_FR = {
   syncShowCode: "Afficher un code",
   syncEnterCode: "Saisir un code",
   syncCodeHelp:
-    "Sur l’autre appareil : Réglages → Synchronisation → « Saisir un code ». Ce code est valable 10 minutes.",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code ». Ce code est valable 10 minutes.",
   syncCodeHelpQr:
-    "Sur le téléphone : Réglages → Synchronisation → « Saisir un code », puis tapez ces 6 chiffres ou « Scanner le QR code ». Valable 10 minutes.",
-  syncCodeLabel: "Code à 6 chiffres",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code », puis tapez ces 9 chiffres (un téléphone Android peut aussi scanner le QR code). Valable 10 minutes.",
+  syncCodeLabel: "Code à 9 chiffres",
   syncSendProfile: "Envoyer aussi l’abonnement IPTV « {name} »",
   syncLink: "Lier",
   syncScan: "Scanner le QR code",
@@ -350,16 +351,27 @@ export const MAIN_TEXTS_FR = {
   syncJoined: "Cet appareil est lié à {name}.",
   syncProfileAdded: "Abonnement IPTV ajouté.",
   syncSent: "C’est fait : l’autre appareil est lié.",
-  syncErrorCode: "Code inconnu ou expiré. Vérifiez les 6 chiffres affichés sur l’autre appareil.",
+  syncErrorCode: "Code inconnu ou expiré. Vérifiez les 9 chiffres affichés sur l’autre appareil.",
   syncErrorExpired: "Le code a expiré. Affichez-en un nouveau.",
   syncErrorNetwork:
     "Le service de synchronisation ne répond pas. Vérifiez la connexion et réessayez.",
   syncErrorUnsupported:
     "Cet appareil ne permet pas le chiffrement nécessaire à la synchronisation.",
+  syncErrorFailed:
+    "La liaison a échoué : le code ne correspondait pas ou la réponse était illisible. Rien n’a été modifié. Réessayez avec un nouveau code.",
+  syncErrorBusy: "Trop d’essais, patientez un instant",
+  syncErrorWait: "Trop de codes erronés. Réessayez dans {time}.",
+  linkJoinAsk: "Rejoindre le foyer de {name} ?",
+  linkJoinYes: "Rejoindre",
+  linkJoinNo: "Non",
+  linkOldAsk:
+    "Cet appareil utilise une ancienne façon de se lier, que le service de synchronisation pourrait lire. L’envoyer quand même ?",
+  linkOldYes: "Envoyer quand même",
   syncCameraDenied:
-    "ZibTV n’a pas accès à l’appareil photo. Autorisez-le dans les réglages Android, ou tapez les 6 chiffres.",
-  syncBadQr: "Ce QR code n’est pas un code ZibTV. Tapez les 6 chiffres affichés.",
-  syncErased: "La synchronisation a été effacée depuis un autre appareil.",
+    "ZibTV n’a pas accès à l’appareil photo. Autorisez-le dans les réglages Android, ou tapez les 9 chiffres.",
+  syncBadQr: "Ce QR code n’est pas un code ZibTV. Tapez les 9 chiffres affichés.",
+  syncErased:
+    "Le service de synchronisation ne connaît plus ce foyer (il a peut-être été effacé depuis un autre appareil).",
   syncRemoved: "Cet appareil a été retiré du foyer depuis un autre appareil.",
   syncRemove: "Retirer",
   syncRemoveTitle: "Retirer {name} ?",
@@ -389,7 +401,7 @@ export const MAIN_TEXTS_FR = {
   linkReceiveIntro: "Sur l’appareil où ZibTV est déjà configuré (votre téléphone, par exemple) :",
   linkStep1: "Ouvrez ZibTV, puis Abonnements (sur téléphone : Réglages → Gérer les abonnements).",
   linkStep2: "Choisissez « Envoyer vers un autre appareil ».",
-  linkStep3: "Scannez ce QR code, ou tapez ce code.",
+  linkStep3: "Tapez ce code (un téléphone Android peut aussi scanner ce QR code).",
   linkNewCode: "Nouveau code",
   linkDoneTitle: "Appareil lié",
   linkDoneProfile: "Abonnement « {name} » ajouté.",
@@ -399,7 +411,7 @@ export const MAIN_TEXTS_FR = {
   linkSend: "Envoyer vers un autre appareil",
   linkSendTitle: "Envoyer vers un autre appareil",
   linkSendHelp:
-    "Sur l’autre appareil : « Rejoindre mon foyer » au premier lancement, ou Abonnements → « Depuis un autre appareil ». Un code s’affiche : scannez-le ou tapez-le ici.",
+    "Sur l’autre appareil : « Rejoindre mon foyer » au premier lancement, ou Abonnements → « Depuis un autre appareil ». Un code s’affiche : tapez-le ici.",
   linkSentTitle: "Envoyé",
   linkSentText: "L’autre appareil est lié.",
   linkSentProfile: "Abonnement « {name} » envoyé.",
@@ -407,7 +419,7 @@ export const MAIN_TEXTS_FR = {
   scanAim: "Visez le QR code affiché sur l’autre appareil",
   scanTypeCode: "Taper le code",
   scanNoImage:
-    "Le QR code n’est pas reconnu ? Rapprochez-vous de l’écran, ou tapez plutôt le code à 6 chiffres.",
+    "Le QR code n’est pas reconnu ? Rapprochez-vous de l’écran, ou tapez plutôt le code à 9 chiffres.",
   updateCheck: "Rechercher des mises à jour",
   updateUpToDate: "ZibTV est à jour.",
   updateTitle: "ZibTV {version} est disponible",

@@ -292,6 +292,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   pinTitle: "Codice parentale",
   pinEnter: "Inserisci il codice a 4 cifre.",
   pinWrong: "Codice errato.",
+  pinWait: "Troppi codici errati. Riprova tra {time}.",
   pinNew: "Scegli un codice a 4 cifre.",
   pinConfirm: "Inseriscilo una seconda volta.",
   pinMismatch: "I due codici sono diversi. Ricomincia.",
@@ -338,10 +339,10 @@ export const MAIN_TEXTS_IT: MainTexts = {
   syncShowCode: "Mostra un codice",
   syncEnterCode: "Inserisci un codice",
   syncCodeHelp:
-    "Sull’altro dispositivo: Impostazioni → Sincronizzazione → «Inserisci un codice». Questo codice vale 10 minuti.",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice». Questo codice vale 10 minuti.",
   syncCodeHelpQr:
-    "Sul telefono: Impostazioni → Sincronizzazione → «Inserisci un codice», poi digita queste 6 cifre o «Scansiona il QR code». Valido 10 minuti.",
-  syncCodeLabel: "Codice a 6 cifre",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice», poi digita queste 9 cifre (un telefono Android può anche scansionare il QR code). Valido 10 minuti.",
+  syncCodeLabel: "Codice a 9 cifre",
   syncSendProfile: "Invia anche l’abbonamento IPTV «{name}»",
   syncLink: "Collega",
   syncScan: "Scansiona il QR code",
@@ -352,16 +353,27 @@ export const MAIN_TEXTS_IT: MainTexts = {
   syncProfileAdded: "Abbonamento IPTV aggiunto.",
   syncSent: "Fatto: l’altro dispositivo è collegato.",
   syncErrorCode:
-    "Codice sconosciuto o scaduto. Controlla le 6 cifre mostrate sull’altro dispositivo.",
+    "Codice sconosciuto o scaduto. Controlla le 9 cifre mostrate sull’altro dispositivo.",
   syncErrorExpired: "Il codice è scaduto. Mostrane uno nuovo.",
   syncErrorNetwork:
     "Il servizio di sincronizzazione non risponde. Controlla la connessione e riprova.",
   syncErrorUnsupported:
     "Questo dispositivo non supporta la cifratura necessaria alla sincronizzazione.",
+  syncErrorFailed:
+    "Collegamento non riuscito: il codice non corrispondeva o la risposta era illeggibile. Nulla è stato modificato. Riprova con un nuovo codice.",
+  syncErrorBusy: "Troppi tentativi, attendi un momento",
+  syncErrorWait: "Troppi codici errati. Riprova tra {time}.",
+  linkJoinAsk: "Unirsi alla casa di {name}?",
+  linkJoinYes: "Unisciti",
+  linkJoinNo: "No",
+  linkOldAsk:
+    "Quel dispositivo usa un modo di collegamento più vecchio, che il servizio di sincronizzazione potrebbe leggere. Inviare comunque?",
+  linkOldYes: "Invia comunque",
   syncCameraDenied:
-    "ZibTV non ha accesso alla fotocamera. Consentilo nelle impostazioni di Android, o digita le 6 cifre.",
-  syncBadQr: "Questo QR code non è un codice ZibTV. Digita le 6 cifre mostrate.",
-  syncErased: "La sincronizzazione è stata cancellata da un altro dispositivo.",
+    "ZibTV non ha accesso alla fotocamera. Consentilo nelle impostazioni di Android, o digita le 9 cifre.",
+  syncBadQr: "Questo QR code non è un codice ZibTV. Digita le 9 cifre mostrate.",
+  syncErased:
+    "Il servizio di sincronizzazione non conosce più questa casa (forse è stata cancellata da un altro dispositivo).",
   syncRemoved: "Questo dispositivo è stato rimosso dalla casa da un altro dispositivo.",
   syncRemove: "Rimuovi",
   syncRemoveTitle: "Rimuovere {name}?",
@@ -391,7 +403,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   linkReceiveIntro: "Sul dispositivo dove ZibTV è già configurato (il tuo telefono, per esempio):",
   linkStep1: "Apri ZibTV, poi Abbonamenti (sul telefono: Impostazioni → Gestisci abbonamenti).",
   linkStep2: "Scegli «Invia a un altro dispositivo».",
-  linkStep3: "Scansiona questo QR code, o digita questo codice.",
+  linkStep3: "Digita questo codice (un telefono Android può anche scansionare questo QR code).",
   linkNewCode: "Nuovo codice",
   linkDoneTitle: "Dispositivo collegato",
   linkDoneProfile: "Abbonamento «{name}» aggiunto.",
@@ -401,7 +413,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   linkSend: "Invia a un altro dispositivo",
   linkSendTitle: "Invia a un altro dispositivo",
   linkSendHelp:
-    "Sull’altro dispositivo: «Unisciti alla mia casa» al primo avvio, o Abbonamenti → «Da un altro dispositivo». Compare un codice: scansionalo o digitalo qui.",
+    "Sull’altro dispositivo: «Unisciti alla mia casa» al primo avvio, oppure Abbonamenti → «Da un altro dispositivo». Compare un codice: digitalo qui.",
   linkSentTitle: "Inviato",
   linkSentText: "L’altro dispositivo è collegato.",
   linkSentProfile: "Abbonamento «{name}» inviato.",
@@ -409,7 +421,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   scanAim: "Inquadra il QR code mostrato sull’altro dispositivo",
   scanTypeCode: "Digita il codice",
   scanNoImage:
-    "Il QR code non viene riconosciuto? Avvicinati allo schermo, o digita invece il codice a 6 cifre.",
+    "Il QR code non viene riconosciuto? Avvicinati allo schermo, o digita invece il codice a 9 cifre.",
   updateCheck: "Cerca aggiornamenti",
   updateUpToDate: "ZibTV è aggiornato.",
   updateTitle: "ZibTV {version} è disponibile",

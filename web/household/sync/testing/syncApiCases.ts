@@ -103,7 +103,7 @@ export function syncApiCases(base: () => string): void {
       expect(await status(syncApi.push(gid, token, []))).toBe(404);
     });
 
-    it("carries a link from opening to collection", async () => {
+    it("carries a link from opening to confirmation, then closes the slot", async () => {
       const slot = hex(6);
       expect(await syncApi.openLink(slot, "pub-a")).toBe(true);
       expect(await syncApi.openLink(slot, "pub-b")).toBe(false);
@@ -112,7 +112,12 @@ export function syncApiCases(base: () => string): void {
       expect(await syncApi.collectLink(slot)).toBeNull();
       await syncApi.answerLink(slot, "pub-c", "box");
       expect(await status(syncApi.answerLink(slot, "pub-d", "box"))).toBe(409);
+      // Answered: no one else finds it.
+      expect(await syncApi.lookupLink(slot)).toBeNull();
       expect(await syncApi.collectLink(slot)).toEqual({ pub: "pub-c", box: "box" });
+      expect(await syncApi.collectConfirm(slot)).toBeNull();
+      await syncApi.confirmLink(slot, "tag");
+      expect(await syncApi.collectConfirm(slot)).toBe("tag");
       expect(await status(syncApi.collectLink(slot))).toBe(404);
       expect(await status(syncApi.answerLink(slot, "pub-d", "box"))).toBe(404);
     });
