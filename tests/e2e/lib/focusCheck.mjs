@@ -65,7 +65,11 @@ export async function remoteKey(page, key) {
 
 /** Presses `key` until the focused element matches `selector`; at most `max` presses. */
 export async function remoteKeyTo(page, key, selector, max = 25) {
-  const there = () => page.evaluate((s) => !!document.activeElement?.matches(s), selector);
+  const there = () =>
+    page.evaluate((s) => {
+      const active = document.activeElement;
+      return !!active && (active.matches(s) || !!active.querySelector(s));
+    }, selector);
   for (let i = 0; i < max && !(await there()); i++) await remoteKey(page, key);
   assert.ok(await there(), `${key} never reached ${selector}`);
 }
@@ -75,7 +79,7 @@ function towards(selector) {
   const target = document.querySelector(selector);
   const active = document.activeElement;
   if (!target || !active) return null;
-  if (active === target || active.matches(selector)) return [];
+  if (active.matches(selector) || active.contains(target) || target.contains(active)) return [];
   const a = active.getBoundingClientRect();
   const b = target.getBoundingClientRect();
   const dx = b.left + b.width / 2 - (a.left + a.width / 2);
@@ -91,7 +95,13 @@ function towards(selector) {
  * the other axis when that one does not move; every key checked. At most `max` keys.
  */
 export async function remoteWalkTo(page, selector, max = 40) {
-  const at = () => page.evaluate(() => document.activeElement?.outerHTML.slice(0, 200) ?? "");
+  const at = () =>
+    page.evaluate(() => {
+      const active = document.activeElement;
+      if (!active) return "";
+      const r = active.getBoundingClientRect();
+      return `${r.left},${r.top},${r.width},${r.height} ${active.outerHTML.length}`;
+    });
   for (let i = 0; i < max; i++) {
     const keys = await page.evaluate(towards, selector);
     assert.ok(keys, `${selector} is not on screen`);
