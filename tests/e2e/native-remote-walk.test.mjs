@@ -44,8 +44,27 @@ async function leavePane(program) {
     await remoteKey(program, "Escape");
 }
 
+/** True when focus is on `selector` and stays there for a few frames (a screen that has just
+ * changed may still place its own first focus). */
+function settledOn(selector) {
+  return new Promise((resolve) => {
+    let frames = 6;
+    const step = () => {
+      const active = document.activeElement;
+      if (!active || !(active.matches(selector) || active.querySelector(selector)))
+        return resolve(false);
+      if (--frames === 0) return resolve(true);
+      requestAnimationFrame(step);
+    };
+    step();
+  });
+}
+
 async function press(program, selector) {
-  await remoteWalkTo(program, selector);
+  for (let i = 0; i < 3; i++) {
+    await remoteWalkTo(program, selector);
+    if (await program.evaluate(settledOn, selector)) break;
+  }
   await remoteKey(program, "OK");
 }
 
@@ -110,6 +129,7 @@ async function walk(program) {
         e.getAttribute("data-settings-category"),
       ),
     );
+    assert.ok(categories.length >= 6, `categories: ${categories}`);
     for (const id of categories) {
       const button = `[data-settings-category="${id}"]`;
       await leavePane(program);
