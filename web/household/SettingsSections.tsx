@@ -24,6 +24,7 @@ import type { LinkState } from "./link/linkState";
 import { LinkCodeDisplay } from "./screens/LinkCodeDisplay";
 import { LinkCodeForm } from "./screens/LinkCodeForm";
 import { LinkQuestion } from "./screens/LinkQuestion";
+import { useFocusWhen } from "./screens/useFocusWhen";
 import { useLinkScan } from "./screens/useLinkScan";
 import { relativeTime, useNow } from "./screens/relativeTime";
 import { syncStore } from "./syncStore";
@@ -208,6 +209,7 @@ export function SyncSettingsSection() {
   const phone = useIsPhone();
   const now = useNow();
   const [formOpen, setFormOpen] = useState(false);
+  const [formClosed, setFormClosed] = useState(false);
   const [erasing, setErasing] = useState(false);
   const scan = useLinkScan(isAndroidShell && phone);
 
@@ -217,12 +219,17 @@ export function SyncSettingsSection() {
     if (link.step === "sent") setFormOpen(false);
   }, [link.step]);
 
+  // The button that opened the form goes away with it: focus follows to the field and back.
+  useFocusWhen(formOpen, "[data-link-code]");
+  useFocusWhen(formClosed && !formOpen, "[data-sync-form-opener]");
   const openForm = () => {
     cancelLink();
+    setFormClosed(false);
     setFormOpen(true);
   };
   const closeForm = () => {
     setFormOpen(false);
+    setFormClosed(true);
     cancelLink();
   };
   const erase = async () => {
@@ -273,7 +280,7 @@ export function SyncSettingsSection() {
                 form
               ) : (
                 <div className="flex flex-wrap gap-3">
-                  <Button type="button" onClick={openForm}>
+                  <Button type="button" onClick={openForm} data-sync-form-opener="">
                     {t.syncLinkAnother}
                   </Button>
                   <Button
@@ -322,7 +329,12 @@ export function SyncSettingsSection() {
                   <Button type="button" onClick={() => void showLinkCode()}>
                     {t.syncShowCode}
                   </Button>
-                  <Button type="button" variant="outline" onClick={openForm}>
+                  <Button
+                    type="button"
+                    variant="outline"
+                    onClick={openForm}
+                    data-sync-form-opener=""
+                  >
                     {t.syncEnterCode}
                   </Button>
                 </div>

@@ -30,6 +30,9 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
+// The screen focuses its tile a moment after a dialog closed.
+const settleFocus = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 150)));
+
 function renderScreen() {
   render(<WhoIsWatchingScreen />);
 }
@@ -61,6 +64,18 @@ describe("who is watching", () => {
     fireEvent.click(tile("n-anna"));
     expect(state().activeViewerId).toBe("n-anna");
     expect(who().open).toBe(false);
+  });
+
+  it("saving an edited profile gives focus back to its own tile", async () => {
+    renderScreen();
+    fireEvent.click(manageButton());
+    fireEvent.click(tile("n-anna"));
+    const name = document.querySelector<HTMLInputElement>("[data-viewer-name]")!;
+    fireEvent.change(name, { target: { value: "Anne" } });
+    fireEvent.submit(name.form!);
+    expect(editor()).toBeNull();
+    await settleFocus();
+    expect(document.activeElement).toBe(tile("n-anna"));
   });
 });
 
@@ -115,6 +130,14 @@ describe("the kids guard", () => {
     await enterPin("1234");
     expect(pinField()).toBeNull();
     expect(done()).toBe(true);
+  });
+
+  it("cancelling the code gives focus back to the tile that asked for it", async () => {
+    renderScreen();
+    fireEvent.click(tile("n-anna"));
+    fireEvent.keyDown(pinField()!, { key: "Escape" });
+    await settleFocus();
+    expect(document.activeElement).toBe(tile("n-anna"));
   });
 
   it("manage mode asked for from elsewhere still needs the code", async () => {

@@ -46,6 +46,8 @@ export function WhoIsWatchingScreen() {
   const [editing, setEditing] = useState<Viewer | null>(null);
   const [guard, setGuard] = useState<Guard | null>(null);
   const list = useRef<HTMLDivElement>(null);
+  // The tile the viewer pressed last: focus comes back to it when a dialog over it closes.
+  const pressed = useRef<{ id: string; add?: boolean } | null>(null);
   const dialogOpen = editing !== null || guard !== null;
 
   const guarded = (label: string, action: () => void) => {
@@ -65,14 +67,22 @@ export function WhoIsWatchingScreen() {
   useEffect(() => {
     if (dialogOpen) return;
     const timer = setTimeout(() => {
-      const buttons = list.current?.querySelectorAll<HTMLButtonElement>("button[data-viewer]");
-      const active = Array.from(buttons ?? []).find((b) => b.dataset.viewer === activeId);
-      (active ?? buttons?.[0])?.focus({ preventScroll: true });
+      const buttons = Array.from(
+        list.current?.querySelectorAll<HTMLButtonElement>("button[data-viewer]") ?? [],
+      );
+      const byId = (id?: string | null) => buttons.find((b) => b.dataset.viewer === id);
+      const addButton = pressed.current?.add
+        ? list.current?.querySelector<HTMLElement>("[data-viewer-add]")
+        : null;
+      (byId(pressed.current?.id) ?? addButton ?? byId(activeId) ?? buttons[0])?.focus({
+        preventScroll: true,
+      });
     }, FOCUS_DELAY_MS);
     return () => clearTimeout(timer);
   }, [activeId, manage, dialogOpen]);
 
   const choose = (viewer: Viewer) => {
+    pressed.current = { id: viewer.id };
     if (manage) return setEditing(viewer);
     const go = () => {
       switchViewer(viewer.id);
@@ -82,16 +92,14 @@ export function WhoIsWatchingScreen() {
     else guarded(texts.viewerPinLeave, go);
   };
 
-  const add = () =>
-    guarded(texts.viewerPinManage, () =>
-      setEditing({
-        id: newViewerId(),
-        name: "",
-        color: viewers.length % 6,
-        kids: false,
-        at: 0,
-      }),
-    );
+  const add = () => {
+    // Saved, the new tile takes focus; cancelled, the add button keeps it.
+    const id = newViewerId();
+    pressed.current = { id, add: true };
+    guarded(texts.viewerPinManage, () => {
+      setEditing({ id, name: "", color: viewers.length % 6, kids: false, at: 0 });
+    });
+  };
 
   return (
     <>

@@ -124,6 +124,18 @@ describe("SyncSettingsSection", () => {
     expect(syncStore.getState().config!.devices.tv).toBeDefined();
   });
 
+  it("focus follows the code form: onto its field when it opens, back to its button on Cancel", async () => {
+    render(<SyncSettingsSection />);
+    const open = screen.getByRole("button", { name: "Enter a code" });
+    open.focus();
+    fireEvent.click(open);
+    await advance(100);
+    expect(document.activeElement).toBe(q("[data-link-code]"));
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await advance(100);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Enter a code" }));
+  });
+
   it("keeps digits and spaces in the code field, at most eleven", () => {
     render(<SyncSettingsSection />);
     fireEvent.click(screen.getByRole("button", { name: "Enter a code" }));

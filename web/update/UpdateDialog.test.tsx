@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { installFakeLayout } from "../app/navigation/testing/fakeLayout";
+import { installFocusKeeper } from "../app/navigation/topLayer";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
 import { ReleaseNotes } from "./ReleaseNotes";
@@ -91,6 +92,20 @@ describe("UpdateDialog", () => {
     expect(dialog()).toBeNull();
     play(null);
     expect(dialog()).not.toBeNull();
+  });
+
+  it("a refused run gives focus back to Install, having kept it in the dialog meanwhile", async () => {
+    const uninstall = installFocusKeeper();
+    updateStore.setState({ available: available("9.0.0", false) });
+    render(<UpdateDialog />);
+    await frame();
+    const install = document.querySelector<HTMLElement>("[data-update-install]")!;
+    expect(document.activeElement).toBe(install);
+    await act(async () => updateStore.setState({ progress: 0 }));
+    expect(document.querySelector("dialog")!.contains(document.activeElement)).toBe(true);
+    await act(async () => updateStore.setState({ progress: null, error: "permission" }));
+    expect(document.activeElement).toBe(install);
+    uninstall();
   });
 
   it("disables both buttons during a run, which cannot be put off", () => {

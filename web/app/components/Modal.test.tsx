@@ -74,6 +74,25 @@ describe("stepping back", () => {
     expect(onClose).toHaveBeenCalledTimes(closes ? 1 : 0);
   });
 
+  it("Left keeps a dialog open while it holds typed text, or while the dialog itself has focus", () => {
+    const onClose = vi.fn();
+    render(<Plain onClose={onClose} />);
+    const field = screen.getByLabelText<HTMLInputElement>("field");
+    fireEvent.change(field, { target: { value: "Ann" } });
+    const left = screen.getByText("left");
+    left.focus();
+    key(left, "ArrowLeft");
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.change(field, { target: { value: "" } });
+    dialog().tabIndex = -1;
+    dialog().focus();
+    key(dialog(), "ArrowLeft");
+    expect(onClose).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(left);
+    key(left, "Escape");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   it("Backspace in a field deletes; Escape in the same field closes", () => {
     const onClose = vi.fn();
     render(<Plain onClose={onClose} />);
@@ -118,6 +137,36 @@ describe("keys", () => {
     key(screen.getByText("go"), "OK");
     key(screen.getByText("go"), "OK", { repeat: true });
     expect(clicked).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("form controls", () => {
+  it("OK and Enter toggle a checkbox without submitting its form; arrows move away", () => {
+    const submitted = vi.fn((event: Event) => event.preventDefault());
+    render(
+      <Modal open bare label="x" onClose={() => {}}>
+        <form onSubmit={(event) => submitted(event.nativeEvent)}>
+          <input aria-label="name" data-rect="0,0,100,40" />
+          <input type="checkbox" aria-label="kids" data-rect="0,60,20,20" />
+          <button type="submit" data-rect="0,100,100,40">
+            save
+          </button>
+        </form>
+      </Modal>,
+    );
+    const box = screen.getByLabelText<HTMLInputElement>("kids");
+    box.focus();
+    expect(key(box, "Enter").defaultPrevented).toBe(true);
+    expect(box.checked).toBe(true);
+    key(box, "OK");
+    key(box, "OK", { repeat: true });
+    expect(box.checked).toBe(false);
+    expect(submitted).not.toHaveBeenCalled();
+    key(box, "ArrowDown");
+    expect(document.activeElement).toBe(screen.getByText("save"));
+    key(screen.getByText("save"), "ArrowUp");
+    key(box, "ArrowUp");
+    expect(document.activeElement).toBe(screen.getByLabelText("name"));
   });
 });
 
@@ -171,6 +220,37 @@ describe("focus", () => {
     key(screen.getByText("nested"), "Escape");
     frame();
     expect(document.activeElement).toBe(screen.getByTestId("content-first"));
+  });
+
+  it("when the opener inside the dialog below went away, focus goes into that dialog", () => {
+    function Stacked() {
+      const [second, setSecond] = useState(false);
+      const [added, setAdded] = useState(false);
+      const add = () => {
+        setAdded(true);
+        setSecond(true);
+      };
+      return (
+        <div data-tv-region="content">
+          <button data-testid="behind">behind</button>
+          <Modal open title="Guide" onClose={() => {}}>
+            {added ? <p>added</p> : <button onClick={add}>add</button>}
+            <button>next</button>
+          </Modal>
+          <Modal open={second} onClose={() => setSecond(false)} title="Accounts">
+            <button>account</button>
+          </Modal>
+        </div>
+      );
+    }
+    render(<Stacked />);
+    const add = screen.getByText("add");
+    add.focus();
+    fireEvent.click(add);
+    screen.getByText("account").focus();
+    key(screen.getByText("account"), "Escape");
+    frame();
+    expect(document.activeElement).toBe(screen.getByText("next"));
   });
 
   it("names itself by its heading, or by its label when bare", () => {

@@ -10,7 +10,7 @@ import {
   type ReactNode,
 } from "react";
 import { X } from "lucide-react";
-import { focusRegion } from "../navigation/regions";
+import { focusIsLost, focusKeyOf, restoreFocus } from "../navigation/topLayer";
 import { appStore } from "../state/store";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { Button } from "./Button";
@@ -52,11 +52,6 @@ function isBody(element: Element | null): boolean {
   return !element || element === document.body;
 }
 
-function giveFocusBack(remembered: HTMLElement | null): void {
-  if (remembered?.isConnected) remembered.focus({ preventScroll: true });
-  else focusRegion("content");
-}
-
 function showDialog(dialog: HTMLDialogElement): void {
   if (dialog.open) return;
   if (typeof dialog.showModal === "function") dialog.showModal();
@@ -87,6 +82,7 @@ export function Modal(props: ModalProps) {
     if (!dialog || !open) return;
     const active = document.activeElement;
     const remembered = active instanceof HTMLElement && !isBody(active) ? active : null;
+    const key = focusKeyOf(remembered);
     showDialog(dialog);
     pushDialog(dialog);
     const selector = latest.current.initialFocus;
@@ -100,10 +96,10 @@ export function Modal(props: ModalProps) {
       cancelAnimationFrame(frame);
       removeDialog(dialog);
       closeDialog(dialog);
-      giveFocusBack(remembered);
+      restoreFocus(remembered, key);
       // A re-render of the opener may take the element away in the same frame.
       requestAnimationFrame(() => {
-        if (isBody(document.activeElement)) giveFocusBack(remembered);
+        if (focusIsLost()) restoreFocus(remembered, key);
       });
     };
   }, [open]);
@@ -171,6 +167,7 @@ export function Modal(props: ModalProps) {
           size="icon"
           aria-label={close}
           title={close}
+          data-tv-not-first=""
           className="absolute right-3 top-3"
           onClick={() => latest.current.onClose()}
         >

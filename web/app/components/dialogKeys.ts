@@ -2,7 +2,13 @@
 // move within the dialog, OK clicks, Tab goes round inside it; F11 alone passes through to
 // the page's handler.
 import type { KeyboardEvent as ReactKeyboardEvent } from "react";
-import { focusables, isTextInput } from "../navigation/focusables";
+import {
+  focusables,
+  holdsTypedText,
+  isRangeInput,
+  isTextInput,
+  isToggleInput,
+} from "../navigation/focusables";
 import { isBackKey, isIgnoredKey, OK_KEYS } from "../navigation/keys";
 import { isKeyRepeat } from "../navigation/repeat";
 import { moveSpatially, moveWithinRow } from "../navigation/spatial";
@@ -25,9 +31,6 @@ function wrapTab(event: ReactKeyboardEvent<HTMLDialogElement>, dialog: HTMLDialo
     items[backwards ? items.length - 1 : 0].focus();
   }
 }
-
-const isRange = (target: EventTarget | null) =>
-  target instanceof HTMLInputElement && target.type === "range";
 
 export function handleDialogKeyDown(
   event: ReactKeyboardEvent<HTMLDialogElement>,
@@ -58,23 +61,36 @@ export function handleDialogKeyDown(
     if (!held) stepBack();
     return;
   }
+  if ((horizontal || vertical) && !focusables(dialog).includes(target as HTMLElement)) {
+    // The dialog itself has focus: the first arrow only brings focus into it.
+    event.preventDefault();
+    moveSpatially(dialog, key);
+    return;
+  }
+  if (isRangeInput(target) && horizontal) return;
   if (!mediaNavigation && !inText && horizontal) {
     event.preventDefault();
-    // Left from the leftmost control closes a plain dialog.
-    if (!moveWithinRow(dialog, key) && key === "ArrowLeft" && !held) stepBack();
+    // Left from the leftmost control closes a plain dialog, unless it would drop typed text.
+    if (!moveWithinRow(dialog, key) && key === "ArrowLeft" && !held && !holdsTypedText(dialog)) {
+      stepBack();
+    }
     return;
   }
   if (mediaNavigation && !inText && (horizontal || vertical)) {
-    if (isRange(target)) return;
     event.preventDefault();
     if (rows && horizontal) moveWithinRow(dialog, key);
     else moveSpatially(dialog, key);
     return;
   }
   if (vertical) {
-    if (isRange(target)) return;
     event.preventDefault();
     moveSpatially(dialog, key);
+    return;
+  }
+  if (isToggleInput(target) && (OK_KEYS.has(key) || key === "Enter")) {
+    // Enter on a checkbox would submit its form: OK toggles it instead.
+    event.preventDefault();
+    if (!held) target.click();
     return;
   }
   if (!inText && OK_KEYS.has(key)) {

@@ -20,10 +20,37 @@ export function linearFocusables(container: ParentNode): HTMLElement[] {
   return focusables(container).filter((element) => !element.matches("a[href]"));
 }
 
+// Inputs that are controls, not fields: they never keep the arrows or OK for themselves.
+const CONTROL_TYPES = new Set(["checkbox", "radio", "range", "button", "submit", "reset", "image"]);
+
+/** A field that keeps its keys for typing: text-like inputs, text areas, selects, editable text. */
 export function isTextInput(element: unknown): boolean {
   if (!(element instanceof Element)) return false;
-  if (element.matches("input, textarea, select")) return true;
+  if (element instanceof HTMLInputElement) return !CONTROL_TYPES.has(element.type);
+  if (element.matches("textarea, select")) return true;
   return element instanceof HTMLElement && element.isContentEditable;
+}
+
+/** A checkbox or a radio button: OK toggles it. */
+export function isToggleInput(element: unknown): element is HTMLInputElement {
+  return (
+    element instanceof HTMLInputElement && (element.type === "checkbox" || element.type === "radio")
+  );
+}
+
+/** A range slider keeps Left and Right to change its value. */
+export function isRangeInput(element: unknown): element is HTMLInputElement {
+  return element instanceof HTMLInputElement && element.type === "range";
+}
+
+/** The container holds text the viewer typed (a filled text field). */
+export function holdsTypedText(container: ParentNode): boolean {
+  for (const field of container.querySelectorAll<HTMLInputElement | HTMLTextAreaElement>(
+    "input, textarea",
+  )) {
+    if (isTextInput(field) && field.value !== "") return true;
+  }
+  return false;
 }
 
 /** Focuses without the browser's own scroll, then brings the element into view as little as needed. */

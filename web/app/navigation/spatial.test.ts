@@ -57,6 +57,26 @@ describe("moveSpatially", () => {
     expect(focused()).toBe("s2");
   });
 
+  it("inside a segmented choice, moves by geometry and never back to the pressed option", () => {
+    // A wrapped group of language toggles: Down from the pressed one reaches the row below.
+    const $ = page(`
+      <div id="box">
+        <div id="grid">
+          <button id="g1" aria-pressed="true" data-rect="0,0,100,40"></button>
+          <button id="g2" aria-pressed="false" data-rect="120,0,100,40"></button>
+          <button id="g3" aria-pressed="false" data-rect="0,60,100,40"></button>
+        </div>
+        <button id="done" data-rect="0,120,220,40"></button>
+      </div>`);
+    $("g1").focus();
+    expect(moveSpatially($("box"), "ArrowDown")).toBe(true);
+    expect(focused()).toBe("g3");
+    expect(moveSpatially($("box"), "ArrowDown")).toBe(true);
+    expect(focused()).toBe("done");
+    expect(moveSpatially($("box"), "ArrowUp")).toBe(true);
+    expect(focused()).toBe("g1");
+  });
+
   it("falls back to the next element in order when it lies further down", () => {
     // Seen from s2, the tall button shares the row by geometry, but it is next in order and lower.
     const $ = page(layout);

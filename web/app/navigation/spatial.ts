@@ -32,7 +32,7 @@ export function moveSpatially(container: ParentNode, key: ArrowKey): boolean {
     if (next && (measure.rect(next).top - from.top) * sign > EPSILON) target = next;
   }
   if (!target) return false;
-  focusAndReveal(vertical ? preferPressedToggle(target) : target);
+  focusAndReveal(vertical ? preferPressedToggle(target, active) : target);
   return true;
 }
 

@@ -1,4 +1,5 @@
-// Entering a row of toggle buttons (a segmented choice) lands on the chosen option.
+// Entering a row of toggle buttons (a segmented choice) from outside lands on the chosen
+// option; a move that starts inside the row goes where the geometry leads.
 
 function isPressedButton(element: Element): element is HTMLButtonElement {
   return (
@@ -8,9 +9,10 @@ function isPressedButton(element: Element): element is HTMLButtonElement {
   );
 }
 
-export function preferPressedToggle(element: HTMLElement): HTMLElement {
+export function preferPressedToggle(element: HTMLElement, from?: Element | null): HTMLElement {
   const parent = element.parentElement;
   if (element.getAttribute("aria-pressed") !== "false" || !parent) return element;
+  if (from && parent.contains(from)) return element;
   const pressed = Array.from(parent.children).filter(
     (sibling) => sibling !== element && isPressedButton(sibling),
   );

@@ -92,6 +92,51 @@ describe("Back", () => {
     expect(press("Escape").defaultPrevented).toBe(false);
     expect(focused()).toBe("s1");
   });
+
+  it.each(["ArrowDown", "ArrowLeft", "Enter", "OK"])(
+    "%s with focus outside an open dialog brings focus into the dialog",
+    (key) => {
+      page(
+        screen +
+          `<dialog open><button id="x" data-tv-not-first data-rect="0,0,40,40"></button>` +
+          `<button id="d" data-rect="0,60,40,40"></button></dialog>`,
+      );
+      (document.activeElement as HTMLElement | null)?.blur();
+      expect(press(key).defaultPrevented).toBe(true);
+      expect(focused()).toBe("d");
+    },
+  );
+});
+
+describe("form controls outside dialogs", () => {
+  it("OK and Enter toggle a checkbox without submitting; arrows move on from it and from a field", () => {
+    const $ = page(`
+      <section data-tv-region="settings" tabindex="-1">
+        <form id="form">
+          <input id="code" data-rect="0,0,200,40">
+          <input id="box" type="checkbox" data-rect="0,60,20,20">
+          <button id="send" type="submit" data-rect="0,100,100,40"></button>
+        </form>
+      </section>`);
+    const submitted = vi.fn((event: Event) => event.preventDefault());
+    $("form").addEventListener("submit", submitted);
+    const box = $("box") as HTMLInputElement;
+    box.focus();
+    expect(press("Enter").defaultPrevented).toBe(true);
+    press("OK");
+    press("OK", { repeat: true });
+    expect(box.checked).toBe(false);
+    press("Enter");
+    expect(box.checked).toBe(true);
+    expect(submitted).not.toHaveBeenCalled();
+    press("ArrowDown");
+    expect(focused()).toBe("send");
+    press("ArrowUp");
+    press("ArrowUp");
+    expect(focused()).toBe("code");
+    press("ArrowDown");
+    expect(focused()).toBe("box");
+  });
 });
 
 describe("arrows", () => {
@@ -135,8 +180,10 @@ describe("arrows", () => {
     expect(focused()).toBe("s2");
     press("ArrowDown");
     expect(focused()).toBe("field");
+    press("ArrowRight");
+    expect(focused()).toBe("field"); // the field keeps Left and Right
     press("ArrowDown");
-    expect(focused()).toBe("field"); // the field keeps its keys
+    expect(focused()).toBe("s3");
     $("s1").focus();
     press("ArrowLeft", { repeat: true });
     expect(focused()).toBe("s1");

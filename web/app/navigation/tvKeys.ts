@@ -1,6 +1,6 @@
 // The page's global key handling: Back climbs regions, arrows move inside them,
-// a held OK never acts twice. Dialogs and text fields keep their own keys.
-import { focusables, isTextInput } from "./focusables";
+// a held OK never acts twice. Dialogs and text fields keep their own keys; checkboxes do not.
+import { focusables, isRangeInput, isTextInput, isToggleInput } from "./focusables";
 import { setFocusMemory, screenMemoryKey } from "./focusMemory";
 import { isBackKey, isIgnoredKey, OK_KEYS } from "./keys";
 import { stepFocus } from "./linear";
@@ -14,6 +14,7 @@ import {
 import { isKeyRepeat } from "./repeat";
 import { moveSpatially, moveWithinRow } from "./spatial";
 import { isArrowKey } from "./spatialPick";
+import { focusIsLost, focusTopLayer, topDialog } from "./topLayer";
 import { appStore } from "../state/store";
 
 const HELD_OK_KEYS = new Set(["Enter", "Select", "Accept", "OK", " "]);
@@ -46,7 +47,14 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
     if (!held) toggleFullscreen();
     return;
   }
-  if (document.querySelector("dialog[open]")) return;
+  if (topDialog()) {
+    // The dialog keeps its keys; one that reaches the page found focus outside the dialog.
+    if ((isArrowKey(key) || key === "Enter" || OK_KEYS.has(key)) && focusIsLost()) {
+      event.preventDefault();
+      focusTopLayer();
+    }
+    return;
+  }
   const inText = isTextInput(target);
   const region = regionOf(target);
   if (isBackKey(event) && !(key === "Backspace" && inText)) {
@@ -54,7 +62,24 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
     if (!held) focusParentRegion(region);
     return;
   }
-  if (inText) return;
+  if (inText) {
+    // A one-line field has no use for Up and Down: they move on, as in a dialog.
+    const oneLine = target instanceof HTMLInputElement;
+    if (oneLine && (key === "ArrowUp" || key === "ArrowDown") && region) {
+      event.preventDefault();
+      const container = enclosingRegion(target)!;
+      if (region === "content" || region === "settings") moveSpatially(container, key);
+      else stepFocus(container, key === "ArrowUp" ? -1 : 1);
+    }
+    return;
+  }
+  if (isToggleInput(target) && (key === "Enter" || OK_KEYS.has(key))) {
+    // Enter on a checkbox would submit its form: OK toggles it instead.
+    event.preventDefault();
+    if (!held) target.click();
+    return;
+  }
+  if (isRangeInput(target) && (key === "ArrowLeft" || key === "ArrowRight")) return;
   if (!region) {
     if (isArrowKey(key) || key === "Enter") {
       event.preventDefault();

@@ -130,6 +130,26 @@ describe("the first-run guide", () => {
     expect(($("[data-quick-done]") as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it("once gone, it leaves no focus on the destructive button that opened it", async () => {
+    const page = (guide: boolean) => (
+      <>
+        <section data-tv-region="settings" tabIndex={-1}>
+          <button type="button">keep</button>
+          <button type="button" className="g-danger" data-tv-not-first="">
+            erase
+          </button>
+        </section>
+        {guide ? <QuickStart onProfiles={() => {}} /> : null}
+      </>
+    );
+    const view = render(page(false));
+    document.querySelector<HTMLElement>(".g-danger")!.focus();
+    view.rerender(page(true));
+    view.rerender(page(false));
+    await act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
+    expect(document.activeElement?.textContent).toBe("keep");
+  });
+
   it("Skip and Later finish without touching the content languages", async () => {
     a.setContentLanguages(["de"], false);
     useSubscription();

@@ -3,6 +3,9 @@
 import { useEffect, useRef, useState } from "react";
 import { Modal } from "../components/Modal";
 import { isTopDialog } from "../components/openDialogs";
+import { activeElement } from "../navigation/focusables";
+import { focusRegion, regionOf } from "../navigation/regions";
+import { focusTopLayer } from "../navigation/topLayer";
 import type { CategoryLanguageValue } from "../preferences/CategoryLanguagePicker";
 import { appStore } from "../state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -35,7 +38,21 @@ function focusGuide(content: HTMLElement | null): void {
   target?.focus({ preventScroll: true });
 }
 
+/**
+ * The guide opens by itself (after "Erase all", say): once it is gone, focus given back to a
+ * destructive control moves to its region's first sensible element instead.
+ */
+function leaveDestructiveFocus(): void {
+  requestAnimationFrame(() => {
+    const active = activeElement();
+    if (!active?.matches(".g-danger, [data-tv-not-first]")) return;
+    const region = regionOf(active);
+    if (!region || !focusRegion(region)) focusTopLayer();
+  });
+}
+
 export function QuickStart({ onProfiles }: QuickStartProps) {
+  useEffect(() => leaveDestructiveFocus, []);
   const locale = appStore((s) => s.locale);
   const source = appStore((s) => s.source);
   const subscription = appStore(activeXtreamSubscription);

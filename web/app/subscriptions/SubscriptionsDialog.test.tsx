@@ -226,7 +226,7 @@ describe("presentation", () => {
     expect(document.activeElement).toBe(q("[data-profile-link]"));
   });
 
-  it("inline, it is a section with the description, and opening the form keeps the focus", async () => {
+  it("inline, the open form takes focus off the vanished button, never onto a field; Back closes it", async () => {
     show({ inline: true });
     expect(q("dialog")).toBeNull();
     expect(screen.getByText(/Xtream Codes/)).toBeTruthy();
@@ -234,7 +234,13 @@ describe("presentation", () => {
     add.focus();
     fireEvent.click(add);
     await frame();
-    expect(document.activeElement).not.toBe(field("form"));
+    const active = document.activeElement as HTMLElement;
+    expect(active.closest("[data-profile-form-box]")).toBeTruthy();
+    expect(active.tagName).toBe("BUTTON");
+    fireEvent.keyDown(active, { key: "Escape" });
+    await frame();
+    expect(q("[data-profile-form]")).toBeNull();
+    expect(document.activeElement).toBe(q("[data-profile-add]"));
   });
 
   it("closing the screen forgets the open form", () => {

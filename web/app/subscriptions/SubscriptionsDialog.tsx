@@ -1,5 +1,8 @@
 // The subscription screens, as a dialog over any view or inline in the settings page.
 import { Modal } from "../components/Modal";
+import { isTextInput } from "../navigation/focusables";
+import { isBackKey, isIgnoredKey } from "../navigation/keys";
+import { isKeyRepeat } from "../navigation/repeat";
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";
@@ -29,7 +32,18 @@ function OpenSubscriptions({ onClose, inline = false }: SubscriptionsDialogProps
 
   if (inline) {
     return (
-      <section className="flex flex-col gap-4" data-subscriptions-inline="">
+      <section
+        className="flex flex-col gap-4"
+        data-subscriptions-inline=""
+        onKeyDown={(event) => {
+          // Back in the open form closes the form, as it does in the dialog.
+          if (screen.target === null || !isBackKey(event) || isIgnoredKey(event)) return;
+          if (event.key === "Backspace" && isTextInput(event.target)) return;
+          event.preventDefault();
+          event.stopPropagation();
+          if (!isKeyRepeat(event)) screen.closeForm();
+        }}
+      >
         <p className="text-ink-soft">{texts.profile.description}</p>
         {content}
       </section>

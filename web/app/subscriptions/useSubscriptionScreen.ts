@@ -4,6 +4,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { Subscription } from "../../catalog/types";
 import { normalizeSubscriptionForm, type SubscriptionForm } from "../../catalog/subscriptionsForm";
 import { randomUuid } from "../native/uuid";
+import { isTextInput } from "../navigation/focusables";
+import { focusIsLost, isInTopLayer } from "../navigation/topLayer";
 import { activateProfile, addProfile, removeProfile, setAccountInfo } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";
@@ -25,11 +27,18 @@ interface TestResult {
 
 type Pick = (root: HTMLElement) => HTMLElement | null | undefined;
 
-/** Focuses on the next frame, and only inside an open dialog: inline, focus stays put. */
+/**
+ * Focuses on the next frame inside an open dialog; inline, only while focus was on the screen
+ * or was lost with the button that went away, so that it never dies with it.
+ */
 function focusLater(root: HTMLElement | null, pick: Pick): void {
+  const wasInside = !!root?.contains(document.activeElement);
   requestAnimationFrame(() => {
     const element = root ? pick(root) : null;
-    if (element?.closest("dialog[open]")) element.focus({ preventScroll: true });
+    if (!element || !isInTopLayer(element)) return;
+    const inline = !element.closest("dialog[open]");
+    if (inline && !wasInside && !focusIsLost() && !root?.contains(document.activeElement)) return;
+    element.focus({ preventScroll: true });
   });
 }
 
@@ -70,7 +79,16 @@ export function useSubscriptionScreen() {
     setError(null);
     setShowPassword(false);
     setArmedId(null);
-    focusLater(rootRef.current, first("[data-profile-form]"));
+    focusLater(rootRef.current, (root) =>
+      root.closest("dialog")
+        ? first("[data-profile-form]")(root)
+        : // Inline, a text field would raise a system keyboard: the first other control.
+          Array.from(
+            root.querySelectorAll<HTMLElement>(
+              "[data-profile-form-box] button, [data-profile-form-box] input",
+            ),
+          ).find((element) => !isTextInput(element)),
+    );
   }, []);
 
   const closeForm = useCallback(() => {
