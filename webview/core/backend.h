@@ -69,6 +69,8 @@ class BackendEvents {
   // The top-level document is about to become `address`.
   virtual bool allow_top_level(const std::string& address) = 0;
   virtual bool allow_new_window(const std::string& address) = 0;
+  // A download of `address` begins; false cancels it before anything is written.
+  virtual bool allow_download(const std::string& address) = 0;
   virtual DropEffect drag_enter(const std::optional<std::vector<std::string>>& files, DragPoint at) = 0;
   virtual DropEffect drag_over(DragPoint at) = 0;
   virtual void drag_leave() = 0;

@@ -150,6 +150,11 @@ bool WebviewHost::allow_top_level(const std::string& address) {
 
 bool WebviewHost::allow_new_window(const std::string&) { return false; }
 
+bool WebviewHost::allow_download(const std::string&) {
+  log::warn(kLog, "a download was refused: the program saves nothing the page asks for");
+  return false;
+}
+
 HostStatus WebviewHost::ready() const {
   if (!options_.on_main_thread()) return Err{WebviewHostError::simple(HostErrorKind::NotMainThread)};
   if (!alive_) return Err{WebviewHostError::web_view("the web view is gone")};

@@ -71,6 +71,7 @@ class WebviewHost final : public BackendEvents, public PageSink, public WindowCo
   void script_message(const std::optional<std::string>& text) override;
   bool allow_top_level(const std::string& address) override;
   bool allow_new_window(const std::string& address) override;
+  bool allow_download(const std::string& address) override;
   DropEffect drag_enter(const std::optional<std::vector<std::string>>& files, DragPoint at) override;
   DropEffect drag_over(DragPoint at) override;
   void drag_leave() override;

@@ -281,6 +281,14 @@ struct GtkBackend::Glue {
     if (auto* e = self(data)->events_) e->web_process_ended();
   }
 
+  static void download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* b = self(data);
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (b->events_ && b->events_->allow_download(uri ? uri : "")) return;
+    webkit_download_cancel(download);
+  }
+
   static WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) { return self(data)->view_; }
 
   static void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -439,6 +447,7 @@ HostStatus GtkBackend::create_view(const ViewOptions& options, BackendEvents& ev
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context_), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
+  g_signal_connect(context_, "download-started", G_CALLBACK(Glue::download_started), this);
   if (options.controlled_by_automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(Glue::automation_started), this);

@@ -145,6 +145,7 @@ TEST_F(HostTest, TheTopLevelDocumentStaysOnOurOriginAndNoWindowOpens) {
     EXPECT_FALSE(backend.events->allow_top_level(away)) << away;
   EXPECT_FALSE(backend.events->allow_new_window("http://zibtv.localhost:8123/"));
   EXPECT_FALSE(backend.events->allow_new_window("https://example.org/"));
+  EXPECT_FALSE(backend.events->allow_download("http://zibtv.localhost:8123/film.mkv"));
 }
 
 TEST_F(HostTest, ResizesReachHooksAndThePageInPhysicalPixels) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -26,9 +27,14 @@ void until(const std::function<bool()>& ready) {
 }
 
 struct Events final : BackendEvents {
+  std::vector<std::string> downloads;
   void script_message(const std::optional<std::string>&) override {}
   bool allow_top_level(const std::string&) override { return true; }
   bool allow_new_window(const std::string&) override { return false; }
+  bool allow_download(const std::string& address) override {
+    downloads.push_back(address);
+    return false;
+  }
   DropEffect drag_enter(const std::optional<std::vector<std::string>>&, DragPoint) override { return DropEffect::None; }
   DropEffect drag_over(DragPoint) override { return DropEffect::None; }
   void drag_leave() override {}
@@ -157,6 +163,36 @@ TEST_F(GtkBackendTest, PrintingOpensTheDialogOverTheWindow) {
   backend->print();  // returns once the dialog is answered
   if (!parent) g_source_remove(poll);
   EXPECT_EQ(parent, backend->window());
+}
+
+TEST_F(GtkBackendTest, DownloadsAreCancelledBeforeAnythingIsWritten) {
+  std::filesystem::path file = g_home / "film.bin";
+  std::ofstream(file) << "content";
+  std::string uri = "file://" + file.string();
+  WebKitDownload* download = webkit_web_view_download_uri(backend->view(), uri.c_str());
+  g_object_ref(download);
+  struct Outcome {
+    bool finished = false, cancelled = false, destination_asked = false;
+  } outcome;
+  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                     static_cast<Outcome*>(data)->cancelled =
+                         g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+                   }),
+                   &outcome);
+  g_signal_connect(download, "finished",
+                   G_CALLBACK(+[](WebKitDownload*, gpointer data) { static_cast<Outcome*>(data)->finished = true; }),
+                   &outcome);
+  g_signal_connect(download, "decide-destination", G_CALLBACK(+[](WebKitDownload*, gchar*, gpointer data) -> gboolean {
+                     static_cast<Outcome*>(data)->destination_asked = true;
+                     return FALSE;
+                   }),
+                   &outcome);
+  until([&] { return outcome.finished; });
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_FALSE(outcome.destination_asked);
+  EXPECT_EQ(events.downloads, std::vector<std::string>{uri});
+  EXPECT_EQ(webkit_download_get_destination(download), nullptr);
+  g_object_unref(download);
 }
 
 // A display of our own: Xvfb picks a free number and writes it to a pipe.
