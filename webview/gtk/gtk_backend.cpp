@@ -152,6 +152,8 @@ void fill_parent(GtkWidget* view) {
   gtk_widget_set_valign(view, GTK_ALIGN_FILL);
   gtk_widget_set_margin_start(view, 0);
   gtk_widget_set_margin_top(view, 0);
+  gtk_widget_set_margin_end(view, 0);
+  gtk_widget_set_margin_bottom(view, 0);
   gtk_widget_set_size_request(view, -1, -1);
 }
 
@@ -557,14 +559,22 @@ void GtkBackend::close() {
 
 HostStatus GtkBackend::set_bounds(const PhysicalRect& b) {
   if (!view_) return Err{gtk_error("no web view")};
-  // GTK has no negative place inside a parent: the view starts at its edge at the least.
+  // A web view asks for more room than it needs, so its place is kept by margins on all four
+  // sides within the parent as it is now. GTK has no negative place: the edge is the least.
   GtkWidget* view = GTK_WIDGET(view_);
+  GtkWidget* parent = gtk_widget_get_parent(view);
   int scale = gtk_widget_get_scale_factor(view);
-  gtk_widget_set_halign(view, GTK_ALIGN_START);
-  gtk_widget_set_valign(view, GTK_ALIGN_START);
-  gtk_widget_set_margin_start(view, to_logical(b.x, scale));
-  gtk_widget_set_margin_top(view, to_logical(b.y, scale));
-  gtk_widget_set_size_request(view, to_logical(b.width, scale), to_logical(b.height, scale));
+  int x = to_logical(b.x, scale), y = to_logical(b.y, scale);
+  int width = to_logical(b.width, scale), height = to_logical(b.height, scale);
+  int room_x = parent ? gtk_widget_get_allocated_width(parent) : 0;
+  int room_y = parent ? gtk_widget_get_allocated_height(parent) : 0;
+  gtk_widget_set_halign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_margin_start(view, x);
+  gtk_widget_set_margin_top(view, y);
+  gtk_widget_set_margin_end(view, std::clamp(room_x - x - width, 0, int{G_MAXINT16}));
+  gtk_widget_set_margin_bottom(view, std::clamp(room_y - y - height, 0, int{G_MAXINT16}));
+  gtk_widget_set_size_request(view, width, height);
   return {};
 }
 
