@@ -2,17 +2,23 @@
 // it (webview/gtk/), and so does the recording double of the tests (webview/testing/). Every
 // call and every event happens on the main thread.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "manifest/window_config.h"
 #include "manifest/window_icon.h"
 #include "webview/core/bounds.h"
+#include "webview/core/cookies.h"
 #include "webview/core/drag_drop.h"
 #include "webview/core/errors.h"
 
 namespace zib::webview {
+
+// A container of the window system the view can move into (a GtkContainer on GTK).
+struct NativeParent;
 
 struct WindowOptions {
   std::string title;
@@ -63,6 +69,8 @@ class BackendEvents {
   // The top-level document is about to become `address`.
   virtual bool allow_top_level(const std::string& address) = 0;
   virtual bool allow_new_window(const std::string& address) = 0;
+  // A download of `address` begins; false cancels it before anything is written.
+  virtual bool allow_download(const std::string& address) = 0;
   virtual DropEffect drag_enter(const std::optional<std::vector<std::string>>& files, DragPoint at) = 0;
   virtual DropEffect drag_over(DragPoint at) = 0;
   virtual void drag_leave() = 0;
@@ -96,6 +104,24 @@ class Backend {
   virtual void focus() = 0;
   // Destroys the window; `destroyed` follows.
   virtual void close() = 0;
+
+  // Placed inside its parent, in physical pixels.
+  virtual HostStatus set_bounds(const PhysicalRect& bounds) = 0;
+  // The view's size in physical pixels.
+  virtual std::pair<std::int64_t, std::int64_t> view_size() const = 0;
+  virtual void reload() = 0;
+  virtual void set_zoom(double factor) = 0;
+  // The print dialog for the page, over the window.
+  virtual void print() = 0;
+  virtual void set_background(Rgba color) = 0;
+  // Cookies, storage and caches of every site; finishes later, its outcome unreported.
+  virtual void clear_browsing_data() = 0;
+  virtual HostStatus set_cookie(const WebCookie& cookie) = 0;
+  virtual HostStatus delete_cookie(const WebCookie& cookie) = 0;
+  // The cookies sent to `address`; none: every cookie.
+  virtual Result<std::vector<WebCookie>, WebviewHostError> cookies(const std::optional<std::string>& address) = 0;
+  // Into another container, filling it.
+  virtual HostStatus reparent(NativeParent* parent) = 0;
 };
 
 }  // namespace zib::webview

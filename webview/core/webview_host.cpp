@@ -1,5 +1,7 @@
 #include "webview/core/webview_host.h"
 
+#include <cmath>
+
 #include "platform/services/log.h"
 #include "webview/core/bridge.h"
 #include "webview/core/protocol.h"
@@ -147,6 +149,88 @@ bool WebviewHost::allow_top_level(const std::string& address) {
 }
 
 bool WebviewHost::allow_new_window(const std::string&) { return false; }
+
+bool WebviewHost::allow_download(const std::string&) {
+  log::warn(kLog, "a download was refused: the program saves nothing the page asks for");
+  return false;
+}
+
+HostStatus WebviewHost::ready() const {
+  if (!options_.on_main_thread()) return Err{WebviewHostError::simple(HostErrorKind::NotMainThread)};
+  if (!alive_) return Err{WebviewHostError::web_view("the web view is gone")};
+  return {};
+}
+
+HostStatus WebviewHost::set_bounds(const Rect& rect) {
+  if (auto s = ready(); !s) return s;
+  double scale;
+  {
+    std::lock_guard lock(size_mutex_);
+    scale = scale_;
+  }
+  return backend_.set_bounds(to_physical(rect, scale));
+}
+
+Result<WebviewBounds, WebviewHostError> WebviewHost::webview_bounds() {
+  if (auto s = ready(); !s) return Err{s.error()};
+  auto [width, height] = backend_.view_size();
+  return WebviewBounds{0, 0, clamp_size(width, height)};
+}
+
+HostStatus WebviewHost::reload_page() {
+  if (auto s = ready(); !s) return s;
+  backend_.reload();
+  return {};
+}
+
+HostStatus WebviewHost::set_zoom(double factor) {
+  if (auto s = ready(); !s) return s;
+  if (!std::isfinite(factor) || factor <= 0)
+    return Err{WebviewHostError::web_view("the zoom factor must be a positive number")};
+  backend_.set_zoom(factor);
+  return {};
+}
+
+HostStatus WebviewHost::print_page() {
+  if (auto s = ready(); !s) return s;
+  backend_.print();
+  return {};
+}
+
+HostStatus WebviewHost::set_background_color(Rgba color) {
+  if (auto s = ready(); !s) return s;
+  backend_.set_background(background_color(color));
+  return {};
+}
+
+HostStatus WebviewHost::clear_all_browsing_data() {
+  if (auto s = ready(); !s) return s;
+  backend_.clear_browsing_data();
+  return {};
+}
+
+HostStatus WebviewHost::set_cookie(const Cookie& cookie) { return with_cookie(cookie, &Backend::set_cookie); }
+
+HostStatus WebviewHost::delete_cookie(const Cookie& cookie) { return with_cookie(cookie, &Backend::delete_cookie); }
+
+HostStatus WebviewHost::with_cookie(const Cookie& cookie, HostStatus (Backend::*change)(const WebCookie&)) {
+  if (auto s = ready(); !s) return s;
+  auto resolved = resolve_cookie(cookie, seconds_since_epoch());
+  if (!resolved) return Err{resolved.error()};
+  return (backend_.*change)(*resolved);
+}
+
+Result<std::vector<WebCookie>, WebviewHostError> WebviewHost::cookies_for_url(
+    const std::optional<std::string>& address) {
+  if (auto s = ready(); !s) return Err{s.error()};
+  return backend_.cookies(address);
+}
+
+HostStatus WebviewHost::reparent_webview(NativeParent* parent) {
+  if (auto s = ready(); !s) return s;
+  if (!parent) return Err{WebviewHostError::web_view("no parent to move the web view into")};
+  return backend_.reparent(parent);
+}
 
 DropEffect WebviewHost::drag_enter(const std::optional<std::vector<std::string>>& files, DragPoint at) {
   if (!window_.drag_drop_enabled) return DropEffect::None;

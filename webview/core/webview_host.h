@@ -19,6 +19,11 @@ namespace zib::webview {
 
 inline constexpr std::string_view kResizeEvent = "zib://resize";
 
+struct WebviewBounds {
+  double x = 0, y = 0;  // logical; the view always sits at its parent's origin
+  PhysicalSize size;
+};
+
 struct HostOptions {
   std::string label = "main";
   std::string protocol = "zibtv";  // the asset protocol, reached as http://zibtv.localhost:<port>/
@@ -48,10 +53,25 @@ class WebviewHost final : public BackendEvents, public PageSink, public WindowCo
   void set_fullscreen(const std::string& label, bool value) override;
   Json inner_size(const std::string& label) override;
 
+  // No caller yet: what the shell's own code may do with its view (the page never reaches
+  // these). Main thread only: elsewhere they answer NotMainThread or do nothing.
+  HostStatus set_bounds(const Rect& rect);
+  Result<WebviewBounds, WebviewHostError> webview_bounds();
+  HostStatus reload_page();
+  HostStatus set_zoom(double factor);
+  HostStatus print_page();
+  HostStatus set_background_color(Rgba color);
+  HostStatus clear_all_browsing_data();
+  HostStatus set_cookie(const Cookie& cookie);
+  HostStatus delete_cookie(const Cookie& cookie);
+  Result<std::vector<WebCookie>, WebviewHostError> cookies_for_url(const std::optional<std::string>& address);
+  HostStatus reparent_webview(NativeParent* parent);
+
   // BackendEvents
   void script_message(const std::optional<std::string>& text) override;
   bool allow_top_level(const std::string& address) override;
   bool allow_new_window(const std::string& address) override;
+  bool allow_download(const std::string& address) override;
   DropEffect drag_enter(const std::optional<std::vector<std::string>>& files, DragPoint at) override;
   DropEffect drag_over(DragPoint at) override;
   void drag_leave() override;
@@ -67,6 +87,10 @@ class WebviewHost final : public BackendEvents, public PageSink, public WindowCo
 
  private:
   void on_main(Job job);
+  // Main thread and a live view, else the error to answer.
+  HostStatus ready() const;
+  // The expiry resolved from now, then set or deleted.
+  HostStatus with_cookie(const Cookie& cookie, HostStatus (Backend::*change)(const WebCookie&));
   void window_event(WindowEventKind kind, Json data);
 
   App& app_;

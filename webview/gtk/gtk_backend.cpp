@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/services/log.h"
 
 namespace zib::webview {
@@ -32,6 +35,126 @@ std::optional<std::vector<std::string>> file_paths(GtkSelectionData* data) {
   }
   g_strfreev(uris);
   return paths;
+}
+
+// An asynchronous answer of the web view, waited for on the main loop like a message pump.
+struct Pending {
+  bool done = false;
+  bool ok = false;
+  GError* error = nullptr;
+  GList* cookies = nullptr;
+  ~Pending() {
+    if (error) g_error_free(error);
+    g_list_free_full(cookies, [](gpointer c) { soup_cookie_free(static_cast<SoupCookie*>(c)); });
+  }
+  void wait() const {
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+  }
+  HostStatus status(const char* what) const {
+    if (ok) return {};
+    return Err{gtk_error(error ? error->message : what)};
+  }
+};
+
+SoupCookie* to_soup(const WebCookie& c) {
+  SoupCookie* s = soup_cookie_new(c.name.c_str(), c.value.c_str(), c.domain.c_str(), c.path.c_str(), -1);
+  if (c.expires) {
+    GDateTime* at = g_date_time_new_from_unix_utc(static_cast<gint64>(std::floor(*c.expires)));
+    if (at) {
+      soup_cookie_set_expires(s, at);
+      g_date_time_unref(at);
+    }
+  }
+  if (c.http_only) soup_cookie_set_http_only(s, *c.http_only);
+  if (c.secure) soup_cookie_set_secure(s, *c.secure);
+  if (c.same_site) {
+    SoupSameSitePolicy policy = *c.same_site == SameSite::Strict ? SOUP_SAME_SITE_POLICY_STRICT
+                                : *c.same_site == SameSite::Lax  ? SOUP_SAME_SITE_POLICY_LAX
+                                                                 : SOUP_SAME_SITE_POLICY_NONE;
+    soup_cookie_set_same_site_policy(s, policy);
+  }
+  return s;
+}
+
+WebCookie from_soup(SoupCookie* s) {
+  WebCookie c;
+  c.name = soup_cookie_get_name(s);
+  c.value = soup_cookie_get_value(s);
+  c.domain = soup_cookie_get_domain(s);
+  c.path = soup_cookie_get_path(s);
+  if (GDateTime* at = soup_cookie_get_expires(s)) c.expires = static_cast<double>(g_date_time_to_unix(at));
+  c.http_only = soup_cookie_get_http_only(s);
+  c.secure = soup_cookie_get_secure(s);
+  switch (soup_cookie_get_same_site_policy(s)) {
+    case SOUP_SAME_SITE_POLICY_STRICT: c.same_site = SameSite::Strict; break;
+    case SOUP_SAME_SITE_POLICY_LAX: c.same_site = SameSite::Lax; break;
+    default: c.same_site = SameSite::None; break;
+  }
+  return c;
+}
+
+void cookie_added(GObject* manager, GAsyncResult* result, gpointer data) {
+  auto* p = static_cast<Pending*>(data);
+  p->ok = webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), result, &p->error);
+  p->done = true;
+}
+
+void cookie_deleted(GObject* manager, GAsyncResult* result, gpointer data) {
+  auto* p = static_cast<Pending*>(data);
+  p->ok = webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), result, &p->error);
+  p->done = true;
+}
+
+void cookies_read(GObject* manager, GAsyncResult* result, gpointer data) {
+  auto* p = static_cast<Pending*>(data);
+  p->cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &p->error);
+  p->ok = !p->error;
+  p->done = true;
+}
+
+void all_cookies_read(GObject* manager, GAsyncResult* result, gpointer data) {
+  auto* p = static_cast<Pending*>(data);
+  p->cookies = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &p->error);
+  p->ok = !p->error;
+  p->done = true;
+}
+
+HostStatus change_cookie(WebKitWebContext* context, const WebCookie& cookie, bool add) {
+  if (!context) return Err{gtk_error("no web view")};
+  WebKitCookieManager* manager = webkit_web_context_get_cookie_manager(context);
+  SoupCookie* soup = to_soup(cookie);
+  Pending pending;
+  if (add) webkit_cookie_manager_add_cookie(manager, soup, nullptr, cookie_added, &pending);
+  else webkit_cookie_manager_delete_cookie(manager, soup, nullptr, cookie_deleted, &pending);
+  soup_cookie_free(soup);
+  pending.wait();
+  return pending.status(add ? "the cookie could not be set" : "the cookie could not be deleted");
+}
+
+void data_cleared(GObject* manager, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+    log::warn(kLog, std::string("clearing the browsing data failed: ") + (error ? error->message : "unknown error"));
+    if (error) g_error_free(error);
+  }
+}
+
+void print_finished(WebKitPrintOperation* operation, gpointer) { g_object_unref(operation); }
+
+// GTK sizes and places widgets in logical pixels, within its own 16-bit range.
+int to_logical(std::int32_t physical, int scale) {
+  double v = static_cast<double>(physical) / (scale > 0 ? scale : 1);
+  return static_cast<int>(std::clamp(std::round(v), 0.0, static_cast<double>(G_MAXINT16)));
+}
+
+void fill_parent(GtkWidget* view) {
+  gtk_widget_set_halign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_margin_start(view, 0);
+  gtk_widget_set_margin_top(view, 0);
+  gtk_widget_set_margin_end(view, 0);
+  gtk_widget_set_margin_bottom(view, 0);
+  gtk_widget_set_size_request(view, -1, -1);
 }
 
 }  // namespace
@@ -158,6 +281,14 @@ struct GtkBackend::Glue {
     // Asked for by the program itself (closing): nothing to recover.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     if (auto* e = self(data)->events_) e->web_process_ended();
+  }
+
+  static void download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* b = self(data);
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (b->events_ && b->events_->allow_download(uri ? uri : "")) return;
+    webkit_download_cancel(download);
   }
 
   static WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) { return self(data)->view_; }
@@ -318,6 +449,7 @@ HostStatus GtkBackend::create_view(const ViewOptions& options, BackendEvents& ev
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context_), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
+  g_signal_connect(context_, "download-started", G_CALLBACK(Glue::download_started), this);
   if (options.controlled_by_automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(Glue::automation_started), this);
@@ -336,11 +468,7 @@ HostStatus GtkBackend::create_view(const ViewOptions& options, BackendEvents& ev
   g_object_unref(settings);
   if (!view) return Err{gtk_error("the web view could not be created")};
   view_ = WEBKIT_WEB_VIEW(view);
-  if (options.background) {
-    GdkRGBA color{options.background->r / 255.0, options.background->g / 255.0, options.background->b / 255.0,
-                  options.background->a / 255.0};
-    webkit_web_view_set_background_color(view_, &color);
-  }
+  if (options.background) set_background(*options.background);
   g_signal_connect(view, "decide-policy", G_CALLBACK(Glue::decide_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(Glue::load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(Glue::load_failed), this);
@@ -427,6 +555,95 @@ void GtkBackend::focus() {
 
 void GtkBackend::close() {
   if (window_) gtk_widget_destroy(window_);
+}
+
+HostStatus GtkBackend::set_bounds(const PhysicalRect& b) {
+  if (!view_) return Err{gtk_error("no web view")};
+  // A web view asks for more room than it needs, so its place is kept by margins on all four
+  // sides within the parent as it is now. GTK has no negative place: the edge is the least.
+  GtkWidget* view = GTK_WIDGET(view_);
+  GtkWidget* parent = gtk_widget_get_parent(view);
+  int scale = gtk_widget_get_scale_factor(view);
+  int x = to_logical(b.x, scale), y = to_logical(b.y, scale);
+  int width = to_logical(b.width, scale), height = to_logical(b.height, scale);
+  int room_x = parent ? gtk_widget_get_allocated_width(parent) : 0;
+  int room_y = parent ? gtk_widget_get_allocated_height(parent) : 0;
+  gtk_widget_set_halign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(view, GTK_ALIGN_FILL);
+  gtk_widget_set_margin_start(view, x);
+  gtk_widget_set_margin_top(view, y);
+  gtk_widget_set_margin_end(view, std::clamp(room_x - x - width, 0, int{G_MAXINT16}));
+  gtk_widget_set_margin_bottom(view, std::clamp(room_y - y - height, 0, int{G_MAXINT16}));
+  gtk_widget_set_size_request(view, width, height);
+  return {};
+}
+
+std::pair<std::int64_t, std::int64_t> GtkBackend::view_size() const {
+  if (!view_) return {0, 0};
+  GtkWidget* view = GTK_WIDGET(view_);
+  std::int64_t scale = gtk_widget_get_scale_factor(view);
+  return {gtk_widget_get_allocated_width(view) * scale, gtk_widget_get_allocated_height(view) * scale};
+}
+
+void GtkBackend::reload() {
+  if (view_) webkit_web_view_reload(view_);
+}
+
+void GtkBackend::set_zoom(double factor) {
+  if (view_) webkit_web_view_set_zoom_level(view_, factor);
+}
+
+void GtkBackend::print() {
+  if (!view_) return;
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  GtkWindow* parent = window_ ? GTK_WINDOW(window_) : nullptr;
+  // The dialog runs its own loop; a print it starts ends later, and the operation with it.
+  if (webkit_print_operation_run_dialog(operation, parent) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+    g_signal_connect(operation, "finished", G_CALLBACK(print_finished), nullptr);
+  else g_object_unref(operation);
+}
+
+void GtkBackend::set_background(Rgba c) {
+  if (!view_) return;
+  GdkRGBA color{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+  webkit_web_view_set_background_color(view_, &color);
+}
+
+void GtkBackend::clear_browsing_data() {
+  if (!context_) return;
+  webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(context_), WEBKIT_WEBSITE_DATA_ALL, 0,
+                                    nullptr, data_cleared, nullptr);
+}
+
+HostStatus GtkBackend::set_cookie(const WebCookie& cookie) { return change_cookie(context_, cookie, true); }
+
+HostStatus GtkBackend::delete_cookie(const WebCookie& cookie) { return change_cookie(context_, cookie, false); }
+
+Result<std::vector<WebCookie>, WebviewHostError> GtkBackend::cookies(const std::optional<std::string>& address) {
+  if (!context_) return Err{gtk_error("no web view")};
+  WebKitCookieManager* manager = webkit_web_context_get_cookie_manager(context_);
+  Pending pending;
+  if (address) webkit_cookie_manager_get_cookies(manager, address->c_str(), nullptr, cookies_read, &pending);
+  else webkit_cookie_manager_get_all_cookies(manager, nullptr, all_cookies_read, &pending);
+  pending.wait();
+  if (auto s = pending.status("the cookies could not be read"); !s) return Err{s.error()};
+  std::vector<WebCookie> out;
+  for (GList* c = pending.cookies; c; c = c->next) out.push_back(from_soup(static_cast<SoupCookie*>(c->data)));
+  return out;
+}
+
+HostStatus GtkBackend::reparent(NativeParent* parent) {
+  if (!view_) return Err{gtk_error("no web view")};
+  auto* target = reinterpret_cast<GtkWidget*>(parent);
+  if (!GTK_IS_CONTAINER(target) || (GTK_IS_BIN(target) && gtk_bin_get_child(GTK_BIN(target))))
+    return Err{gtk_error("the new parent cannot hold the web view")};
+  GtkWidget* view = GTK_WIDGET(view_);
+  g_object_ref(view);
+  if (GtkWidget* old = gtk_widget_get_parent(view)) gtk_container_remove(GTK_CONTAINER(old), view);
+  fill_parent(view);
+  gtk_container_add(GTK_CONTAINER(target), view);
+  g_object_unref(view);
+  return {};
 }
 
 }  // namespace zib::webview

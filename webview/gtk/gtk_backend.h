@@ -41,6 +41,21 @@ class GtkBackend final : public Backend {
   void show(bool visible) override;
   void focus() override;
   void close() override;
+  HostStatus set_bounds(const PhysicalRect& bounds) override;
+  std::pair<std::int64_t, std::int64_t> view_size() const override;
+  void reload() override;
+  void set_zoom(double factor) override;
+  void print() override;
+  void set_background(Rgba color) override;
+  void clear_browsing_data() override;
+  HostStatus set_cookie(const WebCookie& cookie) override;
+  HostStatus delete_cookie(const WebCookie& cookie) override;
+  Result<std::vector<WebCookie>, WebviewHostError> cookies(const std::optional<std::string>& address) override;
+  HostStatus reparent(NativeParent* parent) override;
+
+  // For tests: the window and the view (null before they are made and after the window went).
+  GtkWidget* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
 
   // Signal glue (public for the C callbacks).
   struct Glue;

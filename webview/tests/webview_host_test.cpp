@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "manifest/app_context.h"
 #include "webview/core/bridge.h"
 #include "webview/core/webview_host.h"
@@ -143,6 +145,7 @@ TEST_F(HostTest, TheTopLevelDocumentStaysOnOurOriginAndNoWindowOpens) {
     EXPECT_FALSE(backend.events->allow_top_level(away)) << away;
   EXPECT_FALSE(backend.events->allow_new_window("http://zibtv.localhost:8123/"));
   EXPECT_FALSE(backend.events->allow_new_window("https://example.org/"));
+  EXPECT_FALSE(backend.events->allow_download("http://zibtv.localhost:8123/film.mkv"));
 }
 
 TEST_F(HostTest, ResizesReachHooksAndThePageInPhysicalPixels) {
@@ -165,6 +168,77 @@ TEST_F(HostTest, ResizesReachHooksAndThePageInPhysicalPixels) {
   EXPECT_NE(backend.evaluated[0].find("__reply(77,{\"event\":\"zib://resize\""), std::string::npos);
   EXPECT_NE(backend.evaluated[0].find("\"payload\":{\"height\":1800,\"width\":2800}"), std::string::npos);
   EXPECT_EQ(host->inner_size("main"), (Json{{"width", 2800}, {"height", 1800}}));
+}
+
+TEST_F(HostTest, ViewOperationsReachTheBackendConverted) {
+  EXPECT_FALSE(host->set_zoom(2));  // no view yet
+  ASSERT_TRUE(host->create());
+  backend.calls.clear();
+  backend.events->resized(800, 600, 1.5);
+  ASSERT_TRUE(host->set_bounds({true, 10, -1.5, 100.5, 10}));
+  ASSERT_TRUE(host->set_bounds({false, 0, 0, 5e9, 7}));
+  backend.size = {-3, 5000000000ll};
+  auto bounds = host->webview_bounds();
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(bounds->x, 0);
+  EXPECT_EQ(bounds->y, 0);
+  EXPECT_EQ(bounds->size, (PhysicalSize{0, 4294967295u}));
+  ASSERT_TRUE(host->set_zoom(1.5));
+  for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(host->set_zoom(bad)) << bad;
+  ASSERT_TRUE(host->set_background_color({1, 2, 3, 200}));
+  ASSERT_TRUE(host->set_background_color({1, 2, 3, 0}));
+  ASSERT_TRUE(host->print_page());
+  ASSERT_TRUE(host->reload_page());
+  ASSERT_TRUE(host->clear_all_browsing_data());
+  EXPECT_FALSE(host->reparent_webview(nullptr));
+  auto* parent = reinterpret_cast<NativeParent*>(&backend);
+  ASSERT_TRUE(host->reparent_webview(parent));
+  EXPECT_EQ(backend.parent, parent);
+  EXPECT_EQ(backend.calls, (std::vector<std::string>{"set_bounds 15,-2 151x15", "set_bounds 0,0 2147483647x7",
+                                                     "zoom 1.5", "background 1,2,3,255", "background 1,2,3,0", "print",
+                                                     "reload", "clear_browsing_data", "reparent"}));
+  backend.fail_step = "set_bounds";
+  EXPECT_FALSE(host->set_bounds({false, 0, 0, 1, 1}));
+}
+
+TEST_F(HostTest, CookiesAreSetListedAndDeletedWithTheirExpiryResolved) {
+  ASSERT_TRUE(host->create());
+  double before = seconds_since_epoch();
+  ASSERT_TRUE(host->set_cookie({"a", "1", "zibtv.localhost", "/", CookieMaxAge{60}, true, SameSite::Lax, false}));
+  double after = seconds_since_epoch();
+  ASSERT_TRUE(host->set_cookie({"b", "2", "zibtv.localhost", "/", {}, {}, {}, {}}));
+  auto listed = host->cookies_for_url(std::nullopt);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 2u);
+  ASSERT_TRUE((*listed)[0].expires);
+  EXPECT_GE(*(*listed)[0].expires, before + 60);
+  EXPECT_LE(*(*listed)[0].expires, after + 60);
+  EXPECT_EQ((*listed)[0].same_site, SameSite::Lax);
+  EXPECT_FALSE((*listed)[1].expires);  // a session cookie
+  ASSERT_TRUE(host->delete_cookie({"a", "", "zibtv.localhost", "/", {}, {}, {}, {}}));
+  listed = host->cookies_for_url("http://zibtv.localhost:8123/");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ((*listed)[0].name, "b");
+  // A date out of range never reaches the web view.
+  auto far = host->set_cookie({"c", "3", "zibtv.localhost", "/", CookieDate{1e15}, {}, {}, {}});
+  ASSERT_FALSE(far);
+  EXPECT_EQ(far.error().text, "overflow adding duration to date");
+  EXPECT_EQ(backend.jar.size(), 1u);
+}
+
+TEST_F(HostTest, ViewOperationsOffTheMainThreadAreRefused) {
+  HostOptions options;
+  options.origin = kOrigin;
+  options.on_main_thread = [] { return false; };
+  WebviewHost elsewhere(*app, backend, ctx.main_window(), &ctx.default_window_icon, options);
+  ASSERT_TRUE(elsewhere.create());
+  backend.calls.clear();
+  auto zoom = elsewhere.set_zoom(2);
+  ASSERT_FALSE(zoom);
+  EXPECT_EQ(zoom.error().kind, HostErrorKind::NotMainThread);
+  EXPECT_FALSE(elsewhere.cookies_for_url(std::nullopt));
+  EXPECT_TRUE(backend.calls.empty());
 }
 
 TEST_F(HostTest, DroppedFilesAreReportedAsWindowEvents) {
