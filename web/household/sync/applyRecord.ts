@@ -313,7 +313,8 @@ function applyKept(state: SyncState, data: ViewerData, account: string, value: u
 function applyViewerRecord(state: SyncState, data: ViewerData, base: string, value: unknown) {
   if (Object.hasOwn(listRecordFields, base)) {
     const field = listRecordFields[base as keyof typeof listRecordFields];
-    if (!isPlainObject(value)) return IGNORED;
+    // A list that cannot be read leaves the local one as it was; bad ids alone are dropped.
+    if (!isPlainObject(value) || !Array.isArray(value.ids)) return IGNORED;
     const ids = parseIdList(value.ids, isHistoryField(field) ? maxSyncedHistory : Infinity);
     return { [field]: ids } as Partial<ViewerData>;
   }

@@ -130,6 +130,15 @@ describe("checking incoming records", () => {
     ["30 history ids", "l|hist|live", { ids: ids30 }, { history: ids30.slice(0, 20) }],
     ["30 favourites", "l|fav|live", { ids: [...ids30, -1, 1.5, "2"] }, { favorites: ids30 }],
     ["a list without ids", "l|fav|live", null, IGNORED],
+    ["ids missing", "l|fav|live", {}, IGNORED],
+    ["ids not a list", "l|hist|movie", { ids: "1,2" }, IGNORED],
+    ["ids an object", "l|fav|series", { ids: { 0: 1 } }, IGNORED],
+    [
+      "some malformed ids",
+      "l|fav|movie",
+      { ids: [4, null, [5], { id: 6 }, 2 ** 53, -0.5, 7] },
+      { movieFavorites: [4, 7] },
+    ],
     ["a bad sort", "s|sort", { movies: "name", series: "nope", at: 1 }, IGNORED],
     [
       "languages",
