@@ -188,6 +188,28 @@ describe("checking incoming records", () => {
   });
 });
 
+describe("series-seen records", () => {
+  const key = `e|${ACCOUNT}|12`;
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ["good counts", { seasons: 2, episodes: 10 }, { seasons: 2, episodes: 10 }],
+    ["a negative season count", { seasons: -1, episodes: 10 }, { episodes: 10 }],
+    ["a fractional episode count", { seasons: 2, episodes: 2.5 }, { seasons: 2 }],
+    ["a huge count", { seasons: 2 ** 53, episodes: 10 }, { episodes: 10 }],
+    ["counts as texts", { seasons: "2", episodes: "10" }, {}],
+    ["a null count", { seasons: 2, episodes: null }, { seasons: 2 }],
+  ])("%s keeps the entry with what it can read", (_name, counts, kept) => {
+    const value = { modified: 100, ...counts, at: 5 };
+    expect(syncRecordToPatch(state(), key, value)).toEqual({
+      seriesSeen: { "s1:12": { modified: 100, at: 5, ...(kept as object) } },
+    });
+  });
+
+  it("ignores an entry without a readable change or stamp", () => {
+    expect(syncRecordToPatch(state(), key, { modified: -1, seasons: 2, at: 5 })).toBe(IGNORED);
+    expect(syncRecordToPatch(state(), key, { modified: 100, seasons: 2, at: "5" })).toBe(IGNORED);
+  });
+});
+
 describe("records that wait", () => {
   it("applies a resume record once the account arrives", () => {
     const value = { time: 100, duration: 900, at: 5, device: "TV" };
