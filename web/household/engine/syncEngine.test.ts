@@ -226,6 +226,29 @@ describe("pass rules", () => {
     expect(b.app.getState()).toMatchObject({ favorites: [], movieFavorites: [1] });
   });
 
+  it("keeps no record it cannot read past the next pass, and never sends one as its own", async () => {
+    const [a, b] = await household(service.url);
+    const unreadable = ["zz|future", "u|n-9|zz|future", "u|n-9|e|x~y|12x"];
+    const waiting = "u|n-9|l|fav|live";
+    for (const key of [...unreadable, waiting]) {
+      await a.pushItem(a.config(), key, { ids: [1], at: 5 }, Date.now());
+    }
+    // One that an older build stashed for a viewer that may never come.
+    b.sync.setState({
+      config: { ...b.config(), stash: { "u|n-8|zz|old": { t: 1, v: { at: 1 } } } },
+    });
+    await b.requestSync();
+    expect(Object.keys(b.config().stash)).toEqual([waiting]);
+    // A full pull and push later, none of them is held, known or sent from here.
+    b.sync.setState({ config: { ...b.config(), level: undefined } });
+    await b.requestSync();
+    for (const key of [...unreadable, "u|n-8|zz|old"]) {
+      expect(b.config().known[key]).toBeUndefined();
+      expect(b.records().has(key)).toBe(false);
+    }
+    expect(Object.keys(b.config().stash)).toEqual([waiting]);
+  });
+
   it("runs one more pass for any number of requests during one", async () => {
     const [a] = await household(service.url, [0]);
     const seen = a.watchRequests();

@@ -102,6 +102,24 @@ describe("viewer keys", () => {
     expect(syncRecordToPatch(gone, "u|n-9|l|fav|live", { ids: [1] })).toBe(IGNORED);
   });
 
+  // Only a record that will apply once its viewer arrives waits; an unreadable one would
+  // stay in the stash for good.
+  it.each<[string, unknown, string]>([
+    ["u|n-9|l|hist|movie", { ids: [1] }, NOT_YET],
+    ["u|n-9|t|tracks", { at: 1 }, NOT_YET],
+    [`u|n-9|e|${ACCOUNT}|12`, { modified: 5, at: 2 }, NOT_YET],
+    [`u|n-9|k|${ACCOUNT}`, { at: 1, list: {} }, NOT_YET],
+    [`u|n-9|r|${ACCOUNT}|movie|7`, { time: 100, duration: 900, at: 5 }, NOT_YET],
+    ["u|n-9|zz|future", { at: 1 }, IGNORED],
+    ["u|n-9|l|fav|radio", { ids: [1] }, IGNORED],
+    [`u|n-9|e|${ACCOUNT}|12x`, { modified: 5, at: 2 }, IGNORED],
+    [`u|n-9|k|${ACCOUNT}|more`, { at: 1, list: {} }, IGNORED],
+    [`u|n-9|w|${ACCOUNT}|movie`, { at: 1 }, IGNORED],
+    ["u|n-9|", { at: 1 }, IGNORED],
+  ])("%s for a viewer not here: %s", (key, value, expected) => {
+    expect(syncRecordToPatch(state(), key, value)).toBe(expected);
+  });
+
   it("puts another viewer's records into its parked data", () => {
     const s = state({ viewers: [viewer("main"), viewer("n-2")] });
     const patch = syncRecordToPatch(s, "u|n-2|l|hist|movie", { ids: [3, 3, 4] });
