@@ -226,6 +226,19 @@ describe("pass rules", () => {
     expect(b.app.getState()).toMatchObject({ favorites: [], movieFavorites: [1] });
   });
 
+  it.each([
+    ["held here and changed", true],
+    ["unchanged here", false],
+  ])("keeps a list %s when an unreadable one arrives", async (_name, changed) => {
+    const [a, b] = await household(service.url);
+    b.app.setState({ favorites: [3] });
+    await syncAll([b, a]);
+    if (changed) b.app.setState({ favorites: [3, 4] });
+    await a.pushItem(a.config(), "l|fav|live", { ids: "1,2" }, Date.now() + MINUTE);
+    await b.requestSync();
+    expect(favourites(b)).toEqual(changed ? [3, 4] : [3]);
+  });
+
   it("keeps no record it cannot read past the next pass, and never sends one as its own", async () => {
     const [a, b] = await household(service.url);
     const unreadable = ["zz|future", "u|n-9|zz|future", "u|n-9|e|x~y|12x"];
