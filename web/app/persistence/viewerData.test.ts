@@ -108,7 +108,7 @@ describe("parseViewerData", () => {
     ).toEqual({ s1: { audio: "fr", subtitles: null }, s2: {}, s3: { subtitles: "de" } });
   });
 
-  it("keeps valid series-seen entries, at most 300, the newest", () => {
+  it("keeps valid series-seen entries without bad counts, at most 300, the newest", () => {
     const seriesSeen: Record<string, unknown> = {
       "sub:12": { modified: 100, at: 1, seasons: 2, episodes: 10, baseline: true },
       "sub:13": { modified: 0, at: 1 },
@@ -120,6 +120,7 @@ describe("parseViewerData", () => {
     };
     expect(parseViewerData({ seriesSeen }).seriesSeen).toEqual({
       "sub:12": { modified: 100, at: 1, seasons: 2, episodes: 10, baseline: true },
+      "sub:15": { modified: 100, at: 1 },
       "sub:17": { modified: 100, at: 1 },
     });
     const many: Record<string, unknown> = {};

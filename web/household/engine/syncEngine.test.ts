@@ -226,6 +226,42 @@ describe("pass rules", () => {
     expect(b.app.getState()).toMatchObject({ favorites: [], movieFavorites: [1] });
   });
 
+  it.each([
+    ["held here and changed", true],
+    ["unchanged here", false],
+  ])("keeps a list %s when an unreadable one arrives", async (_name, changed) => {
+    const [a, b] = await household(service.url);
+    b.app.setState({ favorites: [3] });
+    await syncAll([b, a]);
+    if (changed) b.app.setState({ favorites: [3, 4] });
+    await a.pushItem(a.config(), "l|fav|live", { ids: "1,2" }, Date.now() + MINUTE);
+    await b.requestSync();
+    expect(favourites(b)).toEqual(changed ? [3, 4] : [3]);
+  });
+
+  it("keeps no record it cannot read past the next pass, and never sends one as its own", async () => {
+    const [a, b] = await household(service.url);
+    const unreadable = ["zz|future", "u|n-9|zz|future", "u|n-9|e|x~y|12x"];
+    const waiting = "u|n-9|l|fav|live";
+    for (const key of [...unreadable, waiting]) {
+      await a.pushItem(a.config(), key, { ids: [1], at: 5 }, Date.now());
+    }
+    // One that an older build stashed for a viewer that may never come.
+    b.sync.setState({
+      config: { ...b.config(), stash: { "u|n-8|zz|old": { t: 1, v: { at: 1 } } } },
+    });
+    await b.requestSync();
+    expect(Object.keys(b.config().stash)).toEqual([waiting]);
+    // A full pull and push later, none of them is held, known or sent from here.
+    b.sync.setState({ config: { ...b.config(), level: undefined } });
+    await b.requestSync();
+    for (const key of [...unreadable, "u|n-8|zz|old"]) {
+      expect(b.config().known[key]).toBeUndefined();
+      expect(b.records().has(key)).toBe(false);
+    }
+    expect(Object.keys(b.config().stash)).toEqual([waiting]);
+  });
+
   it("runs one more pass for any number of requests during one", async () => {
     const [a] = await household(service.url, [0]);
     const seen = a.watchRequests();

@@ -276,11 +276,20 @@ function applyResume(state: SyncState, data: ViewerData, rest: string, value: un
   return { resumePositions };
 }
 
-function applySeriesSeen(state: SyncState, data: ViewerData, rest: string, value: unknown) {
+/** "<account>|<series id>", the id all digits. */
+function accountSeries(rest: string): [string, string] | null {
   const bar = rest.lastIndexOf("|");
-  const account = rest.slice(0, bar);
   const seriesId = rest.slice(bar + 1);
-  if (bar <= 0 || !/^[0-9]+$/.test(seriesId)) return IGNORED;
+  return bar > 0 && /^[0-9]+$/.test(seriesId) ? [rest.slice(0, bar), seriesId] : null;
+}
+
+/** "<account>" and nothing after it. */
+const isAccountOnly = (rest: string) => rest !== "" && !rest.includes("|");
+
+function applySeriesSeen(state: SyncState, data: ViewerData, rest: string, value: unknown) {
+  const parts = accountSeries(rest);
+  if (!parts) return IGNORED;
+  const [account, seriesId] = parts;
   const entry = parseSeriesSeenEntry(value);
   if (!entry) return IGNORED;
   const subs = subscriptionsOf(state, account);
@@ -292,7 +301,7 @@ function applySeriesSeen(state: SyncState, data: ViewerData, rest: string, value
 }
 
 function applyKept(state: SyncState, data: ViewerData, account: string, value: unknown) {
-  if (!account || account.includes("|") || !isPlainObject(value) || !isPlainObject(value.list)) {
+  if (!isAccountOnly(account) || !isPlainObject(value) || !isPlainObject(value.list)) {
     return IGNORED;
   }
   const subs = subscriptionsOf(state, account);
@@ -310,10 +319,27 @@ function applyKept(state: SyncState, data: ViewerData, account: string, value: u
   return replayKept === data.replayKept ? IGNORED : { replayKept };
 }
 
+const viewerBaseShapes: Readonly<Record<string, (rest: string) => boolean>> = {
+  "e|": (rest) => accountSeries(rest) !== null,
+  "k|": isAccountOnly,
+  "w|": (rest) => accountKindId(rest) !== null,
+  "m|": (rest) => accountKindId(rest) !== null,
+  "r|": (rest) => accountKindId(rest) !== null,
+};
+
+/** A per-viewer key this device can read; any other never applies, so it never waits. */
+function isReadableViewerBase(base: string): boolean {
+  if (Object.hasOwn(listRecordFields, base)) return true;
+  if (base === "t|tracks" || base === "f|versions" || base === "f|series") return true;
+  const prefix = base.slice(0, 2);
+  return Object.hasOwn(viewerBaseShapes, prefix) && viewerBaseShapes[prefix](base.slice(2));
+}
+
 function applyViewerRecord(state: SyncState, data: ViewerData, base: string, value: unknown) {
   if (Object.hasOwn(listRecordFields, base)) {
     const field = listRecordFields[base as keyof typeof listRecordFields];
-    if (!isPlainObject(value)) return IGNORED;
+    // A list that cannot be read leaves the local one as it was; bad ids alone are dropped.
+    if (!isPlainObject(value) || !Array.isArray(value.ids)) return IGNORED;
     const ids = parseIdList(value.ids, isHistoryField(field) ? maxSyncedHistory : Infinity);
     return { [field]: ids } as Partial<ViewerData>;
   }
@@ -356,7 +382,9 @@ export function syncRecordToPatch(state: SyncState, key: string, value: unknown)
   if (viewerId === null) return IGNORED;
   const viewer = viewerOf(state, viewerId);
   if (viewer?.deleted) return IGNORED;
-  if (!viewer && viewerId !== mainViewerId) return NOT_YET;
+  if (!viewer && viewerId !== mainViewerId) {
+    return isReadableViewerBase(base) ? NOT_YET : IGNORED;
+  }
   const data = viewerDataOf(state, viewerId) ?? emptyViewerData();
   const outcome = applyViewerRecord(state, data, base, value);
   if (outcome === IGNORED || outcome === NOT_YET) return outcome;

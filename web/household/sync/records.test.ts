@@ -102,6 +102,24 @@ describe("viewer keys", () => {
     expect(syncRecordToPatch(gone, "u|n-9|l|fav|live", { ids: [1] })).toBe(IGNORED);
   });
 
+  // Only a record that will apply once its viewer arrives waits; an unreadable one would
+  // stay in the stash for good.
+  it.each<[string, unknown, string]>([
+    ["u|n-9|l|hist|movie", { ids: [1] }, NOT_YET],
+    ["u|n-9|t|tracks", { at: 1 }, NOT_YET],
+    [`u|n-9|e|${ACCOUNT}|12`, { modified: 5, at: 2 }, NOT_YET],
+    [`u|n-9|k|${ACCOUNT}`, { at: 1, list: {} }, NOT_YET],
+    [`u|n-9|r|${ACCOUNT}|movie|7`, { time: 100, duration: 900, at: 5 }, NOT_YET],
+    ["u|n-9|zz|future", { at: 1 }, IGNORED],
+    ["u|n-9|l|fav|radio", { ids: [1] }, IGNORED],
+    [`u|n-9|e|${ACCOUNT}|12x`, { modified: 5, at: 2 }, IGNORED],
+    [`u|n-9|k|${ACCOUNT}|more`, { at: 1, list: {} }, IGNORED],
+    [`u|n-9|w|${ACCOUNT}|movie`, { at: 1 }, IGNORED],
+    ["u|n-9|", { at: 1 }, IGNORED],
+  ])("%s for a viewer not here: %s", (key, value, expected) => {
+    expect(syncRecordToPatch(state(), key, value)).toBe(expected);
+  });
+
   it("puts another viewer's records into its parked data", () => {
     const s = state({ viewers: [viewer("main"), viewer("n-2")] });
     const patch = syncRecordToPatch(s, "u|n-2|l|hist|movie", { ids: [3, 3, 4] });
@@ -130,6 +148,15 @@ describe("checking incoming records", () => {
     ["30 history ids", "l|hist|live", { ids: ids30 }, { history: ids30.slice(0, 20) }],
     ["30 favourites", "l|fav|live", { ids: [...ids30, -1, 1.5, "2"] }, { favorites: ids30 }],
     ["a list without ids", "l|fav|live", null, IGNORED],
+    ["ids missing", "l|fav|live", {}, IGNORED],
+    ["ids not a list", "l|hist|movie", { ids: "1,2" }, IGNORED],
+    ["ids an object", "l|fav|series", { ids: { 0: 1 } }, IGNORED],
+    [
+      "some malformed ids",
+      "l|fav|movie",
+      { ids: [4, null, [5], { id: 6 }, 2 ** 53, -0.5, 7] },
+      { movieFavorites: [4, 7] },
+    ],
     ["a bad sort", "s|sort", { movies: "name", series: "nope", at: 1 }, IGNORED],
     [
       "languages",
@@ -176,6 +203,28 @@ describe("checking incoming records", () => {
     });
     const patch = syncRecordToPatch(s, `n|${ACCOUNT}`, { count: 2, at: 7 }) as Partial<SyncState>;
     expect(patch.profiles!.map((p) => p.simultaneous?.count)).toEqual([2, 2, undefined]);
+  });
+});
+
+describe("series-seen records", () => {
+  const key = `e|${ACCOUNT}|12`;
+  it.each<[string, Record<string, unknown>, unknown]>([
+    ["good counts", { seasons: 2, episodes: 10 }, { seasons: 2, episodes: 10 }],
+    ["a negative season count", { seasons: -1, episodes: 10 }, { episodes: 10 }],
+    ["a fractional episode count", { seasons: 2, episodes: 2.5 }, { seasons: 2 }],
+    ["a huge count", { seasons: 2 ** 53, episodes: 10 }, { episodes: 10 }],
+    ["counts as texts", { seasons: "2", episodes: "10" }, {}],
+    ["a null count", { seasons: 2, episodes: null }, { seasons: 2 }],
+  ])("%s keeps the entry with what it can read", (_name, counts, kept) => {
+    const value = { modified: 100, ...counts, at: 5 };
+    expect(syncRecordToPatch(state(), key, value)).toEqual({
+      seriesSeen: { "s1:12": { modified: 100, at: 5, ...(kept as object) } },
+    });
+  });
+
+  it("ignores an entry without a readable change or stamp", () => {
+    expect(syncRecordToPatch(state(), key, { modified: -1, seasons: 2, at: 5 })).toBe(IGNORED);
+    expect(syncRecordToPatch(state(), key, { modified: 100, seasons: 2, at: "5" })).toBe(IGNORED);
   });
 });
 
