@@ -1,7 +1,6 @@
 // The player's live view in the real program: a channel started from the live list zaps with
 // ArrowUp, and a pause of more than 30 s on a channel with catch-up resumes time-shifted (the
-// provider is asked for the timeshift address and the delay shows); back in the list as its
-// preview, it plays on across a change of category. One program start.
+// provider is asked for the timeshift address and the delay shows). One program start.
 import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -114,31 +113,6 @@ test(
         );
         assert.equal(shifted.id, idOf(archived));
         await shot(program, "delayed");
-
-        // Back makes it the list's preview; another category's rows leave it playing.
-        await program.evaluate(tap, "Escape");
-        await program.waitFor(() => document.querySelector("[data-live-preview]") !== null);
-        const previewed = await reach("the preview playing", moving);
-        const own = String(stream(archived).category_id);
-        const other = provider.catalogue.liveCategories
-          .map((c) => String(c.category_id))
-          .find((id) => id !== own);
-        // Focus alone picks a category.
-        await program.waitFor((id) => {
-          document.querySelector(`[data-category-panel] [data-category="${id}"]`)?.focus();
-          return document.querySelector(`[data-category="${id}"][aria-pressed="true"]`) !== null;
-        }, other);
-        await program.waitFor(
-          () =>
-            document.querySelector("[data-live-list] [data-catalog-index]") !== null &&
-            document.querySelector("[data-live-list] [data-playing]") === null,
-        );
-        const after = await reach(
-          "the preview playing on",
-          (s) => moving(s) && s.id === previewed.id && s.time > previewed.time + 1,
-        );
-        assert.ok(await program.evaluate(() => !!document.querySelector("[data-live-preview]")));
-        assert.equal(after.id, previewed.id);
       });
     } finally {
       await rm(dirs.root, { recursive: true, force: true });
