@@ -4,9 +4,10 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { startProgram } from "./lib/program.mjs";
+import { until } from "./lib/until.mjs";
 
 let program;
-let foreign; // a server of another origin on 127.0.0.1: frames and navigations go there
+let foreign; // a server of another origin on 127.0.0.1: frames, windows and navigations aim there
 const foreignRequests = [];
 
 before(async () => {
@@ -16,17 +17,7 @@ before(async () => {
       userAgent: req.headers["user-agent"],
     });
     res.writeHead(200, { "content-type": "text/html" });
-    // Tells its parent what it can reach of the bridge.
-    res.end(`<!doctype html><script>
-      const report = {
-        ipc: typeof window.ipc,
-        internals: typeof window.__ZIB_INTERNALS__,
-        shell: typeof window.__ZIB_SHELL__,
-        os: typeof window.__ZIB_OS__,
-        webkit: typeof window.webkit,
-      };
-      parent.postMessage(JSON.stringify(report), "*");
-    </script>`);
+    res.end("<!doctype html><p>another origin</p>");
   });
   await new Promise((ok) => foreign.listen(0, "127.0.0.1", ok));
   program = await startProgram();
@@ -214,39 +205,68 @@ test("full screen is the page's to switch, nothing else of the window", async ()
   });
 });
 
-test("a frame of another origin gets nothing of the bridge", async () => {
-  const report = await program.evaluate(async (src) => {
-    const message = new Promise((ok) =>
-      window.addEventListener("message", (e) => ok(JSON.parse(e.data)), {
-        once: true,
+test("a frame of another origin is refused before it loads, and holds nothing of the bridge", async () => {
+  const seen = await program.evaluate(async (src) => {
+    const refused = new Promise((ok) =>
+      document.addEventListener("securitypolicyviolation", (e) => {
+        if (e.effectiveDirective === "frame-src") ok(e.blockedURI);
       }),
     );
     const frame = document.createElement("iframe");
+    const loaded = new Promise((ok) => frame.addEventListener("load", ok, { once: true }));
     frame.src = src;
     document.body.appendChild(frame);
-    const got = await message;
+    const blocked = await refused;
+    // What stands in its place once the refused load is over.
+    await loaded;
+    const inside = frame.contentWindow;
+    const report = {
+      blocked,
+      address: inside.location.href,
+      ipc: typeof inside.ipc,
+      internals: typeof inside.__ZIB_INTERNALS__,
+      shell: typeof inside.__ZIB_SHELL__,
+      os: typeof inside.__ZIB_OS__,
+      webkit: typeof inside.webkit,
+    };
     frame.remove();
-    return got;
+    return report;
   }, foreignUrl("/frame"));
-  assert.deepEqual(report, {
+  assert.deepEqual(seen, {
+    blocked: foreignUrl(""),
+    address: "about:blank",
     ipc: "undefined",
     internals: "undefined",
     shell: "undefined",
     os: "undefined",
     webkit: "undefined",
   });
-  const request = foreignRequests.find((r) => r.url === "/frame");
-  assert.equal(request?.userAgent, "ZibTV/0.1.0");
+  assert.deepEqual(
+    foreignRequests.filter((r) => r.url === "/frame"),
+    [],
+    "the other origin is never asked for the frame",
+  );
 });
 
 test("the page cannot leave its origin and no other window opens", async () => {
-  const away = foreignUrl("/away");
-  await program.evaluate((url) => {
-    window.__stayed = "yes";
-    window.open(url, "_blank");
-    setTimeout(() => (location.href = url), 0);
-  }, away);
-  await new Promise((ok) => setTimeout(ok, 2000));
+  // The program's own word for a refused navigation, in its log.
+  const refusals = () => program.log().split("refused to leave the program's page").length - 1;
+  const before = refusals();
+  const opened = await program.evaluate(
+    (other, away) => {
+      window.__stayed = "yes";
+      const made = window.open(other, "_blank");
+      setTimeout(() => (location.href = away), 0);
+      return made !== null;
+    },
+    foreignUrl("/opened"),
+    foreignUrl("/away"),
+  );
+  assert.equal(opened, false, "window.open makes no window");
+  // The navigation is asked of the other origin and refused on its answer.
+  await until(async () => refusals() > before, "the navigation refused", 60000);
+  const asked = foreignRequests.find((r) => r.url === "/away");
+  assert.equal(asked?.userAgent, "ZibTV/0.1.0", "the program's own user agent, elsewhere too");
   const page = await program.evaluate(() => ({
     origin: location.origin,
     stayed: window.__stayed,
@@ -256,8 +276,11 @@ test("the page cannot leave its origin and no other window opens", async () => {
     ok: true,
     value: "linux-x64",
   });
-  const handles = await program.evaluate(() => window.length);
-  assert.equal(handles, 0);
+  assert.equal((await program.windowHandles()).length, 1);
+  assert.deepEqual(
+    foreignRequests.filter((r) => r.url === "/opened"),
+    [],
+  );
 });
 
 test("the page server answers GET and HEAD only, and only to its own host", async () => {

@@ -26,6 +26,7 @@
 //                          is the answer or the error value
 //   waitFor(fn, ...args)   polls fn in the page until it returns a truthy value (timeoutMs)
 //   windowRect()           { x, y, width, height } of the program's window
+//   windowHandles()        the driver's handles of the program's windows
 //   setWindowRect(rect)    resizes or moves it; resolves with the new rect
 //   screenshot()           PNG of the window as a Buffer (element shots come back black:
 //                          crop this one by the element's rect instead)
@@ -367,6 +368,7 @@ export async function startProgram({
         cmdArgs,
       ),
     windowRect: () => call("GET", "/window/rect"),
+    windowHandles: () => call("GET", "/window/handles"),
     setWindowRect: (rect) => call("POST", "/window/rect", rect),
     screenshot: async () => Buffer.from(await call("GET", "/screenshot"), "base64"),
     request: (path, options) => pageRequest(program.port, path, options),
