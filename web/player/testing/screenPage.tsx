@@ -26,6 +26,24 @@ setStillWatchingHours(Number(query.get("hours") ?? 0) as StillWatchingHours);
 // The page has no catalogue, and none to read: the film's options stay the picture format.
 for (const kind of ["movies", "series"] as const) patchLoadState(kind, { loadedAt: Date.now() });
 const now = Math.floor(Date.now() / 1000);
+// A replay's channel has the hour before it in its guide: a previous programme to offer.
+if (kind === "replay")
+  appStore.setState({
+    epgData: {
+      "12": {
+        channel_id: "12",
+        events: [
+          {
+            id: "before",
+            title: "Morning",
+            description: "",
+            start_timestamp: now - 10800,
+            stop_timestamp: now - 7200,
+          },
+        ],
+      },
+    },
+  });
 setPlayer({
   url: query.get("url") ?? "",
   title: kind === "film" ? "Test film" : "Test channel",
