@@ -62,15 +62,21 @@ export function createMedia({ dir, cors = false, now = () => Date.now() / 1000 }
     : undefined;
   const answer = (type, body, status = 200) => ({ status, type, body, headers });
 
+  // Loops of the clip are counted from the first live list, not from 1970: hls.js walks every
+  // discontinuity number below the list's first on each reload, which at tens of millions
+  // keeps a page busy for most of a core.
+  let firstLoop;
   function livePlaylist(base) {
     const sequence = Math.floor(now() / SEGMENT_SECONDS);
     const first = sequence - LIVE_WINDOW + 1;
+    const loop = Math.floor(first / SEGMENTS);
+    firstLoop ??= loop;
     const lines = [
       "#EXTM3U",
       "#EXT-X-VERSION:3",
       `#EXT-X-TARGETDURATION:${SEGMENT_SECONDS}`,
       `#EXT-X-MEDIA-SEQUENCE:${first}`,
-      `#EXT-X-DISCONTINUITY-SEQUENCE:${Math.floor(first / SEGMENTS)}`,
+      `#EXT-X-DISCONTINUITY-SEQUENCE:${Math.max(0, loop - firstLoop)}`,
     ];
     for (let n = first; n <= sequence; n++) {
       if (n % SEGMENTS === 0 && n !== first) lines.push("#EXT-X-DISCONTINUITY");
