@@ -13,6 +13,7 @@ import { webDist } from "./lib/paths.mjs";
 import { buildWebPage, LIVE_LIST_PAGE } from "./lib/webTestPage.mjs";
 import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
+import { openFromMenu } from "./lib/sideMenu.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
@@ -103,9 +104,7 @@ const focusedRow = () =>
   });
 
 async function openView(name, tab = page) {
-  // As a remote does: focus the menu item, press OK.
-  await tab.locator(`[data-tv-region="menu"] nav button[aria-label="${name}"]`).focus();
-  await press("Enter", tab);
+  await openFromMenu(tab, name, (key) => press(key, tab));
   const first = tab.locator('[data-live-list] [data-catalog-index="0"]');
   await first.waitFor({ timeout: 60000 });
   await first.focus();

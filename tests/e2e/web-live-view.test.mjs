@@ -9,6 +9,7 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
+import { openFromMenu } from "./lib/sideMenu.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { schedule, startProvider } from "../../tools/provider/index.js";
@@ -104,8 +105,7 @@ async function press(page, key) {
 
 /** The Live view's first row, started full-screen with OK. */
 async function playFirstRow(page) {
-  await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
-  await page.keyboard.press("Enter");
+  await openFromMenu(page, "Live");
   const first = page.locator('[data-live-list] [data-catalog-index="0"]');
   await first.waitFor({ timeout: WAIT });
   await first.focus();
@@ -300,8 +300,7 @@ describe("a one-channel list", () => {
   after(async () => page?.close());
 
   test("does not zap", async () => {
-    await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
-    await page.keyboard.press("Enter");
+    await openFromMenu(page, "Live");
     // The favourites hold the one channel: the list started from there is the zapping list.
     await page.locator('[data-category="favorites"]').click();
     await until(

@@ -10,6 +10,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
+import { openFromMenu } from "./lib/sideMenu.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
@@ -125,8 +126,7 @@ const localDate = (seconds) =>
   new Intl.DateTimeFormat("en-CA", { timeZone: PAGE_ZONE }).format(new Date(seconds * 1000));
 
 async function openChannel(tab = page) {
-  await tab.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
-  await press("Enter", tab);
+  await openFromMenu(tab, "Live", (key) => press(key, tab));
   const row = tab.locator(`[data-live-list] [data-catalog-index="${channelIndex}"]`);
   await row.waitFor({ timeout: 60000 });
   await row.focus();

@@ -1,0 +1,13 @@
+// The side menu of a Playwright page, used as a remote does.
+
+/**
+ * Opens the view `name`: its menu item focused, then OK. The menu hands the focus to the
+ * view's categories on the frame after OK; this resolves once that frame has passed, so a
+ * focus the caller then takes is not moved away (and OK does not land on a category).
+ * `press` sends the key (a test's own pacing between keys); the keyboard's by default.
+ */
+export async function openFromMenu(page, name, press = (key) => page.keyboard.press(key)) {
+  await page.focus(`[data-tv-region="menu"] nav button[aria-label="${name}"]`);
+  await press("Enter");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+}
