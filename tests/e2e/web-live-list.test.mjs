@@ -235,36 +235,6 @@ test("with the side menu over the live view the list keeps its share of the widt
   }, "back in the list");
 });
 
-test("the preview goes on across a change of category", async () => {
-  await openView("Live");
-  // OK plays the first channel full screen; Back makes it the list's preview.
-  await press("Enter");
-  // Attached is enough: the page's engine plays nothing visible without a picture.
-  const fullScreen = { timeout: 30000, state: "attached" };
-  await page.waitForSelector('[data-player-screen="live"]', fullScreen);
-  await press("Escape");
-  await page.waitForSelector("[data-live-preview]", { timeout: 30000 });
-  // A category without the channel: the list gets other rows, the preview plays on.
-  const playing = await page.locator("[data-live-list] [data-playing]").textContent();
-  assert.match(playing, /^1\D/, "the first channel plays");
-  const own = String(provider.catalogue.liveStream(0).category_id);
-  const other = provider.catalogue.liveCategories
-    .map((c) => String(c.category_id))
-    .find((id) => id !== own);
-  // Focus alone picks a category.
-  await page.locator(`[data-category-panel] [data-category="${other}"]`).focus();
-  await page.waitForSelector(`[data-category="${other}"][aria-pressed="true"]`);
-  await until(
-    async () =>
-      (await page.locator("[data-live-list] [data-catalog-index]").count()) > 0 &&
-      (await page.locator("[data-live-list] [data-playing]").count()) === 0,
-    "the other category's rows",
-  );
-  assert.equal(await page.locator("[data-live-preview]").count(), 1, "the preview plays on");
-
-  assert.deepEqual(page.errors, []);
-});
-
 test("the replay dialog opens on today, changes days and plays a recording", async () => {
   await openView("Replay");
   await press("Enter");

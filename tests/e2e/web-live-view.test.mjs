@@ -1,7 +1,8 @@
 // The player's live view in headless Chromium, the whole interface against the loopback
 // provider with its media: zapping with wrap-around, typed numbers, the channel list overlay,
-// a long OK for a favourite, the banner's guide, the guide key, a kids viewer who never
-// reaches a locked category, a one-channel list, and the gestures of a touch tablet.
+// a long OK for a favourite, the banner's guide, the guide key, the list's preview playing on
+// across a change of category, a kids viewer who never reaches a locked category, a
+// one-channel list, and the gestures of a touch tablet.
 import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -229,6 +230,64 @@ describe("the live view", () => {
     assert.equal(await playingId(page), idOf(0));
     assert.deepEqual(page.errors, []);
   });
+});
+
+test("the live preview plays on across a change of category", async () => {
+  const page = await openApp();
+  try {
+    const first = await playFirstRow(page);
+    await settled(page);
+    // Back makes it the list's preview.
+    await press(page, "Escape");
+    const preview = "#live-preview-slot video[data-player-video]";
+    await page.waitForSelector(preview, { timeout: WAIT });
+    await settled(page);
+    // The preview's picture marked, and any new start of it counted, before the change.
+    const before = await page.evaluate((selector) => {
+      const video = document.querySelector(selector);
+      video.dataset.before = "";
+      window.previewStarts = 0;
+      video.addEventListener("emptied", () => window.previewStarts++);
+      return video.currentTime;
+    }, preview);
+    // A category without the channel, picked by focus alone: the list gets other rows.
+    const own = String(stream(0).category_id);
+    const other = provider.catalogue.liveCategories
+      .map((c) => String(c.category_id))
+      .find((id) => id !== own);
+    await page.locator(`[data-category-panel] [data-category="${other}"]`).focus();
+    await page.waitForSelector(`[data-category="${other}"][aria-pressed="true"]`, {
+      timeout: WAIT,
+    });
+    await until(
+      async () =>
+        (await page.locator("[data-live-list] [data-catalog-index]").count()) > 0 &&
+        (await page.locator("[data-live-list] [data-playing]").count()) === 0
+          ? true
+          : undefined,
+      "the other category's rows",
+      WAIT,
+    );
+    // The same picture plays on from where it was: not started again.
+    await page.waitForFunction(
+      ([selector, t]) => {
+        const video = document.querySelector(selector);
+        return (
+          video?.dataset.before === "" &&
+          !video.paused &&
+          video.readyState >= 3 &&
+          video.currentTime > t + 1
+        );
+      },
+      [preview, before],
+      { timeout: WAIT },
+    );
+    assert.equal(await page.evaluate(() => window.previewStarts), 0, "the preview not restarted");
+    assert.equal(await playingId(page), first);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
 });
 
 describe("a kids viewer", () => {
