@@ -1,6 +1,7 @@
 // The player's live view in the real program: a channel started from the live list zaps with
-// ArrowUp, and a pause of more than 30 s on a channel with catch-up resumes time-shifted (the
-// provider is asked for the timeshift address and the delay shows). One program start.
+// ArrowUp and, back in the list as its preview, plays on across a change of category; a pause
+// of more than 30 s on a channel with catch-up resumes time-shifted (the provider is asked for
+// the timeshift address and the delay shows). One program start.
 import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -35,12 +36,28 @@ function screen() {
     kind: m ? m[1] : null,
     id: m ? Number(m[2]) : null,
     time: v ? v.currentTime : null,
+    // A picture to show: a jump of the position alone (to the live edge) is no playback.
+    ready: v ? v.readyState : null,
     paused: v ? v.paused : null,
+    // The element marked by `markPicture`, and the times it has been emptied for a new start.
+    marked: v?.dataset.marked === "",
+    emptied: Number(v?.dataset.emptied ?? 0),
     error: !!document.querySelector("[data-player-retry]"),
     label: document.querySelector("[data-live-label]")?.textContent ?? "",
+    status: document.querySelector("[data-player-status]")?.textContent ?? "",
+    notice: document.querySelector("[data-player-notice]")?.textContent ?? "",
   };
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Marks the picture's element and counts its new starts from here on. */
+function markPicture() {
+  const v = document.querySelector("video[data-player-video]");
+  v.dataset.marked = "";
+  v.dataset.emptied = "0";
+  v.addEventListener("emptied", () => (v.dataset.emptied = String(Number(v.dataset.emptied) + 1)));
+  return true;
+}
 
 async function shot(program, name) {
   if (process.env.ZIB_SHOT)
@@ -62,32 +79,79 @@ test(
         groupQualities: false,
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-        const reach = (what, test) =>
-          until(
-            async () => {
-              const s = await program.evaluate(screen);
-              return test(s) ? s : undefined;
-            },
-            what,
-            TIMEOUT,
-          );
-        const playing = (id) =>
-          reach(
-            `channel ${id} playing`,
-            (s) => s.id === id && s.time > 0.5 && !s.paused && !s.error,
-          );
+        // A time-out says what the screen showed last.
+        const reach = async (what, test) => {
+          let last;
+          try {
+            return await until(
+              async () => {
+                last = await program.evaluate(screen);
+                return test(last) ? last : undefined;
+              },
+              what,
+              TIMEOUT,
+            );
+          } catch (error) {
+            throw new Error(`${error.message}; last seen ${JSON.stringify(last)}`);
+          }
+        };
+        const moving = (s) =>
+          s.id !== null && s.time > 0.5 && s.ready >= 3 && !s.paused && !s.error;
+        const playing = (id) => reach(`channel ${id} playing`, (s) => s.id === id && moving(s));
 
         await program.waitFor(focusFirstRow, "Live");
         await pause(1100); // one start per second
         await program.waitFor(enterOnFirstRow, "Live");
         await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
-        const moving = (s) => s.id !== null && s.time > 0.5 && !s.paused && !s.error;
         const first = await reach("a channel playing", moving);
 
         await pause(1100);
         await program.evaluate(tap, "ArrowUp");
-        await reach("the next channel playing", (s) => moving(s) && s.id !== first.id);
+        const zapped = await reach(
+          "the next channel playing",
+          (s) => moving(s) && s.id !== first.id,
+        );
         await shot(program, "zapped");
+
+        // Back makes it the list's preview; another category's rows leave it playing.
+        await program.evaluate(tap, "Escape");
+        await program.waitFor(
+          () => document.querySelector("#live-preview-slot video[data-player-video]") !== null,
+        );
+        const before = await reach("the preview playing", (s) => s.id === zapped.id && moving(s));
+        await program.evaluate(markPicture);
+        // A category with channels, the playing one not among them.
+        const indexes = [...Array(CHANNELS).keys()];
+        const own = String(stream(indexes.find((i) => idOf(i) === zapped.id)).category_id);
+        const other = indexes.map((i) => String(stream(i).category_id)).find((id) => id !== own);
+        // Focus alone picks a category.
+        await program.waitFor((id) => {
+          document.querySelector(`[data-category-panel] [data-category="${id}"]`)?.focus();
+          return document.querySelector(`[data-category="${id}"][aria-pressed="true"]`) !== null;
+        }, other);
+        await program.waitFor(
+          () =>
+            document.querySelector("[data-live-list] [data-catalog-index]") !== null &&
+            document.querySelector("[data-live-list] [data-playing]") === null,
+        );
+        // The same picture plays on from where it was: a new start would empty the element, or
+        // replace it, and begin again.
+        await reach(
+          "the preview playing on",
+          (s) =>
+            s.id === zapped.id &&
+            s.marked &&
+            s.emptied === 0 &&
+            moving(s) &&
+            s.time > before.time + 1,
+        );
+        assert.ok(await program.evaluate(() => !!document.querySelector("[data-live-preview]")));
+        // OK on the preview brings it back to full screen.
+        await program.evaluate(() => {
+          document.querySelector("[data-live-preview]").click();
+          return true;
+        });
+        await program.waitFor(() => document.querySelector('[data-player-screen="live"]') !== null);
 
         // The channel with catch-up, by its number.
         await pause(1100);
