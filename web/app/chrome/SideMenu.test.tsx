@@ -97,8 +97,20 @@ describe("side menu", () => {
     },
   );
 
+  it("focus placed on an item from outside the menu switches nothing", () => {
+    renderMenu();
+    act(() => screen.getByRole("button", { name: "first content" }).focus());
+    act(() => item("Live").focus());
+    act(() => vi.advanceTimersByTime(1000));
+    act(() => item("Live").blur());
+    act(() => item("Movies").focus());
+    act(() => vi.advanceTimersByTime(1000));
+    expect(views).toEqual([]);
+  });
+
   it("a pending switch dies with the menu", () => {
     const { unmount } = renderMenu();
+    act(() => item("Home").focus());
     act(() => item("Live").focus());
     unmount();
     act(() => vi.advanceTimersByTime(1000));

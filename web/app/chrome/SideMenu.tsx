@@ -47,9 +47,12 @@ export function SideMenu({
   };
   useEffect(() => cancelSwitch, []);
 
-  const onItemFocus = (item: View) => {
+  // Only a move within the menu switches: focus placed on it from outside can land on an
+  // item still marked from before a switch, and must not send the view back there.
+  const onItemFocus = (item: View, from: EventTarget | null) => {
     cancelSwitch();
     if (item === appStore.getState().view) return;
+    if (!(from instanceof Element) || from.closest('[data-tv-region="menu"]') === null) return;
     pending.current = window.setTimeout(() => {
       pending.current = undefined;
       setView(item);
@@ -98,7 +101,7 @@ export function SideMenu({
               aria-label={nav[item]}
               title={nav[item]}
               className={current ? "tv-menu-item tv-selected" : "tv-menu-item"}
-              onFocus={() => onItemFocus(item)}
+              onFocus={(event) => onItemFocus(item, event.relatedTarget)}
               onBlur={cancelSwitch}
               onClick={() => activate(item)}
             >
