@@ -47,6 +47,10 @@ function openView(name) {
   item?.click();
   return !!item;
 }
+/** OK on a menu item hands the focus to the view's categories; a row is focused after that. */
+function inCategories() {
+  return document.activeElement?.closest('[data-tv-region="categories"]') != null;
+}
 function focusFirstRow() {
   const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
   row?.focus();
@@ -69,6 +73,7 @@ test("live list, digits and a recording in the real program", { timeout: 300000 
     });
     await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
       await program.waitFor(openView, "Live");
+      await program.waitFor(inCategories);
       await program.waitFor(focusFirstRow);
       const lines = await program.waitFor(() => {
         const texts = [...document.querySelectorAll("[data-live-list] [data-row-programme]")]
@@ -118,6 +123,7 @@ test("live list, digits and a recording in the real program", { timeout: 300000 
         return false;
       });
       await program.waitFor(openView, "Replay");
+      await program.waitFor(inCategories);
       await program.waitFor(focusFirstRow);
       await new Promise((r) => setTimeout(r, 1100)); // one start per second
       await program.evaluate(tap, "Enter");
