@@ -169,9 +169,15 @@ test("viewers and the parental code, across a restart", async () => {
 
     const saved = await until(async () => {
       const state = await savedState();
-      return state?.parentalPin?.hash === DIGEST && state.viewers?.length === 3 && state;
-    }, "the viewers and the code saved");
-    assert.equal(saved.activeViewerId, "main");
+      // A save from before the switch back to "main" can land first: wait for the last one.
+      return (
+        state?.parentalPin?.hash === DIGEST &&
+        state.viewers?.length === 3 &&
+        state.activeViewerId === "main" &&
+        state
+      );
+    }, "the viewers, the code and the active viewer saved");
+    assert.equal(saved.viewers.length, 3);
   });
 
   await run(async (program) => {
