@@ -226,12 +226,28 @@ describe("linking two devices", () => {
 
 describe("a reply that does not hold", () => {
   const secret = (bytes: number) => base64UrlEncode(new Uint8Array(bytes).fill(7));
+  const good = { name: "TV", baseUrl: "http://tv.test", username: "u", password: "p" };
+  const withProfiles = (...profiles: unknown[]) => ({
+    v: 1,
+    secret: secret(32),
+    from: "X",
+    profiles,
+  });
+  const long = (n: number) => "x".repeat(n);
   it.each([
     ["a 31-byte secret", { v: 1, secret: secret(31), from: "X", profiles: [] }],
     ["a from that is not text", { v: 1, secret: secret(32), from: 5, profiles: [] }],
     ["profiles that are not a list", { v: 1, secret: secret(32), from: "X", profiles: {} }],
-    ["too many profiles", { v: 1, secret: secret(32), from: "X", profiles: Array(50).fill({}) }],
+    ["too many profiles", withProfiles(...Array(50).fill(good))],
     ["not an object", [1, 2]],
+    ["a profile that is not an object", withProfiles(good, "TV")],
+    ["a profile without its password", withProfiles({ ...good, password: undefined })],
+    ["a profile whose user name is a number", withProfiles({ ...good, username: 5 })],
+    ["a profile with an empty address", withProfiles({ ...good, baseUrl: "" })],
+    ["a huge name", withProfiles({ ...good, name: long(10_000) })],
+    ["a huge address", withProfiles({ ...good, baseUrl: `http://${long(10_000)}` })],
+    ["a huge user name", withProfiles({ ...good, username: long(10_000) })],
+    ["a huge password", withProfiles({ ...good, password: long(10_000) })],
   ])("ends in failed with %s, joining and importing nothing", async (_name, box) => {
     const receiver = await device();
     const code = await showing(receiver);

@@ -16,7 +16,7 @@ import { syncClock } from "../engine/clock";
 import { ensureHousehold, joinHousehold } from "../engine/householdOperations";
 import { requestSync } from "../engine/syncPass";
 import { DEVICE_NAME_MAX } from "../engine/syncConfig";
-import { importLinkedSubscriptions } from "./importLinked";
+import { importLinkedSubscriptions, readLinkedProfiles, type LinkedProfile } from "./importLinked";
 import {
   codePassword,
   codeSlot,
@@ -79,7 +79,7 @@ export function cancelLink(): void {
 interface LinkBox {
   secret: string;
   from: string;
-  profiles: unknown[];
+  profiles: LinkedProfile[];
 }
 
 const BOX_PROFILES_MAX = 10;
@@ -96,7 +96,8 @@ function readBox(value: unknown): LinkBox | null {
   } catch {
     return null;
   }
-  return { secret, from: from.slice(0, DEVICE_NAME_MAX), profiles };
+  const read = readLinkedProfiles(profiles);
+  return read ? { secret, from: from.slice(0, DEVICE_NAME_MAX), profiles: read } : null;
 }
 
 class LinkFailed extends Error {
