@@ -165,6 +165,10 @@ describe("SyncSettingsSection", () => {
     act(() => syncStore.setState({ link: { step: "sending" } }));
     expect((q("[data-link-submit]") as HTMLButtonElement).disabled).toBe(true);
     expect(q("[data-link-status]")!.textContent).toBe("Linking…");
+    // Answered: nothing is done until the other device says it joined.
+    act(() => syncStore.setState({ link: { step: "awaiting" } }));
+    expect((q("[data-link-submit]") as HTMLButtonElement).disabled).toBe(true);
+    expect(q("[data-link-status]")!.textContent).toBe("Now choose “Join” on the other device…");
     act(() => syncStore.setState({ link: { step: "sent" } }));
     expect(q("[data-link-code-form]")).toBeNull();
     expect(q("[data-link-status]")!.textContent).toBe(MAIN_TEXTS_EN.syncSent);

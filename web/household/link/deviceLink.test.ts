@@ -72,9 +72,9 @@ async function link(
   );
   await vi.advanceTimersByTimeAsync(PERIOD);
   await until(() => ["confirm", "error"].includes(receiver.sync.getState().link.step), "asked");
-  await vi.advanceTimersByTimeAsync(1_000);
-  await sending;
   receiver.answerLinkQuestion(yes);
+  // The sender hears the answer, whichever it is, as soon as the receiver gives it.
+  await sending;
   await until(
     () => ["joined", "idle", "error"].includes(receiver.sync.getState().link.step),
     "answered",
@@ -103,11 +103,15 @@ describe("linking two devices", () => {
     });
     expect(receiver.sync.getState().config).toBeNull();
     expect(receiver.app.getState().profiles).toEqual([]);
-    await vi.advanceTimersByTimeAsync(1_000);
+    // The sender says nothing is done while the other device asks.
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sender.sync.getState().link).toEqual({ step: "awaiting" });
+    receiver.answerLinkQuestion(true);
     await sending;
     expect(sender.sync.getState().link).toEqual({ step: "sent" });
     expect(sender.app.getState().householdAccount?.account).toBe(accountKey(subscription("tv")));
-    receiver.answerLinkQuestion(true);
+    // Done on the sender means joined here.
+    expect(receiver.config().secret).toBe(sender.config().secret);
     await until(() => receiver.sync.getState().link.step === "joined", "joined");
     expect(receiver.sync.getState().link).toEqual({
       step: "joined",
@@ -132,15 +136,29 @@ describe("linking two devices", () => {
     expect(receiver.app.getState().profiles.map((p) => p.name)).toEqual(["Mine"]);
   });
 
-  it("leaves everything as it was when the user says no", async () => {
+  it.each([
+    ["says no", (receiver: Device) => receiver.answerLinkQuestion(false)],
+    ["leaves the question", (receiver: Device) => receiver.cancelLink()],
+  ])("leaves everything as it was when the user %s, and the sender says so", async (_n, no) => {
     const receiver = await device();
     const sender = await device();
     sender.app.getState().addProfile(subscription("tv"));
     sender.app.getState().setActiveProfile("tv");
     const code = await showing(receiver);
-    await link(receiver, sender, code, true, false);
+    const answers = ops("answerLink");
+    const sending = sender.answerLinkCode(code, true);
+    await until(() => ops("answerLink") > answers, "answered");
+    await nextPoll(receiver, "confirm");
+    no(receiver);
+    await sending;
     expect(receiver.sync.getState()).toMatchObject({ link: { step: "idle" }, config: null });
     expect(receiver.app.getState().profiles).toEqual([]);
+    const link = sender.sync.getState().link;
+    expect(link).toEqual({ step: "error", reason: "declined" });
+    expect(linkErrorText(MAIN_TEXTS_EN, link)).toBe(MAIN_TEXTS_EN.syncErrorDeclined);
+    // A right code that was turned down is no wrong guess.
+    for (let i = 0; i < 4; i++) await sender.answerLinkCode("000 000 001", false);
+    expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
   });
 
   it("fails on both sides for a wrong password part, and the slot is closed", async () => {

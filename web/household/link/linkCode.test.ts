@@ -88,6 +88,7 @@ describe("pinned: linked devices depend on these", () => {
       boxInfo: "box",
       confirmInfo: "confirm",
       confirmLabel: "zibtv-link-v2/receiver",
+      declineLabel: "zibtv-link-v2/declined",
     });
   });
 
@@ -102,6 +103,7 @@ describe("pinned: linked devices depend on these", () => {
     ]);
     const session = await pakeFinish(receiver, sender.share, "receiver");
     expect(session.receiverTag).toBe("vwXomPUt5hCeAZlHQwBGcPkv6uBFF9vgpaz0E4AsNZc");
+    expect(session.declinedTag).toBe("FGTiGawk_j8MQw6HJnx2JMUUjlX-m33Zj6gRcqhNLww");
     // Sealed once under the sender's box key of this exchange.
     const sealed = "jeurWG4X9Z5yW2NJkYeGVwFlqWJlvUz6UrZJZfALMr44-EU";
     expect(await openValue(session.box, sealed, "v2-789")).toEqual({ v: 1 });

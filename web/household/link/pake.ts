@@ -18,6 +18,7 @@ export const PAKE_STRINGS = {
   boxInfo: "box",
   confirmInfo: "confirm",
   confirmLabel: "zibtv-link-v2/receiver",
+  declineLabel: "zibtv-link-v2/declined",
 } as const;
 
 const Point = ristretto255.Point;
@@ -57,8 +58,10 @@ export function pakeStart(password: string, sid: string, scalar = randomScalar()
 export interface PakeSession {
   /** AES-GCM key of the box, not extractable. */
   box: CryptoKey;
-  /** The receiver's proof that it derived the same key. */
+  /** The receiver's proof that it derived the same key and joined. */
   receiverTag: string;
+  /** The receiver's proof of the same key, and that its user said no. */
+  declinedTag: string;
 }
 
 function readPoint(share: string) {
@@ -99,6 +102,7 @@ export async function pakeFinish(
       hmac(sha256, confirmKey, concatBytes(text(label), field(receiverBytes), field(senderBytes))),
     );
   const receiverTag = tag(PAKE_STRINGS.confirmLabel);
+  const declinedTag = tag(PAKE_STRINGS.declineLabel);
   const box = await subtleCrypto().importKey(
     "raw",
     boxBytes as BufferSource,
@@ -108,7 +112,7 @@ export async function pakeFinish(
   );
   boxBytes.fill(0);
   confirmKey.fill(0);
-  return { box, receiverTag };
+  return { box, receiverTag, declinedTag };
 }
 
 /** Compares two tags without leaving early. */

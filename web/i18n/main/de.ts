@@ -367,6 +367,8 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Verknüpfung fehlgeschlagen: Der Code passte nicht oder die Antwort war unlesbar. Nichts wurde geändert. Versuchen Sie es mit einem neuen Code.",
   syncErrorBusy: "Zu viele Versuche, warten Sie einen Moment",
   syncErrorWait: "Zu viele falsche Codes. Versuchen Sie es in {time} erneut.",
+  syncErrorDeclined: "Das andere Gerät hat abgelehnt: Es ist diesem Haushalt nicht beigetreten.",
+  syncAwaiting: "Wählen Sie jetzt „Beitreten“ auf dem anderen Gerät…",
   linkJoinAsk: "Dem Haushalt von {name} beitreten?",
   linkJoinYes: "Beitreten",
   linkJoinNo: "Nein",

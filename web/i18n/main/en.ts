@@ -356,6 +356,8 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "Link failed: the code did not match or the answer could not be read. Nothing was changed. Try again with a new code.",
   syncErrorBusy: "Too many tries, wait a moment",
   syncErrorWait: "Too many wrong codes. Try again in {time}.",
+  syncErrorDeclined: "The other device said no: it did not join this household.",
+  syncAwaiting: "Now choose “Join” on the other device…",
   linkJoinAsk: "Join {name}’s household?",
   linkJoinYes: "Join",
   linkJoinNo: "No",

@@ -361,6 +361,8 @@ export const MAIN_TEXTS_FR = {
     "La liaison a échoué : le code ne correspondait pas ou la réponse était illisible. Rien n’a été modifié. Réessayez avec un nouveau code.",
   syncErrorBusy: "Trop d’essais, patientez un instant",
   syncErrorWait: "Trop de codes erronés. Réessayez dans {time}.",
+  syncErrorDeclined: "L’autre appareil a refusé : il n’a pas rejoint ce foyer.",
+  syncAwaiting: "Choisissez maintenant « Rejoindre » sur l’autre appareil…",
   linkJoinAsk: "Rejoindre le foyer de {name} ?",
   linkJoinYes: "Rejoindre",
   linkJoinNo: "Non",

@@ -363,6 +363,8 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Collegamento non riuscito: il codice non corrispondeva o la risposta era illeggibile. Nulla è stato modificato. Riprova con un nuovo codice.",
   syncErrorBusy: "Troppi tentativi, attendi un momento",
   syncErrorWait: "Troppi codici errati. Riprova tra {time}.",
+  syncErrorDeclined: "L’altro dispositivo ha rifiutato: non si è unito a questa casa.",
+  syncAwaiting: "Ora scegli «Unisciti» sull’altro dispositivo…",
   linkJoinAsk: "Unirsi alla casa di {name}?",
   linkJoinYes: "Unisciti",
   linkJoinNo: "No",
