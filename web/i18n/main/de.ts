@@ -343,9 +343,9 @@ export const MAIN_TEXTS_DE: MainTexts = {
   syncShowCode: "Code anzeigen",
   syncEnterCode: "Code eingeben",
   syncCodeHelp:
-    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“. Dieser Code gilt 10 Minuten.",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“ („Weiteres Gerät verbinden“, wenn es schon verbunden ist). Dieser Code gilt 10 Minuten.",
   syncCodeHelpQr:
-    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“, dann diese 9 Ziffern eintippen (ein Android-Telefon kann auch den QR-Code scannen). 10 Minuten gültig.",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“ („Weiteres Gerät verbinden“, wenn es schon verbunden ist), dann diese 9 Ziffern eintippen (ein Android-Telefon kann auch den QR-Code scannen). 10 Minuten gültig.",
   syncCodeLabel: "9-stelliger Code",
   syncSendProfile: "Auch das IPTV-Abonnement „{name}“ senden",
   syncLink: "Verbinden",
@@ -408,8 +408,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   linkReceiveTitle: "Von einem anderen Gerät empfangen",
   linkReceiveIntro:
     "Auf dem Gerät, auf dem ZibTV schon eingerichtet ist (zum Beispiel Ihr Telefon):",
-  linkStep1:
-    "Öffnen Sie ZibTV, dann Abonnements (auf dem Telefon: Einstellungen → Abonnements verwalten).",
+  linkStep1: "Öffnen Sie ZibTV, dann Einstellungen → Abonnements.",
   linkStep2: "Wählen Sie „An ein anderes Gerät senden“.",
   linkStep3: "Tippen Sie diesen Code ein (ein Android-Telefon kann auch diesen QR-Code scannen).",
   linkNewCode: "Neuer Code",

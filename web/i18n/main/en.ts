@@ -335,9 +335,9 @@ export const MAIN_TEXTS_EN: MainTexts = {
   syncShowCode: "Show a code",
   syncEnterCode: "Enter a code",
   syncCodeHelp:
-    "On the other device: Settings → Household → “Enter a code”. This code is valid for 10 minutes.",
+    "On the other device: Settings → Household → “Enter a code” (“Link another device” once it is linked). This code is valid for 10 minutes.",
   syncCodeHelpQr:
-    "On the other device: Settings → Household → “Enter a code”, then type these 9 digits (an Android phone can also scan the QR code). Valid for 10 minutes.",
+    "On the other device: Settings → Household → “Enter a code” (“Link another device” once it is linked), then type these 9 digits (an Android phone can also scan the QR code). Valid for 10 minutes.",
   syncCodeLabel: "9-digit code",
   syncSendProfile: "Also send the IPTV subscription “{name}”",
   syncLink: "Link",
@@ -396,7 +396,7 @@ export const MAIN_TEXTS_EN: MainTexts = {
   linkReceive: "From another device",
   linkReceiveTitle: "Receive from another device",
   linkReceiveIntro: "On the device where ZibTV is already set up (your phone, for example):",
-  linkStep1: "Open ZibTV, then Subscriptions (on a phone: Settings → Manage subscriptions).",
+  linkStep1: "Open ZibTV, then Settings → Subscriptions.",
   linkStep2: "Choose “Send to another device”.",
   linkStep3: "Type this code (an Android phone can also scan this QR code).",
   linkNewCode: "New code",

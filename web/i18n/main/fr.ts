@@ -338,9 +338,9 @@ export const MAIN_TEXTS_FR = {
   syncShowCode: "Afficher un code",
   syncEnterCode: "Saisir un code",
   syncCodeHelp:
-    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code ». Ce code est valable 10 minutes.",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code » (« Lier un autre appareil » s’il est déjà lié). Ce code est valable 10 minutes.",
   syncCodeHelpQr:
-    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code », puis tapez ces 9 chiffres (un téléphone Android peut aussi scanner le QR code). Valable 10 minutes.",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code » (« Lier un autre appareil » s’il est déjà lié), puis tapez ces 9 chiffres (un téléphone Android peut aussi scanner le QR code). Valable 10 minutes.",
   syncCodeLabel: "Code à 9 chiffres",
   syncSendProfile: "Envoyer aussi l’abonnement IPTV « {name} »",
   syncLink: "Lier",
@@ -401,7 +401,7 @@ export const MAIN_TEXTS_FR = {
   linkReceive: "Depuis un autre appareil",
   linkReceiveTitle: "Recevoir depuis un autre appareil",
   linkReceiveIntro: "Sur l’appareil où ZibTV est déjà configuré (votre téléphone, par exemple) :",
-  linkStep1: "Ouvrez ZibTV, puis Abonnements (sur téléphone : Réglages → Gérer les abonnements).",
+  linkStep1: "Ouvrez ZibTV, puis Réglages → Abonnements.",
   linkStep2: "Choisissez « Envoyer vers un autre appareil ».",
   linkStep3: "Tapez ce code (un téléphone Android peut aussi scanner ce QR code).",
   linkNewCode: "Nouveau code",

@@ -339,9 +339,9 @@ export const MAIN_TEXTS_IT: MainTexts = {
   syncShowCode: "Mostra un codice",
   syncEnterCode: "Inserisci un codice",
   syncCodeHelp:
-    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice». Questo codice vale 10 minuti.",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice» («Collega un altro dispositivo» se è già collegato). Questo codice vale 10 minuti.",
   syncCodeHelpQr:
-    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice», poi digita queste 9 cifre (un telefono Android può anche scansionare il QR code). Valido 10 minuti.",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice» («Collega un altro dispositivo» se è già collegato), poi digita queste 9 cifre (un telefono Android può anche scansionare il QR code). Valido 10 minuti.",
   syncCodeLabel: "Codice a 9 cifre",
   syncSendProfile: "Invia anche l’abbonamento IPTV «{name}»",
   syncLink: "Collega",
@@ -403,7 +403,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   linkReceive: "Da un altro dispositivo",
   linkReceiveTitle: "Ricevi da un altro dispositivo",
   linkReceiveIntro: "Sul dispositivo dove ZibTV è già configurato (il tuo telefono, per esempio):",
-  linkStep1: "Apri ZibTV, poi Abbonamenti (sul telefono: Impostazioni → Gestisci abbonamenti).",
+  linkStep1: "Apri ZibTV, poi Impostazioni → Abbonamenti.",
   linkStep2: "Scegli «Invia a un altro dispositivo».",
   linkStep3: "Digita questo codice (un telefono Android può anche scansionare questo QR code).",
   linkNewCode: "Nuovo codice",
