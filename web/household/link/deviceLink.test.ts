@@ -3,8 +3,8 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { subscription } from "../../app/state/testing/resetStore";
 import { accountKey } from "../accountKey";
-import { base64UrlEncode } from "../sync/base64url";
-import { openValue, sealValue } from "../sync/crypto";
+import { base64UrlDecode, base64UrlEncode } from "../sync/base64url";
+import { deriveHouseholdKeys, openValue, sealValue } from "../sync/crypto";
 import { syncApi, syncTransport } from "../sync/syncApi";
 import { newDevice, type Device } from "../testing/devices";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
@@ -310,6 +310,14 @@ describe("an older device's six-digit code", () => {
     const reply = await syncApi.collectLink(slot);
     const key = await deriveLinkKey(pair.privateKey, reply!.pub, code);
     expect(await openValue(key, reply!.box)).toMatchObject({ secret: sender.config().secret });
+
+    // As the question says, that device will not read what this one syncs: it opens items
+    // without their name bound, and today's are sealed with it.
+    await sender.requestSync();
+    const keys = await deriveHouseholdKeys(base64UrlDecode(sender.config().secret));
+    const { items } = await syncApi.pull(keys.gid, keys.token, 0);
+    expect(items.length).toBeGreaterThan(0);
+    for (const item of items) await expect(openValue(keys.enc, item.v)).rejects.toThrow();
   });
 });
 

@@ -373,7 +373,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   linkJoinYes: "Beitreten",
   linkJoinNo: "Nein",
   linkOldAsk:
-    "Dieses Gerät verknüpft sich auf eine ältere Art, die der Synchronisationsdienst lesen könnte. Trotzdem senden?",
+    "Dieses Gerät hat eine ältere ZibTV-Version. Der Synchronisationsdienst könnte lesen, was an es geht (den Haushaltsschlüssel und das Abonnement, falls es mitgeht), und es wird nicht sehen, was dieses Gerät synchronisiert: Aktualisieren Sie es besser zuerst. Trotzdem senden?",
   linkOldYes: "Trotzdem senden",
   syncCameraDenied:
     "ZibTV hat keinen Zugriff auf die Kamera. Erlauben Sie ihn in den Android-Einstellungen oder tippen Sie die 9 Ziffern ein.",

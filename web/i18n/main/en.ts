@@ -362,7 +362,7 @@ export const MAIN_TEXTS_EN: MainTexts = {
   linkJoinYes: "Join",
   linkJoinNo: "No",
   linkOldAsk:
-    "That device uses an older way of linking, which the sync service could read. Send it the household anyway?",
+    "That device has an older version of ZibTV. The sync service could read what goes to it (the household key, and the subscription if it goes along), and that device will not see what this one syncs: better update it first. Send anyway?",
   linkOldYes: "Send anyway",
   syncCameraDenied:
     "ZibTV cannot use the camera. Allow it in Android settings, or type the 9 digits.",

@@ -367,7 +367,7 @@ export const MAIN_TEXTS_FR = {
   linkJoinYes: "Rejoindre",
   linkJoinNo: "Non",
   linkOldAsk:
-    "Cet appareil utilise une ancienne façon de se lier, que le service de synchronisation pourrait lire. L’envoyer quand même ?",
+    "Cet appareil a une ancienne version de ZibTV. Le service de synchronisation pourrait lire ce qui lui est envoyé (la clé du foyer, et l’abonnement s’il est joint), et il ne verra pas ce que cet appareil-ci synchronise : mieux vaut d’abord le mettre à jour. L’envoyer quand même ?",
   linkOldYes: "Envoyer quand même",
   syncCameraDenied:
     "ZibTV n’a pas accès à l’appareil photo. Autorisez-le dans les réglages Android, ou tapez les 9 chiffres.",

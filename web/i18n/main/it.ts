@@ -369,7 +369,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   linkJoinYes: "Unisciti",
   linkJoinNo: "No",
   linkOldAsk:
-    "Quel dispositivo usa un modo di collegamento più vecchio, che il servizio di sincronizzazione potrebbe leggere. Inviare comunque?",
+    "Quel dispositivo ha una versione più vecchia di ZibTV. Il servizio di sincronizzazione potrebbe leggere ciò che gli viene inviato (la chiave della casa, e l’abbonamento se è incluso), e non vedrà ciò che questo dispositivo sincronizza: meglio aggiornarlo prima. Inviare comunque?",
   linkOldYes: "Invia comunque",
   syncCameraDenied:
     "ZibTV non ha accesso alla fotocamera. Consentilo nelle impostazioni di Android, o digita le 9 cifre.",
