@@ -1,6 +1,7 @@
 // Linking the test program with a Chromium page of the app as the other device: the program
 // shows a code in its settings, the page sends it, the program is asked before it joins (no,
-// then yes), and it lists both devices, also after a restart.
+// then yes, by the remote's keys), the page says which, and the program lists both devices,
+// also after a restart.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { access, readFile } from "node:fs/promises";
@@ -12,6 +13,17 @@ import { webDist } from "./lib/paths.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installSecretsStandIn } from "./fixtures/subscriptions/secrets.mjs";
 import { householdFetch, installHouseholdBridge } from "./fixtures/householdSync/bridge.mjs";
+import {
+  clickButton,
+  deviceNames,
+  devicesListed,
+  joinQuestion,
+  linkStatus,
+  linkStatusStarting,
+  openSyncSection,
+  shownCode,
+} from "./fixtures/householdSync/programSync.mjs";
+import { remoteKey, remoteKeyTo } from "./lib/focusCheck.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
 import { TEST_SYNC_BASE, TEST_SYNC_PORT, testBuildFiles } from "../../tools/sync/testBuild.js";
 
@@ -50,61 +62,6 @@ after(async () => {
   await Promise.all([server?.close(), service?.close()]);
 });
 
-// Page functions: their source is sent to the program, so each stands alone.
-
-/** Opens the sync section from the menu; true once it is there. */
-function openSyncSection() {
-  if (document.querySelector('[data-settings-section="sync"]')) return true;
-  const category = document.querySelector('[data-settings-category="household"]');
-  if (category) category.click();
-  else document.querySelector('[data-tv-region="menu"] nav button[aria-label="Settings"]')?.click();
-  return false;
-}
-
-function clickButton(name) {
-  const section = document.querySelector('[data-settings-section="sync"]');
-  const button = [...(section?.querySelectorAll("button") ?? [])].find(
-    (b) => b.textContent === name,
-  );
-  if (!button || button.disabled) return false;
-  button.click();
-  return true;
-}
-
-function shownCode() {
-  const digits = document.querySelector('[data-settings-section="sync"] [data-link-digits]');
-  return digits?.getAttribute("data-link-digits") ?? null;
-}
-
-/** Answers the question "Join <name>'s household?"; gives its text once asked. */
-function answerJoin(yes) {
-  const question = document.querySelector('dialog[open] [data-link-question="confirm"]');
-  if (!question) return null;
-  const text = question.closest("dialog").textContent;
-  question.querySelector(yes ? "[data-link-yes]" : "[data-link-no]").click();
-  return text;
-}
-
-function linkStatus() {
-  return (
-    document.querySelector('[data-settings-section="sync"] [data-link-status]')?.textContent ?? ""
-  );
-}
-
-/** True once two devices are listed; presses "Sync now" meanwhile. */
-function twoDevices() {
-  const section = document.querySelector('[data-settings-section="sync"]');
-  if (section?.querySelectorAll("[data-sync-device]").length === 2) return true;
-  const now = section?.querySelector("[data-sync-now]");
-  if (now && !now.disabled) now.click();
-  return false;
-}
-
-const deviceNames = () =>
-  [...document.querySelectorAll('[data-settings-section="sync"] [data-sync-device]')].map(
-    (row) => row.textContent,
-  );
-
 test(
   "the program shows a code, the page sends it, and the link survives a restart",
   { timeout: 600000 },
@@ -125,44 +82,45 @@ test(
 
     await withProgram({ env, timeoutMs: TIMEOUT, program: testProgramPath }, async (program) => {
       await program.waitFor(openSyncSection);
-      // No first: the program stays out of the household; then yes.
+      // No first: the program stays out of the household and the page says so; then yes.
+      // After the no the page's code form stays open, with what it said.
       for (const [yes, form] of [
         [false, "Enter a code"],
-        [true, "Link another device"],
+        [true, null],
       ]) {
         await program.waitFor(clickButton, "Show a code");
         const code = await program.waitFor(shownCode);
         assert.match(code, /^\d{9}$/);
-        await section.getByRole("button", { name: form, exact: true }).click();
+        if (form) await section.getByRole("button", { name: form, exact: true }).click();
         await section
           .locator("[data-link-code]")
           .fill(`${code.slice(0, 3)} ${code.slice(3, 6)} ${code.slice(6)}`);
         await section.getByRole("button", { name: "Link", exact: true }).click();
+        assert.match(await program.waitFor(joinQuestion), /^Join .+’s household\?/);
+        // Until the program's user answers, the page claims nothing.
         await section
-          .locator("[data-link-status]", { hasText: "Done" })
+          .locator("[data-link-status]", { hasText: "on the other device" })
           .waitFor({ timeout: 60000 });
-        const asked = await program.waitFor(answerJoin, yes);
-        assert.match(asked, /^Join .+’s household\?/);
+        await program.waitFor(() => document.activeElement?.matches("[data-link-yes]"));
+        if (!yes) await remoteKeyTo(program, "ArrowRight", "[data-link-no]");
+        await remoteKey(program, "OK");
+        const said = yes ? "Done" : "The other device said no";
+        await section.locator("[data-link-status]", { hasText: said }).waitFor({ timeout: 60000 });
         if (!yes) {
           await program.waitFor(() => !document.querySelector("[data-sync-device]"));
           assert.equal(await program.evaluate(linkStatus), "");
         }
       }
 
-      await program.waitFor(() => {
-        const text = document.querySelector(
-          '[data-settings-section="sync"] [data-link-status]',
-        )?.textContent;
-        return text?.startsWith("This device is linked with") ? text : null;
-      });
-      await program.waitFor(twoDevices);
+      await program.waitFor(linkStatusStarting, "This device is linked with");
+      await program.waitFor(devicesListed, 2);
       const names = await program.evaluate(deviceNames);
       assert.equal(names.length, 2);
     });
 
     await withProgram({ env, timeoutMs: TIMEOUT, program: testProgramPath }, async (program) => {
       await program.waitFor(openSyncSection);
-      await program.waitFor(twoDevices);
+      await program.waitFor(devicesListed, 2);
       assert.ok((await program.evaluate(deviceNames)).some((row) => row.includes("this device")));
       assert.equal(await program.evaluate(linkStatus), "");
     });

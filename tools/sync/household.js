@@ -1,7 +1,8 @@
 // The household resources: groups of sealed items and the link slots of device linking. The
 // service never sees a record in clear; it knows a group by its id and a hash of its token.
 // A slot takes one answer and closes once its link is confirmed; a client that keeps asking
-// for slots that are not there is refused for a while, so codes cannot be tried in bulk.
+// for slots that are not there is refused for a while, so codes cannot be tried in bulk. The
+// question for a confirmation may wait for it ("?wait=<seconds>"), so the sender hears it at once.
 import { createHash, timingSafeEqual } from "node:crypto";
 
 const GID = /^[0-9a-f]{32}$/;
@@ -19,6 +20,8 @@ export const SLOT_LIFETIME_MS = 11 * 60 * 1000;
 export const LINK_MISSES_PER_MINUTE = 10;
 const MINUTE_MS = 60_000;
 const TAG_MAX = 256;
+/** Longest hold of a question for a confirmation, s: well inside a client's request time-out. */
+export const CONFIRM_HOLD_MAX_S = 15;
 
 const tokenHash = (token) => createHash("sha256").update(token, "utf8").digest();
 
@@ -234,17 +237,42 @@ export function householdRoutes(options = {}) {
       if (!slot || !slot.reply) return problem(404, "no such slot");
       if (slot.confirm) return problem(409, "already confirmed");
       slot.confirm = body.tag;
+      for (const wake of slot.waiting ?? []) wake();
       return empty(201);
     },
     // The first completed link closes the slot.
-    collectConfirm(req, { slot: id }) {
-      const slot = openSlot(id);
+    async collectConfirm(req, { slot: id, url }) {
+      const holdText = url.searchParams.get("wait") ?? "0";
+      if (!/^[0-9]{1,3}$/.test(holdText)) throw new BadRequest("wait must be seconds");
+      const hold = Math.min(Number(holdText), CONFIRM_HOLD_MAX_S) * 1000;
+      let slot = openSlot(id);
+      if (slot && !slot.confirm && hold > 0) {
+        await confirmed(slot, req, hold);
+        slot = openSlot(id);
+      }
       if (!slot) return problem(404, "no such slot");
       if (!slot.confirm) return empty(204);
       slots.delete(id);
       return json(200, { tag: slot.confirm });
     },
   };
+
+  /** Until the slot is confirmed, `ms` have passed or the asking client has gone. */
+  function confirmed(slot, req, ms) {
+    return new Promise((resolve) => {
+      slot.waiting ??= new Set();
+      const done = () => {
+        clearTimeout(timer);
+        slot.waiting.delete(done);
+        req.socket.off("close", done);
+        resolve();
+      };
+      const timer = setTimeout(done, ms);
+      timer.unref?.();
+      slot.waiting.add(done);
+      req.socket.once("close", done);
+    });
+  }
 
   async function route(method, path, req, url) {
     const found = householdOperation(method, path);

@@ -149,6 +149,16 @@ export function LinkSendDialog({ onClose }: LinkSendDialogProps) {
             scanned={scan.code}
             onSubmitted={setSentName}
           />
+          {link.step === "awaiting" ? (
+            <p
+              role="status"
+              className="flex items-center gap-2 text-ink-soft"
+              data-link-awaiting=""
+            >
+              <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />
+              {t.syncAwaiting}
+            </p>
+          ) : null}
           {error ? (
             <p role="alert" className="text-danger-text" data-link-error="">
               {error}

@@ -76,6 +76,8 @@ function linkStatusText(t: MainTexts, link: LinkState): string {
       return t.syncSent;
     case "sending":
       return t.syncSending;
+    case "awaiting":
+      return t.syncAwaiting;
     case "error":
       return linkErrorText(t, link);
     default:

@@ -5,7 +5,10 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import * as a from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { resetAppStore, subscription } from "../app/state/testing/resetStore";
-import { MAIN_TEXTS_EN } from "../i18n/main";
+import { categoryLabel } from "../app/settings/categories";
+import { BASE_TEXTS } from "../i18n/base";
+import { MAIN_TEXTS, MAIN_TEXTS_EN } from "../i18n/main";
+import { UI_LOCALES } from "../i18n/locale";
 import { gateWaitStore } from "../player/playbackGates";
 import { base64UrlEncode } from "./sync/base64url";
 import { syncTransport } from "./sync/syncApi";
@@ -13,6 +16,8 @@ import { initialSyncState, syncStore } from "./syncStore";
 import { memberConfig } from "./testing/syncConfig";
 import { HouseholdSwitchNotice, PlaybackStartingDialog } from "./householdNotices";
 import { QrScanScreen } from "./QrScanScreen";
+import { LinkSendDialog } from "./LinkDialogs";
+import { requestSync } from "./engine/syncPass";
 import { SyncSettingsSection } from "./SettingsSections";
 import { askWatchHere, closeWatchHere } from "./sharing/watchHere";
 
@@ -81,6 +86,20 @@ describe("SyncSettingsSection", () => {
     expect(screen.getByRole("button", { name: "Show a code" })).toBeTruthy();
     expect(screen.getByRole("button", { name: "Enter a code" })).toBeTruthy();
   });
+
+  it.each([403, 404])(
+    "after a %i for the household, says the service no longer knows it",
+    async (status) => {
+      syncStore.setState({ config: member() });
+      syncTransport.fetch = async () => new Response("{}", { status });
+      render(<SyncSettingsSection />);
+      await act(() => requestSync());
+      // Not that another device erased it: the service alone says so, and it may be wrong.
+      expect(q("[data-sync-gone]")!.textContent).toBe(
+        "The sync service no longer knows this household (it may have been erased from another device).",
+      );
+    },
+  );
 
   it("refreshes the time of the last sync while shown", async () => {
     syncStore.setState({ config: member(), lastSync: T - 40_000 });
@@ -165,6 +184,10 @@ describe("SyncSettingsSection", () => {
     act(() => syncStore.setState({ link: { step: "sending" } }));
     expect((q("[data-link-submit]") as HTMLButtonElement).disabled).toBe(true);
     expect(q("[data-link-status]")!.textContent).toBe("Linking…");
+    // Answered: nothing is done until the other device says it joined.
+    act(() => syncStore.setState({ link: { step: "awaiting" } }));
+    expect((q("[data-link-submit]") as HTMLButtonElement).disabled).toBe(true);
+    expect(q("[data-link-status]")!.textContent).toBe("Now choose “Join” on the other device…");
     act(() => syncStore.setState({ link: { step: "sent" } }));
     expect(q("[data-link-code-form]")).toBeNull();
     expect(q("[data-link-status]")!.textContent).toBe(MAIN_TEXTS_EN.syncSent);
@@ -183,6 +206,32 @@ describe("SyncSettingsSection", () => {
     expect(answerLinkQuestion).toHaveBeenLastCalledWith(false);
     fireEvent.click(screen.getByRole("button", { name: yes }));
     expect(answerLinkQuestion).toHaveBeenLastCalledWith(true);
+  });
+
+  it.each(UI_LOCALES)("names the real way to the code field in its link help, in %s", (locale) => {
+    const t = MAIN_TEXTS[locale];
+    const settings = BASE_TEXTS[locale].nav.settings;
+    // Whether the other device is in a household yet or not, the help names its button.
+    for (const help of [t.syncCodeHelp, t.syncCodeHelpQr]) {
+      expect(help).toContain(`${settings} → ${categoryLabel("household", locale)} → `);
+      expect(help).toContain(t.syncEnterCode);
+      expect(help).toContain(t.syncLinkAnother);
+    }
+    expect(t.linkStep1).toContain(`${settings} → ${categoryLabel("subscriptions", locale)}`);
+    expect(t.linkStep2).toContain(t.linkSend);
+  });
+
+  it("offers no scan where this device has no scanner", () => {
+    appStore.setState({ profiles: [subscription("s")], activeProfileId: "s" });
+    render(<SyncSettingsSection />);
+    fireEvent.click(screen.getByRole("button", { name: "Enter a code" }));
+    expect(q("[data-link-code-form]")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: MAIN_TEXTS_EN.syncScan })).toBeNull();
+    cleanup();
+    render(<LinkSendDialog onClose={() => {}} />);
+    expect(q("[data-link-code-form]")).toBeTruthy();
+    expect(q("[data-link-scan]")).toBeNull();
+    expect(screen.queryByRole("button", { name: MAIN_TEXTS_EN.syncScan })).toBeNull();
   });
 
   it("shows a code with its QR code and the sender's name once joined", () => {

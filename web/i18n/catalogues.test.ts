@@ -23,7 +23,7 @@ function placeholders(text: string): string[] {
 
 const CATALOGUES: { name: string; tables: Record<Locale, Tree>; size: number }[] = [
   { name: "base", tables: BASE_TEXTS, size: 76 },
-  { name: "main", tables: MAIN_TEXTS, size: 389 },
+  { name: "main", tables: MAIN_TEXTS, size: 391 },
   { name: "series-and-controls", tables: SERIES_CONTROLS_TEXTS, size: 10 },
 ];
 

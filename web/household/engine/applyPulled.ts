@@ -23,7 +23,7 @@ import { openItem } from "./householdKeys";
 import { applySubscriptionRecord } from "./householdSubscription";
 import type { PatchBatch } from "./patchBatch";
 import { applyPresenceItem } from "./presence";
-import { DEVICE_NAME_MAX, isUnsafeKey } from "./syncConfig";
+import { DEVICE_NAME_MAX, isUnsafeKey, type KnownEntry } from "./syncConfig";
 
 const finite = (value: unknown): value is number =>
   typeof value === "number" && Number.isFinite(value);
@@ -33,10 +33,21 @@ function incomingIds(value: unknown): number[] | null {
   return value.ids.filter((id): id is number => Number.isSafeInteger(id) && id >= 0);
 }
 
-/** The entry of a sealed-stamp item is marked: an older device's item never overrides it. */
+/** Marked by where it came from: a sealed-stamp item, or an older device's. */
 function markKnown(key: string, t: number, h: string, sealed: boolean): void {
   const known = writableMap("known");
-  if (known) known[key] = sealed ? { t, h, s: true } : { t, h };
+  if (known) known[key] = sealed ? { t, h, s: true } : { t, h, o: true };
+}
+
+/**
+ * Whether an item goes past what this device knows of its record. An older device's item
+ * (no sealed stamp) may be an old one the service shows again under any stamp: it never goes
+ * past a sealed one, and a sealed one goes past it whatever the stamps.
+ */
+function overrides(known: KnownEntry | undefined, t: number, sealed: boolean): boolean {
+  if (!known) return true;
+  if (known.s) return sealed && t > known.t;
+  return (sealed && known.o === true) || t > known.t;
 }
 
 function applyDeviceRecord(id: string, value: unknown): void {
@@ -70,7 +81,7 @@ export async function applyPulledItem(
     return;
   }
   const known = Object.hasOwn(config.known, key) ? config.known[key] : undefined;
-  if (known && (known.t >= item.t || (known.s && !sealedStamp))) return;
+  if (!overrides(known, item.t, sealedStamp)) return;
   const digest = value === null ? "" : valueDigest(value);
 
   if (key.startsWith("d|")) {

@@ -31,10 +31,15 @@ export async function ensureHousehold(): Promise<SyncConfig> {
   return current() ?? enter(newSecret());
 }
 
-export async function joinHousehold(secret: string): Promise<void> {
-  if (current()?.secret === secret) return;
-  await enter(secret);
-  await requestSync();
+/** `entered` runs once this device is a member, before its first pass. */
+export async function joinHousehold(
+  secret: string,
+  entered: () => Promise<void> = async () => {},
+): Promise<void> {
+  const already = current()?.secret === secret;
+  if (!already) await enter(secret);
+  await entered();
+  if (!already) await requestSync();
 }
 
 export function renameDevice(text: string): void {

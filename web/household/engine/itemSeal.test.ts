@@ -67,22 +67,56 @@ describe("a pulled parental code item", { timeout: 120_000 }, () => {
     expect(device.app.getState().parentalPin?.hash).toBe(expected);
   });
 
-  it("from an older device opens, applies, and goes out again once with its stamp sealed", async () => {
+  it("this device knew before it sealed stamps goes out once more, sealed", async () => {
     const [device] = await household(service.url, [0]);
     const keys = await deriveHouseholdKeys(base64UrlDecode(device.config().secret));
-    await syncApi.push(keys.gid, keys.token, [await older(keys, HASH_A, 100)]);
+    device.app.setState({ parentalPin: pin(HASH_A, 100) });
     await device.requestSync();
-    expect(device.app.getState().parentalPin?.hash).toBe(HASH_A);
-    const name = await itemName(keys, "p|pin");
-    const stored = service.items(keys.gid).find((item) => item.k === name)!;
-    expect(await openItem(keys, stored)).toEqual({
-      key: "p|pin",
-      value: pin(HASH_A, 100),
-      sealedStamp: true,
+    // As an older build of this device left it: known, but not from a sealed stamp.
+    const unsealed = { ...device.config().known["p|pin"] };
+    delete unsealed.s;
+    device.sync.setState({
+      config: { ...device.config(), known: { ...device.config().known, "p|pin": unsealed } },
     });
-    expect(device.config().known["p|pin"]).toMatchObject({ t: stored.t, s: true });
-    const rev = stored.rev;
+    const name = await itemName(keys, "p|pin");
+    const stored = () => service.items(keys.gid).find((item) => item.k === name)!;
+    const rev = stored().rev;
     await device.requestSync();
-    expect(service.items(keys.gid).find((item) => item.k === name)!.rev).toBe(rev);
+    expect(stored().rev).toBeGreaterThan(rev);
+    expect(await openItem(keys, stored())).toMatchObject({ key: "p|pin", sealedStamp: true });
+    const again = stored().rev;
+    await device.requestSync();
+    expect(stored().rev).toBe(again);
+  });
+});
+
+describe("an older device's item on a device that has no sealed one of the record", () => {
+  // The household's code is A (sealed, at 100). A device joins and the service shows it, before
+  // or instead of that, an item of an older device holding B under a larger stamp, as it could
+  // replay one from before the household sealed its stamps.
+  const OLD_NAME = "oldFormatItemUnderAnyName000000";
+  it.each<[string, boolean, boolean, string]>([
+    ["the sealed one after it wins, whatever the stamps", true, true, HASH_A],
+    ["shown alone, it applies here", false, false, HASH_B],
+    ["a later older item applies over it", false, true, HASH_A],
+  ])("%s; none goes out as this device's own", async (_n, sealedNext, next, hash) => {
+    const [device] = await household(service.url, [0]);
+    const keys = await deriveHouseholdKeys(base64UrlDecode(device.config().secret));
+    const name = await itemName(keys, "p|pin");
+    await syncApi.push(keys.gid, keys.token, [
+      { ...(await older(keys, HASH_B, 900)), k: OLD_NAME },
+    ]);
+    if (next) {
+      const item = sealedNext ? await sealed(keys, HASH_A, 100) : await older(keys, HASH_A, 950);
+      await syncApi.push(keys.gid, keys.token, [item]);
+    }
+    await device.requestSync();
+    expect(device.app.getState().parentalPin?.hash).toBe(hash);
+    await device.requestSync();
+    // Sealed by this device, a replayed value would reach every other one as genuine.
+    const stored = service.items(keys.gid).find((item) => item.k === name);
+    const opened = stored ? await openItem(keys, stored) : null;
+    expect(opened === null || opened.sealedStamp === sealedNext).toBe(true);
+    if (opened) expect(opened.value).toEqual(pin(HASH_A, sealedNext ? 100 : 950));
   });
 });

@@ -36,8 +36,9 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
   for (const [key, record] of local) {
     const h = valueDigest(record.value);
     const entry = Object.hasOwn(known, key) ? known[key] : undefined;
-    // Known from an older device's item or push: sent once more, now with its stamp sealed.
-    if (entry?.h === h && entry.s) continue;
+    // Known from before stamps were sealed: sent once more, sealed. What an older device's item
+    // brought is not: sealed here, a value the service replayed would pass for a current one.
+    if (entry?.h === h && (entry.s || entry.o)) continue;
     queue.push({
       key,
       value: record.value,

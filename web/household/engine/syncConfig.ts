@@ -3,13 +3,15 @@
 import { randomUuid } from "../../app/native/uuid";
 import { isPlainObject } from "../../app/persistence/fields";
 
-interface KnownEntry {
+export interface KnownEntry {
   /** Stamp of the last value pulled or pushed. */
   t: number;
   /** Its change digest; "" for a deletion. */
   h: string;
-  /** It came with a sealed stamp; absent for an older device's item, which is pushed again. */
+  /** It came with a sealed stamp. */
   s?: true;
+  /** It came from an older device's item, whose stamp only the service vouches for. */
+  o?: true;
 }
 
 interface StashEntry {
@@ -72,7 +74,8 @@ export function readSyncConfig(value: unknown): SyncConfig | null {
     rev: rev as number,
     known: entries(known, (e) => {
       if (!isPlainObject(e) || !finite(e.t) || typeof e.h !== "string") return null;
-      return e.s === true ? { t: e.t, h: e.h, s: true as const } : { t: e.t, h: e.h };
+      if (e.s === true) return { t: e.t, h: e.h, s: true as const };
+      return e.o === true ? { t: e.t, h: e.h, o: true as const } : { t: e.t, h: e.h };
     }),
     stash: entries(value.stash, (e) =>
       isPlainObject(e) && finite(e.t) ? { t: e.t, v: e.v } : null,

@@ -3,8 +3,8 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { subscription } from "../../app/state/testing/resetStore";
 import { accountKey } from "../accountKey";
-import { base64UrlEncode } from "../sync/base64url";
-import { openValue, sealValue } from "../sync/crypto";
+import { base64UrlDecode, base64UrlEncode } from "../sync/base64url";
+import { deriveHouseholdKeys, openValue, sealValue } from "../sync/crypto";
 import { syncApi, syncTransport } from "../sync/syncApi";
 import { newDevice, type Device } from "../testing/devices";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
@@ -72,9 +72,9 @@ async function link(
   );
   await vi.advanceTimersByTimeAsync(PERIOD);
   await until(() => ["confirm", "error"].includes(receiver.sync.getState().link.step), "asked");
-  await vi.advanceTimersByTimeAsync(1_000);
-  await sending;
   receiver.answerLinkQuestion(yes);
+  // The sender hears the answer, whichever it is, as soon as the receiver gives it.
+  await sending;
   await until(
     () => ["joined", "idle", "error"].includes(receiver.sync.getState().link.step),
     "answered",
@@ -103,11 +103,15 @@ describe("linking two devices", () => {
     });
     expect(receiver.sync.getState().config).toBeNull();
     expect(receiver.app.getState().profiles).toEqual([]);
-    await vi.advanceTimersByTimeAsync(1_000);
+    // The sender says nothing is done while the other device asks.
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sender.sync.getState().link).toEqual({ step: "awaiting" });
+    receiver.answerLinkQuestion(true);
     await sending;
     expect(sender.sync.getState().link).toEqual({ step: "sent" });
     expect(sender.app.getState().householdAccount?.account).toBe(accountKey(subscription("tv")));
-    receiver.answerLinkQuestion(true);
+    // Done on the sender means joined here.
+    expect(receiver.config().secret).toBe(sender.config().secret);
     await until(() => receiver.sync.getState().link.step === "joined", "joined");
     expect(receiver.sync.getState().link).toEqual({
       step: "joined",
@@ -132,15 +136,29 @@ describe("linking two devices", () => {
     expect(receiver.app.getState().profiles.map((p) => p.name)).toEqual(["Mine"]);
   });
 
-  it("leaves everything as it was when the user says no", async () => {
+  it.each([
+    ["says no", (receiver: Device) => receiver.answerLinkQuestion(false)],
+    ["leaves the question", (receiver: Device) => receiver.cancelLink()],
+  ])("leaves everything as it was when the user %s, and the sender says so", async (_n, no) => {
     const receiver = await device();
     const sender = await device();
     sender.app.getState().addProfile(subscription("tv"));
     sender.app.getState().setActiveProfile("tv");
     const code = await showing(receiver);
-    await link(receiver, sender, code, true, false);
+    const answers = ops("answerLink");
+    const sending = sender.answerLinkCode(code, true);
+    await until(() => ops("answerLink") > answers, "answered");
+    await nextPoll(receiver, "confirm");
+    no(receiver);
+    await sending;
     expect(receiver.sync.getState()).toMatchObject({ link: { step: "idle" }, config: null });
     expect(receiver.app.getState().profiles).toEqual([]);
+    const link = sender.sync.getState().link;
+    expect(link).toEqual({ step: "error", reason: "declined" });
+    expect(linkErrorText(MAIN_TEXTS_EN, link)).toBe(MAIN_TEXTS_EN.syncErrorDeclined);
+    // A right code that was turned down is no wrong guess.
+    for (let i = 0; i < 4; i++) await sender.answerLinkCode("000 000 001", false);
+    expect(sender.sync.getState().link).toEqual({ step: "error", reason: "code" });
   });
 
   it("fails on both sides for a wrong password part, and the slot is closed", async () => {
@@ -226,12 +244,28 @@ describe("linking two devices", () => {
 
 describe("a reply that does not hold", () => {
   const secret = (bytes: number) => base64UrlEncode(new Uint8Array(bytes).fill(7));
+  const good = { name: "TV", baseUrl: "http://tv.test", username: "u", password: "p" };
+  const withProfiles = (...profiles: unknown[]) => ({
+    v: 1,
+    secret: secret(32),
+    from: "X",
+    profiles,
+  });
+  const long = (n: number) => "x".repeat(n);
   it.each([
     ["a 31-byte secret", { v: 1, secret: secret(31), from: "X", profiles: [] }],
     ["a from that is not text", { v: 1, secret: secret(32), from: 5, profiles: [] }],
     ["profiles that are not a list", { v: 1, secret: secret(32), from: "X", profiles: {} }],
-    ["too many profiles", { v: 1, secret: secret(32), from: "X", profiles: Array(50).fill({}) }],
+    ["too many profiles", withProfiles(...Array(50).fill(good))],
     ["not an object", [1, 2]],
+    ["a profile that is not an object", withProfiles(good, "TV")],
+    ["a profile without its password", withProfiles({ ...good, password: undefined })],
+    ["a profile whose user name is a number", withProfiles({ ...good, username: 5 })],
+    ["a profile with an empty address", withProfiles({ ...good, baseUrl: "" })],
+    ["a huge name", withProfiles({ ...good, name: long(10_000) })],
+    ["a huge address", withProfiles({ ...good, baseUrl: `http://${long(10_000)}` })],
+    ["a huge user name", withProfiles({ ...good, username: long(10_000) })],
+    ["a huge password", withProfiles({ ...good, password: long(10_000) })],
   ])("ends in failed with %s, joining and importing nothing", async (_name, box) => {
     const receiver = await device();
     const code = await showing(receiver);
@@ -276,6 +310,14 @@ describe("an older device's six-digit code", () => {
     const reply = await syncApi.collectLink(slot);
     const key = await deriveLinkKey(pair.privateKey, reply!.pub, code);
     expect(await openValue(key, reply!.box)).toMatchObject({ secret: sender.config().secret });
+
+    // As the question says, that device will not read what this one syncs: it opens items
+    // without their name bound, and today's are sealed with it.
+    await sender.requestSync();
+    const keys = await deriveHouseholdKeys(base64UrlDecode(sender.config().secret));
+    const { items } = await syncApi.pull(keys.gid, keys.token, 0);
+    expect(items.length).toBeGreaterThan(0);
+    for (const item of items) await expect(openValue(keys.enc, item.v)).rejects.toThrow();
   });
 });
 

@@ -1,9 +1,9 @@
 // Linking a device: the new device shows a code and waits; a device of the household answers
 // it with the household secret, sealed with a key that only a party knowing the code can
-// derive (pake.ts; the exchange is written down in docs/device-linking.md). The new device
-// confirms the key and then asks its user before it joins anything. An older device's six-digit
-// code is answered only when the user confirms it here, since its exchange is open to the
-// service.
+// derive (pake.ts; the exchange is written down in docs/device-linking.md). The new device asks
+// its user before it joins anything, and only then tells the sender, under the same key, that
+// it joined or that its user said no. An older device's six-digit code is answered only when
+// the user confirms it here, since its exchange is open to the service.
 import { isPlainObject } from "../../app/persistence/fields";
 import { appStore } from "../../app/state/store";
 import type { MainTexts } from "../../i18n/main";
@@ -16,7 +16,7 @@ import { syncClock } from "../engine/clock";
 import { ensureHousehold, joinHousehold } from "../engine/householdOperations";
 import { requestSync } from "../engine/syncPass";
 import { DEVICE_NAME_MAX } from "../engine/syncConfig";
-import { importLinkedSubscriptions } from "./importLinked";
+import { importLinkedSubscriptions, readLinkedProfiles, type LinkedProfile } from "./importLinked";
 import {
   codePassword,
   codeSlot,
@@ -29,13 +29,17 @@ import {
   OLD_LINK_CODE_DIGITS,
 } from "./linkCode";
 import type { LinkErrorReason, LinkState } from "./linkState";
-import { pakeFinish, pakeStart, sameTag } from "./pake";
+import { pakeFinish, pakeStart, sameTag, type PakeSession } from "./pake";
 import { linkTries } from "./linkTries";
 
 const linkPollPeriod = 2_500;
+/** The sending side asks the service to hold its question this long for the answer. */
+const confirmHoldSeconds = 10;
+/** How often it asks again when the service answers at once. */
 const confirmPollPeriod = 1_000;
-/** How long the sending side waits for the new device's confirmation. */
-const confirmWait = 60_000;
+/** It waits for the new device's user as long as the code lives, and then for the service. */
+const confirmWait = linkLifetime + 60_000;
+const confirmPostTries = 3;
 const linkSlotAttempts = 5;
 /** The receiver's word that the reply did not open; never a valid tag. */
 const FAILED_TAG = "failed";
@@ -79,7 +83,7 @@ export function cancelLink(): void {
 interface LinkBox {
   secret: string;
   from: string;
-  profiles: unknown[];
+  profiles: LinkedProfile[];
 }
 
 const BOX_PROFILES_MAX = 10;
@@ -96,7 +100,8 @@ function readBox(value: unknown): LinkBox | null {
   } catch {
     return null;
   }
-  return { secret, from: from.slice(0, DEVICE_NAME_MAX), profiles };
+  const read = readLinkedProfiles(profiles);
+  return read ? { secret, from: from.slice(0, DEVICE_NAME_MAX), profiles: read } : null;
 }
 
 class LinkFailed extends Error {
@@ -141,31 +146,46 @@ export async function showLinkCode(): Promise<void> {
     if (!reply) return fail(flow, "expired");
 
     // One reply per code: a wrong one ends the run, so each run is worth one guess.
+    let session: PakeSession | null = null;
     let box: LinkBox | null = null;
-    let tag = FAILED_TAG;
     try {
-      const session = await pakeFinish(start, reply.pub, "receiver");
+      session = await pakeFinish(start, reply.pub, "receiver");
       box = readBox(await openValue(session.box, reply.box, slot));
-      if (box) tag = session.receiverTag;
     } catch {
       box = null;
     }
-    await syncApi.confirmLink(slot, tag).catch(() => {
-      if (box) throw new LinkFailed("network");
-    });
-    if (!box) throw new LinkFailed("failed");
-    if (flow !== generation) return;
-    if (!(await ask(flow, { step: "confirm", from: box.from }))) {
+    if (!session || !box) {
+      await syncApi.confirmLink(slot, FAILED_TAG).catch(() => {});
+      throw new LinkFailed("failed");
+    }
+    const yes = flow === generation && (await ask(flow, { step: "confirm", from: box.from }));
+    if (!yes || flow !== generation) {
+      // No, or the dialog was left: the sender hears it, proven with the same key.
+      void syncApi.confirmLink(slot, session.declinedTag).catch(() => {});
       if (flow === generation) cancelLink();
       return;
     }
-    if (flow !== generation) return;
+    if (syncClock.now() >= expires) throw new LinkFailed("expired");
     // A join that fails after this keeps the subscriptions: they are the user's.
     const profiles = importLinkedSubscriptions(box.profiles);
-    await joinHousehold(box.secret);
+    const joined = session.receiverTag;
+    await joinHousehold(box.secret, () => tellSender(slot, joined));
     setLink(flow, { step: "joined", from: box.from, profiles });
   } catch (error) {
     fail(flow, error instanceof LinkFailed ? error.reason : "network");
+  }
+}
+
+/** The receiver has joined: the sender may say so. Tried again on failure; 409 is a repeat. */
+async function tellSender(slot: string, tag: string): Promise<void> {
+  for (let attempt = 1; attempt <= confirmPostTries; attempt++) {
+    try {
+      await syncApi.confirmLink(slot, tag);
+      return;
+    } catch (error) {
+      if (statusOf(error) === 409 || statusOf(error) === 404) return;
+      if (attempt < confirmPostTries) await wait(linkPollPeriod);
+    }
   }
 }
 
@@ -209,25 +229,39 @@ async function answerCode(flow: number, code: string, sendSubscription: boolean)
     if (statusOf(error) === 404 || statusOf(error) === 409) throw new LinkFailed("code");
     throw error;
   }
+  setLink(flow, { step: "awaiting" });
+  return awaitAnswer(flow, slot, session);
+}
+
+/** The new device's word: joined (true), no, or that the reply did not open (a wrong code). */
+async function awaitAnswer(flow: number, slot: string, session: PakeSession): Promise<boolean> {
   const deadline = syncClock.now() + confirmWait;
   while (syncClock.now() < deadline) {
-    await wait(confirmPollPeriod);
     if (flow !== generation) return false;
+    const asked = syncClock.now();
     let tag: string | null;
     try {
-      tag = await syncApi.collectConfirm(slot);
+      tag = await syncApi.collectConfirm(slot, confirmHoldSeconds);
     } catch (error) {
-      if (statusOf(error) === 404) throw new LinkFailed("failed");
+      if (statusOf(error) === 404) throw new LinkFailed("expired");
+      if (statusOf(error) === 429) throw error;
+      tag = null;
+    }
+    if (flow !== generation) return false;
+    if (tag === null) {
+      // A service that does not hold the question is asked again a period later.
+      const left = confirmPollPeriod - (syncClock.now() - asked);
+      if (left > 0) await wait(left);
       continue;
     }
-    if (tag === null) continue;
     if (sameTag(tag, session.receiverTag)) return true;
+    if (sameTag(tag, session.declinedTag)) throw new LinkFailed("declined");
     // The new device could not open the reply: the password digits were wrong (or someone
     // in between answered in their place).
     linkTries.miss();
     throw new LinkFailed("code");
   }
-  throw new LinkFailed("failed");
+  throw new LinkFailed("expired");
 }
 
 /** An older device's exchange, which the service could read: only on the user's word. */
@@ -271,6 +305,8 @@ export async function answerLinkCode(text: string, sendSubscription: boolean): P
     void requestSync();
   } catch (error) {
     if (statusOf(error) === 429) return fail(flow, "busy");
+    // A right code: the other device's user said no.
+    if (error instanceof LinkFailed && error.reason === "declined") linkTries.reset();
     const reason = error instanceof LinkFailed ? error.reason : "network";
     const later = reason === "code" ? linkTries.waitUntil() : null;
     if (later !== null) setLink(flow, { step: "error", reason: "wait", until: later });
@@ -285,6 +321,7 @@ const ERROR_TEXTS = {
   unsupported: "syncErrorUnsupported",
   failed: "syncErrorFailed",
   busy: "syncErrorBusy",
+  declined: "syncErrorDeclined",
   wait: "syncErrorWait",
 } as const satisfies Record<LinkErrorReason, keyof MainTexts>;
 

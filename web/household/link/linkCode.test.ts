@@ -88,7 +88,26 @@ describe("pinned: linked devices depend on these", () => {
       boxInfo: "box",
       confirmInfo: "confirm",
       confirmLabel: "zibtv-link-v2/receiver",
+      declineLabel: "zibtv-link-v2/declined",
     });
+  });
+
+  it("holds one known exchange: shares, tag and box key of fixed scalars", async () => {
+    // Any change to the generator's hash to the curve, the scalar product, the transcript or
+    // the key derivation changes one of these, and every link with a device of today fails.
+    const receiver = pakeStart("123456", "v2-789", 7n ** 60n);
+    const sender = pakeStart("123456", "v2-789", 11n ** 50n);
+    expect([receiver.share, sender.share]).toEqual([
+      "FECpa1BwrYH2VmAfY4SOcmMeA_M1Q4kyozNnvA1ZWWA",
+      "wE1_o9b9dVk2PrrO-aIs0xhFRQ-PauPksH5zRZtiwmY",
+    ]);
+    const session = await pakeFinish(receiver, sender.share, "receiver");
+    expect(session.receiverTag).toBe("vwXomPUt5hCeAZlHQwBGcPkv6uBFF9vgpaz0E4AsNZc");
+    expect(session.declinedTag).toBe("FGTiGawk_j8MQw6HJnx2JMUUjlX-m33Zj6gRcqhNLww");
+    // Sealed once under the sender's box key of this exchange.
+    const sealed = "jeurWG4X9Z5yW2NJkYeGVwFlqWJlvUz6UrZJZfALMr44-EU";
+    expect(await openValue(session.box, sealed, "v2-789")).toEqual({ v: 1 });
+    expect(() => pakeStart("123456", "v2-789", 0n)).toThrow();
   });
 
   it("derives one session on both sides, and none for another password", async () => {

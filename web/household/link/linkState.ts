@@ -8,6 +8,8 @@ export type LinkErrorReason =
   | "failed"
   /** The service refused: too many tries from here. */
   | "busy"
+  /** The other device proved the code right and its user said no. */
+  | "declined"
   /** Too many wrong codes typed here: the next try waits (`until`). */
   | "wait";
 
@@ -15,6 +17,8 @@ export type LinkState =
   | { step: "idle" }
   | { step: "showing"; code: string; expires: number }
   | { step: "sending" }
+  /** The sending side has answered; the other device asks its user whether to join. */
+  | { step: "awaiting" }
   | { step: "sent" }
   /** The receiving side asks the user before it joins the sender's household. */
   | { step: "confirm"; from: string }

@@ -18,6 +18,7 @@ export const PAKE_STRINGS = {
   boxInfo: "box",
   confirmInfo: "confirm",
   confirmLabel: "zibtv-link-v2/receiver",
+  declineLabel: "zibtv-link-v2/declined",
 } as const;
 
 const Point = ristretto255.Point;
@@ -44,9 +45,12 @@ export interface PakeStart {
   sid: string;
 }
 
-export function pakeStart(password: string, sid: string): PakeStart {
-  const scalar = ristretto255_hasher.hashToScalar(randomBytes(64), { DST: PAKE_STRINGS.scalar });
-  if (scalar === 0n) throw new Error("zero scalar");
+const randomScalar = () =>
+  ristretto255_hasher.hashToScalar(randomBytes(64), { DST: PAKE_STRINGS.scalar });
+
+/** `scalar` is drawn at random; a test gives its own to hold a known answer. */
+export function pakeStart(password: string, sid: string, scalar = randomScalar()): PakeStart {
+  if (scalar <= 0n || scalar >= Point.Fn.ORDER) throw new Error("bad scalar");
   const share = base64UrlEncode(generator(password, sid).multiply(scalar).toBytes());
   return { share, scalar, password, sid };
 }
@@ -54,8 +58,10 @@ export function pakeStart(password: string, sid: string): PakeStart {
 export interface PakeSession {
   /** AES-GCM key of the box, not extractable. */
   box: CryptoKey;
-  /** The receiver's proof that it derived the same key. */
+  /** The receiver's proof that it derived the same key and joined. */
   receiverTag: string;
+  /** The receiver's proof of the same key, and that its user said no. */
+  declinedTag: string;
 }
 
 function readPoint(share: string) {
@@ -91,11 +97,12 @@ export async function pakeFinish(
   const salt = utf8ToBytes(PAKE_STRINGS.salt);
   const boxBytes = hkdf(sha256, isk, salt, PAKE_STRINGS.boxInfo, 32);
   const confirmKey = hkdf(sha256, isk, salt, PAKE_STRINGS.confirmInfo, 32);
-  const tag = hmac(
-    sha256,
-    confirmKey,
-    concatBytes(text(PAKE_STRINGS.confirmLabel), field(receiverBytes), field(senderBytes)),
-  );
+  const tag = (label: string) =>
+    base64UrlEncode(
+      hmac(sha256, confirmKey, concatBytes(text(label), field(receiverBytes), field(senderBytes))),
+    );
+  const receiverTag = tag(PAKE_STRINGS.confirmLabel);
+  const declinedTag = tag(PAKE_STRINGS.declineLabel);
   const box = await subtleCrypto().importKey(
     "raw",
     boxBytes as BufferSource,
@@ -105,7 +112,7 @@ export async function pakeFinish(
   );
   boxBytes.fill(0);
   confirmKey.fill(0);
-  return { box, receiverTag: base64UrlEncode(tag) };
+  return { box, receiverTag, declinedTag };
 }
 
 /** Compares two tags without leaving early. */

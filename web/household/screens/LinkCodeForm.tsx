@@ -36,7 +36,8 @@ export function LinkCodeForm({
 }: LinkCodeFormProps) {
   const t = mainTexts(appStore((s) => s.locale));
   const active = appStore((s) => s.profiles.find((p) => p.id === s.activeProfileId));
-  const sending = syncStore((s) => s.link.step === "sending");
+  // Busy from the answer until the other device has answered too.
+  const sending = syncStore((s) => s.link.step === "sending" || s.link.step === "awaiting");
   const sent = syncStore((s) => s.link.step === "sent");
   const [text, setText] = useState("");
   const [sendProfile, setSendProfile] = useState(true);

@@ -138,6 +138,17 @@ describe("link slots", () => {
     expect((await call("GET", "/v1/links/s2/confirm")).status).toBe(404);
   });
 
+  it("hold a question for the confirmation until it comes, or for the seconds asked", async () => {
+    await call("POST", "/v1/links", undefined, { slot: "s3", pub: "p" });
+    await call("POST", "/v1/links/s3/reply", undefined, { pub: "r", box: "b" });
+    expect((await call("GET", "/v1/links/s3/confirm?wait=x")).status).toBe(400);
+    expect((await call("GET", "/v1/links/s3/confirm?wait=1")).status).toBe(204);
+    const held = call("GET", "/v1/links/s3/confirm?wait=15");
+    expect((await call("POST", "/v1/links/s3/confirm", undefined, { tag: "t" })).status).toBe(201);
+    expect((await held).data).toEqual({ tag: "t" });
+    expect((await call("GET", "/v1/links/s3/confirm?wait=1")).status).toBe(404);
+  });
+
   it("refuse a client past ten misses a minute, lookups and answers alike", async () => {
     clock += 60 * 60 * 1000;
     await call("POST", "/v1/links", undefined, { slot: "open", pub: "p" });

@@ -185,9 +185,13 @@ export const syncApi = {
       201,
     );
   },
-  /** Null while none has come; 404 (slot gone) throws. */
-  async collectConfirm(slot: string): Promise<string | null> {
-    const answer = await syncRequest(`${link(slot)}/confirm`);
+  /**
+   * Null while none has come; 404 (slot gone) throws. With `holdSeconds` the service may keep
+   * the question open until a confirmation comes or that time has passed.
+   */
+  async collectConfirm(slot: string, holdSeconds?: number): Promise<string | null> {
+    const hold = holdSeconds === undefined ? "" : `?wait=${holdSeconds}`;
+    const answer = await syncRequest(`${link(slot)}/confirm${hold}`);
     const data = expectStatus(answer, 200, 204);
     if (answer.status === 204) return null;
     if (!isObject(data) || typeof data.tag !== "string") throw shapeError("tag");

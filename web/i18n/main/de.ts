@@ -343,9 +343,9 @@ export const MAIN_TEXTS_DE: MainTexts = {
   syncShowCode: "Code anzeigen",
   syncEnterCode: "Code eingeben",
   syncCodeHelp:
-    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“. Dieser Code gilt 10 Minuten.",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“ („Weiteres Gerät verbinden“, wenn es schon verbunden ist). Dieser Code gilt 10 Minuten.",
   syncCodeHelpQr:
-    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“, dann diese 9 Ziffern eintippen (ein Android-Telefon kann auch den QR-Code scannen). 10 Minuten gültig.",
+    "Auf dem anderen Gerät: Einstellungen → Haushalt → „Code eingeben“ („Weiteres Gerät verbinden“, wenn es schon verbunden ist), dann diese 9 Ziffern eintippen (ein Android-Telefon kann auch den QR-Code scannen). 10 Minuten gültig.",
   syncCodeLabel: "9-stelliger Code",
   syncSendProfile: "Auch das IPTV-Abonnement „{name}“ senden",
   syncLink: "Verbinden",
@@ -367,11 +367,13 @@ export const MAIN_TEXTS_DE: MainTexts = {
     "Verknüpfung fehlgeschlagen: Der Code passte nicht oder die Antwort war unlesbar. Nichts wurde geändert. Versuchen Sie es mit einem neuen Code.",
   syncErrorBusy: "Zu viele Versuche, warten Sie einen Moment",
   syncErrorWait: "Zu viele falsche Codes. Versuchen Sie es in {time} erneut.",
+  syncErrorDeclined: "Das andere Gerät hat abgelehnt: Es ist diesem Haushalt nicht beigetreten.",
+  syncAwaiting: "Wählen Sie jetzt „Beitreten“ auf dem anderen Gerät…",
   linkJoinAsk: "Dem Haushalt von {name} beitreten?",
   linkJoinYes: "Beitreten",
   linkJoinNo: "Nein",
   linkOldAsk:
-    "Dieses Gerät verknüpft sich auf eine ältere Art, die der Synchronisationsdienst lesen könnte. Trotzdem senden?",
+    "Dieses Gerät hat eine ältere ZibTV-Version. Der Synchronisationsdienst könnte lesen, was an es geht (den Haushaltsschlüssel und das Abonnement, falls es mitgeht), und es wird nicht sehen, was dieses Gerät synchronisiert: Aktualisieren Sie es besser zuerst. Trotzdem senden?",
   linkOldYes: "Trotzdem senden",
   syncCameraDenied:
     "ZibTV hat keinen Zugriff auf die Kamera. Erlauben Sie ihn in den Android-Einstellungen oder tippen Sie die 9 Ziffern ein.",
@@ -406,8 +408,7 @@ export const MAIN_TEXTS_DE: MainTexts = {
   linkReceiveTitle: "Von einem anderen Gerät empfangen",
   linkReceiveIntro:
     "Auf dem Gerät, auf dem ZibTV schon eingerichtet ist (zum Beispiel Ihr Telefon):",
-  linkStep1:
-    "Öffnen Sie ZibTV, dann Abonnements (auf dem Telefon: Einstellungen → Abonnements verwalten).",
+  linkStep1: "Öffnen Sie ZibTV, dann Einstellungen → Abonnements.",
   linkStep2: "Wählen Sie „An ein anderes Gerät senden“.",
   linkStep3: "Tippen Sie diesen Code ein (ein Android-Telefon kann auch diesen QR-Code scannen).",
   linkNewCode: "Neuer Code",

@@ -335,9 +335,9 @@ export const MAIN_TEXTS_EN: MainTexts = {
   syncShowCode: "Show a code",
   syncEnterCode: "Enter a code",
   syncCodeHelp:
-    "On the other device: Settings → Household → “Enter a code”. This code is valid for 10 minutes.",
+    "On the other device: Settings → Household → “Enter a code” (“Link another device” once it is linked). This code is valid for 10 minutes.",
   syncCodeHelpQr:
-    "On the other device: Settings → Household → “Enter a code”, then type these 9 digits (an Android phone can also scan the QR code). Valid for 10 minutes.",
+    "On the other device: Settings → Household → “Enter a code” (“Link another device” once it is linked), then type these 9 digits (an Android phone can also scan the QR code). Valid for 10 minutes.",
   syncCodeLabel: "9-digit code",
   syncSendProfile: "Also send the IPTV subscription “{name}”",
   syncLink: "Link",
@@ -356,11 +356,13 @@ export const MAIN_TEXTS_EN: MainTexts = {
     "Link failed: the code did not match or the answer could not be read. Nothing was changed. Try again with a new code.",
   syncErrorBusy: "Too many tries, wait a moment",
   syncErrorWait: "Too many wrong codes. Try again in {time}.",
+  syncErrorDeclined: "The other device said no: it did not join this household.",
+  syncAwaiting: "Now choose “Join” on the other device…",
   linkJoinAsk: "Join {name}’s household?",
   linkJoinYes: "Join",
   linkJoinNo: "No",
   linkOldAsk:
-    "That device uses an older way of linking, which the sync service could read. Send it the household anyway?",
+    "That device has an older version of ZibTV. The sync service could read what goes to it (the household key, and the subscription if it goes along), and that device will not see what this one syncs: better update it first. Send anyway?",
   linkOldYes: "Send anyway",
   syncCameraDenied:
     "ZibTV cannot use the camera. Allow it in Android settings, or type the 9 digits.",
@@ -394,7 +396,7 @@ export const MAIN_TEXTS_EN: MainTexts = {
   linkReceive: "From another device",
   linkReceiveTitle: "Receive from another device",
   linkReceiveIntro: "On the device where ZibTV is already set up (your phone, for example):",
-  linkStep1: "Open ZibTV, then Subscriptions (on a phone: Settings → Manage subscriptions).",
+  linkStep1: "Open ZibTV, then Settings → Subscriptions.",
   linkStep2: "Choose “Send to another device”.",
   linkStep3: "Type this code (an Android phone can also scan this QR code).",
   linkNewCode: "New code",

@@ -338,9 +338,9 @@ export const MAIN_TEXTS_FR = {
   syncShowCode: "Afficher un code",
   syncEnterCode: "Saisir un code",
   syncCodeHelp:
-    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code ». Ce code est valable 10 minutes.",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code » (« Lier un autre appareil » s’il est déjà lié). Ce code est valable 10 minutes.",
   syncCodeHelpQr:
-    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code », puis tapez ces 9 chiffres (un téléphone Android peut aussi scanner le QR code). Valable 10 minutes.",
+    "Sur l’autre appareil : Réglages → Foyer → « Saisir un code » (« Lier un autre appareil » s’il est déjà lié), puis tapez ces 9 chiffres (un téléphone Android peut aussi scanner le QR code). Valable 10 minutes.",
   syncCodeLabel: "Code à 9 chiffres",
   syncSendProfile: "Envoyer aussi l’abonnement IPTV « {name} »",
   syncLink: "Lier",
@@ -361,11 +361,13 @@ export const MAIN_TEXTS_FR = {
     "La liaison a échoué : le code ne correspondait pas ou la réponse était illisible. Rien n’a été modifié. Réessayez avec un nouveau code.",
   syncErrorBusy: "Trop d’essais, patientez un instant",
   syncErrorWait: "Trop de codes erronés. Réessayez dans {time}.",
+  syncErrorDeclined: "L’autre appareil a refusé : il n’a pas rejoint ce foyer.",
+  syncAwaiting: "Choisissez maintenant « Rejoindre » sur l’autre appareil…",
   linkJoinAsk: "Rejoindre le foyer de {name} ?",
   linkJoinYes: "Rejoindre",
   linkJoinNo: "Non",
   linkOldAsk:
-    "Cet appareil utilise une ancienne façon de se lier, que le service de synchronisation pourrait lire. L’envoyer quand même ?",
+    "Cet appareil a une ancienne version de ZibTV. Le service de synchronisation pourrait lire ce qui lui est envoyé (la clé du foyer, et l’abonnement s’il est joint), et il ne verra pas ce que cet appareil-ci synchronise : mieux vaut d’abord le mettre à jour. L’envoyer quand même ?",
   linkOldYes: "Envoyer quand même",
   syncCameraDenied:
     "ZibTV n’a pas accès à l’appareil photo. Autorisez-le dans les réglages Android, ou tapez les 9 chiffres.",
@@ -399,7 +401,7 @@ export const MAIN_TEXTS_FR = {
   linkReceive: "Depuis un autre appareil",
   linkReceiveTitle: "Recevoir depuis un autre appareil",
   linkReceiveIntro: "Sur l’appareil où ZibTV est déjà configuré (votre téléphone, par exemple) :",
-  linkStep1: "Ouvrez ZibTV, puis Abonnements (sur téléphone : Réglages → Gérer les abonnements).",
+  linkStep1: "Ouvrez ZibTV, puis Réglages → Abonnements.",
   linkStep2: "Choisissez « Envoyer vers un autre appareil ».",
   linkStep3: "Tapez ce code (un téléphone Android peut aussi scanner ce QR code).",
   linkNewCode: "Nouveau code",

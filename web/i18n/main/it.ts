@@ -339,9 +339,9 @@ export const MAIN_TEXTS_IT: MainTexts = {
   syncShowCode: "Mostra un codice",
   syncEnterCode: "Inserisci un codice",
   syncCodeHelp:
-    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice». Questo codice vale 10 minuti.",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice» («Collega un altro dispositivo» se è già collegato). Questo codice vale 10 minuti.",
   syncCodeHelpQr:
-    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice», poi digita queste 9 cifre (un telefono Android può anche scansionare il QR code). Valido 10 minuti.",
+    "Sull’altro dispositivo: Impostazioni → Casa → «Inserisci un codice» («Collega un altro dispositivo» se è già collegato), poi digita queste 9 cifre (un telefono Android può anche scansionare il QR code). Valido 10 minuti.",
   syncCodeLabel: "Codice a 9 cifre",
   syncSendProfile: "Invia anche l’abbonamento IPTV «{name}»",
   syncLink: "Collega",
@@ -363,11 +363,13 @@ export const MAIN_TEXTS_IT: MainTexts = {
     "Collegamento non riuscito: il codice non corrispondeva o la risposta era illeggibile. Nulla è stato modificato. Riprova con un nuovo codice.",
   syncErrorBusy: "Troppi tentativi, attendi un momento",
   syncErrorWait: "Troppi codici errati. Riprova tra {time}.",
+  syncErrorDeclined: "L’altro dispositivo ha rifiutato: non si è unito a questa casa.",
+  syncAwaiting: "Ora scegli «Unisciti» sull’altro dispositivo…",
   linkJoinAsk: "Unirsi alla casa di {name}?",
   linkJoinYes: "Unisciti",
   linkJoinNo: "No",
   linkOldAsk:
-    "Quel dispositivo usa un modo di collegamento più vecchio, che il servizio di sincronizzazione potrebbe leggere. Inviare comunque?",
+    "Quel dispositivo ha una versione più vecchia di ZibTV. Il servizio di sincronizzazione potrebbe leggere ciò che gli viene inviato (la chiave della casa, e l’abbonamento se è incluso), e non vedrà ciò che questo dispositivo sincronizza: meglio aggiornarlo prima. Inviare comunque?",
   linkOldYes: "Invia comunque",
   syncCameraDenied:
     "ZibTV non ha accesso alla fotocamera. Consentilo nelle impostazioni di Android, o digita le 9 cifre.",
@@ -401,7 +403,7 @@ export const MAIN_TEXTS_IT: MainTexts = {
   linkReceive: "Da un altro dispositivo",
   linkReceiveTitle: "Ricevi da un altro dispositivo",
   linkReceiveIntro: "Sul dispositivo dove ZibTV è già configurato (il tuo telefono, per esempio):",
-  linkStep1: "Apri ZibTV, poi Abbonamenti (sul telefono: Impostazioni → Gestisci abbonamenti).",
+  linkStep1: "Apri ZibTV, poi Impostazioni → Abbonamenti.",
   linkStep2: "Scegli «Invia a un altro dispositivo».",
   linkStep3: "Digita questo codice (un telefono Android può anche scansionare questo QR code).",
   linkNewCode: "Nuovo codice",
