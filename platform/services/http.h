@@ -19,6 +19,7 @@
 #include "platform/services/http/engine.h"
 
 namespace zib::http {
-// Tests pass `poses_as` to have their loopback servers stand for public or home ones.
-std::unique_ptr<Service> make_service(PosesAs poses_as = {});
+// Tests pass `poses_as` to have their loopback servers stand for public or home ones, and
+// `resolve` for names of their own.
+std::unique_ptr<Service> make_service(PosesAs poses_as = {}, Resolve resolve = {});
 }  // namespace zib::http
