@@ -259,6 +259,10 @@ TEST(HttpNetwork, ProviderDataReachesOnlyTheSubscriptionsOwnNetwork) {
       {"a home subscription known by name", url(w.at(w.lan, "localhost"), "/"), url(lan), true},
       {"a subscription on this machine (the loopback providers)", url(home, "/"), url(home), true},
       {"a subscription on this machine naming a home host", url(home, "/"), url(lan), false},
+      {"a list read from a file naming a public host", "file:", url(pub), true},
+      {"a list read from a file naming a home host", "file:", url(lan), false},
+      {"a list read from a file naming this machine", "file:", url(home), false},
+      {"a list read from a file, its entry redirected home", "file:", url(pub, "/to/" + lan + "/media"), false},
       {"no subscription: the user's own address", "", url(home), true},
       {"no subscription: a home address", "", url(lan), true},
   };

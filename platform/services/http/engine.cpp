@@ -170,8 +170,9 @@ struct Engine::Core {
   }
 
   // Where the subscription's own address leads, once known: as seen on a connection this run,
-  // else as its name resolved.
+  // else as its name resolved. A list read from a file is on no network: public hosts only.
   std::optional<Reach> subscription_reach(const UrlParts& sub) const {
+    if (sub.scheme == "file") return Reach::Public;
     if (auto it = reach_seen.find(reach_key(sub)); it != reach_seen.end()) return it->second;
     return std::nullopt;
   }
