@@ -4,7 +4,8 @@
 // (live HLS, HLS VOD, paced MPEG-TS, MP4), zap time, the longest interface-thread task while
 // a TS channel plays (mpegts.js runs on the page's thread), and the page's process memory
 // over 200 zaps (HLS and TS in turn) and over a soak of live HLS; then, when the program is
-// built, its first picture of the channel it starts on (program.mjs). Figures only.
+// built, its first picture of the channel it starts on (program.mjs) and mpv's first frame after
+// Watch on a film's page (mpv.mjs). Figures only.
 // `node bench/playback/run.mjs [--runs N] [--zaps N] [--soak SECONDS]` (default 5, 200, 600).
 import { readFile, rm } from "node:fs/promises";
 import { parseArgs } from "node:util";
@@ -15,6 +16,7 @@ import { existsSync } from "node:fs";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
 import { openChromiumPage } from "../lib/chromiumBench.mjs";
 import { programFigures } from "./program.mjs";
+import { mpvFigures } from "./mpv.mjs";
 import { rendererPids } from "../lib/chromiumRenderers.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 
@@ -209,6 +211,11 @@ try {
         `${"".padEnd(30)} ${times.length} of ${runs} runs played within 60 s; web process ${memory.toFixed(0)} MB`,
       );
     }
+    const watched = await mpvFigures(RUNS, clientCores());
+    console.log(
+      watched.times.length ? row(watched.name, watched.times) : `${watched.name.padEnd(30)} none`,
+    );
+    console.log(`${"".padEnd(30)} ${watched.times.length} of ${watched.runs} runs within 60 s`);
   } else {
     console.log(`\nno program at ${programPath}: its figures need scripts/build`);
   }

@@ -41,7 +41,7 @@ using Handler = Result<Answer> (HttpService::*)(App&, const std::vector<Scope>&,
 
 class HttpService final : public Service {
  public:
-  explicit HttpService(PosesAs poses_as) : poses_as_(std::move(poses_as)) {}
+  HttpService(PosesAs poses_as, Resolve resolve) : poses_as_(std::move(poses_as)), resolve_(std::move(resolve)) {}
   ~HttpService() override {
     if (engine_) engine_->stop();
     std::lock_guard lock(handles_->mutex);
@@ -58,6 +58,7 @@ class HttpService final : public Service {
     }
     EngineOptions options;
     options.poses_as = poses_as_;
+    options.resolve = resolve_;
     if (!app.info().identifier.empty()) {
       auto dir = local_dir(app.info().identifier);
       if (ensure_private_dir(dir)) options.cookie_jar = dir / "cookies.txt";
@@ -137,6 +138,7 @@ class HttpService final : public Service {
 
   std::shared_ptr<Handles> handles_ = std::make_shared<Handles>();
   PosesAs poses_as_;
+  Resolve resolve_;
   std::unique_ptr<Engine> engine_;
 };
 
@@ -158,6 +160,8 @@ bool HttpService::handle(App& app, const std::string& command, Invocation& inv, 
 
 }  // namespace
 
-std::unique_ptr<Service> make_service(PosesAs poses_as) { return std::make_unique<HttpService>(std::move(poses_as)); }
+std::unique_ptr<Service> make_service(PosesAs poses_as, Resolve resolve) {
+  return std::make_unique<HttpService>(std::move(poses_as), std::move(resolve));
+}
 
 }  // namespace zib::http

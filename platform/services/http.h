@@ -9,9 +9,9 @@
 // managed state (BodyRoutes, platform/core/body_routes.h); otherwise the page reads the body
 // over the bridge.
 // A redirect from a public address to a loopback, link-local or private one is refused; so is a
-// request with `subscription` (its address came from that subscription's data) that would lead
-// into a network the subscription is not on, and any request to "*.localhost" or to the page
-// server.
+// request with `subscription` (its address came from that subscription's or list's data) that
+// would lead into a network the subscription is not on ("file:" for a list read from a file:
+// public hosts only), and any request to "*.localhost" or to the page server.
 #pragma once
 #include <memory>
 
@@ -19,6 +19,7 @@
 #include "platform/services/http/engine.h"
 
 namespace zib::http {
-// Tests pass `poses_as` to have their loopback servers stand for public or home ones.
-std::unique_ptr<Service> make_service(PosesAs poses_as = {});
+// Tests pass `poses_as` to have their loopback servers stand for public or home ones, and
+// `resolve` for names of their own.
+std::unique_ptr<Service> make_service(PosesAs poses_as = {}, Resolve resolve = {});
 }  // namespace zib::http

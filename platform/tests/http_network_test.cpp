@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include "platform/core/body_routes.h"
 #include "platform/services/http/address_class.h"
@@ -257,6 +259,10 @@ TEST(HttpNetwork, ProviderDataReachesOnlyTheSubscriptionsOwnNetwork) {
       {"a home subscription known by name", url(w.at(w.lan, "localhost"), "/"), url(lan), true},
       {"a subscription on this machine (the loopback providers)", url(home, "/"), url(home), true},
       {"a subscription on this machine naming a home host", url(home, "/"), url(lan), false},
+      {"a list read from a file naming a public host", "file:", url(pub), true},
+      {"a list read from a file naming a home host", "file:", url(lan), false},
+      {"a list read from a file naming this machine", "file:", url(home), false},
+      {"a list read from a file, its entry redirected home", "file:", url(pub, "/to/" + lan + "/media"), false},
       {"no subscription: the user's own address", "", url(home), true},
       {"no subscription: a home address", "", url(lan), true},
   };
@@ -273,6 +279,39 @@ TEST(HttpNetwork, ProviderDataReachesOnlyTheSubscriptionsOwnNetwork) {
     std::size_t asked = c.url.find("/to/") != std::string::npos ? 1 : 0;
     EXPECT_EQ(w.seen() - before, asked) << c.name;
   }
+}
+
+// A subscription whose name this run has not seen yet is resolved off the network thread:
+// every other transfer goes on while the name resolves.
+TEST(HttpNetwork, AResolvingSubscriptionNameHoldsNoOtherTransfer) {
+  struct Resolver {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> asked{0};
+  };
+  auto resolver = std::make_shared<Resolver>();
+  TestHttpServer home{RedirectWorld::serve};
+  HttpApp h{program_scopes(), {}, {}, [resolver](const std::string& host) -> std::vector<std::string> {
+              if (host != "slow.example") return {};
+              ++resolver->asked;
+              resolver->released.wait();
+              return {"127.0.0.1"};
+            }};
+  const Json media{{"url", home.url("/media")}, {"subscription", "http://slow.example:8080/"}};
+  auto started = h.call("fetch", Json{{"clientConfig", media}});
+  ASSERT_TRUE(started.ok) << started.value.dump();
+  for (int i = 0; i < 2000 && resolver->asked == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(resolver->asked, 1);
+
+  auto other = h.request({{"url", home.url("/other")}});
+  EXPECT_TRUE(other.ok) << other.value.dump();
+  resolver->release.set_value();
+  // The subscription resolves to this machine, where its media are.
+  auto answer = h.call("fetch_send", Json{{"rid", started.value}});
+  EXPECT_TRUE(answer.ok) << answer.value.dump();
+  // Known from now on: no second resolving.
+  EXPECT_TRUE(h.request(media).ok);
+  EXPECT_EQ(resolver->asked, 1);
 }
 
 TEST(HttpNetwork, TheProgramsOwnAddressesAreNeverReached) {

@@ -39,7 +39,8 @@ Scope scope_of(std::vector<std::string> allow, std::vector<std::string> deny) {
   return s;
 }
 
-HttpApp::HttpApp(std::vector<Scope> scopes, std::filesystem::path data_home, http::PosesAs poses_as)
+HttpApp::HttpApp(std::vector<Scope> scopes, std::filesystem::path data_home, http::PosesAs poses_as,
+                 http::Resolve resolve)
     : data_home_(std::move(data_home)) {
   (void)kNoProxies;
   if (data_home_.empty()) {
@@ -50,7 +51,7 @@ HttpApp::HttpApp(std::vector<Scope> scopes, std::filesystem::path data_home, htt
   }
   ::setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
   AppBuilder builder("0123456789abcdefghij");
-  builder.service(http::make_service(std::move(poses_as)));
+  builder.service(http::make_service(std::move(poses_as), std::move(resolve)));
   app_ = builder.build(AppInfo{"ZibTV", "1.2.0", "app.zibtv.test"}, std::make_shared<HttpAcl>(std::move(scopes)));
 }
 

@@ -26,7 +26,7 @@ class HttpApp {
  public:
   // A fresh local folder unless one is given (to see what a previous run left there).
   explicit HttpApp(std::vector<Scope> scopes = program_scopes(), std::filesystem::path data_home = {},
-                   http::PosesAs poses_as = {});
+                   http::PosesAs poses_as = {}, http::Resolve resolve = {});
   ~HttpApp();
   App& app() { return *app_; }
   const std::filesystem::path& data_home() const { return data_home_; }

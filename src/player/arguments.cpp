@@ -55,8 +55,8 @@ bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages) {
   return subtitle_languages && language_list_valid(*subtitle_languages);
 }
 
-bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign) {
-  return !subtitles_if_foreign && subtitle_languages && language_list_valid(*subtitle_languages);
+bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages) {
+  return uses_subs_fallback(subtitle_languages);
 }
 
 std::vector<std::string> build_arguments(const ArgumentInputs& in) {
@@ -81,8 +81,7 @@ std::vector<std::string> build_arguments(const ArgumentInputs& in) {
       args.push_back("--slang=" + list);
       args.push_back(std::string("--subs-with-matching-audio=") + (in.subtitles_if_foreign ? "no" : "yes"));
       if (in.subs_fallback_known) args.push_back("--subs-fallback=no");
-      if (wants_subtitle_script(in.subtitle_languages, in.subtitles_if_foreign) && in.script_path)
-        args.push_back("--script=" + *in.script_path);
+      if (wants_subtitle_script(in.subtitle_languages) && in.script_path) args.push_back("--script=" + *in.script_path);
     }
   }
   if (in.input_conf_path) args.push_back("--input-conf=" + *in.input_conf_path);

@@ -40,10 +40,9 @@ std::optional<std::string> start_argument(std::optional<double> resume_at);
 // The cache length: 10 s by default, at least 1, at most 300.
 std::uint32_t cache_seconds(std::optional<std::uint32_t> cache_secs);
 
-// Whether the subtitle arguments name --subs-fallback (a language list does; "off" is
-// "--sid=no" on every mpv), and whether they want the script. The
-// script trades a forced track for the full one, which would undo "subtitles if foreign".
+// Whether the subtitle arguments name --subs-fallback, and want the script that enforces it
+// where mpv lacks it: a language list does; "off" is "--sid=no" on every mpv.
 bool uses_subs_fallback(const std::optional<std::string>& subtitle_languages);
-bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages, bool subtitles_if_foreign);
+bool wants_subtitle_script(const std::optional<std::string>& subtitle_languages);
 
 }  // namespace zib::player

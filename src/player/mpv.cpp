@@ -109,7 +109,7 @@ Status launch_player(App& app, MpvState& state, const std::string& url, const st
     in.subtitles_if_foreign = subtitles_if_foreign;
     std::string program = mpv_program();
     if (uses_subs_fallback(subtitle_languages)) in.subs_fallback_known = knows_subs_fallback(state, program);
-    if (wants_subtitle_script(subtitle_languages, subtitles_if_foreign)) {
+    if (wants_subtitle_script(subtitle_languages)) {
       if (auto path = write_player_file(identifier, kSubtitleScriptName, kSubtitleScript))
         in.script_path = path->string();
     }

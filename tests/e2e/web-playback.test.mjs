@@ -115,32 +115,31 @@ describe("each path plays", () => {
     const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
     assert.ok(Number.isFinite(entry.duration) && entry.duration > 30, `duration ${entry.duration}`);
   });
-  test("a .ts film resumes at its position through a ranged read, without its whole body", async () => {
-    const url = address("movie", movieId(3), "ts");
+  /** A .ts film whose every answer stalls after a third of its three minutes: read from its
+   *  start it never gets near 120 s, and its end never comes. */
+  async function stalledFilm(index) {
+    const url = address("movie", movieId(index), "ts");
     const probe = await fetch(url, { headers: { Range: "bytes=0-0" } });
     await probe.arrayBuffer();
     const total = Number(/\/(\d+)$/.exec(probe.headers.get("content-range") ?? "")?.[1]);
     assert.ok(total > 0, `no ranges: ${probe.status}`);
-    // Every answer stalls after a third of the three-minute film, so read from its start it
-    // never gets near 120 s, and its end never comes.
-    const stalled = url.replace(
-      provider.url,
-      `${provider.url}/fault/hold=${Math.floor(total / 3)}`,
-    );
-    const page = await browser.newPage();
-    await open(page, stalled, "film", "&resumeAt=120");
+    return url.replace(provider.url, `${provider.url}/fault/hold=${Math.floor(total / 3)}`);
+  }
+
+  /** Waits for decoded frames and a saved position of at least `seconds`; the entry. */
+  async function savedPast(page, seconds) {
     await page
       .waitForFunction(
-        () => {
+        (s) => {
           const v = document.querySelector("video[data-player-video]");
           const saved = Object.values(window.zibResume());
           return (
             window.zibPlayer().isPlaying &&
             v.getVideoPlaybackQuality().totalVideoFrames > 0 &&
-            saved.some((r) => r.time >= 115)
+            saved.some((r) => r.time >= s)
           );
         },
-        null,
+        seconds,
         { timeout: 30_000 },
       )
       .catch(async (error) => {
@@ -152,8 +151,31 @@ describe("each path plays", () => {
         throw new Error(`${error.message} ${JSON.stringify(seen)}`);
       });
     const [entry] = Object.values(await page.evaluate(() => window.zibResume()));
+    return entry;
+  }
+
+  test("a .ts film resumes at its position through a ranged read, without its whole body", async () => {
+    const page = await browser.newPage();
+    await open(page, await stalledFilm(3), "film", "&resumeAt=120");
+    const entry = await savedPast(page, 115);
     assert.ok(entry.time < 140, `resumed at ${entry.time}`);
     assert.ok(entry.duration > 170 && entry.duration < 190, `duration ${entry.duration}`);
+  });
+
+  test("a seek far ahead in a .ts film plays from there through a ranged read", async () => {
+    const page = await browser.newPage();
+    await open(page, await stalledFilm(4), "film");
+    await playsPast(page, 1);
+    // Twelve presses of fast-forward, 10 s each, applied together once they pause.
+    await page.evaluate(() => {
+      for (let i = 0; i < 12; i++)
+        for (const type of ["keydown", "keyup"])
+          window.dispatchEvent(
+            new KeyboardEvent(type, { key: "MediaFastForward", bubbles: true, cancelable: true }),
+          );
+    });
+    const entry = await savedPast(page, 115);
+    assert.ok(entry.time < 140, `played from ${entry.time}`);
   });
 });
 

@@ -12,26 +12,19 @@ function textOf(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
-export function accountKey(subscription: { baseUrl: string; username: string }): string {
-  const base = textOf(subscription.baseUrl).trim().replace(/\/+$/, "").toLowerCase();
-  const user = textOf(subscription.username).trim();
-  return `${encodeURIComponent(wellFormed(base))}~${encodeURIComponent(wellFormed(user))}`;
-}
-
-const SCHEME_AND_HOST = /^([a-z][a-z\d+.-]*:\/\/)([^/?#]*)/i;
-
 /**
- * A server address in the one form every device writes into the household: trimmed, without
- * trailing "/", scheme and host in lower case. The path keeps its case: servers may need it.
+ * A server address in the one form the account key is made of: trimmed, without trailing
+ * "/", in lower case. Every device writes it so into the household, however it was typed
+ * there: two spellings of one account then hold the very same record.
  */
 export function accountAddress(baseUrl: string): string {
-  return baseUrl
-    .trim()
-    .replace(/\/+$/, "")
-    .replace(SCHEME_AND_HOST, (_, scheme: string, host: string) => {
-      const at = host.lastIndexOf("@");
-      return scheme.toLowerCase() + host.slice(0, at + 1) + host.slice(at + 1).toLowerCase();
-    });
+  return textOf(baseUrl).trim().replace(/\/+$/, "").toLowerCase();
+}
+
+export function accountKey(subscription: { baseUrl: string; username: string }): string {
+  const base = accountAddress(subscription.baseUrl);
+  const user = textOf(subscription.username).trim();
+  return `${encodeURIComponent(wellFormed(base))}~${encodeURIComponent(wellFormed(user))}`;
 }
 
 /**

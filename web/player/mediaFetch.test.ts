@@ -21,20 +21,30 @@ async function sentConfig() {
 }
 
 describe("mediaFetch in the program", () => {
-  it("names the active subscription, whose network the address may reach", async () => {
-    appStore.setState({
-      profiles: [subscription("a", { baseUrl: "http://provider.test:8080/player_api.php" })],
-      activeProfileId: "a",
-      source: "xtream",
-    });
-    expect(await sentConfig()).toMatchObject({
-      url: ADDRESS,
-      subscription: "http://provider.test:8080",
-    });
+  // The network an address may reach is the one its data came from.
+  it.each([
+    [
+      "the active subscription",
+      {
+        profiles: [subscription("a", { baseUrl: "http://provider.test:8080/player_api.php" })],
+        activeProfileId: "a",
+        source: "xtream" as const,
+      },
+      "http://provider.test:8080",
+    ],
+    [
+      "the imported list's origin",
+      { source: "m3u" as const, playlistOrigin: "http://192.168.1.5:8000/" },
+      "http://192.168.1.5:8000/",
+    ],
+    ["a list read from a file: no network", { source: "m3u" as const }, "file:"],
+  ])("names %s", async (_name, state, named) => {
+    appStore.setState(state);
+    expect(await sentConfig()).toMatchObject({ url: ADDRESS, subscription: named });
   });
 
-  it("names none without an active subscription", async () => {
-    appStore.setState({ source: "m3u", activeProfileId: null });
+  it("names none without a source", async () => {
+    appStore.setState({ source: null, activeProfileId: null });
     expect(await sentConfig()).not.toHaveProperty("subscription");
   });
 });

@@ -21,13 +21,20 @@ export function isHttpAddress(address: string): boolean {
   }
 }
 
+/** What the bridge takes for a list read from a file: data of no network, public hosts only. */
+const FILE_LIST = "file:";
+
 /**
- * The active subscription's address. Every media address (a stream, a direct source, a
- * segment or key an HLS list names) comes from its data, so the program lets it reach this
- * machine or the home network only where the subscription itself is.
+ * Where the media data came from: the active subscription's address, or the imported list's.
+ * Every media address (a stream, a direct source, a list entry, a segment or key an HLS list
+ * names) comes from that data, so the program lets it reach this machine or the home network
+ * only where the subscription or list itself is; a list read from a file, nowhere but public
+ * hosts.
  */
 function mediaSubscription(): string | undefined {
-  const base = activeXtreamSubscription(appStore.getState())?.baseUrl;
+  const state = appStore.getState();
+  if (state.source === "m3u") return state.playlistOrigin ?? FILE_LIST;
+  const base = activeXtreamSubscription(state)?.baseUrl;
   try {
     return base === undefined ? undefined : normalizeBaseUrl(base);
   } catch {

@@ -52,16 +52,20 @@ describe("mpv-ended", () => {
     expect(appStore.getState().resumePositions).toEqual({});
   });
 
-  it("after a failure shows the launch error and keeps the item", async () => {
+  it("after a failure shows the launch error beside the item, with nothing playing", async () => {
     const id = await playing("film");
+    const title = player().title;
     ended(id, true);
+    // What waits for nothing playing (the search indexes, the new-episode checks) goes on.
     expect(player()).toMatchObject({
+      url: null,
       error: BASE_TEXTS_EN.player.launchError,
       isPlaying: false,
       isLoading: false,
+      mode: "external",
       movieId: 7,
+      title,
     });
-    expect(player().url).not.toBeNull();
     ended(id, false);
     expect(player().error).toBe(BASE_TEXTS_EN.player.launchError);
   });

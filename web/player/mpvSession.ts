@@ -105,8 +105,8 @@ function onMpvEnded(payload: { playbackId?: unknown; failed?: unknown } | null):
     error: failed ? launchErrorText() : null,
     ended: reached && episode ? true : undefined,
     // Nothing plays any more, which is what the search indexes and the new-episode checks wait
-    // for. A failure keeps its item beside the error.
-    ...(failed ? {} : { url: null }),
+    // for; after a failure the item stays beside its error.
+    url: null,
   });
 }
 

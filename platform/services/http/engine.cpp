@@ -57,6 +57,26 @@ bool has_header(const HeaderList& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return lower_ascii(h.first) == name; });
 }
 
+std::string reach_key(const UrlParts& p) { return p.host + ":" + p.port; }
+
+// The numeric addresses of a name, by the system's resolver: it blocks, so never on the
+// network thread.
+std::vector<std::string> system_resolve(const std::string& host) {
+  std::vector<std::string> out;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return out;
+  for (auto* a = found; a; a = a->ai_next) {
+    char text[NI_MAXHOST] = {};
+    if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0)
+      out.emplace_back(text);
+  }
+  ::freeaddrinfo(found);
+  return out;
+}
+
 }  // namespace
 
 // One request on the network thread: the page's transfer plus what libcurl needs for the
@@ -70,6 +90,7 @@ struct Job {
   std::string hop_key;  // its "host:port", as reach_seen knows it
   unsigned redirects = 0;
   bool reached_public = false;  // some hop so far was connected to a public address
+  bool awaiting_reach = false;  // not started until its subscription's name is resolved
 
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
@@ -110,6 +131,9 @@ struct Engine::Core {
   // Where each "host:port" connected so far led. Once public, a name stays public for this
   // run: a name that turns private later (DNS rebinding) gains nothing.
   std::unordered_map<std::string, Reach> reach_seen;
+  // Subscription names being resolved, each with the jobs that wait for it.
+  std::unordered_map<std::string, std::vector<const Transfer*>> resolving;
+  std::weak_ptr<Core> self;
   bool cookies_dirty = false;
   std::chrono::steady_clock::time_point next_cookie_save{};
   std::thread thread;
@@ -123,6 +147,8 @@ struct Engine::Core {
   }
 
   void loop();
+  void begin(Job& job);
+  void resolved(const std::string& key, const std::vector<std::string>& ips, long port);
   void start(Job& job);
   bool configure(Job& job);
   void finish(Job& job, CURLcode result);
@@ -143,31 +169,23 @@ struct Engine::Core {
     if (!fresh && it->second != Reach::Public) it->second = reach;
   }
 
-  // Where the subscription's own address leads: as seen on a connection this run, else by
-  // resolving its name (once; rare, as media mostly come from the subscription's own host).
-  Reach subscription_reach(const UrlParts& sub) {
-    std::string key = sub.host + ":" + sub.port;
-    if (auto it = reach_seen.find(key); it != reach_seen.end()) return it->second;
-    long port = std::atol(sub.port.c_str());
-    std::string host = sub.host;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    Reach reach = Reach::Public;  // a name that does not resolve gets no home network
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0) {
-      // A name with any public address counts as public: the narrowest reach it may have.
-      reach = Reach::Loopback;
-      for (auto* a = found; a; a = a->ai_next) {
-        char text[NI_MAXHOST] = {};
-        if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) continue;
-        Reach r = reach_of(text, port);
-        if (r == Reach::Public || (r == Reach::Network && reach == Reach::Loopback)) reach = r;
-      }
-      ::freeaddrinfo(found);
+  // Where the subscription's own address leads, once known: as seen on a connection this run,
+  // else as its name resolved. A list read from a file is on no network: public hosts only.
+  std::optional<Reach> subscription_reach(const UrlParts& sub) const {
+    if (sub.scheme == "file") return Reach::Public;
+    if (auto it = reach_seen.find(reach_key(sub)); it != reach_seen.end()) return it->second;
+    return std::nullopt;
+  }
+
+  // A name with any public address counts as public: the narrowest reach it may have. One
+  // that does not resolve gets no home network either.
+  Reach reach_of_name(const std::vector<std::string>& ips, long port) const {
+    if (ips.empty()) return Reach::Public;
+    Reach reach = Reach::Loopback;
+    for (const auto& ip : ips) {
+      Reach r = reach_of(ip, port);
+      if (r == Reach::Public || (r == Reach::Network && reach == Reach::Loopback)) reach = r;
     }
-    reach_seen.emplace(key, reach);
     return reach;
   }
 
@@ -188,7 +206,7 @@ struct Engine::Core {
       job->failure = kPrivateRedirect;
       return CURL_PREREQFUNC_ABORT;
     }
-    if (!is_public && r.subscription && core.subscription_reach(*r.subscription) != reach) {
+    if (!is_public && r.subscription && core.subscription_reach(*r.subscription).value_or(Reach::Public) != reach) {
       job->failure = kProviderPrivate;
       return CURL_PREREQFUNC_ABORT;
     }
@@ -337,6 +355,40 @@ bool Engine::Core::configure(Job& job) {
   return true;
 }
 
+// A job whose subscription's reach is unknown waits while the name resolves on a thread of
+// its own (rare: the subscription's own requests mostly came first); the other transfers go on.
+void Engine::Core::begin(Job& job) {
+  const auto& sub = job.request.subscription;
+  if (!sub || subscription_reach(*sub)) {
+    start(job);
+    return;
+  }
+  auto key = reach_key(*sub);
+  job.awaiting_reach = true;
+  auto [it, fresh] = resolving.try_emplace(key);
+  it->second.push_back(job.transfer.get());
+  if (!fresh) return;
+  std::string host = sub->host;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  long port = std::atol(sub->port.c_str());
+  std::thread([weak = self, resolve = options.resolve, key, host, port] {
+    auto ips = resolve ? resolve(host) : system_resolve(host);
+    if (auto core = weak.lock()) core->post([c = core.get(), key, ips, port] { c->resolved(key, ips, port); });
+  }).detach();
+}
+
+void Engine::Core::resolved(const std::string& key, const std::vector<std::string>& ips, long port) {
+  reach_seen.try_emplace(key, reach_of_name(ips, port));  // a connection meanwhile knows better
+  auto waiting = resolving.extract(key);
+  if (waiting.empty()) return;
+  for (const Transfer* t : waiting.mapped()) {
+    auto it = jobs.find(t);
+    if (it == jobs.end() || !it->second->awaiting_reach) continue;  // cancelled meanwhile
+    it->second->awaiting_reach = false;
+    start(*it->second);
+  }
+}
+
 void Engine::Core::start(Job& job) {
   job.status = 0;
   job.reason.clear();
@@ -463,6 +515,7 @@ void Engine::Core::loop() {
 Engine::Engine(EngineOptions options) : core_(std::make_shared<Core>()) {
   init_curl();
   core_->options = std::move(options);
+  core_->self = core_;
   core_->multi = curl_multi_init();
   core_->share = curl_share_init();
   curl_share_setopt(core_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -520,7 +573,7 @@ void Engine::submit(std::shared_ptr<Transfer> transfer, Request request, std::ve
   bool posted = core_->post([c = core_.get(), holder] {
     const Transfer* k = (*holder)->transfer.get();
     auto [it, fresh] = c->jobs.emplace(k, std::move(*holder));
-    if (fresh) c->start(*it->second);
+    if (fresh) c->begin(*it->second);
   });
   if (!posted) transfer->on_failure(kCancelled);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,10 +25,14 @@ namespace zib::http {
 // Tests: where one of their loopback servers stands for (a public or a home server); no value
 // for the address's own reach.
 using PosesAs = std::function<std::optional<Reach>(std::string_view ip, long port)>;
+// Tests: the numeric addresses a name resolves to, in place of the system's resolver. Called
+// off the network thread.
+using Resolve = std::function<std::vector<std::string>(const std::string& host)>;
 
 struct EngineOptions {
   std::filesystem::path cookie_jar;  // empty: cookies live in memory only
   PosesAs poses_as;                  // empty in the program
+  Resolve resolve;                   // empty in the program
 };
 
 class Engine {

@@ -147,10 +147,14 @@ Result<Request> parse_client_config(const Json& args) {
   }
 
   if (auto s = c.find("subscription"); s != c.end() && !s->is_null()) {
-    auto parts = s->is_string() ? parse_url(s->get<std::string>()) : std::nullopt;
-    if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
-      return fail("expected `subscription` as an http(s) address");
-    r.subscription = std::move(*parts);
+    if (s->is_string() && s->get<std::string>() == kFileSubscription) {
+      r.subscription = UrlParts{.url = kFileSubscription, .scheme = "file"};
+    } else {
+      auto parts = s->is_string() ? parse_url(s->get<std::string>()) : std::nullopt;
+      if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
+        return fail("expected `subscription` as an http(s) address or \"file:\"");
+      r.subscription = std::move(*parts);
+    }
   }
   return r;
 }

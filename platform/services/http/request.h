@@ -17,6 +17,8 @@ namespace zib::http {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+inline constexpr const char* kFileSubscription = "file:";
+
 struct Request {
   std::string method = "GET";
   std::string url;     // as the page gave it
@@ -26,6 +28,7 @@ struct Request {
   unsigned max_redirections = 20;
   // The subscription an address from provider data came from: such a request reaches a
   // loopback or private host only when the subscription's own address is on that network.
+  // kFileSubscription (a list read from a file, on no network of its own): public hosts only.
   std::optional<UrlParts> subscription;
   // The program's own page server on loopback, never reachable through the bridge (0: none).
   long own_port = 0;

@@ -129,12 +129,12 @@ TEST(MpvArguments, FullTable) {
        [](ArgumentInputs& in) { in.subtitle_languages = "en,eng"; },
        {"--slang=en,eng", "--subs-with-matching-audio=yes", "--subs-fallback=no",
         "--script=/data/zibtv-subtitles.lua"}},
-      {"subtitles if foreign: no script",
+      {"subtitles if foreign",
        [](ArgumentInputs& in) {
          in.subtitle_languages = "en,eng";
          in.subtitles_if_foreign = true;
        },
-       {"--slang=en,eng", "--subs-with-matching-audio=no", "--subs-fallback=no"}},
+       {"--slang=en,eng", "--subs-with-matching-audio=no", "--subs-fallback=no", "--script=/data/zibtv-subtitles.lua"}},
       {"subtitles, option unknown to this mpv",
        [](ArgumentInputs& in) {
          in.subtitle_languages = "en";
@@ -192,12 +192,11 @@ TEST(MpvArguments, TheLoadCommandCarriesTheAddressExactly) {
   }
 }
 
-TEST(MpvArguments, ScriptOnlyWhenSubtitlesAreWantedWhateverTheAudio) {
-  EXPECT_TRUE(wants_subtitle_script(std::string("fr"), false));
-  EXPECT_FALSE(wants_subtitle_script(std::string("fr"), true));
-  EXPECT_FALSE(wants_subtitle_script(std::string(""), false));
-  EXPECT_FALSE(wants_subtitle_script(std::nullopt, false));
-  EXPECT_FALSE(wants_subtitle_script(std::string("FR"), false));
+TEST(MpvArguments, ScriptOnlyWithALanguageList) {
+  EXPECT_TRUE(wants_subtitle_script(std::string("fr")));
+  EXPECT_FALSE(wants_subtitle_script(std::string("")));
+  EXPECT_FALSE(wants_subtitle_script(std::nullopt));
+  EXPECT_FALSE(wants_subtitle_script(std::string("FR")));
   EXPECT_FALSE(uses_subs_fallback(std::string("")));
   EXPECT_TRUE(uses_subs_fallback(std::string("fr")));
   EXPECT_FALSE(uses_subs_fallback(std::nullopt));

@@ -146,15 +146,16 @@ TEST_F(MpvLauncher, TheAddressGoesOnTheCommandDescriptorOnly) {
   EXPECT_TRUE(ended().empty());
 }
 
-TEST_F(MpvLauncher, SubtitlesIfForeignGetsNoScript) {
+TEST_F(MpvLauncher, SubtitlesIfForeignGetsTheScriptToo) {
   ASSERT_TRUE(play(kIdA, {{"subtitleLanguages", "fr"}, {"subtitlesIfForeign", true}}).ok);
   ASSERT_TRUE(wait_runs(1));
   auto expected = fixed_head("10");
   expected.insert(expected.end(), {"--slang=fr", "--subs-with-matching-audio=no", "--subs-fallback=no",
+                                   "--script=" + (local() / "zibtv-subtitles.lua").string(),
                                    "--input-conf=" + (local() / "mpv-input.conf").string(),
                                    "--input-ipc-server=" + socket(kIdA).string(), kCommandFd});
   EXPECT_EQ(argv(0), expected);
-  EXPECT_FALSE(fs::exists(local() / "zibtv-subtitles.lua"));
+  EXPECT_EQ(read(local() / "zibtv-subtitles.lua"), std::string(kSubtitleScript));
 }
 
 TEST_F(MpvLauncher, OptionUnknownToThisMpvIsLeftOutAndAskedForOnce) {

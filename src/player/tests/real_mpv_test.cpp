@@ -170,9 +170,10 @@ TEST_F(MpvReal, QuitByTheUserIsNoFailure) {
   EXPECT_EQ(events->payloads("mpv-ended")[0], Json({{"playbackId", kId}, {"failed", false}}));
 }
 
-// A file whose one subtitle track is marked default: mpv would show it unless told not to.
-std::optional<fs::path> media_with_subtitles(const fs::path& dir) {
-  fs::path srt = dir / "subs.srt", out = dir / "with-subs.mkv";
+// A file whose one subtitle track, in `language`, is marked default: mpv would show it unless
+// told not to.
+std::optional<fs::path> media_with_subtitles(const fs::path& dir, const std::string& language = "eng") {
+  fs::path srt = dir / "subs.srt", out = dir / ("with-subs-" + language + ".mkv");
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:01:00,000\nHello\n";
   auto child = shell::spawn({"ffmpeg",
                              {"-nostdin",
@@ -192,7 +193,7 @@ std::optional<fs::path> media_with_subtitles(const fs::path& dir) {
                               "-c:s",
                               "srt",
                               "-metadata:s:s:0",
-                              "language=eng",
+                              "language=" + language,
                               "-disposition:s:0",
                               "default",
                               out.string()},
@@ -216,6 +217,42 @@ TEST_F(MpvReal, SubtitlesOffLeavesTheDefaultTrackOff) {
   ASSERT_NE(tracks.find("\"type\":\"sub\""), std::string::npos) << tracks;
   std::string sid = ask_mpv(socket(), "{\"command\":[\"get_property_string\",\"sid\"],\"request_id\":9}\n");
   EXPECT_NE(sid.find("\"data\":\"no\""), std::string::npos) << sid;
+}
+
+// A language list never ends on a track in another language, although the file marks it
+// default and this mpv has no --subs-fallback: mpv's own sid says so.
+TEST_F(MpvReal, ASubtitleTrackInNoLanguageAskedForIsLeftOff) {
+  auto file = media_with_subtitles(root.path(), "fre");
+  if (!file) GTEST_SKIP() << "ffmpeg could not make the media";
+  testing::MediaServer subs(*file);
+  struct Case {
+    const char* name;
+    std::string languages;
+    bool if_foreign;
+    const char* sid;
+  };
+  const std::vector<Case> cases = {
+      {"English asked for", "en,eng", false, "no"},
+      {"English asked for if the audio is foreign", "en,eng", true, "no"},
+      {"French asked for", "fr,fre,fra", false, "1"},
+  };
+  for (const auto& c : cases) {
+    auto before = progress().size();
+    Json args{{"url", subs.url()},
+              {"playbackId", kId},
+              {"subtitleLanguages", c.languages},
+              {"subtitlesIfForeign", c.if_foreign}};
+    ASSERT_TRUE(zib::testing::call(*app, "play_with_mpv", args).ok) << c.name;
+    ASSERT_TRUE(testing::eventually([&] { return progress().size() > before; }, 30s)) << c.name;
+    std::string sid;
+    bool settled = testing::eventually(
+        [&] {
+          sid = ask_mpv(socket(), "{\"command\":[\"get_property_string\",\"sid\"],\"request_id\":9}\n");
+          return sid.find(std::string("\"data\":\"") + c.sid + "\"") != std::string::npos;
+        },
+        10s);
+    EXPECT_TRUE(settled) << c.name << ": " << sid;
+  }
 }
 
 TEST(MpvRealOptions, DebiansMpvIsAskedForSubsFallback) {

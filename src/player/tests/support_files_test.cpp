@@ -38,9 +38,22 @@ TEST(MpvSupportFiles, KeyBindingsByteForByte) {
 
 TEST(MpvSupportFiles, SubtitleScriptByteForByte) {
   const std::string expected = from_table({
+      {0, "local function asked(lang)"},
+      {2, "for _, l in ipairs(mp.get_property_native(\"slang\") or {}) do"},
+      {4, "if lang and l:lower() == lang:lower() then return true end"},
+      {2, "end"},
+      {2, "return false"},
+      {0, "end"},
       {0, "mp.register_event(\"file-loaded\", function()"},
       {2, "local sub = mp.get_property_native(\"current-tracks/sub\")"},
-      {2, "if not sub or not sub.forced then return end"},
+      {2, "if not sub then return end"},
+      {2, "local audio = mp.get_property_native(\"current-tracks/audio\")"},
+      {2, "local own = sub.forced and sub.lang and audio and audio.lang == sub.lang"},
+      {2, "if not asked(sub.lang) and not own then"},
+      {4, "mp.set_property(\"sid\", \"no\")"},
+      {4, "return"},
+      {2, "end"},
+      {2, "if not sub.forced or not mp.get_property_bool(\"subs-with-matching-audio\") then return end"},
       {2, "for _, track in ipairs(mp.get_property_native(\"track-list\") or {}) do"},
       {4, "if track.type == \"sub\" and not track.forced and track.lang == sub.lang then"},
       {6, "mp.set_property_number(\"sid\", track.id)"},
@@ -49,7 +62,7 @@ TEST(MpvSupportFiles, SubtitleScriptByteForByte) {
       {2, "end"},
       {0, "end)"},
   });
-  EXPECT_EQ(expected.size(), 380u);
+  EXPECT_EQ(expected.size(), 862u);
   EXPECT_EQ(std::string(kSubtitleScript), expected);
   EXPECT_EQ(kSubtitleScriptName, "zibtv-subtitles.lua");
 }

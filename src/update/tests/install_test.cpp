@@ -231,6 +231,25 @@ TEST_F(UpdateInstall, ACutOffOrStalledDownloadIsNetworkNotSignature) {
   server_.release();
 }
 
+// A mirror that sends more than a package may hold (without saying so first, so the file is
+// begun) leaves nothing of it in the folder.
+TEST_F(UpdateInstall, AnOversizeDownloadLeavesNoFile) {
+  const std::uint64_t cap = 64 * 1024;
+  auto body = installer("x") + "# " + std::string(cap, 'p') + "\n";
+  server_.route("/big.run", {.body = body, .announce_length = false});
+  server_.route("/big.apk", {.body = body, .announce_length = false});
+  UpdateSettings capped = settings();
+  capped.download.max_bytes = cap;
+  app_ = std::make_unique<UpdateApp>(xdg_.path(), capped);
+  auto a = install({server_.url("/big.run")}, signature_of(body, key_));
+  EXPECT_EQ(a.value, "storage");
+  EXPECT_FALSE(fs::exists(package_path()));
+  auto apk = app_->call("download_update", Json{{"url", server_.url("/big.apk")}});
+  EXPECT_EQ(apk.value, "storage");
+  EXPECT_FALSE(fs::exists(app_->updates_dir() / std::string(kApkFile)));
+  EXPECT_FALSE(fs::exists(record_));
+}
+
 // A genuine signature installs only what it vouches for: a newer version, the one offered,
 // for this platform and file, signed in the prehashed form.
 TEST_F(UpdateInstall, OnlyANewerSignedReleaseOfThisPlatformInstalls) {

@@ -134,7 +134,8 @@ function restoreViewerData(saved: Record<string, unknown>): void {
 function restoreSource(saved: Record<string, unknown>): void {
   if (saved.source !== "m3u") return;
   const playlist = parsePlaylist(saved.playlist);
-  if (playlist) appStore.getState().importPlaylist(playlist.streams, playlist.categories);
+  if (playlist)
+    appStore.getState().importPlaylist(playlist.streams, playlist.categories, playlist.origin);
 }
 
 /** The steps of a restore, in their order: each reads and checks its own fields. */

@@ -49,6 +49,7 @@ const SAVED_FIELDS = {
   // Saved apart, as the imported list, while it is the source (see PLAYLIST_FIELDS).
   liveStreams: "device",
   liveCategories: "device",
+  playlistOrigin: "device",
 
   view: "never",
   pictureMode: "never",
@@ -72,6 +73,7 @@ const SAVED_FIELDS = {
 export const PLAYLIST_FIELDS = [
   "liveStreams",
   "liveCategories",
+  "playlistOrigin",
 ] as const satisfies readonly (keyof AppData)[];
 
 type Stored = {

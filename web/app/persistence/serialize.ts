@@ -26,14 +26,20 @@ function savedStateRecord(s: AppData): Record<string, unknown> {
 // An imported list can hold hundreds of thousands of channels: its text is made once per list.
 const playlistTexts = new WeakMap<
   readonly LiveStream[],
-  { categories: readonly Category[]; text: string }
+  { categories: readonly Category[]; origin: string | null; text: string }
 >();
 
-function playlistText(streams: LiveStream[], categories: Category[]): string {
+function playlistText(
+  streams: LiveStream[],
+  categories: Category[],
+  origin: string | null,
+): string {
   const cached = playlistTexts.get(streams);
-  if (cached && cached.categories === categories) return cached.text;
-  const text = JSON.stringify({ streams, categories });
-  playlistTexts.set(streams, { categories, text });
+  if (cached && cached.categories === categories && cached.origin === origin) return cached.text;
+  const text = JSON.stringify(
+    origin === null ? { streams, categories } : { streams, categories, origin },
+  );
+  playlistTexts.set(streams, { categories, origin, text });
   return text;
 }
 
@@ -41,7 +47,8 @@ export function savedStateParts(s: AppData): SavedParts {
   const record = savedStateRecord(s);
   const head = JSON.stringify(record);
   if (s.source !== "m3u") return { record, head };
-  return { record, head, playlist: playlistText(s.liveStreams, s.liveCategories) };
+  const playlist = playlistText(s.liveStreams, s.liveCategories, s.playlistOrigin);
+  return { record, head, playlist };
 }
 
 /** The record's text with `playlist` (a JSON text, or a protected one) as its last key. */

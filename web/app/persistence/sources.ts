@@ -1,5 +1,6 @@
 // Subscriptions and an imported channel list read back from the saved state.
 import type { Category, LiveStream, Subscription } from "../../catalog/types";
+import { listOrigin } from "../../catalog/m3u/origin";
 import { isFiniteNumber, isPlainObject } from "./fields";
 
 function isSubscriptionRecord(value: unknown): value is Subscription {
@@ -40,6 +41,7 @@ export function parseProfiles(value: unknown): Subscription[] {
 interface SavedPlaylist {
   streams: LiveStream[];
   categories: Category[];
+  origin: string | null;
 }
 
 /** The well-formed channels and categories of a saved list; null without both lists. */
@@ -68,5 +70,7 @@ export function parsePlaylist(value: unknown): SavedPlaylist | null {
       categories.push(category as Category);
     }
   }
-  return { streams, categories };
+  // A list saved without its origin counts as read from a file: it reaches public hosts only.
+  const origin = typeof value.origin === "string" ? listOrigin(value.origin) : null;
+  return { streams, categories, origin };
 }

@@ -15,11 +15,11 @@ describe("module actions", () => {
     }
   });
 
-  it("starts with the 57 fields of the central state", () => {
+  it("starts with the 58 fields of the central state", () => {
     const state = appStore.getState();
     const fields = Object.keys(state).filter(
       (k) => typeof state[k as keyof typeof state] !== "function",
     );
-    expect(fields.length).toBe(57);
+    expect(fields.length).toBe(58);
   });
 });

@@ -16,6 +16,11 @@ interface SourcesFields {
   householdAccount: HouseholdAccount | null;
   removedAccounts: Readonly<Record<string, number>>;
   accountInfo: AccountInfo | null;
+  /**
+   * The origin ("http://host:port/") the imported list was loaded from: the network its
+   * entries may reach. Null for a list read from a file, which may reach public hosts only.
+   */
+  playlistOrigin: string | null;
 }
 
 interface SourcesActions {
@@ -26,7 +31,7 @@ interface SourcesActions {
   setActiveProfile(id: string | null): void;
   activateProfile(id: string): void;
   setAccountInfo(info: AccountInfo | null): void;
-  importPlaylist(streams: LiveStream[], categories: Category[]): void;
+  importPlaylist(streams: LiveStream[], categories: Category[], origin?: string | null): void;
 }
 
 export type SourcesSlice = SourcesFields & SourcesActions;
@@ -41,6 +46,7 @@ export function initialSources(): SourcesFields {
     householdAccount: null,
     removedAccounts: {},
     accountInfo: null,
+    playlistOrigin: null,
   };
 }
 
@@ -131,8 +137,14 @@ export const createSourcesSlice: StateCreator<AppState, [], [], SourcesSlice> = 
     set({ householdAccount: { account: accountKey(profile), device: "", at: Date.now() } });
   },
   setAccountInfo: (accountInfo) => set((s) => changed(s, { accountInfo })),
-  importPlaylist: (streams, categories) => {
-    set({ ...catalogReset(), source: "m3u", activeProfileId: null, liveCategories: categories });
+  importPlaylist: (streams, categories, origin = null) => {
+    set({
+      ...catalogReset(),
+      source: "m3u",
+      activeProfileId: null,
+      liveCategories: categories,
+      playlistOrigin: origin,
+    });
     get().setLiveStreams(streams);
   },
 });

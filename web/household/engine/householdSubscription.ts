@@ -26,10 +26,14 @@ export function applySubscriptionRecord(account: string, value: unknown, stamp: 
   if (typeof username !== "string" || typeof password !== "string") return;
   if (accountKey({ baseUrl, username }) !== account) return;
   const cut = name.slice(0, SUBSCRIPTION_NAME_MAX);
+  // The record's own time, so each local subscription then writes the record as it came in;
+  // one added here at another time would otherwise push its own time back on every pass.
+  const at = typeof value.at === "number" && Number.isFinite(value.at) ? value.at : stamp;
   asOwnChange(() => {
     for (const profile of local) {
-      if (profile.name === cut && profile.password === password) continue;
-      appStore.getState().updateProfile({ ...profile, name: cut, password, updatedAt: stamp });
+      const same = profile.name === cut && profile.password === password;
+      if (same && (profile.updatedAt ?? profile.createdAt) === at) continue;
+      appStore.getState().updateProfile({ ...profile, name: cut, password, updatedAt: at });
     }
     if (local.length > 0) return;
     const id = randomUuid();
@@ -40,8 +44,8 @@ export function applySubscriptionRecord(account: string, value: unknown, stamp: 
       baseUrl,
       username,
       password,
-      createdAt: stamp,
-      updatedAt: stamp,
+      createdAt: at,
+      updatedAt: at,
     });
     // An imported list in use counts as a source chosen here: it stays.
     if (state.activeProfileId === null && state.source !== "m3u") {

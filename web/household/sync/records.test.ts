@@ -46,23 +46,38 @@ describe("accountKey", () => {
     ["a trailing slash", "http://tv.example:8080/", "anna"],
     ["spaces and slashes", " http://tv.example:8080// ", " anna "],
     ["a scheme in capitals", "HTTP://tv.example:8080", "anna"],
-  ])("two devices that differ by %s hold one account record", (_name, baseUrl, username) => {
-    const here = buildSyncRecords(state(), "Den").get(`a|${ACCOUNT}`)!.value;
-    const typed = state({ profiles: [sub("s2", { name: "Sub s1", baseUrl, username })] });
-    const there = buildSyncRecords(typed, "Den").get(`a|${ACCOUNT}`);
-    expect(there?.value).toEqual(here);
-    expect(valueDigest(there?.value)).toBe(valueDigest(here));
-    // What a device of today pushes reads as the same record.
-    const pushedToday = { name: "Sub s1", baseUrl, username, password: "pw", at: 1000 };
-    expect(valueDigest(accountRecordValue(pushedToday))).toBe(valueDigest(here));
-  });
+    ["the path's case", "http://tv.example:8080/LIVE", "anna", "http://tv.example:8080/Live"],
+    [
+      "the case of the address's user",
+      "http://Me@tv.example:8080",
+      "anna",
+      "http://me@tv.example:8080",
+    ],
+  ])(
+    "two devices that differ by %s hold one account record",
+    (_name, baseUrl, username, hereUrl?) => {
+      const ours = state(
+        hereUrl === undefined ? {} : { profiles: [sub("s1", { baseUrl: hereUrl })] },
+      );
+      const account = accountKey(ours.profiles[0]);
+      expect(accountKey({ baseUrl, username })).toBe(account);
+      const here = buildSyncRecords(ours, "Den").get(`a|${account}`)!.value;
+      const typed = state({ profiles: [sub("s2", { name: "Sub s1", baseUrl, username })] });
+      const there = buildSyncRecords(typed, "Den").get(`a|${account}`);
+      expect(there?.value).toEqual(here);
+      expect(valueDigest(there?.value)).toBe(valueDigest(here));
+      // What a device of today pushes reads as the same record.
+      const pushedToday = { name: "Sub s1", baseUrl, username, password: "pw", at: 1000 };
+      expect(valueDigest(accountRecordValue(pushedToday))).toBe(valueDigest(here));
+    },
+  );
 
-  it("keeps the case of the address's path and of the user name", () => {
+  it("writes the address as the key has it and keeps the user name's case", () => {
     expect(accountAddress(" HTTP://User:PW@TV.Example:8080/Live/ ")).toBe(
-      "http://User:PW@tv.example:8080/Live",
+      "http://user:pw@tv.example:8080/live",
     );
-    expect(accountRecordValue({ baseUrl: "http://a/", username: "Anna" })).toEqual({
-      baseUrl: "http://a",
+    expect(accountRecordValue({ baseUrl: "http://A/Path/", username: " Anna " })).toEqual({
+      baseUrl: "http://a/path",
       username: "Anna",
     });
   });

@@ -2,6 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Category, LiveStream } from "../../../catalog/types";
 import { resetAppStore } from "../../state/testing/resetStore";
 import { appStore } from "../../state/store";
+import { restoreSavedState } from "../../persistence/restore";
+import { serializeSavedState } from "../../persistence/serialize";
 import type { PlaylistFetch } from "./downloadPlaylist";
 import {
   addSubscriptionLink,
@@ -324,5 +326,30 @@ describe("a subscription link", () => {
     expect(await running).toBe(false);
     expect(h.imports).toHaveLength(1);
     expect(h.messages.at(-1)).toBe("1 channels imported from lists.test.");
+  });
+});
+
+describe("the network an imported list's entries may reach", () => {
+  const origin = () => appStore.getState().playlistOrigin;
+
+  it("is the origin of the list's address, kept across a restart; a file's is none", async () => {
+    const fetchList: PlaylistFetch = async () => new Response(LIST);
+    await importPlaylistAddress("http://User@192.168.1.5:8000/get.php?x=1", false, () => {}, {
+      fetch: fetchList,
+    });
+    expect(appStore.getState().source).toBe("m3u");
+    expect(origin()).toBe("http://192.168.1.5:8000/");
+    const saved = JSON.parse(serializeSavedState(appStore.getState()));
+    resetAppStore();
+    restoreSavedState(saved);
+    expect(origin()).toBe("http://192.168.1.5:8000/");
+
+    await importPlaylistFile(new File([LIST], "mine.m3u"), () => {});
+    expect(appStore.getState().liveStreams).toHaveLength(2);
+    expect(origin()).toBeNull();
+    // A list saved without an origin (by an earlier version, or from a file) names none.
+    delete saved.playlist.origin;
+    restoreSavedState(saved);
+    expect(origin()).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 // added as a full subscription. Only the newest import counts: starting one aborts the one
 // still running, so a slow earlier download never replaces a newer list.
 import { importM3uInSlices } from "../../../catalog/m3u/import";
+import { listOrigin } from "../../../catalog/m3u/origin";
 import {
   addTestedSubscription,
   isRefusal,
@@ -28,7 +29,7 @@ export interface ImportDeps {
     link: SubscriptionLink,
     signal: AbortSignal,
   ) => Promise<string | AccountRefusal | null>;
-  importPlaylist?: (streams: LiveStream[], categories: Category[]) => void;
+  importPlaylist?: (streams: LiveStream[], categories: Category[], origin: string | null) => void;
 }
 
 let running: AbortController | null = null;
@@ -95,6 +96,7 @@ function failed(error: unknown, fallback: Fallback, report: ImportReport): void 
 async function importBytes(
   bytes: Uint8Array,
   base: string | undefined,
+  origin: string | null,
   name: string,
   fallback: Fallback,
   signal: AbortSignal,
@@ -113,7 +115,8 @@ async function importBytes(
     report(prefixed(fallback, false, mainText(locale(), "m3uEmpty")));
     return;
   }
-  (deps.importPlaylist ?? appStore.getState().importPlaylist)(source.streams, source.categories);
+  const importPlaylist = deps.importPlaylist ?? appStore.getState().importPlaylist;
+  importPlaylist(source.streams, source.categories, origin);
   const n = new Intl.NumberFormat(locale()).format(source.streams.length);
   report(prefixed(fallback, true, mainText(locale(), "m3uImported", { n, name })));
 }
@@ -131,8 +134,9 @@ export async function importPlaylistFile(
     if (!signal.aborted) failed(error, false, report);
     return;
   }
-  // A file has no address: its relative addresses stay as written.
-  if (!signal.aborted) await importBytes(bytes, undefined, file.name, false, signal, report, deps);
+  // A file has no address: its relative addresses stay as written, and it names no network.
+  if (!signal.aborted)
+    await importBytes(bytes, undefined, null, file.name, false, signal, report, deps);
 }
 
 export async function importPlaylistAddress(
@@ -154,8 +158,11 @@ export async function importPlaylistAddress(
     if (!signal.aborted) failed(error, fallback, report);
     return;
   }
+  // The entries are held to the network of the address the user gave.
+  const origin = listOrigin(address);
+  const name = addressHost(address);
   if (!signal.aborted)
-    await importBytes(list.bytes, list.url, addressHost(address), fallback, signal, report, deps);
+    await importBytes(list.bytes, list.url, origin, name, fallback, signal, report, deps);
 }
 
 function addToState(
