@@ -32,7 +32,8 @@ export function focusKeyOf(element: Element | null): string | null {
   return element?.getAttribute("data-focus-id") || element?.id || null;
 }
 
-function byFocusKey(root: ParentNode, key: string): HTMLElement | null {
+/** The focusable element of `root` with that identity. */
+export function byFocusKey(root: ParentNode, key: string): HTMLElement | null {
   for (const element of focusables(root)) if (focusKeyOf(element) === key) return element;
   return null;
 }

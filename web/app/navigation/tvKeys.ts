@@ -2,12 +2,14 @@
 // a held OK never acts twice. Dialogs and text fields keep their own keys; checkboxes do not.
 import { focusables, isRangeInput, isTextInput, isToggleInput } from "./focusables";
 import { setFocusMemory, screenMemoryKey } from "./focusMemory";
+import { backReturn } from "./backReturn";
 import { isBackKey, isIgnoredKey, OK_KEYS } from "./keys";
 import { stepFocus } from "./linear";
 import {
   enclosingRegion,
   focusParentRegion,
   focusRegion,
+  focusRegionNextFrame,
   regionOf,
   SETTINGS_FOCUS_MEMORY,
 } from "./regions";
@@ -59,7 +61,9 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
   const region = regionOf(target);
   if (isBackKey(event) && !(key === "Backspace" && inText)) {
     event.preventDefault();
-    if (!held) focusParentRegion(region);
+    if (held) return;
+    if (backReturn(region)) focusRegionNextFrame("content");
+    else focusParentRegion(region);
     return;
   }
   if (inText) {
