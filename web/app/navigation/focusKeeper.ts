@@ -2,7 +2,7 @@
 // that leaves the document, and an overlay or region that leaves with the focus inside.
 import { activeElement, focusables } from "./focusables";
 import { layout } from "./layout";
-import { OVERLAY_ATTRIBUTE, openingOf, returnFocus } from "./openings";
+import { noteHandOff, OVERLAY_ATTRIBUTE, openingOf, returnFocus } from "./openings";
 import { focusRegion, regionOf } from "./regions";
 import { isInTopLayer, topDialog } from "./topLayer";
 
@@ -60,7 +60,9 @@ export function installFocusKeeper(): () => void {
         const to = neighbourOf(element);
         if (to) {
           handed = { from: element, to };
+          // Set after the move: the focus change would drop it.
           to.focus({ preventScroll: true });
+          noteHandOff(element, to);
         }
       } else if (!disabled && handed?.from === element && lostOrOn(handed.to)) {
         handed = null;

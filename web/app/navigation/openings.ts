@@ -27,18 +27,28 @@ const MAX_HOPS = 8;
 // What had focus before the latest focus move: the opener, when an overlay took focus as it
 // mounted, before it could note its opening.
 let previous: Element | null = null;
+// A control that turned disabled while it worked (a check that opens a dialog when done)
+// handed its focus to a neighbour: it is still the one the viewer pressed.
+let handOff: { from: HTMLElement; to: HTMLElement } | null = null;
 if (typeof document !== "undefined")
   document.addEventListener("focusin", (event) => {
     previous = event.relatedTarget instanceof Element ? event.relatedTarget : null;
     if (event.target !== returnedTo) lastClosed = null;
+    if (handOff && event.target !== handOff.to) handOff = null;
   });
+
+/** The focus keeper moved the focus off a control that turned disabled. */
+export function noteHandOff(from: HTMLElement, to: HTMLElement): void {
+  handOff = { from, to };
+}
 
 /** Records how `overlay` opened: from `opener`, the focused element by default. */
 export function noteOpening(
   overlay: Element | null,
   opener: Element | null = activeElement(),
 ): Opening {
-  const from = overlay && opener && overlay.contains(opener) ? previous : opener;
+  let from = overlay && opener && overlay.contains(opener) ? previous : opener;
+  if (handOff && from === handOff.to && handOff.from.isConnected) from = handOff.from;
   const element = from instanceof HTMLElement && from !== document.body ? from : null;
   const within = element?.closest(OVERLAY) ?? null;
   const opening = { opener: element, key: focusKeyOf(element), within: within === overlay ? null : within };

@@ -88,6 +88,23 @@ describe("the focus keeper, when the focus leaves with its container", () => {
   });
 });
 
+describe("a dialog that opens once a control's work is done", () => {
+  it("goes back to that control, not to the neighbour that held the focus while it was disabled", async () => {
+    const $ = page(`
+      <section data-tv-region="settings" tabindex="-1">
+        <button id="check"></button><button id="help"></button>
+      </section>
+      <dialog id="offer"><button id="install"></button></dialog>`);
+    $("check").focus();
+    $("check").setAttribute("disabled", "");
+    await settle();
+    expect(focused()).toBe("help");
+    const opening = noteOpening($("offer"));
+    $("check").removeAttribute("disabled");
+    expect(opening.opener).toBe($("check"));
+  });
+});
+
 describe("returnFocus", () => {
   it("takes the opener while it shows the same item, else the element of that item id, else the top layer's first", () => {
     const $ = page(`
