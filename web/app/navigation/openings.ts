@@ -3,7 +3,14 @@
 // of the same item id, else to what opened the overlay the opener lay in, else to the top
 // layer's first control.
 import { activeElement } from "./focusables";
-import { byFocusKey, canFocus, focusKeyOf, focusTopLayer, isInTopLayer, topDialog } from "./topLayer";
+import {
+  byFocusKey,
+  canFocus,
+  focusKeyOf,
+  focusTopLayer,
+  isInTopLayer,
+  topDialog,
+} from "./topLayer";
 
 /** Marks an overlay that is no dialog element: a panel or a toast with buttons. */
 export const OVERLAY_ATTRIBUTE = "data-overlay";
@@ -51,7 +58,11 @@ export function noteOpening(
   if (handOff && from === handOff.to && handOff.from.isConnected) from = handOff.from;
   const element = from instanceof HTMLElement && from !== document.body ? from : null;
   const within = element?.closest(OVERLAY) ?? null;
-  const opening = { opener: element, key: focusKeyOf(element), within: within === overlay ? null : within };
+  const opening = {
+    opener: element,
+    key: focusKeyOf(element),
+    within: within === overlay ? null : within,
+  };
   if (overlay) openings.set(overlay, opening);
   return opening;
 }
