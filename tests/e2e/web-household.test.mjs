@@ -64,6 +64,7 @@ const nearestBelow = () =>
 async function ok(selector) {
   await page.focus(selector);
   await page.keyboard.press("Enter");
+  await assertFocusInTopLayer(page, "after Enter");
 }
 
 async function typePin(digits) {
@@ -85,14 +86,19 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   const below = await nearestBelow();
   assert.notEqual(below.nearest, below.first, "the fixture must put the nearest elsewhere");
   await page.keyboard.press("ArrowDown");
+  await assertFocusInTopLayer(page, "after ArrowDown");
   assert.equal(await focusedChoice(), below.nearest);
   // Right on the row's last choice stays; Left twice and OK picks.
   await page.keyboard.press("ArrowRight");
+  await assertFocusInTopLayer(page, "after ArrowRight");
   assert.equal(await focusedChoice(), below.nearest);
   await page.keyboard.press("ArrowLeft");
+  await assertFocusInTopLayer(page, "after ArrowLeft");
   await page.keyboard.press("ArrowLeft");
+  await assertFocusInTopLayer(page, "after ArrowLeft");
   const chosen = await focusedChoice();
   await page.keyboard.press("Enter");
+  await assertFocusInTopLayer(page, "after Enter");
   await page.waitForSelector("[data-avatar-picker]", {
     state: "detached",
     ...WAIT,
@@ -129,12 +135,14 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   // Back leaves manage mode first, then the screen; the focus comes back to a viewer.
   await untilFocused("[data-who-is-watching] [data-viewer]");
   await page.keyboard.press("Escape");
+  await assertFocusInTopLayer(page, "after Escape");
   await page.waitForSelector("[data-who-is-watching]:not([data-manage])", WAIT);
   await untilFocused("[data-who-is-watching] [data-viewer]");
   // Chromium keeps the keyup of an Escape its dialog took: a second one within a second
   // would count as the first one held.
   await new Promise((resolve) => setTimeout(resolve, 1100));
   await page.keyboard.press("Escape");
+  await assertFocusInTopLayer(page, "after Escape");
   await page.waitForSelector("[data-who-is-watching]", {
     state: "detached",
     ...WAIT,
