@@ -81,12 +81,14 @@ export function Modal(props: ModalProps) {
     showDialog(dialog);
     pushDialog(dialog);
     const selector = latest.current.initialFocus;
-    const frame = selector
-      ? requestAnimationFrame(() => {
-          if (!dialog.open || !isTopDialog(dialog)) return;
-          dialog.querySelector<HTMLElement>(selector)?.focus({ preventScroll: true });
-        })
-      : 0;
+    const focusInitial = () => {
+      if (!selector || !dialog.open || !isTopDialog(dialog)) return false;
+      const target = dialog.querySelector<HTMLElement>(selector);
+      target?.focus({ preventScroll: true });
+      return !!target && document.activeElement === target;
+    };
+    // In the frame the dialog first shows in; a frame later when its element comes later.
+    const frame = selector && !focusInitial() ? requestAnimationFrame(focusInitial) : 0;
     return () => {
       cancelAnimationFrame(frame);
       removeDialog(dialog);
