@@ -7,6 +7,7 @@ import { rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser } from "./lib/browser.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { buildTestPage } from "./lib/look-build.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { until } from "./lib/until.mjs";
@@ -93,6 +94,7 @@ let films;
 const press = async (key) => {
   await page.keyboard.press(key);
   await page.waitForTimeout(150);
+  await assertFocusInTopLayer(page, `after ${key}`);
 };
 
 before(async () => {
@@ -162,6 +164,7 @@ describe("film page", () => {
     assert.equal(await other.getAttribute("aria-pressed"), "true");
     assert.match(await focused(), /data-media-primary/);
     await page.keyboard.press("Escape");
+    await assertFocusInTopLayer(page, "after Escape");
     await page.waitForSelector("dialog[open]", { state: "detached" });
     assert.match(await focused(), /data-opener/);
   });
@@ -260,15 +263,18 @@ describe("trailer page", () => {
       timeout: 8000,
     });
     await page.keyboard.press("Enter");
+    await assertFocusInTopLayer(page, "after Enter");
     await page.waitForSelector("[data-trailer-bar][data-shown]");
     await page.waitForTimeout(400);
     const sent = trailers.commands.slice(from);
     assert.ok(!sent.some((c) => c.func === "pauseVideo"), "the first key paused");
     await page.keyboard.press("Enter");
+    await assertFocusInTopLayer(page, "after Enter");
     await waitFor(() => trailers.commands.some((c) => c.func === "pauseVideo"), 15_000);
     await page.click('[aria-label="Forward 10 s"]');
     await waitFor(() => trailers.commands.some((c) => c.func === "seekTo"), 15_000);
     await page.keyboard.press("Escape");
+    await assertFocusInTopLayer(page, "after Escape");
     await page.waitForSelector("[data-trailer-page]", {
       state: "detached",
       timeout: 15_000,

@@ -181,7 +181,10 @@ describe("home screen", () => {
       if (!clip) continue;
       seen++;
       // The band under the clock fades in: past its transition, a rating must not change a pixel.
-      await page.waitForTimeout(300);
+      await page.waitForFunction(() => {
+        const band = document.querySelector("[data-home-band]");
+        return getComputedStyle(band).opacity === "1" && band.getAnimations().length === 0;
+      });
       const shown = await page.screenshot({ clip });
       const hide = await page.addStyleTag({
         content: "[data-test-rating] { visibility: hidden !important }",

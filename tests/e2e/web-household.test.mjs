@@ -6,6 +6,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
 import { launchBrowser } from "./lib/browser.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { buildFixture } from "./lib/look-build.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
@@ -63,6 +64,7 @@ const nearestBelow = () =>
 async function ok(selector) {
   await page.focus(selector);
   await page.keyboard.press("Enter");
+  await assertFocusInTopLayer(page, "after Enter");
 }
 
 async function typePin(digits) {
@@ -84,14 +86,19 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   const below = await nearestBelow();
   assert.notEqual(below.nearest, below.first, "the fixture must put the nearest elsewhere");
   await page.keyboard.press("ArrowDown");
+  await assertFocusInTopLayer(page, "after ArrowDown");
   assert.equal(await focusedChoice(), below.nearest);
   // Right on the row's last choice stays; Left twice and OK picks.
   await page.keyboard.press("ArrowRight");
+  await assertFocusInTopLayer(page, "after ArrowRight");
   assert.equal(await focusedChoice(), below.nearest);
   await page.keyboard.press("ArrowLeft");
+  await assertFocusInTopLayer(page, "after ArrowLeft");
   await page.keyboard.press("ArrowLeft");
+  await assertFocusInTopLayer(page, "after ArrowLeft");
   const chosen = await focusedChoice();
   await page.keyboard.press("Enter");
+  await assertFocusInTopLayer(page, "after Enter");
   await page.waitForSelector("[data-avatar-picker]", {
     state: "detached",
     ...WAIT,
@@ -128,17 +135,51 @@ test("a viewer is added with a picture chosen by the arrows, and its languages s
   // Back leaves manage mode first, then the screen; the focus comes back to a viewer.
   await untilFocused("[data-who-is-watching] [data-viewer]");
   await page.keyboard.press("Escape");
+  await assertFocusInTopLayer(page, "after Escape");
   await page.waitForSelector("[data-who-is-watching]:not([data-manage])", WAIT);
   await untilFocused("[data-who-is-watching] [data-viewer]");
   // Chromium keeps the keyup of an Escape its dialog took: a second one within a second
   // would count as the first one held.
   await new Promise((resolve) => setTimeout(resolve, 1100));
   await page.keyboard.press("Escape");
+  await assertFocusInTopLayer(page, "after Escape");
   await page.waitForSelector("[data-who-is-watching]", {
     state: "detached",
     ...WAIT,
   });
   assert.deepEqual(errors, []);
+});
+
+test("Settings › Languages: Down from the pressed audio language reaches the subtitles and Done", async () => {
+  // A remote's pace: presses closer than 60 ms count as one held key.
+  const key = async (name) => {
+    await new Promise((resolve) => setTimeout(resolve, 80));
+    await page.keyboard.press(name);
+    await assertFocusInTopLayer(page, `after ${name}`);
+  };
+  await ok('[data-tv-region="menu"] nav button[aria-label="Settings"]');
+  await ok('[data-settings-category="languages"]');
+  await ok('[data-settings-section="tracks"] button');
+  const dialog = "dialog:has([data-viewer-tracks])";
+  await untilFocused(`${dialog} [role="group"] [aria-pressed="true"]`);
+  const where = () =>
+    page.evaluate((d) => {
+      const active = document.activeElement;
+      const groups = [...document.querySelectorAll(`${d} [role="group"]`)];
+      const group = groups.findIndex((g) => g.contains(active));
+      if (group >= 0) return ["audio", "subtitles"][group];
+      return active?.hasAttribute("data-viewer-tracks-done") ? "done" : active?.tagName;
+    }, dialog);
+  const seen = [await where()];
+  for (let i = 0; i < 40 && seen.at(-1) !== "done"; i++) {
+    await key("ArrowDown");
+    const at = await where();
+    if (at !== seen.at(-1)) seen.push(at);
+  }
+  assert.deepEqual(seen, ["audio", "subtitles", "done"]);
+  await key("Enter");
+  await page.waitForSelector(dialog, { state: "detached", ...WAIT });
+  await untilFocused('[data-settings-section="tracks"] button');
 });
 
 test("the parental code is set, changed and removed in the settings", async () => {

@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launchBrowser } from "./lib/browser.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { repoRoot } from "./lib/paths.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { createCatalogue } from "../../tools/provider/index.js";
@@ -97,6 +98,7 @@ const focused = () =>
 async function tap(key) {
   await page.waitForTimeout(80);
   await page.keyboard.press(key);
+  await assertFocusInTopLayer(page, `after ${key}`);
 }
 
 async function open(query) {
@@ -176,7 +178,7 @@ test("recent searches come back and Clear empties them", async () => {
   await page.waitForSelector("[data-result='movie']");
   await page.click("[data-result='movie']");
   await page.waitForSelector("dialog[open]");
-  await page.keyboard.press("Escape");
+  await tap("Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"));
   await page.evaluate(() => window.search.searchStore.setState({ query: "", searched: "" }));
   await page.waitForSelector("[data-recent]");
@@ -326,7 +328,7 @@ test("the history shelf: started first, newest first, filtered by the chips, gon
   );
   await page.click(`${history} >> nth=1`);
   await page.waitForSelector("dialog[open]");
-  await page.keyboard.press("Escape");
+  await tap("Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"));
   assert.equal(
     await page.evaluate(() => JSON.stringify(window.search.recentSearchStore.getState().byViewer)),

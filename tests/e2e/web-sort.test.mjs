@@ -6,6 +6,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser } from "./lib/browser.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { buildSortFixture } from "./fixtures/sort/build.mjs";
 
@@ -43,6 +44,7 @@ const dialogOpen = () => page.evaluate(() => !!document.querySelector("dialog[op
 async function tap(key) {
   await page.waitForTimeout(80);
   await page.keyboard.press(key);
+  await assertFocusInTopLayer(page, `after ${key}`);
 }
 
 test("the dialog orders and filters the list behind it as the keys and clicks step", async () => {

@@ -88,7 +88,7 @@ export function ViewerTracksDialog({
     >
       <ViewerTracksEditor viewerId={viewerId} />
       <div className="mt-6 flex justify-end">
-        <Button type="button" onClick={onClose}>
+        <Button type="button" data-viewer-tracks-done="" onClick={onClose}>
           {t.viewersDone}
         </Button>
       </div>

@@ -1,6 +1,7 @@
 // The "next episode" card with its ten-second countdown. While the still-watching question
 // is asked the countdown may reach 0, but the episode only starts once someone answers.
 import { useEffect, useRef, useState } from "react";
+import { useOverlayFocus } from "../app/navigation/useOverlayFocus";
 import { appStore } from "../app/state/store";
 import { episodeDisplayTitle } from "../catalog/displayTitles";
 import { fillText } from "../i18n/fill";
@@ -21,6 +22,8 @@ export function NextEpisodePrompt({ title, onPlay, onClose, onCredits }: NextEpi
   const asking = stillWatchingStore((s) => s.asking !== null);
   const [left, setLeft] = useState(NEXT_EPISODE_COUNTDOWN_S);
   const first = useRef<HTMLButtonElement>(null);
+  const box = useRef<HTMLDivElement>(null);
+  useOverlayFocus(box);
   const played = useRef(false);
   const play = useRef(onPlay);
   play.current = onPlay;
@@ -40,8 +43,10 @@ export function NextEpisodePrompt({ title, onPlay, onClose, onCredits }: NextEpi
   const shown = Math.max(0, left);
   return (
     <div
+      ref={box}
       role="dialog"
       aria-label={t.nextEpisode}
+      data-overlay=""
       data-next-episode=""
       className="pointer-events-auto absolute bottom-8 right-8 z-40 w-[min(26rem,90vw)] rounded-lg border border-line-strong bg-surface-2/95 p-5 text-ink shadow-xl"
     >

@@ -125,11 +125,18 @@ describe("PlayerScreen", () => {
     expect(playing()).toBe(false);
   });
 
-  it("Back in the live view minimises", () => {
+  it("Back in the live view minimises, and the preview never takes the focus later", () => {
+    const list = document.createElement("div");
+    list.innerHTML = `<div id="live-preview-slot"></div><button id="row">row</button>`;
+    document.body.append(list);
     open({ movieId: undefined, channelId: 12 });
     back();
     expect(appStore.getState().player.minimized).toBe(true);
     expect(playing()).toBe(true);
+    act(() => document.getElementById("row")?.focus());
+    wait(10_000);
+    expect(document.activeElement?.id).toBe("row");
+    list.remove();
   });
 
   it("the restart key twice within 2.5 s restarts once", () => {

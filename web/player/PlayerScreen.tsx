@@ -196,7 +196,9 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
     bumpIdle();
   }, []);
 
+  // Minimised, the video is a preview in the live page: the focus stays where the viewer is.
   const focusVideo = useCallback(() => {
+    if (live.current.view === "minimised") return;
     host.querySelector("video")?.focus({ preventScroll: true });
   }, [host]);
 

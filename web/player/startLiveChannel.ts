@@ -9,6 +9,7 @@ import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
 import { mainTexts } from "../i18n/main";
 import { playExternally, startPlayback } from "./controller";
+import { afterPaint, announceChannel, zapTargetStore } from "./zapAnnounce";
 
 const START_THROTTLE_MS = 1000;
 /** The page element that hosts the minimised live preview. */
@@ -88,14 +89,43 @@ function noteStart(stream: LiveStream, options: LiveStartOptions): void {
   };
 }
 
+/** A zap to another channel on the open player screen: the banner shows it first. */
+function zapsOnScreen(stream: LiveStream, options: LiveStartOptions): boolean {
+  const { player } = appStore.getState();
+  return (
+    options.zapping === true &&
+    !options.preview &&
+    !options.quality &&
+    player.mode === "integrated" &&
+    !player.minimized &&
+    player.channelId !== undefined &&
+    player.channelId !== stream.stream_id
+  );
+}
+
 /** True when started or throttled; false when the channel cannot start. */
 export function startLiveChannel(stream: LiveStream, options: LiveStartOptions = {}): boolean {
   if (!wholeId(stream?.stream_id)) return false;
   const direct = typeof stream.direct_source === "string" && stream.direct_source !== "";
+  const account = direct ? null : accountClient(appStore.getState());
+  if (!direct && !account) return false;
+  if (!allowStart()) return true;
+  if (!zapsOnScreen(stream, options)) return startNow(stream, options);
+  announceChannel(stream);
+  afterPaint(() => {
+    // A later zap took over, or the screen closed meanwhile.
+    if (zapTargetStore.getState().target !== stream) return;
+    announceChannel(null);
+    if (zapsOnScreen(stream, options)) startNow(stream, options);
+  });
+  return true;
+}
+
+function startNow(stream: LiveStream, options: LiveStartOptions): boolean {
+  const direct = typeof stream.direct_source === "string" && stream.direct_source !== "";
   const state = appStore.getState();
   const account = direct ? null : accountClient(state);
   if (!direct && !account) return false;
-  if (!allowStart()) return true;
   if (options.list) zappingList = options.list;
   noteStart(stream, options);
   if (direct) {

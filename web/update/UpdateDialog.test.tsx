@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { installFakeLayout } from "../app/navigation/testing/fakeLayout";
-import { installFocusKeeper } from "../app/navigation/topLayer";
+import { installFocusKeeper } from "../app/navigation/focusKeeper";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
 import { ReleaseNotes } from "./ReleaseNotes";

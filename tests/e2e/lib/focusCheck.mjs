@@ -1,6 +1,6 @@
 // The remote's invariant, for every end-to-end check that presses keys: after each key,
-// focus is on a visible, focusable element inside the top layer (the top modal dialog when
-// one is open, else the page) — never the body, never behind a modal.
+// focus is on a visible control inside the top layer (the top modal dialog when one is open,
+// else the page) — never the body, never a container, never behind a modal.
 //
 //   import { assertFocusInTopLayer, remoteKey } from "./lib/focusCheck.mjs";
 //   await remoteKey(program, "ArrowDown");             // a key, then the check
@@ -18,11 +18,22 @@ export async function focusProblem(settleMs = 0) {
       return "nothing has focus (the body)";
     const label = (active.getAttribute("aria-label") ?? active.textContent ?? "").trim();
     const name = `<${active.tagName.toLowerCase()}> "${label.slice(0, 40)}"`;
-    const focusable =
-      active.matches(
-        "button:not([disabled]), a[href], input:not([disabled]):not([type=hidden]), select:not([disabled]), textarea:not([disabled]), [tabindex]",
-      ) || active.isContentEditable;
-    if (!focusable) return `focus is on an element that cannot take it: ${name}`;
+    // A control, or an element the page put in the tab order (a list that moves a selection
+    // among its rows). A region holds focus itself only while it has no control to give it.
+    const control = active.matches(
+      "button:not([disabled]), a[href], input:not([disabled]):not([type=hidden]), select:not([disabled]), textarea:not([disabled])",
+    );
+    const ordered = active.tabIndex >= 0 && active.hasAttribute("tabindex");
+    const inner = Array.from(
+      active.querySelectorAll(
+        ":is(button:not([disabled]), a[href], input:not([disabled]):not([type=hidden]), select, textarea, [tabindex]):not([tabindex='-1'])",
+      ),
+    ).find((e) => e.getClientRects().length > 0);
+    const emptyRegion = active.hasAttribute("data-tv-region") && !inner;
+    if (!control && !ordered && !active.isContentEditable && !emptyRegion)
+      return `focus is on an element that is no control: ${name}`;
+    if (!control && inner)
+      return `focus is on a container while a control inside it could take it: ${name}`;
     if (active.closest("[hidden], [inert]")) return `focus is inside a hidden part: ${name}`;
     if (active.getClientRects().length === 0 || getComputedStyle(active).visibility === "hidden")
       return `focus is on an invisible element: ${name}`;

@@ -1,4 +1,5 @@
 // Page functions for the program's list and player checks, run with `program.evaluate`.
+import { focusProblem } from "./focusCheck.mjs";
 
 /** Focuses the list's first row, pressing the view's menu item again if start-up left it. */
 export function focusFirstRow(name) {
@@ -9,13 +10,22 @@ export function focusFirstRow(name) {
   return document.activeElement === row && row !== null;
 }
 
-/** A key pressed and let go on the focused element. */
-export function tap(key) {
-  const target = document.activeElement ?? document.body;
+// A page function made from two: the key, then the focus check of every remote key.
+const AsyncFunction = (async () => {}).constructor;
+
+/**
+ * A key pressed and let go on the focused element; then focus must settle on a visible
+ * control of the top layer (the check of lib/focusCheck.mjs), else the call fails.
+ */
+export const tap = new AsyncFunction(
+  "key",
+  `const target = document.activeElement ?? document.body;
   target.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
   target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
-  return true;
-}
+  const problem = await (${focusProblem})(3000);
+  if (problem) throw new Error("after " + key + ": " + problem);
+  return true;`,
+);
 
 /**
  * Focuses the list's first row and presses OK on it in one step: the catalogue page hands the

@@ -373,6 +373,12 @@ export async function startProgram({
     screenshot: async () => Buffer.from(await call("GET", "/screenshot"), "base64"),
     request: (path, options) => pageRequest(program.port, path, options),
     pids: () => findPrograms(executable, dirs.config),
+    /** Types into the focused element through the driver, as a system keyboard would. */
+    async type(text) {
+      const found = await call("GET", "/element/active");
+      const id = found[Object.keys(found).find((k) => k.startsWith("element-"))];
+      await call("POST", `/element/${id}/value`, { text });
+    },
     async click(selector) {
       const found = await call("POST", "/element", { using: "css selector", value: selector });
       const id = found[Object.keys(found).find((k) => k.startsWith("element-"))];

@@ -212,6 +212,15 @@ describe("focus", () => {
     expect(openDialogs).toHaveLength(0);
   });
 
+  it("takes its initial focus in the frame it first shows in", () => {
+    render(<Opener />);
+    const open = screen.getByText("open");
+    open.focus();
+    fireEvent.click(open);
+    fireEvent.click(screen.getByText("nested"));
+    expect(document.activeElement).toBe(screen.getByText("start"));
+  });
+
   it("gives focus to the content region when the opener went away", () => {
     render(<Opener removeOpener />);
     const open = screen.getByText("open");

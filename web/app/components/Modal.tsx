@@ -10,7 +10,8 @@ import {
   type ReactNode,
 } from "react";
 import { X } from "lucide-react";
-import { focusIsLost, focusKeyOf, restoreFocus } from "../navigation/topLayer";
+import { noteOpening, returnFocus } from "../navigation/openings";
+import { focusIsLost } from "../navigation/topLayer";
 import { appStore } from "../state/store";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { Button } from "./Button";
@@ -48,10 +49,6 @@ const BASE_CLASSES =
 // System keyboards that open on phones and televisions shrink the view after focus lands.
 const FIELD_CENTRE_DELAYS_MS = [150, 450];
 
-function isBody(element: Element | null): boolean {
-  return !element || element === document.body;
-}
-
 function showDialog(dialog: HTMLDialogElement): void {
   if (dialog.open) return;
   if (typeof dialog.showModal === "function") dialog.showModal();
@@ -80,26 +77,26 @@ export function Modal(props: ModalProps) {
   useEffect(() => {
     const dialog = ref.current;
     if (!dialog || !open) return;
-    const active = document.activeElement;
-    const remembered = active instanceof HTMLElement && !isBody(active) ? active : null;
-    const key = focusKeyOf(remembered);
+    const opening = noteOpening(dialog);
     showDialog(dialog);
     pushDialog(dialog);
     const selector = latest.current.initialFocus;
-    const frame = selector
-      ? requestAnimationFrame(() => {
-          if (!dialog.open || !isTopDialog(dialog)) return;
-          dialog.querySelector<HTMLElement>(selector)?.focus({ preventScroll: true });
-        })
-      : 0;
+    const focusInitial = () => {
+      if (!selector || !dialog.open || !isTopDialog(dialog)) return false;
+      const target = dialog.querySelector<HTMLElement>(selector);
+      target?.focus({ preventScroll: true });
+      return !!target && document.activeElement === target;
+    };
+    // In the frame the dialog first shows in; a frame later when its element comes later.
+    const frame = selector && !focusInitial() ? requestAnimationFrame(focusInitial) : 0;
     return () => {
       cancelAnimationFrame(frame);
       removeDialog(dialog);
       closeDialog(dialog);
-      restoreFocus(remembered, key);
+      returnFocus(opening);
       // A re-render of the opener may take the element away in the same frame.
       requestAnimationFrame(() => {
-        if (focusIsLost()) restoreFocus(remembered, key);
+        if (focusIsLost()) returnFocus(opening);
       });
     };
   }, [open]);

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { focused, installFakeLayout, page } from "./testing/fakeLayout";
-import { installFocusKeeper, restoreFocus } from "./topLayer";
+import { installFocusKeeper } from "./focusKeeper";
+import { noteOpening, returnFocus } from "./openings";
 
 let restore: () => void;
 let uninstall: () => void;
@@ -63,29 +64,88 @@ describe("the focus keeper", () => {
   });
 });
 
-describe("restoreFocus", () => {
-  it("takes the opener, else the element of the same item id, else the top layer's first", () => {
+describe("the focus keeper, when the focus leaves with its container", () => {
+  it.each([
+    ["an overlay", `<div id="box" data-overlay><button id="inner"></button></div>`, "opener"],
+    [
+      "a region",
+      `<div id="box" data-tv-region="content" tabindex="-1"><button id="inner"></button></div>`,
+      "fresh",
+    ],
+  ])("%s goes back the way it opened, or to the region now in its place", async (_n, box, to) => {
+    const $ = page(`
+      <nav data-tv-region="menu" tabindex="-1"><button id="opener"></button></nav>
+      ${box}`);
+    if ($("box").hasAttribute("data-overlay")) noteOpening($("box"), $("opener"));
+    $("inner").focus();
+    $("box").remove();
+    document.body.insertAdjacentHTML(
+      "beforeend",
+      `<div data-tv-region="content" tabindex="-1"><button id="fresh"></button></div>`,
+    );
+    await settle();
+    expect(focused()).toBe(to);
+  });
+});
+
+describe("a dialog that opens once a control's work is done", () => {
+  it("goes back to that control, not to the neighbour that held the focus while it was disabled", async () => {
+    const $ = page(`
+      <section data-tv-region="settings" tabindex="-1">
+        <button id="check"></button><button id="help"></button>
+      </section>
+      <dialog id="offer"><button id="install"></button></dialog>`);
+    $("check").focus();
+    $("check").setAttribute("disabled", "");
+    await settle();
+    expect(focused()).toBe("help");
+    const opening = noteOpening($("offer"));
+    $("check").removeAttribute("disabled");
+    expect(opening.opener).toBe($("check"));
+  });
+});
+
+describe("returnFocus", () => {
+  it("takes the opener while it shows the same item, else the element of that item id, else the top layer's first", () => {
     const $ = page(`
       <div data-tv-region="content" tabindex="-1">
         <button id="first"></button>
         <button data-focus-id="p2" id="old"></button>
       </div>`);
     const old = $("old");
-    restoreFocus(old);
+    const opening = noteOpening(null, old);
+    returnFocus(opening);
     expect(focused()).toBe("old");
-    old.remove();
+    // A virtual list shows another item in the same element, and this one elsewhere.
+    old.setAttribute("data-focus-id", "p9");
     $("first").insertAdjacentHTML("afterend", `<button data-focus-id="p2" id="new"></button>`);
-    restoreFocus(old, "p2");
+    returnFocus(opening);
     expect(focused()).toBe("new");
-    restoreFocus(old, "gone");
+    $("new").remove();
+    returnFocus(opening);
     expect(focused()).toBe("first");
+  });
+
+  it("goes back through an overlay that closed with the opener inside it", () => {
+    const $ = page(`
+      <div data-tv-region="content" tabindex="-1">
+        <button id="poster" data-focus-id="m7"></button>
+      </div>
+      <dialog id="film" open><button id="watch"></button></dialog>`);
+    const film = noteOpening($("film"), $("poster"));
+    const player = noteOpening(document.createElement("dialog"), $("watch"));
+    // The film page closed while the player played over it.
+    $("film").remove();
+    returnFocus(player);
+    expect(focused()).toBe("poster");
+    expect(film.opener).toBe($("poster"));
   });
 
   it("never focuses behind the top dialog", () => {
     const $ = page(`
       <div data-tv-region="content" tabindex="-1"><button id="behind"></button></div>
       <dialog open><button id="inside"></button></dialog>`);
-    restoreFocus($("behind"));
+    returnFocus(noteOpening(null, $("behind")));
     expect(focused()).toBe("inside");
   });
 });

@@ -1,8 +1,7 @@
-// Where focus belongs when an overlay closes or the focused control goes away: the top
-// open dialog, else the page's regions. Focus never stays on the body or behind a modal.
+// The top layer: the top open dialog, else the page's regions. Focus never stays on the body
+// or behind a modal.
 import { openDialogs } from "../components/openDialogs";
 import { activeElement, focusables } from "./focusables";
-import { layout } from "./layout";
 import { focusRegion } from "./regions";
 
 /** The top open dialog: the last one Modal opened, else the last open one in the document. */
@@ -22,7 +21,8 @@ export function isInTopLayer(element: Element | null): boolean {
   return dialog ? dialog.contains(element) : !element.closest("dialog[open]");
 }
 
-function canFocus(element: HTMLElement): boolean {
+/** The element can take focus now and lies in the top layer. */
+export function canFocus(element: HTMLElement): boolean {
   const container = element.parentElement;
   return !!container && focusables(container).includes(element) && isInTopLayer(element);
 }
@@ -32,7 +32,8 @@ export function focusKeyOf(element: Element | null): string | null {
   return element?.getAttribute("data-focus-id") || element?.id || null;
 }
 
-function byFocusKey(root: ParentNode, key: string): HTMLElement | null {
+/** The focusable element of `root` with that identity. */
+export function byFocusKey(root: ParentNode, key: string): HTMLElement | null {
   for (const element of focusables(root)) if (focusKeyOf(element) === key) return element;
   return null;
 }
@@ -55,91 +56,7 @@ export function focusTopLayer(): boolean {
   return focusRegion("content") || focusRegion("menu");
 }
 
-/**
- * Gives focus back after an overlay closed: the element that opened it while it can take focus,
- * else the element with the same identity, else the top layer's first control.
- */
-export function restoreFocus(remembered: HTMLElement | null, key = focusKeyOf(remembered)): void {
-  if (remembered && canFocus(remembered)) {
-    remembered.focus({ preventScroll: true });
-    return;
-  }
-  const root: ParentNode = topDialog() ?? document;
-  const same = key ? byFocusKey(root, key) : null;
-  if (same && isInTopLayer(same)) same.focus({ preventScroll: true });
-  else focusTopLayer();
-}
-
 /** Nothing in the top layer has focus: the body, or an element behind a modal dialog. */
 export function focusIsLost(): boolean {
   return !isInTopLayer(activeElement());
-}
-
-function containerOf(element: Element): Element {
-  return element.closest("dialog[open], [data-tv-region]") ?? document.body;
-}
-
-/** The focusable nearest to an element in document order inside its container, later first. */
-function neighbourOf(element: Element): HTMLElement | null {
-  const items = focusables(containerOf(element)).filter((item) => item !== element);
-  const after = items.find(
-    (item) => element.compareDocumentPosition(item) & Node.DOCUMENT_POSITION_FOLLOWING,
-  );
-  return after ?? items[items.length - 1] ?? null;
-}
-
-/**
- * Keeps focus alive while controls change under it: a focused control that becomes disabled hands
- * focus to its neighbour and takes it back when enabled again, unless focus moved on meanwhile;
- * a focused control that leaves the document hands focus to the one now at its place.
- */
-export function installFocusKeeper(): () => void {
-  let last: { element: HTMLElement; container: Element; index: number } | null = null;
-  let handed: { from: HTMLElement; to: HTMLElement } | null = null;
-  const onFocusIn = (event: FocusEvent) => {
-    const element = event.target;
-    if (!(element instanceof HTMLElement)) return;
-    const container = containerOf(element);
-    last = { element, container, index: focusables(container).indexOf(element) };
-    if (handed && element !== handed.to) handed = null;
-  };
-  const lostOrOn = (element: Element | null) => {
-    const active = activeElement();
-    return !active || active === element || !isInTopLayer(active);
-  };
-  const observer = new MutationObserver((records) => {
-    for (const record of records) {
-      const element = record.target;
-      if (record.type !== "attributes" || !(element instanceof HTMLElement)) continue;
-      const disabled = element.hasAttribute("disabled");
-      if (disabled && last?.element === element && lostOrOn(element)) {
-        const to = neighbourOf(element);
-        if (to) {
-          handed = { from: element, to };
-          to.focus({ preventScroll: true });
-        }
-      } else if (!disabled && handed?.from === element && lostOrOn(handed.to)) {
-        handed = null;
-        if (layout().rendered(element)) element.focus({ preventScroll: true });
-      }
-    }
-    if (!last || last.element.isConnected || !lostOrOn(null)) return;
-    const { container, index } = last;
-    const usable = container === document.body ? !topDialog() : isInTopLayer(container);
-    if (!container.isConnected || !usable) return;
-    const items = focusables(container);
-    const at = items[Math.min(index, items.length - 1)];
-    if (at) at.focus({ preventScroll: true });
-  });
-  observer.observe(document.documentElement, {
-    subtree: true,
-    childList: true,
-    attributes: true,
-    attributeFilter: ["disabled"],
-  });
-  document.addEventListener("focusin", onFocusIn);
-  return () => {
-    observer.disconnect();
-    document.removeEventListener("focusin", onFocusIn);
-  };
 }

@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearFocusMemory, getFocusMemory, screenMemoryKey } from "./focusMemory";
 import { focused, installFakeLayout, page } from "./testing/fakeLayout";
+import { noteOpening, returnFocus } from "./openings";
 import { handleTvKeyDown, rememberSettingsFocus, suppressHeldOk } from "./tvKeys";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../state/testing/resetStore";
@@ -106,6 +107,38 @@ describe("Back", () => {
       expect(focused()).toBe("d");
     },
   );
+});
+
+describe("a key with nothing focused", () => {
+  it.each(["ArrowDown", "OK", "Enter"])(
+    "%s goes to what opened the overlay that just closed, not to the menu",
+    (key) => {
+      const $ = page(screen + `<div id="panel" data-overlay><button id="p"></button></div>`);
+      const opening = noteOpening($("panel"), $("s2"));
+      $("panel").remove();
+      returnFocus(opening);
+      (document.activeElement as HTMLElement | null)?.blur();
+      expect(press(key).defaultPrevented).toBe(true);
+      expect(focused()).toBe("s2");
+    },
+  );
+
+  it("arrows move among a toast's buttons outside the regions, OK presses one", () => {
+    const $ = page(
+      screen +
+        `<div data-overlay><button id="play" data-rect="700,500,100,40"></button>` +
+        `<button id="close" data-rect="820,500,100,40"></button></div>`,
+    );
+    const clicks = vi.fn();
+    $("close").addEventListener("click", clicks);
+    $("play").focus();
+    press("ArrowRight");
+    expect(focused()).toBe("close");
+    press("OK");
+    expect(clicks).toHaveBeenCalledTimes(1);
+    press("ArrowLeft");
+    expect(focused()).toBe("play");
+  });
 });
 
 describe("form controls outside dialogs", () => {

@@ -2,18 +2,21 @@
 // a held OK never acts twice. Dialogs and text fields keep their own keys; checkboxes do not.
 import { focusables, isRangeInput, isTextInput, isToggleInput } from "./focusables";
 import { setFocusMemory, screenMemoryKey } from "./focusMemory";
+import { backReturn } from "./backReturn";
 import { isBackKey, isIgnoredKey, OK_KEYS } from "./keys";
 import { stepFocus } from "./linear";
 import {
   enclosingRegion,
   focusParentRegion,
   focusRegion,
+  focusRegionNextFrame,
   regionOf,
   SETTINGS_FOCUS_MEMORY,
 } from "./regions";
 import { isKeyRepeat } from "./repeat";
 import { moveSpatially, moveWithinRow } from "./spatial";
 import { isArrowKey } from "./spatialPick";
+import { overlayOf, recoverFocus } from "./openings";
 import { focusIsLost, focusTopLayer, topDialog } from "./topLayer";
 import { appStore } from "../state/store";
 
@@ -38,6 +41,21 @@ function clickNearestButton(target: EventTarget | null): void {
   if (target instanceof Element) target.closest<HTMLElement>("button")?.click();
 }
 
+/** A panel or toast outside the regions: arrows move among its buttons, OK presses one. */
+function handleOverlayKey(event: KeyboardEvent, overlay: Element, held: boolean): void {
+  const { key, target } = event;
+  if (key === "ArrowLeft" || key === "ArrowRight") {
+    event.preventDefault();
+    moveWithinRow(overlay, key);
+  } else if (key === "ArrowUp" || key === "ArrowDown") {
+    event.preventDefault();
+    moveSpatially(overlay, key);
+  } else if (OK_KEYS.has(key)) {
+    event.preventDefault();
+    if (!held) clickNearestButton(target);
+  }
+}
+
 export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => void): void {
   if (isIgnoredKey(event)) return;
   const { key, target } = event;
@@ -47,11 +65,12 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
     if (!held) toggleFullscreen();
     return;
   }
+  const moves = isArrowKey(key) || key === "Enter" || OK_KEYS.has(key);
   if (topDialog()) {
     // The dialog keeps its keys; one that reaches the page found focus outside the dialog.
-    if ((isArrowKey(key) || key === "Enter" || OK_KEYS.has(key)) && focusIsLost()) {
+    if (moves && focusIsLost()) {
       event.preventDefault();
-      focusTopLayer();
+      if (!recoverFocus()) focusTopLayer();
     }
     return;
   }
@@ -59,7 +78,9 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
   const region = regionOf(target);
   if (isBackKey(event) && !(key === "Backspace" && inText)) {
     event.preventDefault();
-    if (!held) focusParentRegion(region);
+    if (held) return;
+    if (backReturn(region)) focusRegionNextFrame("content");
+    else focusParentRegion(region);
     return;
   }
   if (inText) {
@@ -81,8 +102,11 @@ export function handleTvKeyDown(event: KeyboardEvent, toggleFullscreen: () => vo
   }
   if (isRangeInput(target) && (key === "ArrowLeft" || key === "ArrowRight")) return;
   if (!region) {
-    if (isArrowKey(key) || key === "Enter") {
+    const overlay = target instanceof Element ? overlayOf(target) : null;
+    if (overlay) handleOverlayKey(event, overlay, held);
+    else if (moves) {
       event.preventDefault();
+      if (focusIsLost() && recoverFocus()) return;
       if (appStore.getState().view !== "home" || !focusRegion("content")) focusRegion("menu");
     }
     return;

@@ -1,6 +1,6 @@
 // Hook of the application root: installs the global key handling while mounted.
 import { useEffect } from "react";
-import { installFocusKeeper } from "./topLayer";
+import { installFocusKeeper } from "./focusKeeper";
 import { handleTvKeyDown, rememberSettingsFocus, suppressHeldOk } from "./tvKeys";
 
 export function useTvKeyboard(toggleFullscreen: () => void): void {

@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
+import { installFakeLayout } from "../navigation/testing/fakeLayout";
 import { QuickStart } from "./QuickStart";
 import { readCategoryNames, type CategoryNamesResult } from "./readCategoryNames";
 
@@ -131,6 +132,7 @@ describe("the first-run guide", () => {
   });
 
   it("once gone, it leaves no focus on the destructive button that opened it", async () => {
+    onTestFinished(installFakeLayout());
     const page = (guide: boolean) => (
       <>
         <section data-tv-region="settings" tabIndex={-1}>

@@ -64,3 +64,20 @@ describe("ActorPage", () => {
     await screen.findByText("None of their films or series is in your subscription.");
   });
 });
+
+describe("the page's frame", () => {
+  it("shows the name and focuses the close button at once, the first tile once the titles are in", async () => {
+    let answer: (value: TmdbPerson | null) => void = () => {};
+    person.answer = () => new Promise((resolve) => (answer = resolve));
+    render(<ActorPage person={{ id: 9, name: NAME, role: "" }} onClose={() => {}} />);
+    expect(document.querySelector("[data-actor-page] h2")?.textContent).toBe(NAME);
+    await waitFor(() =>
+      expect(document.activeElement?.hasAttribute("data-actor-close")).toBe(true),
+    );
+    answer(null);
+    await waitFor(() => expect(tiles()).toHaveLength(2));
+    await waitFor(() =>
+      expect(document.activeElement?.getAttribute("data-catalog-index")).toBe("0"),
+    );
+  });
+});

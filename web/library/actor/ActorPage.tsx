@@ -173,12 +173,17 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
 
   const [open, setOpen] = useState<ActorTitle | null>(null);
   const pageRef = useRef<HTMLDivElement>(null);
+  // The close button holds the focus while the titles load, until the viewer presses a key.
+  const closeHeld = useRef(true);
   const count = rows?.items.length ?? 0;
   useEffect(() => {
     if (count === 0) return;
     const page = pageRef.current?.closest("dialog");
     const focused = document.activeElement;
-    const own = focused === page || focused === pageRef.current;
+    const own =
+      focused === page ||
+      focused === pageRef.current ||
+      (closeHeld.current && !!focused?.hasAttribute("data-actor-close"));
     if (page && focused && !own && page.contains(focused)) return;
     page?.querySelector<HTMLElement>('[data-catalog-index="0"]')?.focus();
   }, [count]);
@@ -203,20 +208,19 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
       label={person.name}
       mediaNavigation
       rows
-      initialFocus='[data-catalog-index="0"]'
+      initialFocus={count > 0 ? '[data-catalog-index="0"]' : "[data-actor-close]"}
       className="flex h-[100dvh] max-h-none w-screen max-w-none flex-col p-7"
     >
-      {/* The page itself holds the focus until its first tile shows. */}
+      {/* The frame shows at once; the close button holds the focus until the first tile shows. */}
       <div
         ref={pageRef}
-        tabIndex={-1}
-        autoFocus
         data-actor-page={person.name}
+        onKeyDownCapture={() => (closeHeld.current = false)}
         className="flex min-h-0 flex-1 flex-col outline-none"
       >
         <button
           type="button"
-          tabIndex={-1}
+          data-actor-close=""
           aria-label={closeText}
           title={closeText}
           onClick={onClose}

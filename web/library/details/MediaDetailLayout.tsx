@@ -104,6 +104,7 @@ function CastRow({
           role: onPerson ? "button" : "group",
           "aria-label": label,
           "data-cast-member": person.name,
+          "data-focus-id": `cast:${i}:${person.name}`,
           onClick: onPerson ? () => onPerson(person) : undefined,
           onKeyDown: activate(person),
         };

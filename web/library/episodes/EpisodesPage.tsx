@@ -116,6 +116,7 @@ const EpisodeTile = memo(function EpisodeTile({
       key={episode.id}
       type="button"
       data-episode-id={episode.id}
+      data-focus-id={`episode:${episode.id}`}
       data-episode-start={start ? "" : undefined}
       aria-disabled={xtream ? undefined : true}
       className={cn(

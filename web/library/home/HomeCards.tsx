@@ -154,6 +154,8 @@ export function posterLines(
 }
 
 interface CardProps {
+  /** The card's item id on the page: focus comes back to it after a page over it closes. */
+  focusId: string;
   onPress: () => void;
   onFocus?: () => void;
 }
@@ -162,6 +164,7 @@ export const PosterCard = memo(function PosterCard({
   card,
   texts,
   locale,
+  focusId,
   onPress,
   onFocus,
 }: CardProps & { card: MovieCard | SeriesCard | EpisodeCard; texts: HomeTexts; locale: string }) {
@@ -174,6 +177,7 @@ export const PosterCard = memo(function PosterCard({
       data-shelf-item=""
       data-home-card={card.kind}
       data-card-key={card.key}
+      data-focus-id={focusId}
       aria-label={[lines.title, lines.sub, lines.meta].filter(Boolean).join(", ")}
       className={`${CARD} w-[9.25rem]`}
       onClick={onPress}
@@ -268,6 +272,7 @@ export function tileLines(
 export const ChannelTile = memo(function ChannelTile({
   card,
   lines,
+  focusId,
   onPress,
   onFocus,
 }: CardProps & { card: LiveCard | ReplayCard; lines: TileLines }) {
@@ -277,6 +282,7 @@ export const ChannelTile = memo(function ChannelTile({
       data-shelf-item=""
       data-home-card={card.kind}
       data-card-key={card.key}
+      data-focus-id={focusId}
       aria-label={lines.spoken}
       className={`${CARD} h-[7.6rem] w-[13.5rem] justify-between overflow-hidden rounded-lg bg-panel p-3`}
       onClick={onPress}
@@ -297,10 +303,12 @@ export const ChannelTile = memo(function ChannelTile({
 export function SeeAllCard({
   tiles,
   label,
+  focusId,
   onPress,
 }: {
   tiles: boolean;
   label: string;
+  focusId: string;
   onPress: () => void;
 }) {
   const size = tiles ? "h-[7.6rem] w-[7.6rem]" : "w-[9.25rem] aspect-[2/3]";
@@ -309,6 +317,7 @@ export function SeeAllCard({
       type="button"
       data-shelf-item=""
       data-home-see-all=""
+      data-focus-id={focusId}
       className={`${CARD} ${size} items-center justify-center rounded-lg bg-panel text-sm font-medium`}
       onClick={onPress}
     >

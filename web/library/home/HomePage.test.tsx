@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeLayout } from "../../app/navigation/testing/fakeLayout";
+import { handleTvKeyDown } from "../../app/navigation/tvKeys";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import { browserSnapshots } from "./snapshotFiles";
@@ -51,5 +53,64 @@ describe("the hero", () => {
     act(() => left?.focus());
     act(() => void vi.advanceTimersByTime(HERO_FOLLOW_MS + 100));
     expect(hero()).toBe(shown);
+  });
+});
+
+describe("See all", () => {
+  it("Back from the list it opened returns to the shelf's See all, not to the list's panels", async () => {
+    vi.useRealTimers();
+    const restoreLayout = installFakeLayout();
+    const onKey = (event: KeyboardEvent) => handleTvKeyDown(event, () => {});
+    document.addEventListener("keydown", onKey);
+    function Views() {
+      const view = appStore((s) => s.view);
+      return (
+        <>
+          <nav data-tv-region="menu" tabIndex={-1}>
+            <button id="menu-item" data-tv-selected="true" />
+          </nav>
+          {view === "home" ? (
+            <div data-tv-region="content" tabIndex={-1}>
+              <HomePage onProfiles={() => {}} />
+            </div>
+          ) : (
+            <>
+              <div data-tv-region="categories" tabIndex={-1}>
+                <button id="category" data-tv-selected="true" />
+              </div>
+              <div data-tv-region="content" tabIndex={-1}>
+                <button id="film" />
+              </div>
+            </>
+          )}
+        </>
+      );
+    }
+    const back = () =>
+      act(() => {
+        document.activeElement?.dispatchEvent(
+          new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }),
+        );
+      });
+    const frame = () => act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
+    const seeAll = () =>
+      document.querySelector<HTMLElement>('[data-home-row="history"] [data-home-see-all]');
+    try {
+      render(<Views />);
+      act(() => seeAll()?.click());
+      expect(appStore.getState().view).toBe("movies");
+      await frame();
+      act(() => document.getElementById("film")?.focus());
+      back();
+      await frame();
+      expect(appStore.getState().view).toBe("home");
+      expect(document.activeElement).toBe(seeAll());
+      // Only once: Back on home climbs as ever.
+      back();
+      expect(document.activeElement?.id).toBe("menu-item");
+    } finally {
+      document.removeEventListener("keydown", onKey);
+      restoreLayout();
+    }
   });
 });

@@ -4,7 +4,9 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } fro
 import { Shelf } from "../../app/components/Shelf";
 import { onShelfKeyDown } from "../../app/components/shelfKeys";
 import { isPhone, isTouch } from "../../app/display/deviceClasses";
+import { takeArrival } from "../../app/navigation/backReturn";
 import { TV_ENTER_EVENT } from "../../app/navigation/regions";
+import { byFocusKey } from "../../app/navigation/topLayer";
 import { appStore } from "../../app/state/store";
 import type { Movie, Series } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
@@ -15,11 +17,13 @@ import { MovieDetail } from "../film/MovieDetail";
 import { SeriesDetail } from "../series/SeriesDetail";
 import { heroItem, useCardArt } from "./cardArt";
 import {
+  cardFocusId,
   openSeeAll,
   playEpisodeCard,
   playLiveCard,
   playMovieCard,
   playReplayCard,
+  seeAllFocusId,
 } from "./homeActions";
 import { ChannelTile, PosterCard, SeeAllCard, tileLines } from "./HomeCards";
 import { HomeHero } from "./HomeHero";
@@ -104,6 +108,8 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
   // A focus that a pointer press gives does not scroll: the press would end elsewhere.
   const pressing = useRef(false);
   const lastFocused = useRef<HTMLElement | null>(null);
+  // Back from a list the page opened: the element it was opened from, once it shows.
+  const arrival = useRef<string | null>(null);
   const followTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const phone = isPhone();
 
@@ -194,11 +200,28 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
     return !active || active === document.body || active === region();
   };
 
+  const focusArrival = () => {
+    const key = arrival.current;
+    const target = key && scroller.current ? byFocusKey(scroller.current, key) : null;
+    if (!target) return false;
+    arrival.current = null;
+    touched.current = true;
+    target.focus({ preventScroll: true });
+    scrollToFocus(target);
+    return true;
+  };
+
   // Entering with the remote: the hero before the user touched anything, else where they were.
   useEffect(() => {
     const element = region();
     if (!element) return;
     const onEnter = (event: Event) => {
+      arrival.current ??= takeArrival("home");
+      if (arrival.current) touched.current = true;
+      if (focusArrival()) {
+        event.preventDefault();
+        return;
+      }
       const target = touched.current ? lastFocused.current : heroButton();
       const fallback = target?.isConnected ? target : firstButton();
       if (!fallback) return;
@@ -261,12 +284,14 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
 
   // Shelves that change keep the focused element in place.
   useEffect(() => {
+    if (focusArrival()) return;
     const active = document.activeElement;
     if (active instanceof HTMLElement && scroller.current?.contains(active)) scrollToFocus(active);
   }, [rows]);
 
   const touch = () => {
     touched.current = true;
+    arrival.current = null;
   };
 
   let body: ReactNode;
@@ -352,6 +377,7 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
                       <ChannelTile
                         key={card.key}
                         card={card}
+                        focusId={cardFocusId(row.id, card)}
                         lines={tileLines(
                           card,
                           texts,
@@ -368,6 +394,7 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
                       <PosterCard
                         key={card.key}
                         card={card}
+                        focusId={cardFocusId(row.id, card)}
                         texts={texts}
                         locale={locale}
                         onPress={() => press(card, row)}
@@ -378,6 +405,7 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
                 <SeeAllCard
                   tiles={row.tiles}
                   label={texts.seeAll}
+                  focusId={seeAllFocusId(row.id)}
                   onPress={() => openSeeAll(row.id, row.cards[0])}
                 />
               </Shelf>

@@ -6,6 +6,7 @@ import {
   setSelectedSeriesCategoryId,
   setView,
 } from "../../app/state/actions";
+import { holdBackReturn } from "../../app/navigation/backReturn";
 import { focusRegionNextFrame } from "../../app/navigation/regions";
 import { appStore } from "../../app/state/store";
 import type { CatalogSort, View } from "../../app/state/types";
@@ -153,6 +154,11 @@ export function seeAllTarget(shelf: HomeRowId, first: HomeCard | undefined): See
   }
 }
 
+/** A card's item id on the home page: one card can stand on two shelves. */
+export const cardFocusId = (shelf: HomeRowId, card: HomeCard) => `${shelf}:${card.key}`;
+export const seeAllFocusId = (shelf: HomeRowId) => `${shelf}:see-all`;
+
+/** Opens the shelf's full list; Back from it comes back to the shelf's "See all". */
 export function openSeeAll(shelf: HomeRowId, first: HomeCard | undefined): void {
   const target = seeAllTarget(shelf, first);
   if (target.view === "live") setSelectedCategoryId(target.selection);
@@ -163,5 +169,6 @@ export function openSeeAll(shelf: HomeRowId, first: HomeCard | undefined): void 
     else setSelectedSeriesCategoryId(target.selection);
   }
   setView(target.view);
+  holdBackReturn(target.view, "home", seeAllFocusId(shelf));
   focusRegionNextFrame("content");
 }

@@ -98,6 +98,7 @@ export function ResultPoster({
       type="button"
       data-shelf-item=""
       data-result={kind}
+      data-focus-id={`${kind}:${kind === "movie" ? (item as Movie).stream_id : (item as Series).series_id}`}
       className={`${CARD} w-[9.25rem]`}
       onClick={onPress}
     >

@@ -39,6 +39,7 @@ export const ChannelRow = memo(function ChannelRow(props: ChannelRowProps) {
     <button
       type="button"
       data-catalog-index={index}
+      data-focus-id={`channel:${stream.stream_id}`}
       data-playing={playing ? "" : undefined}
       data-moving={moving ? "" : undefined}
       data-current={marked ? "" : undefined}

@@ -134,6 +134,8 @@ interface ListProps<T> {
 
 function RowButton(props: {
   index: number;
+  /** The programme's item id: its channel and start. */
+  focusId: string;
   current: boolean;
   disabled: boolean;
   label: string;
@@ -146,6 +148,7 @@ function RowButton(props: {
     <button
       type="button"
       data-catalog-index={props.index}
+      data-focus-id={props.focusId}
       tabIndex={props.current ? 0 : -1}
       aria-disabled={props.disabled || undefined}
       aria-label={props.label}
@@ -191,6 +194,7 @@ export function ReplayHistoryList({ entries, memoryKey, emptyLabel }: ListProps<
         return (
           <RowButton
             index={i}
+            focusId={`replay:${row.stream.stream_id}:${row.start}`}
             current={current}
             disabled={!row.available}
             label={[title, channel, when, status].filter((t) => t !== "").join(", ")}
@@ -296,6 +300,7 @@ export function KeptReplayList({ entries, memoryKey, emptyLabel }: ListProps<Kep
           <>
             <RowButton
               index={i}
+              focusId={`replay:${row.stream.stream_id}:${row.start}`}
               current={current}
               disabled={!playable}
               label={[title, channel, when, status].filter((t) => t !== "").join(", ")}

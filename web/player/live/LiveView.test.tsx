@@ -326,6 +326,25 @@ describe("a long OK", () => {
   });
 });
 
+describe("a zap", () => {
+  it("shows the new channel's number and name in the key's frame; its stream starts after", () => {
+    vi.useFakeTimers({ now: NOW, toFake: ["Date", "setTimeout", "requestAnimationFrame"] });
+    play(LIST[0]);
+    a.setPlayer({ mode: "integrated" });
+    render(<Harness />);
+    press("ArrowUp");
+    const banner = $("[data-live-banner]");
+    expect($("[data-banner-channel]")?.textContent).toBe("Chaîne 2");
+    expect(banner?.textContent).toMatch(/^2\s*Chaîne 2/);
+    expect(playing()).toBe(1);
+    // The frame drawn, then the start.
+    act(() => void vi.advanceTimersToNextFrame());
+    wait(1);
+    expect(playing()).toBe(2);
+    expect($("[data-banner-channel]")?.textContent).toBe("Chaîne 2");
+  });
+});
+
 describe("keys while something covers the live view", () => {
   it("do nothing", () => {
     play(LIST[0]);

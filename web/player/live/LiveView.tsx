@@ -34,6 +34,7 @@ import { ControlBar } from "../screen/ControlBar";
 import { delayMinutes } from "../screen/rules";
 import { restartReplayAt } from "../screen/replayRestart";
 import { startLiveChannel, zappingChannels } from "../startLiveChannel";
+import { zapTargetStore } from "../zapAnnounce";
 import { channelByNumber, playLastChannel, zapChannel } from "../zapping";
 import { ChannelListOverlay } from "./ChannelListOverlay";
 import { LiveBanner } from "./LiveBanner";
@@ -452,6 +453,9 @@ export function LiveView(props: LiveViewProps) {
   };
   useEffect(() => () => void (props.handle.current = null), [props.handle]);
 
+  // The channel a zap goes to shows before its stream starts.
+  const zapTarget = zapTargetStore((z) => z.target);
+  const shownChannel = zapTarget?.stream_id ?? p.channelId;
   const typed = digits.digits;
   const typedChannel = typed ? channelByNumber(Number(typed)) : undefined;
   const late =
@@ -460,10 +464,10 @@ export function LiveView(props: LiveViewProps) {
   return (
     <>
       <LiveBanner
-        key={`${p.channelId}:${bannerRound}`}
-        channelId={p.channelId}
-        replay={p.replay}
-        inCatalogue={match}
+        key={`${shownChannel}:${bannerRound}`}
+        channelId={shownChannel}
+        replay={zapTarget ? undefined : p.replay}
+        inCatalogue={zapTarget ? undefined : match}
         covered={list !== null || props.error || props.panelOpen || menu !== null}
         late={late}
       />

@@ -1,5 +1,6 @@
 // The offer to switch to a lighter version after repeated cuts, at the bottom right of the picture.
 import { useEffect, useRef } from "react";
+import { useOverlayFocus } from "../../app/navigation/useOverlayFocus";
 import { appStore } from "../../app/state/store";
 import { fillText } from "../../i18n/fill";
 import { OFFER_IDLE_MS } from "./qualityOffer";
@@ -24,6 +25,8 @@ export function QualityOfferDialog({
 }: QualityOfferDialogProps) {
   const t = playerVersionTexts[appStore((s) => s.locale)];
   const accept = useRef<HTMLButtonElement>(null);
+  const box = useRef<HTMLDivElement>(null);
+  useOverlayFocus(box);
   const idle = useRef(onIdle);
   idle.current = onIdle;
 
@@ -35,8 +38,10 @@ export function QualityOfferDialog({
 
   return (
     <div
+      ref={box}
       role="dialog"
       aria-label={t.cutting}
+      data-overlay=""
       data-quality-offer=""
       className="pointer-events-auto absolute bottom-8 right-8 z-40 w-[min(26rem,90vw)] rounded-lg border border-line-strong bg-surface-2/95 p-5 text-ink shadow-xl"
     >

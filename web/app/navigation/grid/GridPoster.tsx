@@ -93,6 +93,7 @@ function GridPosterView({ index, current, poster, onSelectIndex, onFocusIndex }:
     <button
       type="button"
       data-catalog-index={index}
+      data-focus-id={poster.id}
       data-current={current ? "" : undefined}
       tabIndex={current ? 0 : -1}
       aria-label={joined([name, news, episode, watched], ", ")}
