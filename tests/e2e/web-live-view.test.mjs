@@ -3,7 +3,6 @@
 // a long OK for a favourite, the banner's guide, the guide key, the list's preview playing on
 // across a change of category, a kids viewer who never reaches a locked category, a
 // one-channel list, and the gestures of a touch tablet.
-import { loopbackSubscription } from "./lib/loopbackSubscription.mjs";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser } from "./lib/browser.mjs";
@@ -11,12 +10,10 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { openFromMenu } from "./lib/sideMenu.mjs";
-import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
-import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
+import { openLiveApp } from "./lib/liveApp.mjs";
 import { schedule, startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
-const STATE_FILE = "zibtv-state.bin";
 const PROFILE = "5b6c7d8e-9f00-4a1b-8c2d-3e4f5a6b7c8d";
 const CHANNELS = 130;
 const WAIT = 60_000;
@@ -42,38 +39,8 @@ const stream = (i) => provider.catalogue.liveStream(i);
 const idOf = (i) => Number(stream(i).stream_id);
 
 /** `touch`: a touch tablet (a coarse pointer); its CDP session is `page.cdp`. */
-async function openApp(extra = {}, { touch = false } = {}) {
-  const page = await browser.context.newPage();
-  if (touch) {
-    await page.setViewportSize({ width: 1024, height: 768 });
-    page.cdp = await browser.context.newCDPSession(page);
-    await page.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-  }
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(String(e)));
-  const state = {
-    version: 1,
-    quickStartDone: true,
-    locale: "en",
-    ...loopbackSubscription(provider, PROFILE),
-    groupQualities: false,
-    ...extra,
-  };
-  await page.exposeFunction("__zibNodeFetch", nodeFetch);
-  await page.addInitScript(installFakeShell, {
-    files: { [STATE_FILE]: { state: JSON.stringify(state) } },
-  });
-  await page.addInitScript(installProviderBridge);
-  // Headless Chromium here counts no decoded sound, which would hand every channel to mpv.
-  await page.addInitScript(() =>
-    Object.defineProperty(HTMLMediaElement.prototype, "webkitAudioDecodedByteCount", {
-      get: () => 1,
-    }),
-  );
-  await page.goto(server.url);
-  await page.waitForSelector('[data-testid="app-root"]', { timeout: WAIT });
-  return page;
-}
+const openApp = (extra = {}, { touch = false } = {}) =>
+  openLiveApp({ browser, url: server.url, provider, profileId: PROFILE, extra, touch });
 
 /** The channel the player plays, read from its address. */
 const playingId = (page) =>

@@ -6,10 +6,23 @@ import { installProviderBridge, nodeFetch } from "../fixtures/subscriptions/prov
 
 /**
  * A new tab of `browser` with the app served at `url` started, `extra` over its saved state;
- * the tab's page errors gather in `page.errors`.
+ * the tab's page errors gather in `page.errors`. `touch`: a touch tablet (a coarse pointer),
+ * its CDP session in `page.cdp`.
  */
-export async function openLiveApp({ browser, url, provider, profileId, extra = {} }) {
+export async function openLiveApp({
+  browser,
+  url,
+  provider,
+  profileId,
+  extra = {},
+  touch = false,
+}) {
   const page = await browser.context.newPage();
+  if (touch) {
+    await page.setViewportSize({ width: 1024, height: 768 });
+    page.cdp = await browser.context.newCDPSession(page);
+    await page.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  }
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e)));
   const state = {
