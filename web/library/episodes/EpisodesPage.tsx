@@ -194,12 +194,17 @@ export function EpisodesPage(props: EpisodesPageProps) {
   const episodes = shown?.episodes ?? [];
   const seasonKey = (number: number) => `${pageKey}:${number}`;
 
+  // The dialog focuses its first tile as it opens, before the page has placed the focus
+  // itself: until then a focused tile is not remembered, or it would replace the tile to return to.
+  const placed = useRef(false);
+
   const focusTile = (season: Season, preferred?: Episode) => {
     // Read now: focusing the first tile in between would overwrite the memory.
     const id = preferred?.id ?? getFocusMemory(seasonKey(season.number)).id;
     nextFrame(() => {
       const root = page.current;
       if (!root) return;
+      placed.current = true;
       const tile =
         (id !== undefined && root.querySelector<HTMLElement>(tileSelector(id))) ||
         root.querySelector<HTMLElement>("[data-episode-id]");
@@ -262,7 +267,8 @@ export function EpisodesPage(props: EpisodesPageProps) {
   };
 
   const onTileFocus = (episode: Episode, tile: HTMLElement) => {
-    if (shown) setFocusMemory(seasonKey(shown.number), { id: String(episode.id) });
+    if (shown && placed.current)
+      setFocusMemory(seasonKey(shown.number), { id: String(episode.id) });
     setDescribed(episode);
     const list = row.current;
     const first = list?.querySelector<HTMLElement>("[data-episode-id]");
