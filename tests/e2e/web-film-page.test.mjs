@@ -389,10 +389,18 @@ describe("episodes page", () => {
     }
     await press("ArrowDown");
     await waitFor(async () => /data-episode-id/.test(await focused()));
+    const focusedEpisode = () => page.evaluate(() => document.activeElement?.dataset.episodeId);
+    const before = await focusedEpisode();
+    const more = await page.evaluate(
+      () =>
+        document.activeElement.closest("[data-episode-row]").querySelectorAll("[data-episode-id]")
+          .length > 1,
+    );
     await press("ArrowRight");
-    await page.waitForTimeout(100);
+    // Right moves on to the next tile where there is one: the one to be found again.
+    if (more) await waitFor(async () => (await focusedEpisode()) !== before);
     const season = await pressed();
-    const episode = await page.evaluate(() => document.activeElement?.dataset.episodeId);
+    const episode = await focusedEpisode();
     await press("Escape");
     await page.waitForSelector("[data-episodes-page]", { state: "detached" });
     await openEpisodes(id);
