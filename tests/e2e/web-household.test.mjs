@@ -63,6 +63,8 @@ const nearestBelow = () =>
 /** As a remote does: focus, then OK. The menu only opens wide while it holds the focus. */
 async function ok(selector) {
   await page.focus(selector);
+  // A remote's pace: an OK closer than 60 ms to the one before counts as that key held.
+  await new Promise((resolve) => setTimeout(resolve, 80));
   await page.keyboard.press("Enter");
   await assertFocusInTopLayer(page, "after Enter");
 }
