@@ -33,6 +33,10 @@ function openLive() {
   document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
   return false;
 }
+/** Opening the view hands the focus to its categories; a row focused before that loses it. */
+function inCategories() {
+  return document.activeElement?.closest('[data-tv-region="categories"]') != null;
+}
 /** Focuses a row of the live list, opening the live view again if start-up left it for Home. */
 function focusRow(index) {
   if (!document.querySelector("[data-live-list]"))
@@ -61,6 +65,7 @@ test(
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         await program.waitFor(openLive);
+        await program.waitFor(inCategories);
         try {
           await program.waitFor(focusRow, 0);
         } catch (error) {
