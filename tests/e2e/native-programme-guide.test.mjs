@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
+import { tap } from "./lib/pageRemote.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
 const TIMEOUT = 120000;
@@ -44,13 +45,6 @@ function focusRow(index) {
   const row = document.querySelector(`[data-live-list] [data-catalog-index="${index}"]`);
   row?.focus();
   return document.activeElement === row && row !== null;
-}
-/** A key pressed and let go on the focused element. */
-function tap(key) {
-  const target = document.activeElement;
-  for (const type of ["keydown", "keyup"])
-    target.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true, cancelable: true }));
-  return true;
 }
 
 test(
