@@ -6,6 +6,8 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { rm } from "node:fs/promises";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
+import { tap } from "./lib/pageRemote.mjs";
 import { until } from "./lib/until.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
@@ -55,13 +57,6 @@ function focusFirstRow() {
   const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
   row?.focus();
   return document.activeElement === row && row !== null;
-}
-/** A key pressed and let go on the focused element. */
-function tap(key) {
-  const target = document.activeElement;
-  target.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
-  target.dispatchEvent(new KeyboardEvent("keyup", { key, bubbles: true, cancelable: true }));
-  return true;
 }
 
 test("live list, digits and a recording in the real program", { timeout: 300000 }, async () => {
@@ -122,6 +117,7 @@ test("live list, digits and a recording in the real program", { timeout: 300000 
         );
         return false;
       });
+      await assertFocusInTopLayer(program, "after Escape");
       await program.waitFor(openView, "Replay");
       await program.waitFor(inCategories);
       await program.waitFor(focusFirstRow);

@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
 import { until } from "./lib/until.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
+import { tap } from "./lib/pageRemote.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 
 const TIMEOUT = 120000;
@@ -33,6 +34,10 @@ function openLive() {
   document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
   return false;
 }
+/** Opening the view hands the focus to its categories; a row focused before that loses it. */
+function inCategories() {
+  return document.activeElement?.closest('[data-tv-region="categories"]') != null;
+}
 /** Focuses a row of the live list, opening the live view again if start-up left it for Home. */
 function focusRow(index) {
   if (!document.querySelector("[data-live-list]"))
@@ -40,13 +45,6 @@ function focusRow(index) {
   const row = document.querySelector(`[data-live-list] [data-catalog-index="${index}"]`);
   row?.focus();
   return document.activeElement === row && row !== null;
-}
-/** A key pressed and let go on the focused element. */
-function tap(key) {
-  const target = document.activeElement;
-  for (const type of ["keydown", "keyup"])
-    target.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true, cancelable: true }));
-  return true;
 }
 
 test(
@@ -61,6 +59,7 @@ test(
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
         await program.waitFor(openLive);
+        await program.waitFor(inCategories);
         try {
           await program.waitFor(focusRow, 0);
         } catch (error) {

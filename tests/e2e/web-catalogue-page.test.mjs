@@ -11,6 +11,7 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import {
   installProviderBridge,
@@ -168,10 +169,16 @@ const tileNames = (page) =>
 
 let page;
 
+/** A key, then focus must be on a visible control of the top layer. */
+async function key(on, name) {
+  await on.keyboard.press(name);
+  await assertFocusInTopLayer(on, `after ${name}`);
+}
+
 // As the remote does: the focus on the element (which slides the panel in), then OK.
 async function press(on, selector) {
   await on.locator(selector).focus();
-  await on.keyboard.press("Enter");
+  await key(on, "Enter");
 }
 
 test("each view shows its panel and its content", async () => {
@@ -201,8 +208,8 @@ test("sort and filter from the panel change the grid", async () => {
     () => document.activeElement?.getAttribute("data-filter-line") === "order",
     WAIT,
   );
-  await page.keyboard.press("ArrowRight");
-  await page.keyboard.press("Escape");
+  await key(page, "ArrowRight");
+  await key(page, "Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"), WAIT);
   await until(
     async () => (await tileNames(page)).join() !== before.join(),
@@ -241,9 +248,9 @@ test("a poster opens its page and Back returns to the same tile", async () => {
   const tile = page.locator('[data-poster-grid] [data-catalog-index="3"]');
   await tile.waitFor(LOAD);
   await tile.focus();
-  await page.keyboard.press("Enter");
+  await key(page, "Enter");
   await page.waitForSelector("dialog[open]", WAIT);
-  await page.keyboard.press("Escape");
+  await key(page, "Escape");
   await page.waitForFunction(() => !document.querySelector("dialog[open]"), WAIT);
   await page.waitForFunction(
     () => document.activeElement?.getAttribute("data-catalog-index") === "3",

@@ -8,6 +8,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { openLiveApp } from "./lib/liveApp.mjs";
+import { assertFocusInTopLayer, remoteKey } from "./lib/focusCheck.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -47,10 +48,16 @@ const playingId = (page) =>
     return m ? Number(m[1]) : null;
   });
 
+/** A key, then focus must be on a visible control of the top layer. */
+async function pressNow(page, key) {
+  await page.keyboard.press(key);
+  await assertFocusInTopLayer(page, `after ${key}`);
+}
+
 // Starts are throttled to one a second, and presses closer together count as a held key.
 async function press(page, key) {
   await page.waitForTimeout(1100);
-  await page.keyboard.press(key);
+  await pressNow(page, key);
 }
 
 test("Guide on a channel outside the list's category opens its guide and plays on", async () => {
@@ -60,7 +67,7 @@ test("Guide on a channel outside the list's category opens its guide and plays o
     .map((c) => String(c.category_id))
     .find((id) => id !== own);
   await page.locator('[data-tv-region="menu"] nav button[aria-label="Live"]').focus();
-  await page.keyboard.press("Enter");
+  await pressNow(page, "Enter");
   await page.locator('[data-live-list] [data-catalog-index="0"]').waitFor({ timeout: WAIT });
   // Another category's first channel, full screen.
   await page.locator(`[data-category-panel] [data-category="${other}"]`).focus();
@@ -75,7 +82,7 @@ test("Guide on a channel outside the list's category opens its guide and plays o
   await page.waitForSelector('[data-player-screen="live"]', { timeout: WAIT });
   // Its number zaps to the first channel, of the other category.
   await page.waitForTimeout(1100);
-  for (const digit of String(stream(0).num)) await page.keyboard.press(digit);
+  for (const digit of String(stream(0).num)) await pressNow(page, digit);
   const first = Number(stream(0).stream_id);
   await until(
     async () => ((await playingId(page)) === first ? true : undefined),
@@ -89,13 +96,8 @@ test("Guide on a channel outside the list's category opens its guide and plays o
   );
 
   await page.waitForTimeout(1100);
-  await page.evaluate(() => {
-    const target = document.activeElement ?? document.body;
-    for (const type of ["keydown", "keyup"])
-      target.dispatchEvent(
-        new KeyboardEvent(type, { key: "Guide", bubbles: true, cancelable: true }),
-      );
-  });
+  // The remote's Guide key has no keyboard name: dispatched where the focus is.
+  await remoteKey(page, "Guide");
   await page.waitForSelector("[data-epg-guide]", { timeout: WAIT });
   await page.waitForSelector(`[data-category="${own}"][aria-pressed="true"]`, { timeout: WAIT });
   // Still the same channel, its picture moving on in the preview.

@@ -15,6 +15,7 @@ import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
 import { openFromMenu } from "./lib/sideMenu.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { schedule, startProvider } from "../../tools/provider/index.js";
@@ -87,10 +88,12 @@ after(async () => {
   await provider?.close();
 });
 
-// Presses closer together than a person's count as a held key.
+// Presses closer together than a person's count as a held key. After each, focus must be on
+// a visible control of the top layer.
 const press = async (key, tab = page) => {
   await tab.waitForTimeout(150);
   await tab.keyboard.press(key);
+  await assertFocusInTopLayer(tab, `after ${key}`);
 };
 const focusedRow = () =>
   page.evaluate(() => {
@@ -155,6 +158,7 @@ test("the live list shows the provider's programmes, numbers and favourites", as
   await page.keyboard.down("Enter");
   await page.waitForTimeout(900);
   await page.keyboard.up("Enter");
+  await assertFocusInTopLayer(page, "after a long OK");
   const starred = page.locator(`[data-catalog-index="${row.index}"] [aria-label="Favourites"]`);
   await starred.waitFor();
   const name = String(provider.catalogue.liveStream(122).name);
@@ -353,16 +357,19 @@ describe("arranging favourites", () => {
       await tab.keyboard.down("Enter");
       await tab.waitForTimeout(900);
       await tab.keyboard.up("Enter");
+      await assertFocusInTopLayer(tab, "after a long OK");
       await tab.locator("dialog[open] [data-fav-move]").waitFor();
       assert.equal(
         await tab.evaluate(() => document.activeElement?.hasAttribute("data-fav-move")),
         true,
       );
       await tab.keyboard.press("Enter");
+      await assertFocusInTopLayer(tab, "after Enter on Move");
       await tab.locator("[data-moving]").waitFor();
       for (const _ of [1, 2]) {
         await tab.waitForTimeout(150);
         await tab.keyboard.press("ArrowDown");
+        await assertFocusInTopLayer(tab, "after ArrowDown");
       }
       await until(
         async () => ((await favourites(tab)).join() === "2,3,1,4" ? true : null),
@@ -370,6 +377,7 @@ describe("arranging favourites", () => {
       );
       await tab.waitForTimeout(150);
       await tab.keyboard.press("Enter");
+      await assertFocusInTopLayer(tab, "after Enter");
       await tab.waitForFunction(() => !document.querySelector("[data-moving]"));
       assert.deepEqual(await rowNames(tab), ["Channel 2", "Channel 3", "Channel 1", "Channel 4"]);
       const focused = await tab.evaluate(() => document.activeElement?.textContent);

@@ -11,6 +11,7 @@ import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { openFromMenu } from "./lib/sideMenu.mjs";
 import { openLiveApp } from "./lib/liveApp.mjs";
+import { assertFocusInTopLayer, remoteKey as sendKey } from "./lib/focusCheck.mjs";
 import { schedule, startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
@@ -65,15 +66,21 @@ async function settled(page) {
   );
 }
 
+/** A key, then focus must be on a visible control of the top layer. */
+async function pressNow(page, key) {
+  await page.keyboard.press(key);
+  await assertFocusInTopLayer(page, `after ${key}`);
+}
+
 // Starts are throttled to one a second, and presses closer together count as a held key.
 async function press(page, key) {
   await page.waitForTimeout(1100);
-  await page.keyboard.press(key);
+  await pressNow(page, key);
 }
 
 /** The Live view's first row, started full-screen with OK. */
 async function playFirstRow(page) {
-  await openFromMenu(page, "Live");
+  await openFromMenu(page, "Live", (key) => pressNow(page, key));
   const first = page.locator('[data-live-list] [data-catalog-index="0"]');
   await first.waitFor({ timeout: WAIT });
   await first.focus();
@@ -90,16 +97,12 @@ async function playFirstRow(page) {
 /** A remote key that has no keyboard name, dispatched where the focus is. */
 async function remoteKey(page, key) {
   await page.waitForTimeout(1100);
-  await page.evaluate((k) => {
-    const target = document.activeElement ?? document.body;
-    for (const type of ["keydown", "keyup"])
-      target.dispatchEvent(new KeyboardEvent(type, { key: k, bubbles: true, cancelable: true }));
-  }, key);
+  await sendKey(page, key);
 }
 
 async function typeNumber(page, n) {
   await page.waitForTimeout(1100);
-  for (const digit of String(n)) await page.keyboard.press(digit);
+  for (const digit of String(n)) await pressNow(page, digit);
 }
 
 describe("the live view", () => {
@@ -154,6 +157,7 @@ describe("the live view", () => {
       await page.keyboard.down("Enter");
       await page.waitForTimeout(1000);
       await page.keyboard.up("Enter");
+      await assertFocusInTopLayer(page, "after a long OK");
       message = await page
         .locator("[data-number-message]")
         .textContent({ timeout: 2000 })
@@ -292,7 +296,7 @@ describe("a kids viewer", () => {
       "the kid's card focused",
       WAIT,
     );
-    await page.keyboard.press("Enter");
+    await pressNow(page, "Enter");
     await page.waitForSelector("[data-who-is-watching]", { state: "detached", timeout: WAIT });
     const seen = [await playFirstRow(page)];
     for (const key of ["ArrowUp", "ArrowUp", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowLeft"]) {
@@ -326,7 +330,7 @@ describe("a one-channel list", () => {
   after(async () => page?.close());
 
   test("does not zap", async () => {
-    await openFromMenu(page, "Live");
+    await openFromMenu(page, "Live", (key) => pressNow(page, key));
     // The favourites hold the one channel: the list started from there is the zapping list.
     await page.locator('[data-category="favorites"]').click();
     await until(

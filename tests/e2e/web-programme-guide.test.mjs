@@ -12,6 +12,7 @@ import { GUIDE_DAYS, shiftPageClock } from "./lib/pageClock.mjs";
 import { until } from "./lib/until.mjs";
 import { openFromMenu } from "./lib/sideMenu.mjs";
 import { findPlayerUrl } from "./lib/playerUrl.mjs";
+import { assertFocusInTopLayer } from "./lib/focusCheck.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { schedule, startProvider } from "../../tools/provider/index.js";
@@ -102,9 +103,11 @@ after(async () => {
   await provider?.close();
 });
 
+// After each key, focus must be on a visible control of the top layer.
 const press = async (key, tab = page) => {
   await tab.waitForTimeout(150);
   await tab.keyboard.press(key);
+  await assertFocusInTopLayer(tab, `after ${key}`);
 };
 const active = (attribute, tab = page) =>
   tab.evaluate((a) => document.activeElement?.hasAttribute(a) ?? false, attribute);

@@ -1,4 +1,5 @@
-// The picture behind a detail page: the backdrop once it is ready, the poster until then.
+// The picture behind a detail page: the backdrop once it is ready, the poster until then, over
+// a plain placeholder that shows in the page's first frame.
 import { useEffect, useState } from "react";
 import { cn } from "../../app/components/cn";
 import { fitBackdropUrl, usePreloadedImage, webPicture } from "./images";
@@ -22,15 +23,22 @@ export function DetailBackdrop({ src, poster, className }: DetailBackdropProps) 
   const showPoster = !shown && stand !== undefined && failedPoster !== stand;
   const cover = cn("absolute inset-0 h-full w-full object-cover", className);
   if (shown) return <img key={shown} src={shown} alt="" data-detail-backdrop className={cover} />;
-  if (!showPoster) return null;
   return (
-    <img
-      key={stand}
-      src={stand}
-      alt=""
-      data-detail-poster
-      className={cn(cover, "blur-sm")}
-      onError={() => setFailedPoster(stand)}
-    />
+    <>
+      <div
+        data-detail-backdrop-placeholder
+        className={cn("absolute inset-0 bg-gradient-to-br from-surface-2 to-deep", className)}
+      />
+      {showPoster ? (
+        <img
+          key={stand}
+          src={stand}
+          alt=""
+          data-detail-poster
+          className={cn(cover, "blur-sm")}
+          onError={() => setFailedPoster(stand)}
+        />
+      ) : null}
+    </>
   );
 }

@@ -1,10 +1,20 @@
 // @vitest-environment jsdom
 import { cleanup, render, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore } from "../../app/state/store";
-import { movie, resetAppStore } from "../../app/state/testing/resetStore";
-import type { Movie } from "../../catalog/types";
+import { movie, resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import type { Movie, VodInfo } from "../../catalog/types";
 import { MovieDetail } from "./MovieDetail";
+
+// The provider's details, held back while `held` is set: what the page shows before they arrive.
+const details = vi.hoisted(() => ({ held: false, info: undefined as VodInfo | undefined }));
+vi.mock("../metadata/useProviderDetails", async (original) => {
+  const real = await original<typeof import("../metadata/useProviderDetails")>();
+  return {
+    ...real,
+    useVodInfo: (id: number) => (details.held ? details.info : real.useVodInfo(id)),
+  };
+});
 
 beforeEach(() => {
   resetAppStore();
@@ -13,7 +23,11 @@ beforeEach(() => {
     this.setAttribute("open", "");
   };
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  details.held = false;
+  details.info = undefined;
+});
 
 const dialogText = () => document.querySelector("dialog")?.textContent ?? "";
 
@@ -47,5 +61,31 @@ describe("MovieDetail's actions", () => {
     expect(trailer.getAttribute("aria-disabled")).toBe("true");
     trailer.focus();
     expect(document.activeElement).toBe(trailer);
+  });
+});
+
+describe("MovieDetail's frame", () => {
+  it("shows the title and a backdrop placeholder with the focus on its first control in the frame it opens, before the details arrive", () => {
+    const film = movie(1, "10", { name: "Le Voyage" });
+    const account = subscription("a");
+    appStore.setState({
+      movies: [film],
+      source: "xtream",
+      profiles: [account],
+      activeProfileId: account.id,
+    });
+    details.held = true;
+    const { rerender } = render(<MovieDetail movie={film} onClose={() => {}} />);
+    // No wait: what shows now is what the viewer sees as the key is let go.
+    expect(document.querySelector("dialog[open] h2")?.textContent).toBe("Le Voyage");
+    expect(document.querySelector("[data-detail-backdrop-placeholder]")).not.toBeNull();
+    expect(document.activeElement?.hasAttribute("data-media-primary")).toBe(true);
+    expect(document.querySelector("[data-detail-plot]")?.textContent).not.toContain("voyage");
+
+    // The details fill the frame in; the focus stays where it is.
+    details.info = { plot: "Un long voyage." };
+    rerender(<MovieDetail movie={film} onClose={() => {}} />);
+    expect(document.querySelector("[data-detail-plot]")?.textContent).toBe("Un long voyage.");
+    expect(document.activeElement?.hasAttribute("data-media-primary")).toBe(true);
   });
 });

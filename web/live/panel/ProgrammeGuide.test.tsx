@@ -324,6 +324,19 @@ describe("keys", () => {
   });
 });
 
+describe("the day bar", () => {
+  it("takes the focus from the first entry as a control, as the entries are", () => {
+    setup([show(NOW - H, NOW + H)]);
+    const [first] = entries();
+    first.focus();
+    press(first, "ArrowUp");
+    expect(document.activeElement).toBe(dayBar());
+    // A focused element no key can act on is dead to a remote: a button, like the entries.
+    expect(dayBar().matches("button:not([disabled])")).toBe(true);
+    expect(first.matches("button:not([disabled])")).toBe(true);
+  });
+});
+
 describe("short-guide refresh", () => {
   it("asks after 250 ms and each minute, never two at a time, and stops with the guide", async () => {
     const first = deferred<unknown>();

@@ -375,7 +375,9 @@ export function ProgrammeGuide({ channelId, guide }: ProgrammeGuideProps) {
         >
           <ChevronLeft aria-hidden="true" className="h-5 w-5" />
         </button>
-        <div
+        {/* A control like the entries: the arrows bring the focus here, Left and Right act. */}
+        <button
+          type="button"
           tabIndex={-1}
           data-epg-item=""
           data-epg-day=""
@@ -383,7 +385,7 @@ export function ProgrammeGuide({ channelId, guide }: ProgrammeGuideProps) {
           className="flex-1 rounded px-3 py-2 text-center font-semibold focus:bg-surface-3"
         >
           {dayTitle(day, locale)}
-        </div>
+        </button>
         <button
           type="button"
           tabIndex={-1}
