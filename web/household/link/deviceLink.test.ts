@@ -124,6 +124,31 @@ describe("linking two devices", () => {
     expect(receiver.app.getState().activeProfileId).toBe(added.id);
   });
 
+  it("merges the sender's lists on the receiver's first pass, whatever the sender does after", async () => {
+    const receiver = await device();
+    receiver.app.setState({ favorites: [5] });
+    const sender = await device();
+    sender.app.setState({ favorites: [2] });
+    // From the answer on, the sender's pushes wait: a pass of its own after the link would
+    // otherwise race the receiver's first one.
+    let release = () => {};
+    const released = new Promise<void>((resolve) => (release = resolve));
+    const fetch = sender.transport.fetch;
+    sender.transport.fetch = async (url, init) => {
+      const step = sender.sync.getState().link.step;
+      if (init.method === "POST" && url.endsWith("/items") && step !== "sending") await released;
+      return fetch(url, init);
+    };
+    const code = await showing(receiver);
+    await link(receiver, sender, code, false);
+    await receiver.requestSync();
+    expect(receiver.app.getState().favorites).toEqual([2, 5]);
+    release();
+    vi.useRealTimers();
+    for (let i = 0; i < 2; i++) for (const d of [sender, receiver]) await d.requestSync();
+    expect(sender.app.getState().favorites).toEqual([2, 5]);
+  });
+
   it("does not add an account it already has, even under another name", async () => {
     const receiver = await device();
     receiver.app.getState().addProfile(subscription("tv", { name: "Mine" }));

@@ -207,6 +207,18 @@ function linkBoxToSend(sendSubscription: boolean, secret: string, from: string) 
   return { v: 1, secret, from, profiles };
 }
 
+/**
+ * The household the code is answered with. One made for this link is synced first: the new
+ * device's first pass then pulls this one's lists and merges them, where a pass of its own
+ * racing this device's first push would leave one list standing over the other.
+ */
+async function householdToSend() {
+  const had = syncStore.getState().config !== null;
+  const config = await ensureHousehold();
+  if (!had) await requestSync();
+  return config;
+}
+
 /** Looks the slot up; null (a wrong code) counts as a miss. */
 async function lookUp(slot: string): Promise<{ pub: string } | null> {
   const found = await syncApi.lookupLink(slot);
@@ -221,7 +233,7 @@ async function answerCode(flow: number, code: string, sendSubscription: boolean)
   if (!found) throw new LinkFailed("code");
   const start = pakeStart(codePassword(code), slot);
   const session = await pakeFinish(start, found.pub, "sender");
-  const config = await ensureHousehold();
+  const config = await householdToSend();
   const box = linkBoxToSend(sendSubscription, config.secret, config.deviceName);
   try {
     await syncApi.answerLink(slot, start.share, await sealValue(session.box, box, slot));
@@ -275,7 +287,7 @@ async function answerOldCode(flow: number, code: string, sendSubscription: boole
   }
   if (flow !== generation) return false;
   setLink(flow, { step: "sending" });
-  const config = await ensureHousehold();
+  const config = await householdToSend();
   const pair = await newLinkKeyPair();
   const key = await deriveLinkKey(pair.privateKey, found.pub, code);
   const box = linkBoxToSend(sendSubscription, config.secret, config.deviceName);
