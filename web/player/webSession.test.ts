@@ -365,6 +365,17 @@ describe("MPEG-TS items", () => {
     expect(view.reconnecting).toBe(1);
   });
 
+  it("a live channel whose element ends opens it again and plays on", async () => {
+    await start("channel", HLS);
+    element.startPlaying(12);
+    element.fire("pause");
+    element.fire("ended");
+    expect(view.reconnecting).toBe(1);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(FakeHls.instances).toHaveLength(2);
+    expect(player().error).toBeNull();
+  });
+
   it("a network error with a status reconnects even for a started replay", async () => {
     await start("catch-up", TS);
     element.startPlaying();

@@ -286,6 +286,9 @@ export class WebSession {
       if (!this.hls) this.host.show({ subtitleTracks: textTrackLabels(this.element) });
     });
     on("ended", () => {
+      // A live stream has no end: hls.js keeps the duration at the last fragment, so an
+      // element that catches up with it ends there and stays paused while more arrives.
+      if (this.kind === "live") return this.reconnect(playbackError("network", "LIVE_ENDED"));
       this.onPause();
       this.onEnded();
     });
