@@ -39,6 +39,9 @@ function screen() {
     time: v ? v.currentTime : null,
     paused: v ? v.paused : null,
     inPreview: !!document.querySelector("#live-preview-slot video[data-player-video]"),
+    readyState: v ? v.readyState : null,
+    buffered: v && v.buffered.length ? v.buffered.end(v.buffered.length - 1) : null,
+    status: document.querySelector("[data-player-status]")?.textContent ?? null,
   };
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -59,15 +62,22 @@ test(
         groupQualities: false,
       });
       await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
-        const playingPast = (seconds) =>
-          until(
-            async () => {
-              const s = await program.evaluate(screen);
-              return s.time > seconds && !s.paused ? s : undefined;
-            },
-            `the element's time past ${seconds} s`,
-            TIMEOUT,
-          );
+        // A time-out says what the element last showed: playing, paused or never loaded.
+        const playingPast = async (seconds) => {
+          let last;
+          try {
+            return await until(
+              async () => {
+                last = await program.evaluate(screen);
+                return last.time > seconds && !last.paused ? last : undefined;
+              },
+              `the element's time past ${seconds} s`,
+              TIMEOUT,
+            );
+          } catch (error) {
+            throw new Error(`${error.message}; last seen ${JSON.stringify(last)}`);
+          }
+        };
 
         // A recording from the replay list plays in the film view with its time line.
         await program.waitFor(openView, "Replay");
