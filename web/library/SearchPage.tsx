@@ -181,7 +181,7 @@ export function SearchPage() {
     if (target.hasAttribute("data-search-key")) lastKey.current = target;
     if (touch) return;
     if (target.closest("[data-search-top]"))
-      region.current?.querySelector("[data-search-scroll]")?.scrollTo({ top: 0 });
+      region.current?.querySelector("[data-search-scroll]")?.scrollTo?.({ top: 0 });
     else target.closest("section")?.scrollIntoView?.({ block: "nearest" });
   };
   const onBlur = (event: React.FocusEvent<HTMLElement>) => {
