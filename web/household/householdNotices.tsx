@@ -2,9 +2,9 @@
 // by another device, the watch-here question and the wait while the playback gates answer.
 import { useEffect, useState } from "react";
 import { RefreshCw } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Modal } from "../app/components/Modal";
-import { useIsPhone } from "../app/display/deviceClasses";
+import { Button } from "../foundation/components/Button";
+import { Modal } from "../foundation/components/Modal";
+import { useIsPhone } from "../foundation/display/deviceClasses";
 import { appStore } from "../app/state/store";
 import { playerTitle } from "../catalog/displayTitles";
 import { baseTexts } from "../i18n/base";

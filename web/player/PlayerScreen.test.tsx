@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { useRef, useSyncExternalStore } from "react";
-import { installFakeLayout } from "../app/navigation/testing/fakeLayout";
+import { installFakeLayout } from "../foundation/navigation/testing/fakeLayout";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
@@ -63,7 +63,7 @@ vi.mock("../library/episodes/playlist", () => ({
 
 const { PlayerScreen } = await import("./PlayerScreen");
 const { detailOverlayStore } = await import("../live/matching/MatchDetailOverlay");
-const { guideRequestStore } = await import("../app/navigation/guideRequestStore");
+const { guideRequestStore } = await import("../foundation/navigation/guideRequestStore");
 
 let restoreLayout: () => void;
 beforeEach(() => {

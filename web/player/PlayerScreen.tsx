@@ -3,11 +3,11 @@
 import { createPortal } from "react-dom";
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { Modal } from "../app/components/Modal";
-import { cn } from "../app/components/cn";
-import { isTouch } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native/environment";
-import { markRestarted, restartAllowed, wasRestarted } from "../app/navigation/restart";
+import { Modal } from "../foundation/components/Modal";
+import { cn } from "../foundation/components/cn";
+import { isTouch } from "../foundation/display/deviceClasses";
+import { isAndroidShell } from "../foundation/native/environment";
+import { markRestarted, restartAllowed, wasRestarted } from "../foundation/navigation/restart";
 import { setPictureMode, setPlayer, setView, stopPlayback } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { displayTitle, playerTitle } from "../catalog/displayTitles";

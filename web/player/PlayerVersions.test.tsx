@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { useRef } from "react";
-import { installFakeLayout } from "../app/navigation/testing/fakeLayout";
+import { installFakeLayout } from "../foundation/navigation/testing/fakeLayout";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { movie, resetAppStore, subscription } from "../app/state/testing/resetStore";

@@ -7,7 +7,12 @@ import type {
   ParentalPin,
 } from "../../household/types";
 import { MAX_REMOVED_ACCOUNTS } from "../state/sourcesSlice";
-import { finiteOr, isFiniteNumber, isPlainObject, lastEntries } from "./fields";
+import {
+  finiteOr,
+  isFiniteNumber,
+  isPlainObject,
+  lastEntries,
+} from "../../foundation/persistence/fields";
 
 const KEY_MAX = 300;
 const ORDER_MAX = 5000;

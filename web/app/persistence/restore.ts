@@ -5,7 +5,7 @@ import { isBufferSize } from "../../player/playbackSettings";
 import { normalizeViewers } from "../../household/normalizeViewers";
 import type { ViewerData } from "../../household/viewerData";
 import { mainViewerId } from "../../household/viewers";
-import { compactDensityAllowed, validDisplayDensity } from "../display/density";
+import { compactDensityAllowed, validDisplayDensity } from "../../foundation/display/density";
 import { appStore } from "../state/store";
 import type {
   CatalogKind,
@@ -13,8 +13,8 @@ import type {
   Locale,
   StartScreen,
   StillWatchingHours,
-} from "../state/types";
-import { finiteOr, isPlainObject } from "./fields";
+} from "../../foundation/state/types";
+import { finiteOr, isPlainObject } from "../../foundation/persistence/fields";
 import {
   parseCategoryPrefsMap,
   parseHouseholdAccount,

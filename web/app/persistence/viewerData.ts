@@ -8,7 +8,12 @@ import type { SeriesSeenEntry } from "../../library/types";
 import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
 import { MAX_HISTORY } from "../state/viewerListsSlice";
 import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../state/resumePositions";
-import { finiteOr, isFiniteNumber, isPlainObject, lastEntries } from "./fields";
+import {
+  finiteOr,
+  isFiniteNumber,
+  isPlainObject,
+  lastEntries,
+} from "../../foundation/persistence/fields";
 
 const KEY_MAX = 150;
 const MIN_RESUME_S = 30;

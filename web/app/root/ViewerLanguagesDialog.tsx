@@ -1,7 +1,7 @@
 // Asks a new viewer for its audio and subtitle languages before it watches.
 import { useLayoutEffect, useRef, useState } from "react";
 import { ChevronRight } from "lucide-react";
-import { Modal } from "../components/Modal";
+import { Modal } from "../../foundation/components/Modal";
 import { setViewerTracks } from "../state/actions";
 import { appStore } from "../state/store";
 import { fillText } from "../../i18n/fill";

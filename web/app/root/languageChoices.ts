@@ -3,7 +3,7 @@ import { fillText } from "../../i18n/fill";
 import type { MainTexts } from "../../i18n/main";
 import { languageDisplayName } from "../../household/languageDisplayName";
 import { TRACK_LANGUAGES } from "../../player/trackLanguages";
-import type { Locale } from "../state/types";
+import type { Locale } from "../../foundation/state/types";
 import { viewerLanguageTexts } from "./viewerLanguageTexts";
 
 export type LanguageList = "audio" | "subtitles";

@@ -1,5 +1,5 @@
 // What the catalogue holds before a source loads, and after the source or subscription changes.
-import type { SeriesNews } from "./types";
+import type { SeriesNews } from "../../foundation/state/types";
 import { idlePlayerState } from "./playerSlice";
 
 /** One shared empty map: giving it back keeps `seriesNews` unchanged for identity tests. */

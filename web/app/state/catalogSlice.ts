@@ -3,9 +3,9 @@ import type { StateCreator } from "zustand";
 import type { Category, EpgData, LiveStream, Movie, Series } from "../../catalog/types";
 import { emptyCatalogLists } from "./catalogReset";
 import { ALL_DERIVED, derive, type DerivedList } from "./derived";
-import { changed } from "./update";
+import { changed } from "../../foundation/state/update";
 import type { AppData, AppState } from "./store";
-import type { SeriesNews } from "./types";
+import type { SeriesNews } from "../../foundation/state/types";
 
 interface CatalogFields {
   liveCategories: Category[];

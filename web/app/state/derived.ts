@@ -1,7 +1,7 @@
 // The selected lists, recomputed in the same update as the inputs they depend on.
 import type { LiveStream, Movie, Series } from "../../catalog/types";
 import { historyFromResume, mergeHistory, selectCatalogItems } from "./catalogSelection";
-import { keepIfSame } from "./update";
+import { keepIfSame } from "../../foundation/state/update";
 import type { AppData } from "./store";
 
 export type DerivedList = "streams" | "movies" | "series";

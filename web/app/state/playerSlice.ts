@@ -2,7 +2,7 @@
 import type { StateCreator } from "zustand";
 import type { LiveStream } from "../../catalog/types";
 import type { PlayerState } from "../../player/types";
-import { changed } from "./update";
+import { changed } from "../../foundation/state/update";
 import type { AppState } from "./store";
 
 export interface PlayerSlice {

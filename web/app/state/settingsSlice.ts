@@ -2,11 +2,11 @@
 // catalogue sort and filters, content languages, category preferences, parental code.
 import type { StateCreator } from "zustand";
 import { initialLocale, setPageLanguage } from "../../i18n/locale";
-import { isWindowsHost } from "../native/environment";
+import { isWindowsHost } from "../../foundation/native/environment";
 import type { CategoryPrefs, ParentalPin } from "../../household/types";
 import { findViewer } from "../../household/viewers";
 import { noCatalogFilter, type CatalogFilter } from "./catalogSelection";
-import { changed } from "./update";
+import { changed } from "../../foundation/state/update";
 import type { AppState } from "./store";
 import type {
   BufferSize,
@@ -19,7 +19,7 @@ import type {
   StartScreen,
   StillWatchingHours,
   View,
-} from "./types";
+} from "../../foundation/state/types";
 
 interface SettingsFields {
   locale: Locale;

@@ -5,9 +5,9 @@ import { accountKey } from "../../household/accountKey";
 import type { HouseholdAccount } from "../../household/types";
 import { catalogReset } from "./catalogReset";
 import { derive } from "./derived";
-import { changed, withoutPrefix } from "./update";
+import { changed, withoutPrefix } from "../../foundation/state/update";
 import type { AppData, AppState } from "./store";
-import type { Source } from "./types";
+import type { Source } from "../../foundation/state/types";
 
 interface SourcesFields {
   source: Source;

@@ -3,7 +3,7 @@ import type { StateCreator } from "zustand";
 import { emptyViewerData, type ViewerData } from "../../household/viewerData";
 import { patchAndDerive } from "./catalogSlice";
 import type { DerivedList } from "./derived";
-import { keepIfSame } from "./update";
+import { keepIfSame } from "../../foundation/state/update";
 import type { AppState } from "./store";
 
 export const MAX_HISTORY = 20;

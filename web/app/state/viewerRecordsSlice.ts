@@ -11,7 +11,7 @@ import { mergeSeriesSeen } from "../../household/seriesSeen";
 import type { SeriesSeenEntry } from "../../library/types";
 import { derive, movieHistoryIds, seriesHistoryIds, type DerivedList } from "./derived";
 import { saveResume, type ResumeMeta } from "./resumePositions";
-import { keepIfSame } from "./update";
+import { keepIfSame } from "../../foundation/state/update";
 import type { AppState } from "./store";
 
 export interface ViewerRecordsActions {

@@ -5,7 +5,7 @@ import { emptyViewerData, pickViewerData, type ViewerData } from "../../househol
 import { fixAssignedAvatars } from "../../household/avatars";
 import { defaultMainViewer, mainViewerId } from "../../household/viewers";
 import { noSeriesNews } from "./catalogReset";
-import { withoutKey } from "./update";
+import { withoutKey } from "../../foundation/state/update";
 import type { AppState } from "./store";
 
 interface ViewersFields {

@@ -10,7 +10,7 @@ import {
 } from "./catalogFiles";
 import { isTextLayout, type TextLayout } from "../worker/catalogText";
 import { withStoreFile } from "./storeFile";
-import { uploadsItself, type BulkText } from "../../app/native/storeBulk";
+import { uploadsItself, type BulkText } from "../../foundation/native/storeBulk";
 
 const CATALOG_KEY = "catalog";
 const CHECKED_KEY = "checked";

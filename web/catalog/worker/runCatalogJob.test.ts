@@ -2,7 +2,7 @@
 // what happens to a worker whose job is abandoned. Node has no Worker: FakeWorker runs the
 // worker's real handler here, cloning every message as a worker would.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { uploadsItself } from "../../app/native/storeBulk";
+import { uploadsItself } from "../../foundation/native/storeBulk";
 import { LOAD_FAILED } from "./constants";
 import { describeGroups } from "./testing/describeGroups";
 import { FakeWorker } from "./testing/fakeWorker";

@@ -1,7 +1,7 @@
 // One pulled item against the local records: opened, compared with what this device knows
 // and holds, then applied, stashed or left. The record key is read from inside the sealed
 // value, never from the item's name.
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { accountRecordValue } from "../accountKey";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import type { HouseholdKeys } from "../sync/crypto";

@@ -2,7 +2,7 @@
 // requests to stop. They travel like sync items but are never stored: a presence is fresh for a
 // short while after it was seen, then counts for nothing.
 import { create } from "zustand";
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import type { PlayerState } from "../../player/types";
 import { accountKey } from "../accountKey";
 import { valueDigest } from "../sync/recordKeys";

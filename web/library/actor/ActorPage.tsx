@@ -2,9 +2,9 @@
 // The Movie Database's credits, else by name in the catalogue's cast texts.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { LoaderCircle, UserRound, X } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { PosterGrid } from "../../app/navigation/grid/PosterGrid";
-import type { PosterFields } from "../../app/navigation/grid/GridPoster";
+import { Modal } from "../../foundation/components/Modal";
+import { PosterGrid } from "../../foundation/navigation/grid/PosterGrid";
+import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";

@@ -2,8 +2,8 @@
 // provider writes as one text.
 import type { Locale } from "../../i18n/locale";
 import { mainText } from "../../i18n/main";
-import { cachedDateFormat } from "../../live/time/dateFormat";
-import { formatDuration, parseDurationMinutes } from "../../live/time/durations";
+import { cachedDateFormat } from "../../foundation/time/dateFormat";
+import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
 import type { ResumePosition } from "../../player/types";
 import type { CastMember, TmdbDetails } from "../metadata/tmdbTypes";
 

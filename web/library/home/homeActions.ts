@@ -6,10 +6,10 @@ import {
   setSelectedSeriesCategoryId,
   setView,
 } from "../../app/state/actions";
-import { holdBackReturn } from "../../app/navigation/backReturn";
-import { focusRegionNextFrame } from "../../app/navigation/regions";
+import { holdBackReturn } from "../../foundation/navigation/backReturn";
+import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { appStore } from "../../app/state/store";
-import type { CatalogSort, View } from "../../app/state/types";
+import type { CatalogSort, View } from "../../foundation/state/types";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { LiveStream, Movie, SeriesInfo } from "../../catalog/types";

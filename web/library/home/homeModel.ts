@@ -1,5 +1,5 @@
 // The home shelves and the hero, as pure functions over the state they read.
-import type { Source } from "../../app/state/types";
+import type { Source } from "../../foundation/state/types";
 import {
   episodeLabel,
   lastEpisodePerSeries,

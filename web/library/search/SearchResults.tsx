@@ -1,7 +1,7 @@
 // The results area: status lines, the shelves the filter shows, the recent searches and the
 // history shelf before a query is searchable.
 import { useMemo } from "react";
-import { Shelf } from "../../app/components/Shelf";
+import { Shelf } from "../../foundation/components/Shelf";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName } from "../../catalog/channelRows";

@@ -14,7 +14,7 @@ import {
 } from "../../catalog/pipeline/testing/harness";
 import { XtreamClient } from "../../catalog/xtream/client";
 import { REQUEST_FAILED } from "../../catalog/xtream/errors";
-import { dayOffset } from "../time/days";
+import { dayOffset } from "../../foundation/time/days";
 import {
   ARCHIVE_CACHE_SIZE,
   cachedArchive,

@@ -2,8 +2,8 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useMemo } from "react";
-import { clearFocusMemory } from "../../app/navigation/focusMemory";
-import { guideRequestStore } from "../../app/navigation/guideRequestStore";
+import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { rememberVariant } from "../../catalog/channelChoice";

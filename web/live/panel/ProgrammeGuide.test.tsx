@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { dateFormatCache } from "../time/dateFormat";
+import { dateFormatCache } from "../../foundation/time/dateFormat";
 
 const zone = process.env.TZ;
 process.env.TZ = "Europe/Paris";

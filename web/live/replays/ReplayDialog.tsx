@@ -8,11 +8,11 @@ import {
   type MutableRefObject,
 } from "react";
 import { Bookmark } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { Button } from "../../app/components/Button";
-import { cn } from "../../app/components/cn";
-import { useIsTouch } from "../../app/display/deviceClasses";
-import { isKeyRepeat } from "../../app/navigation/repeat";
+import { Modal } from "../../foundation/components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
+import { useIsTouch } from "../../foundation/display/deviceClasses";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { displayTitle } from "../../catalog/displayTitles";
@@ -21,7 +21,7 @@ import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
 import { loadArchive } from "../guide/archiveCache";
 import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
-import { formatTime } from "../time/dateFormat";
+import { formatTime } from "../../foundation/time/dateFormat";
 import { keptReplayKey } from "./keptReplays";
 import {
   hasRecording,

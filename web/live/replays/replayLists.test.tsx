@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { clearFocusMemory } from "../../app/navigation/focusMemory";
+import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import type { LiveStream, Programme } from "../../catalog/types";

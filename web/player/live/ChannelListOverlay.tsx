@@ -3,8 +3,8 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { Star } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
-import { isTouch } from "../../app/display/deviceClasses";
-import { cn } from "../../app/components/cn";
+import { isTouch } from "../../foundation/display/deviceClasses";
+import { cn } from "../../foundation/components/cn";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName, isChannelRows } from "../../catalog/channelRows";
@@ -14,7 +14,7 @@ import { useEpgForChannels } from "../../live/guide/prefetch";
 import { ChannelLogo } from "../../live/list/ChannelLogo";
 import { channelNum } from "../../live/list/channelNumbers";
 import { isFavouriteRow } from "../../live/list/favourites";
-import { formatTime } from "../../live/time/dateFormat";
+import { formatTime } from "../../foundation/time/dateFormat";
 import { webLogo } from "./liveLogo";
 import { LIST_SWIPE_PX, overlayFirstRow, overlayRowCount } from "./liveRules";
 

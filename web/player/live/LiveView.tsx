@@ -3,9 +3,9 @@
 // catch-up. One instance per session, like the screen that hosts it.
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { guideRequestStore } from "../../app/navigation/guideRequestStore";
-import { isTouch } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native/environment";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
+import { isTouch } from "../../foundation/display/deviceClasses";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { setPlayer, setSelectedCategoryId, setView } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { preferredVariant } from "../../catalog/channelChoice";

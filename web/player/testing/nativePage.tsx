@@ -1,7 +1,7 @@
 // The player screen as the Android build runs it, for the browser checks: the fake plugin is
 // installed before the interface loads (the engine is chosen at load), a film plays, and the
 // check can minimise the player (?kind=live) or open another dialog.
-import "../../app/index.css";
+import "../../foundation/index.css";
 import { installFakePlugin } from "./fakePlugin";
 
 const plugin = installFakePlugin();
@@ -18,7 +18,7 @@ const [
 ] = await Promise.all([
   import("react-dom/client"),
   import("zustand"),
-  import("../../app/components/Modal"),
+  import("../../foundation/components/Modal"),
   import("../../app/root/PlayerSlots"),
   import("../../app/state/actions"),
   import("../../app/state/store"),

@@ -2,7 +2,7 @@
 // the player screen's slot, and the central state on window for the test to read.
 // ?url=…&kind=live|film|replay[&resumeAt=…][&base=…][&shell=1]
 import { createRoot } from "react-dom/client";
-import { installFakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell } from "../../foundation/native/testing/fakeShell";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { subscription } from "../../app/state/testing/resetStore";

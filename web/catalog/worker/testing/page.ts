@@ -1,6 +1,6 @@
 // A test page for the catalogue worker in a real browser: runs a job through the worker
 // and on the page's own thread, and reports whether both gave the same result.
-import { uploadsItself } from "../../../app/native/storeBulk";
+import { uploadsItself } from "../../../foundation/native/storeBulk";
 import { workersAreOff } from "../createWorker";
 import { runCatalogJob, runCatalogJobInline } from "../runCatalogJob";
 import type { CatalogJob, CatalogJobResult, CatalogKind } from "../types";

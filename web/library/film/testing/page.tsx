@@ -2,7 +2,7 @@
 // ?base=<provider address> sets the subscription; window.film opens the pages.
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../../app/index.css";
+import "../../../foundation/index.css";
 import { appStore } from "../../../app/state/store";
 import { setCatalogClientOptions } from "../../../catalog/pipeline/clientOptions";
 import type { Movie, Series } from "../../../catalog/types";

@@ -1,8 +1,8 @@
 // The Android host's player plugin. The desktop program has no such plugin, so every call rejects
 // there; callers ignore failures.
-import { listenPluginEvent } from "../app/native/events";
-import { invokeCommand } from "../app/native/invoke";
-import type { PictureMode } from "../app/state/types";
+import { listenPluginEvent } from "./events";
+import { invokeCommand } from "./invoke";
+import type { PictureMode } from "../state/types";
 
 interface DeviceInfo {
   manufacturer: string;

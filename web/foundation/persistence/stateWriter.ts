@@ -1,6 +1,6 @@
 // The write rule of the saved state: a write only when the saved text changed, one write at
 // a time in order, and every write catching its own failure so later saves still happen.
-import { sameParts, type SavedParts } from "./serialize";
+import { sameParts, type SavedParts } from "../../app/persistence/serialize";
 
 /** Every write of every writer goes through this one chain, so none overtakes another. */
 let stateWriteChain: Promise<void> = Promise.resolve();

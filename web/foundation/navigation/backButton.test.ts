@@ -26,7 +26,7 @@ async function loadAndroid(info: () => unknown = () => ({ television: false })) 
   const tvKeys = await import("./tvKeys");
   const backHandlers = await import("./backHandlers");
   // The modules above were loaded afresh, and with them the central state they use.
-  const { appStore } = await import("../state/store");
+  const { appStore } = await import("../../app/state/store");
   appStore.getState().setLocale("en");
   const onKey = (e: KeyboardEvent) => tvKeys.handleTvKeyDown(e, () => {});
   document.addEventListener("keydown", onKey);

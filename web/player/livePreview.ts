@@ -1,8 +1,8 @@
 // What the global remote actions need of the live lists: the channel of the
 // minimised live preview, and replaying the channel watched before it.
-import { appStore } from "../state/store";
+import { appStore } from "../app/state/store";
 
-export { playLastChannel } from "../../player/zapping";
+export { playLastChannel } from "./zapping";
 
 /** The channel of the minimised integrated live preview, if one plays. */
 export function previewChannelId(): number | undefined {

@@ -2,8 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { panelOfRegion, tvPanelsMovedEvent, useFocusedPanel } from "./useFocusedPanel";
-import { resetAppStore } from "../state/testing/resetStore";
-import { setView } from "../state/actions";
+import { resetAppStore } from "../../app/state/testing/resetStore";
+import { setView } from "../../app/state/actions";
 import { page } from "./testing/fakeLayout";
 
 beforeEach(() => {

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import { setDisplayDensity } from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { setDisplayDensity } from "../../app/state/actions";
+import { resetAppStore } from "../../app/state/testing/resetStore";
 import { TV_SCALE_CHANGE_EVENT, useDisplayScale } from "./useDisplayScale";
 
 function Root() {

@@ -3,13 +3,13 @@
 import { useEffect } from "react";
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
-import { guideRequestStore } from "./guideRequestStore";
-import { installKeyInjector } from "./hostKeys";
-import { isIgnoredKey, remoteKeyAction } from "./keys";
-import { playLastChannel, previewChannelId } from "./livePreview";
-import { isKeyRepeat } from "./repeat";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
+import { installKeyInjector } from "../../foundation/navigation/hostKeys";
+import { isIgnoredKey, remoteKeyAction } from "../../foundation/navigation/keys";
+import { playLastChannel, previewChannelId } from "../../player/livePreview";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 
-export { installBackButton } from "./backButton";
+export { installBackButton } from "../../foundation/navigation/backButton";
 
 function handleRemoteAction(event: KeyboardEvent): void {
   if (isIgnoredKey(event, true)) return;

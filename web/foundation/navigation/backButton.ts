@@ -3,8 +3,8 @@
 // like the Escape key on the focused element.
 import { isAndroidShell } from "../native/environment";
 import { listenPluginEvent } from "../native/events";
-import { setView, stopPlayback } from "../state/actions";
-import { appStore } from "../state/store";
+import { setView, stopPlayback } from "../../app/state/actions";
+import { appStore } from "../../app/state/store";
 import { runBackHandlers } from "./backHandlers";
 import { BACK_TO_EXIT_MS, showBackToExitToast } from "./backToExitToast";
 import { disableDeviceClasses, isPhone } from "./device";

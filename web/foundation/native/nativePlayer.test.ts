@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "./testing/fakeShell";
 import { nativePlayer } from "./nativePlayer";
 
 let shell: FakeShell | undefined;

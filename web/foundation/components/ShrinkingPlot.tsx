@@ -1,7 +1,7 @@
 // A plot paragraph that gives way first when its column runs short, and hides once less than
 // one line of it would show.
 import { useLayoutEffect, useRef, useState } from "react";
-import { cn } from "../../app/components/cn";
+import { cn } from "./cn";
 
 interface ShrinkingPlotProps {
   text: string;

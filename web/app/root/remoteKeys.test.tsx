@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, renderHook } from "@testing-library/react";
-import { guideRequestStore } from "./guideRequestStore";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
 import { useRemoteKeys } from "./remoteKeys";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../state/testing/resetStore";
