@@ -44,11 +44,11 @@ export default tseslint.config(
       ],
     },
   },
-  // Inside the catalogue only its pipeline reaches the central state: the rest stays plain
-  // functions of their arguments.
+  // Inside the catalogue only its pipeline and the guide's fetching reach the central state:
+  // the rest stays plain functions of their arguments.
   {
     files: ["catalog/**/*.{ts,tsx}"],
-    ignores: ["catalog/pipeline/**"],
+    ignores: ["catalog/pipeline/**", "catalog/guide/**"],
     rules: {
       "no-restricted-imports": [
         "error",

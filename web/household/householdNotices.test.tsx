@@ -3,7 +3,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
-import { emptyViewerData } from "./viewerData";
+import { emptyViewerData } from "../catalog/records/viewerData";
 import { HouseholdViewerNotice } from "./householdNotices";
 import { viewer } from "./testing/viewer";
 

@@ -16,7 +16,7 @@ import { preferredVariant } from "../catalog/channelChoice";
 import type { LiveStream, Series } from "../catalog/types";
 import { isAdultText } from "../household/adultText";
 import { baseTexts } from "../i18n/base";
-import { replayResumeOffset, type ReplayHistoryRow } from "../live/replays/replayResume";
+import { replayResumeOffset, type ReplayHistoryRow } from "../catalog/records/replayResume";
 import { Clock } from "../foundation/time/Clock";
 import { startCatchUp } from "../player/catchUp";
 import { startLiveChannel } from "../player/startLiveChannel";

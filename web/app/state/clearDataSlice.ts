@@ -1,7 +1,7 @@
 // Erasing local data: back to a first start, keeping the language, the view, the
 // device's playback choices and the household's category and parental settings.
 import type { StateCreator } from "zustand";
-import { emptyViewerData } from "../../household/viewerData";
+import { emptyViewerData } from "../../catalog/records/viewerData";
 import { catalogReset } from "./catalogReset";
 import { clearableSettings } from "./settingsSlice";
 import { initialSources } from "./sourcesSlice";

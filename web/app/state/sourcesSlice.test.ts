@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { accountKey } from "../../household/accountKey";
-import { emptyViewerData } from "../../household/viewerData";
+import { accountKey } from "../../catalog/accountKey";
+import { emptyViewerData } from "../../catalog/records/viewerData";
 import { appStore } from "./store";
 import * as a from "./actions";
 import { channel, countUpdates, movie, resetAppStore, subscription } from "./testing/resetStore";

@@ -1,7 +1,7 @@
 // The IPTV sources: the subscriptions, the active one, an imported list, the household's choice.
 import type { StateCreator } from "zustand";
 import type { AccountInfo, Category, LiveStream, Subscription } from "../../catalog/types";
-import { accountKey } from "../../household/accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import type { HouseholdAccount } from "../../household/types";
 import { catalogReset } from "./catalogReset";
 import { derive } from "./derived";

@@ -1,6 +1,6 @@
 // The active viewer's data at the top level, with its histories and favourites.
 import type { StateCreator } from "zustand";
-import { emptyViewerData, type ViewerData } from "../../household/viewerData";
+import { emptyViewerData, type ViewerData } from "../../catalog/records/viewerData";
 import { patchAndDerive } from "./catalogSlice";
 import type { DerivedList } from "./derived";
 import { keepIfSame } from "../../foundation/state/update";

@@ -6,9 +6,9 @@ import {
   withForgottenReplay,
   withKeptReplay,
   type KeptProgramme,
-} from "../../live/replays/keptReplays";
-import { mergeSeriesSeen } from "../../household/seriesSeen";
-import type { SeriesSeenEntry } from "../../library/types";
+} from "../../catalog/records/keptReplays";
+import { mergeSeriesSeen } from "../../catalog/records/seriesSeen";
+import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
 import { derive, movieHistoryIds, seriesHistoryIds, type DerivedList } from "./derived";
 import { saveResume, type ResumeMeta } from "./resumePositions";
 import { keepIfSame } from "../../foundation/state/update";

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Viewer } from "../../household/types";
 import { assignAvatars, viewerAvatar } from "../../household/avatars";
-import { emptyViewerData } from "../../household/viewerData";
+import { emptyViewerData } from "../../catalog/records/viewerData";
 import { appStore } from "./store";
 import * as a from "./actions";
 import { noSeriesNews } from "./catalogReset";

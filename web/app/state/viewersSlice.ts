@@ -1,7 +1,7 @@
 // The household's viewers; the active viewer's data is swapped in and out of `viewerData`.
 import type { StateCreator } from "zustand";
 import type { Viewer } from "../../household/types";
-import { emptyViewerData, pickViewerData, type ViewerData } from "../../household/viewerData";
+import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
 import { fixAssignedAvatars } from "../../household/avatars";
 import { defaultMainViewer, mainViewerId } from "../../household/viewers";
 import { noSeriesNews } from "./catalogReset";

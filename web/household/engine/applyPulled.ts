@@ -2,7 +2,7 @@
 // and holds, then applied, stashed or left. The record key is read from inside the sealed
 // value, never from the item's name.
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { accountRecordValue } from "../accountKey";
+import { accountRecordValue } from "../../catalog/accountKey";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import type { HouseholdKeys } from "../sync/crypto";
 import {

@@ -5,7 +5,7 @@ import { randomUuid } from "../../foundation/native/uuid";
 import { appStore } from "../../app/state/store";
 import { isPlainObject } from "../../foundation/persistence/fields";
 import { registerPlaybackGate, type PlaybackGate } from "../../player/playbackGates";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { syncStore } from "../syncStore";
 import { asOwnChange } from "./ownChanges";
 

@@ -4,7 +4,7 @@
 import { create } from "zustand";
 import { isPlainObject } from "../../foundation/persistence/fields";
 import type { PlayerState } from "../../player/types";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { valueDigest } from "../sync/recordKeys";
 import { syncStore } from "../syncStore";
 import { isUnsafeKey } from "./syncConfig";

@@ -3,7 +3,7 @@
 import { randomUuid } from "../../foundation/native/uuid";
 import { isPlainObject } from "../../foundation/persistence/fields";
 import { appStore } from "../../app/state/store";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { SUBSCRIPTION_NAME_MAX } from "../engine/householdSubscription";
 
 export interface LinkedProfile {

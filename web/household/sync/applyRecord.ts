@@ -7,22 +7,27 @@ import {
   parseSeriesTracks,
   parseSubtitleLanguage,
   parseTrackLanguage,
-} from "../../app/persistence/viewerData";
+} from "../../catalog/records/parseViewerData";
 import {
   mergeRememberedVersions,
   rememberedVersionsFromSync,
 } from "../../catalog/rememberedVersions";
 import { isCatalogSort } from "../../catalog/sorting";
-import { mergeKeptReplays } from "../../live/replays/keptReplays";
-import { parseKeptReplay } from "../../live/replays/parseKeptReplays";
+import { mergeKeptReplays } from "../../catalog/records/keptReplays";
+import { parseKeptReplay } from "../../catalog/records/parseKeptReplays";
 import type { ResumePosition } from "../../player/types";
 import { parseSimultaneous } from "../../player/simultaneous";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { legacyAvatarNames, normalizeAvatarName } from "../avatars";
 import { keptLiveViewers, parseViewer } from "../normalizeViewers";
-import { mergeSeriesSeen } from "../seriesSeen";
-import { parseSeriesSeenEntry } from "../seriesSeenEntry";
-import { emptyViewerData, pickViewerData, viewerDataKeys, type ViewerData } from "../viewerData";
+import { mergeSeriesSeen } from "../../catalog/records/seriesSeen";
+import { parseSeriesSeenEntry } from "../../catalog/records/seriesSeenEntry";
+import {
+  emptyViewerData,
+  pickViewerData,
+  viewerDataKeys,
+  type ViewerData,
+} from "../../catalog/records/viewerData";
 import { isViewerId, mainViewerId } from "../viewers";
 import type { Viewer } from "../types";
 import {

@@ -16,7 +16,7 @@ import type { LiveStream, Movie, SeriesInfo } from "../../catalog/types";
 import { chooseMovieVersion } from "../../catalog/versionChoice";
 import { groupMovieVersions } from "../../catalog/versionGroups";
 import { streamAddress } from "../../catalog/xtream/streamAddress";
-import { replayResumeOffset } from "../../live/replays/replayResume";
+import { replayResumeOffset } from "../../catalog/records/replayResume";
 import { startCatchUp } from "../../player/catchUp";
 import { startLiveChannel } from "../../player/startLiveChannel";
 import type { ResumePosition } from "../../player/types";

@@ -21,7 +21,7 @@ import {
   type VersionGroup,
 } from "../../catalog/versionGroups";
 import { firstPerSeriesGroup, versionsProgress } from "../../catalog/versionRows";
-import { replayHistoryRows } from "../../live/replays/replayResume";
+import { replayHistoryRows } from "../../catalog/records/replayResume";
 import type { ResumePosition } from "../../player/types";
 import { seasonDateFor, type SeasonDates } from "../metadata/seasonDates";
 import { lastModifiedOf } from "../series/newEpisodes";

@@ -1,6 +1,6 @@
 // What the home screen shows: its cards, shelves and the filter of the active viewer.
 import type { LiveStream, Movie, Series } from "../../catalog/types";
-import type { ReplayHistoryRow } from "../../live/replays/replayResume";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 import type { ResumePosition } from "../../player/types";
 
 export const HOME_ROW_MAX = 20;

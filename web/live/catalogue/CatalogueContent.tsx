@@ -11,7 +11,7 @@ import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import { LiveChannelList } from "../list/LiveChannelList";
 import { keptReplayRows } from "../replays/keptReplayRows";
-import { replayHistoryRows } from "../replays/replayResume";
+import { replayHistoryRows } from "../../catalog/records/replayResume";
 import { KeptReplayList, ReplayHistoryList } from "../replays/ReplayRowLists";
 import type { CatalogueKind } from "./catalogueKinds";
 

@@ -16,7 +16,7 @@ vi.mock("../../player/startLiveChannel", () => ({
   LIVE_PREVIEW_SLOT: "live-preview-slot",
 }));
 vi.mock("../../player/catchUp", () => ({ startCatchUp: vi.fn(() => true), returnToLive: vi.fn() }));
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() => new Promise(() => {})),
   cachedArchive: vi.fn(() => undefined),
 }));

@@ -19,7 +19,7 @@ const live = vi.hoisted(() => ({
 vi.mock("../../player/startLiveChannel", () => live);
 const catchUp = vi.hoisted(() => ({ startCatchUp: vi.fn(() => true), returnToLive: vi.fn() }));
 vi.mock("../../player/catchUp", () => catchUp);
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() => new Promise(() => {})),
   cachedArchive: vi.fn(() => undefined),
 }));

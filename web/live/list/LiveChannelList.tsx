@@ -42,8 +42,8 @@ import {
   reorderZappingList,
   startLiveChannel,
 } from "../../player/startLiveChannel";
-import { currentProgramme } from "../guide/catchUp";
-import { useEpgForChannels } from "../guide/prefetch";
+import { currentProgramme } from "../../catalog/guide/catchUp";
+import { useEpgForChannels } from "../../catalog/guide/prefetch";
 import { NowNextPanel } from "../panel/NowNextPanel";
 import { ProgrammeGuide, focusCurrentProgramme } from "../panel/ProgrammeGuide";
 import { MatchDetailOverlay, openMatchDetail } from "../matching/MatchDetailOverlay";

@@ -8,7 +8,7 @@ import { baseTexts } from "../../i18n/base";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { ShrinkingPlot } from "../../foundation/components/ShrinkingPlot";
-import { currentProgramme } from "../guide/catchUp";
+import { currentProgramme } from "../../catalog/guide/catchUp";
 import { useNowSeconds } from "../list/useNowSeconds";
 import { MatchCard } from "../matching/MatchCard";
 import { formatTime } from "../../foundation/time/dateFormat";

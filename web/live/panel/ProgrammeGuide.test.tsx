@@ -18,7 +18,7 @@ const archive = vi.hoisted(() => ({
   loadArchive: vi.fn<(id: number | string, o?: { signal?: AbortSignal }) => Promise<Programme[]>>(),
   cachedArchive: vi.fn<(id: number | string) => Programme[] | undefined>(() => undefined),
 }));
-vi.mock("../guide/archiveCache", () => archive);
+vi.mock("../../catalog/guide/archiveCache", () => archive);
 const client = vi.hoisted(() => ({
   getEpg: vi.fn<(id: number | string, limit: number, signal?: AbortSignal) => Promise<unknown>>(),
 }));

@@ -19,10 +19,10 @@ import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
-import { loadArchive } from "../guide/archiveCache";
-import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
+import { loadArchive } from "../../catalog/guide/archiveCache";
+import { catchUpAvailableUntil, hasCatchUp } from "../../catalog/guide/catchUp";
 import { formatTime } from "../../foundation/time/dateFormat";
-import { keptReplayKey } from "./keptReplays";
+import { keptReplayKey } from "../../catalog/records/keptReplays";
 import {
   hasRecording,
   isOnNow,

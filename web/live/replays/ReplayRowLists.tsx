@@ -20,7 +20,7 @@ import {
   replayResumeOffset,
   type ReplayHistoryRow,
   type ReplayRowBase,
-} from "./replayResume";
+} from "../../catalog/records/replayResume";
 
 const rowId = (row: ReplayRowBase) => String(row.id);
 

@@ -7,10 +7,10 @@ import { resetAppStore, subscription } from "../../app/state/testing/resetStore"
 import type { LiveStream, Programme } from "../../catalog/types";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
 import type { KeptReplayRow } from "./keptReplayRows";
-import type { ReplayHistoryRow } from "./replayResume";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 
 const archive = vi.hoisted(() => ({ answer: null as null | (() => Promise<Programme[]>) }));
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn((_id: unknown, options: { signal?: AbortSignal }) => {
     const promise = archive.answer!();
     return new Promise((resolve, reject) => {

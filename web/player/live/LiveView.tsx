@@ -14,7 +14,7 @@ import type { LiveStream } from "../../catalog/types";
 import { visibleLiveStreams } from "../../household/parentalFilter";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
-import { currentProgramme } from "../../live/guide/catchUp";
+import { currentProgramme } from "../../catalog/guide/catchUp";
 import { ChannelNumberOverlay } from "../../live/list/ChannelNumberOverlay";
 import { favouriteToToggle, toggleFavouriteChannel } from "../../live/list/favourites";
 import { SELECT_KEYS } from "../../live/list/selectKeys";

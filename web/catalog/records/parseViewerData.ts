@@ -1,13 +1,13 @@
 // The 16 per-viewer fields read back from a saved or synced record, each validated and capped.
-import { parseRememberedVersions } from "../../catalog/rememberedVersions";
-import { mergeSeriesSeen } from "../../household/seriesSeen";
-import { parseSeriesSeenEntry } from "../../household/seriesSeenEntry";
-import type { ViewerData } from "../../household/viewerData";
-import { parseKeptReplays } from "../../live/replays/parseKeptReplays";
-import type { SeriesSeenEntry } from "../../library/types";
+import { parseRememberedVersions } from "../rememberedVersions";
+import { mergeSeriesSeen } from "./seriesSeen";
+import { parseSeriesSeenEntry } from "./seriesSeenEntry";
+import type { ViewerData } from "./viewerData";
+import { parseKeptReplays } from "./parseKeptReplays";
+import type { SeriesSeenEntry } from "./seriesSeenTypes";
 import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
-import { MAX_HISTORY } from "../state/viewerListsSlice";
-import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../state/resumePositions";
+import { MAX_HISTORY } from "../../app/state/viewerListsSlice";
+import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../../app/state/resumePositions";
 import {
   finiteOr,
   isFiniteNumber,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { parseViewerData } from "./viewerData";
+import { parseViewerData } from "./parseViewerData";
 
 const resume = (time: number, duration = 3600, extra: Record<string, unknown> = {}) => ({
   time,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Programme } from "../../catalog/types";
+import type { Programme } from "../types";
 import {
   alignCatchUpStart,
   catchUpAvailableUntil,

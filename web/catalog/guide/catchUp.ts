@@ -1,6 +1,6 @@
 // What is on at a time, whether a past programme can still be replayed, and where a
 // catch-up request starts.
-import type { LiveStream, Programme } from "../../catalog/types";
+import type { LiveStream, Programme } from "../types";
 
 export const DAY_SECONDS = 86_400;
 

@@ -1,9 +1,9 @@
 // The personal data of one viewer: at the top level of the central state for the
 // active viewer, parked under its id in `viewerData` for the others.
-import type { KeptReplay } from "../live/replays/keptReplays";
-import type { SeriesSeenEntry } from "../library/types";
-import type { RememberedVersions } from "../catalog/rememberedVersions";
-import type { ResumePosition, SeriesTrackChoice } from "../player/types";
+import type { KeptReplay } from "./keptReplays";
+import type { SeriesSeenEntry } from "./seriesSeenTypes";
+import type { RememberedVersions } from "../rememberedVersions";
+import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
 
 export interface ViewerData {
   resumePositions: Record<string, ResumePosition>;

@@ -3,7 +3,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
 import { appStore } from "../../app/state/store";
-import { setCatalogClientOptions } from "../../catalog/pipeline/clientOptions";
+import { setCatalogClientOptions } from "../pipeline/clientOptions";
 import {
   openPage,
   SUB_A,
@@ -11,9 +11,9 @@ import {
   subscriptionFor,
   WAIT,
   type Page,
-} from "../../catalog/pipeline/testing/harness";
-import { XtreamClient } from "../../catalog/xtream/client";
-import { REQUEST_FAILED } from "../../catalog/xtream/errors";
+} from "../pipeline/testing/harness";
+import { XtreamClient } from "../xtream/client";
+import { REQUEST_FAILED } from "../xtream/errors";
 import { dayOffset } from "../../foundation/time/days";
 import {
   ARCHIVE_CACHE_SIZE,

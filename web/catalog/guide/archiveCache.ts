@@ -1,9 +1,9 @@
 // Catch-up listings of the channels, shared by the screens that ask within 10 minutes.
 import { appStore } from "../../app/state/store";
-import { catalogClient } from "../../catalog/pipeline/clientOptions";
-import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import { abortError } from "../../catalog/xtream/errors";
-import type { Programme } from "../../catalog/types";
+import { catalogClient } from "../pipeline/clientOptions";
+import { activeXtreamSubscription } from "../pipeline/subscriptions";
+import { abortError } from "../xtream/errors";
+import type { Programme } from "../types";
 
 const ARCHIVE_CACHE_TTL_MS = 600_000;
 export const ARCHIVE_CACHE_SIZE = 30;

@@ -1,5 +1,5 @@
 // One "series seen" record read back from a saved or synced map.
-import type { SeriesSeenEntry } from "../library/types";
+import type { SeriesSeenEntry } from "./seriesSeenTypes";
 
 const isCount = (value: unknown) => Number.isSafeInteger(value) && (value as number) >= 0;
 

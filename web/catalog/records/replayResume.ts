@@ -1,6 +1,6 @@
 // Where a viewer stopped in catch-up programmes: the keys of those resume entries, their cap
 // per subscription and the rows of watched replays.
-import type { LiveStream } from "../../catalog/types";
+import type { LiveStream } from "../types";
 import type { ResumePosition } from "../../player/types";
 import { hasCatchUp } from "../guide/catchUp";
 

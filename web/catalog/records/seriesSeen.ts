@@ -1,5 +1,5 @@
 // Merging what of each series a viewer has seen, capped at 300 entries.
-import type { SeriesSeenEntry } from "../library/types";
+import type { SeriesSeenEntry } from "./seriesSeenTypes";
 
 export const maxSeriesSeen = 300;
 

@@ -1,9 +1,9 @@
 // Background prefetch of the short guides of the channels on screen into `epgData`.
 import { useEffect } from "react";
 import { appStore } from "../../app/state/store";
-import { catalogClient } from "../../catalog/pipeline/clientOptions";
-import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import type { Subscription } from "../../catalog/types";
+import { catalogClient } from "../pipeline/clientOptions";
+import { activeXtreamSubscription } from "../pipeline/subscriptions";
+import type { Subscription } from "../types";
 
 const GUIDE_REFRESH_MS = 600_000;
 const GUIDE_WORKERS = 3;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { SeriesSeenEntry } from "../library/types";
+import type { SeriesSeenEntry } from "./seriesSeenTypes";
 import { mergeSeriesSeen } from "./seriesSeen";
 
 const entry = (at: number, baseline = false): SeriesSeenEntry =>
