@@ -3,7 +3,7 @@
 import { saveResumePosition } from "../app/state/actions";
 import { appStore, type AppData } from "../app/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
-import type { ResumeMeta } from "../app/state/resumePositions";
+import type { ResumeMeta } from "../catalog/state/resumePositions";
 import type { PlayerState, PlayingReplay, ResumeKey } from "./types";
 
 type ResumeKind = "movie" | "episode" | "replay";

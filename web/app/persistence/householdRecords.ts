@@ -6,7 +6,7 @@ import type {
   HouseholdAccount,
   ParentalPin,
 } from "../../household/types";
-import { MAX_REMOVED_ACCOUNTS } from "../state/sourcesSlice";
+import { MAX_REMOVED_ACCOUNTS } from "../../catalog/state/sourcesSlice";
 import {
   finiteOr,
   isFiniteNumber,

@@ -2,10 +2,10 @@
 // device's playback choices and the household's category and parental settings.
 import type { StateCreator } from "zustand";
 import { emptyViewerData } from "../../catalog/records/viewerData";
-import { catalogReset } from "./catalogReset";
+import { catalogReset } from "../../catalog/state/catalogReset";
 import { clearableSettings } from "./settingsSlice";
-import { initialSources } from "./sourcesSlice";
-import { initialViewers } from "./viewersSlice";
+import { initialSources } from "../../catalog/state/sourcesSlice";
+import { initialViewers } from "../../household/state/viewersSlice";
 import type { AppState } from "./store";
 
 export interface ClearDataActions {

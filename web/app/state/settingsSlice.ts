@@ -5,7 +5,7 @@ import { initialLocale, setPageLanguage } from "../../i18n/locale";
 import { isWindowsHost } from "../../foundation/native/environment";
 import type { CategoryPrefs, ParentalPin } from "../../household/types";
 import { findViewer } from "../../household/viewers";
-import { noCatalogFilter, type CatalogFilter } from "./catalogSelection";
+import { noCatalogFilter, type CatalogFilter } from "../../catalog/state/catalogSelection";
 import { changed } from "../../foundation/state/update";
 import type { AppState } from "./store";
 import type {

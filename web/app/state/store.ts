@@ -1,13 +1,19 @@
 // The one central state of the interface, built from its slices.
 import { create } from "zustand";
-import { createCatalogSlice, type CatalogSlice } from "./catalogSlice";
+import { createCatalogSlice, type CatalogSlice } from "../../catalog/state/catalogSlice";
 import { createClearDataSlice, type ClearDataActions } from "./clearDataSlice";
-import { createPlayerSlice, type PlayerSlice } from "./playerSlice";
+import { createPlayerSlice, type PlayerSlice } from "../../player/state/playerSlice";
 import { createSettingsSlice, type SettingsSlice } from "./settingsSlice";
-import { createSourcesSlice, type SourcesSlice } from "./sourcesSlice";
-import { createViewerListsSlice, type ViewerListsSlice } from "./viewerListsSlice";
-import { createViewerRecordsSlice, type ViewerRecordsActions } from "./viewerRecordsSlice";
-import { createViewersSlice, type ViewersSlice } from "./viewersSlice";
+import { createSourcesSlice, type SourcesSlice } from "../../catalog/state/sourcesSlice";
+import {
+  createViewerListsSlice,
+  type ViewerListsSlice,
+} from "../../catalog/state/viewerListsSlice";
+import {
+  createViewerRecordsSlice,
+  type ViewerRecordsActions,
+} from "../../catalog/state/viewerRecordsSlice";
+import { createViewersSlice, type ViewersSlice } from "../../household/state/viewersSlice";
 
 export type AppState = SettingsSlice &
   SourcesSlice &

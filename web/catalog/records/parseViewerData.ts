@@ -6,8 +6,8 @@ import type { ViewerData } from "./viewerData";
 import { parseKeptReplays } from "./parseKeptReplays";
 import type { SeriesSeenEntry } from "./seriesSeenTypes";
 import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
-import { MAX_HISTORY } from "../../app/state/viewerListsSlice";
-import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../../app/state/resumePositions";
+import { MAX_HISTORY } from "../state/viewerListsSlice";
+import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../state/resumePositions";
 import {
   finiteOr,
   isFiniteNumber,

@@ -1,9 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { accountKey } from "../../catalog/accountKey";
-import { emptyViewerData } from "../../catalog/records/viewerData";
-import { appStore } from "./store";
-import * as a from "./actions";
-import { channel, countUpdates, movie, resetAppStore, subscription } from "./testing/resetStore";
+import { accountKey } from "../accountKey";
+import { emptyViewerData } from "../records/viewerData";
+import { appStore } from "../../app/state/store";
+import * as a from "../../app/state/actions";
+import {
+  channel,
+  countUpdates,
+  movie,
+  resetAppStore,
+  subscription,
+} from "../../app/state/testing/resetStore";
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

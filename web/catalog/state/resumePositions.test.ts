@@ -1,9 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ResumePosition } from "../../player/types";
-import { appStore } from "./store";
-import * as a from "./actions";
+import { appStore } from "../../app/state/store";
+import * as a from "../../app/state/actions";
 import { MAX_RESUME_POSITIONS, MAX_WATCHED, saveResume } from "./resumePositions";
-import { countUpdates, movie, resetAppStore, subscription } from "./testing/resetStore";
+import {
+  countUpdates,
+  movie,
+  resetAppStore,
+  subscription,
+} from "../../app/state/testing/resetStore";
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

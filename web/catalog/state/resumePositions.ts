@@ -1,6 +1,6 @@
 // Saving a playback position: resume entries, watched marks and their caps.
 import type { ResumePosition } from "../../player/types";
-import { trimReplayResume } from "../../catalog/records/replayResume";
+import { trimReplayResume } from "../records/replayResume";
 
 export const MAX_RESUME_POSITIONS = 200;
 export const MAX_WATCHED = 2000;

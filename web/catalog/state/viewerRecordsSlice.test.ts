@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "./store";
-import { resetAppStore, subscription } from "./testing/resetStore";
+import { appStore } from "../../app/state/store";
+import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 
 const NOW_MS = 1_700_000_000_000;
 const programme = { title: "Le Grand Débat", start: 1_699_990_000, stop: 1_699_993_600 };

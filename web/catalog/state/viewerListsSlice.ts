@@ -1,10 +1,10 @@
 // The active viewer's data at the top level, with its histories and favourites.
 import type { StateCreator } from "zustand";
-import { emptyViewerData, type ViewerData } from "../../catalog/records/viewerData";
+import { emptyViewerData, type ViewerData } from "../records/viewerData";
 import { patchAndDerive } from "./catalogSlice";
 import type { DerivedList } from "./derived";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppState } from "./store";
+import type { AppState } from "../../app/state/store";
 
 export const MAX_HISTORY = 20;
 

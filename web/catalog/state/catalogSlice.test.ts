@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "./store";
-import * as a from "./actions";
+import { appStore } from "../../app/state/store";
+import * as a from "../../app/state/actions";
 import { noSeriesNews } from "./catalogReset";
 import {
   channel,
@@ -9,7 +9,7 @@ import {
   resetAppStore,
   series,
   subscription,
-} from "./testing/resetStore";
+} from "../../app/state/testing/resetStore";
 
 const NOW = 1_700_000_000_000;
 const DAY = 86_400;

@@ -1,9 +1,9 @@
 // What plays: the player record and the actions that start, stop and report playback.
 import type { StateCreator } from "zustand";
 import type { LiveStream } from "../../catalog/types";
-import type { PlayerState } from "../../player/types";
+import type { PlayerState } from "../types";
 import { changed } from "../../foundation/state/update";
-import type { AppState } from "./store";
+import type { AppState } from "../../app/state/store";
 
 export interface PlayerSlice {
   player: PlayerState;

@@ -1,18 +1,18 @@
 // The active viewer's records: resume positions, remembered versions, kept replays, series seen.
 import type { StateCreator } from "zustand";
-import { rememberVersion } from "../../catalog/rememberedVersions";
+import { rememberVersion } from "../rememberedVersions";
 import {
   keptReplayKey,
   withForgottenReplay,
   withKeptReplay,
   type KeptProgramme,
-} from "../../catalog/records/keptReplays";
-import { mergeSeriesSeen } from "../../catalog/records/seriesSeen";
-import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
+} from "../records/keptReplays";
+import { mergeSeriesSeen } from "../records/seriesSeen";
+import type { SeriesSeenEntry } from "../records/seriesSeenTypes";
 import { derive, movieHistoryIds, seriesHistoryIds, type DerivedList } from "./derived";
 import { saveResume, type ResumeMeta } from "./resumePositions";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppState } from "./store";
+import type { AppState } from "../../app/state/store";
 
 export interface ViewerRecordsActions {
   saveResumePosition(key: string, time: number, duration: number, meta?: ResumeMeta): void;

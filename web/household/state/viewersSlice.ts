@@ -1,12 +1,12 @@
 // The household's viewers; the active viewer's data is swapped in and out of `viewerData`.
 import type { StateCreator } from "zustand";
-import type { Viewer } from "../../household/types";
+import type { Viewer } from "../types";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
-import { fixAssignedAvatars } from "../../household/avatars";
-import { defaultMainViewer, mainViewerId } from "../../household/viewers";
-import { noSeriesNews } from "./catalogReset";
+import { fixAssignedAvatars } from "../avatars";
+import { defaultMainViewer, mainViewerId } from "../viewers";
+import { noSeriesNews } from "../../catalog/state/catalogReset";
 import { withoutKey } from "../../foundation/state/update";
-import type { AppState } from "./store";
+import type { AppState } from "../../app/state/store";
 
 interface ViewersFields {
   viewers: Viewer[];

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "./store";
-import * as a from "./actions";
-import { countUpdates, movie, resetAppStore, series } from "./testing/resetStore";
+import { appStore } from "../../app/state/store";
+import * as a from "../../app/state/actions";
+import { countUpdates, movie, resetAppStore, series } from "../../app/state/testing/resetStore";
 
 const state = () => appStore.getState();
 beforeEach(resetAppStore);

@@ -1,8 +1,8 @@
 // The selected lists, recomputed in the same update as the inputs they depend on.
-import type { LiveStream, Movie, Series } from "../../catalog/types";
+import type { LiveStream, Movie, Series } from "../types";
 import { historyFromResume, mergeHistory, selectCatalogItems } from "./catalogSelection";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppData } from "./store";
+import type { AppData } from "../../app/state/store";
 
 export type DerivedList = "streams" | "movies" | "series";
 export const ALL_DERIVED: readonly DerivedList[] = ["streams", "movies", "series"];

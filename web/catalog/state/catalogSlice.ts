@@ -1,10 +1,10 @@
 // The loaded catalogue: lists, the current selections and the lists they select.
 import type { StateCreator } from "zustand";
-import type { Category, EpgData, LiveStream, Movie, Series } from "../../catalog/types";
+import type { Category, EpgData, LiveStream, Movie, Series } from "../types";
 import { emptyCatalogLists } from "./catalogReset";
 import { ALL_DERIVED, derive, type DerivedList } from "./derived";
 import { changed } from "../../foundation/state/update";
-import type { AppData, AppState } from "./store";
+import type { AppData, AppState } from "../../app/state/store";
 import type { SeriesNews } from "../../foundation/state/types";
 
 interface CatalogFields {

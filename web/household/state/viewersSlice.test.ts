@@ -1,11 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Viewer } from "../../household/types";
-import { assignAvatars, viewerAvatar } from "../../household/avatars";
+import type { Viewer } from "../types";
+import { assignAvatars, viewerAvatar } from "../avatars";
 import { emptyViewerData } from "../../catalog/records/viewerData";
-import { appStore } from "./store";
-import * as a from "./actions";
-import { noSeriesNews } from "./catalogReset";
-import { channel, countUpdates, movie, resetAppStore, subscription } from "./testing/resetStore";
+import { appStore } from "../../app/state/store";
+import * as a from "../../app/state/actions";
+import { noSeriesNews } from "../../catalog/state/catalogReset";
+import {
+  channel,
+  countUpdates,
+  movie,
+  resetAppStore,
+  subscription,
+} from "../../app/state/testing/resetStore";
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

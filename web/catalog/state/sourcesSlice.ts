@@ -1,12 +1,12 @@
 // The IPTV sources: the subscriptions, the active one, an imported list, the household's choice.
 import type { StateCreator } from "zustand";
-import type { AccountInfo, Category, LiveStream, Subscription } from "../../catalog/types";
-import { accountKey } from "../../catalog/accountKey";
+import type { AccountInfo, Category, LiveStream, Subscription } from "../types";
+import { accountKey } from "../accountKey";
 import type { HouseholdAccount } from "../../household/types";
 import { catalogReset } from "./catalogReset";
 import { derive } from "./derived";
 import { changed, withoutPrefix } from "../../foundation/state/update";
-import type { AppData, AppState } from "./store";
+import type { AppData, AppState } from "../../app/state/store";
 import type { Source } from "../../foundation/state/types";
 
 interface SourcesFields {
