@@ -5,7 +5,7 @@ import { Button } from "../foundation/components/Button";
 import { Choices } from "../foundation/components/Choices";
 import { Modal } from "../foundation/components/Modal";
 import { isAndroidShell } from "../foundation/native/environment";
-import { languageChoices } from "../app/root/languageChoices";
+import { languageChoices } from "./languageChoices";
 import { SettingsSection } from "../foundation/components/SettingsSection";
 import { setViewerTracks } from "../app/state/actions";
 import { appStore } from "../app/state/store";

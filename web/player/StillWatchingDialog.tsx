@@ -2,7 +2,7 @@
 import { useEffect, useState } from "react";
 import { Modal } from "../foundation/components/Modal";
 import { Button } from "../foundation/components/Button";
-import { behaviorTexts } from "../app/preferences/behaviorTexts";
+import { behaviorTexts } from "./behaviorTexts";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";
 import {

@@ -8,7 +8,7 @@ import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import { openSearch, searchFilterForView } from "../../library/search/searchStore";
 import { NavBar } from "./NavBar";
-import { useCategoryTitle } from "./useCategoryTitle";
+import { useCategoryTitle } from "../../live/catalogue/useCategoryTitle";
 import { HeaderViewerButton } from "./ViewerButton";
 import { ViewerMenu } from "./ViewerMenu";
 

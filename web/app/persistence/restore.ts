@@ -20,7 +20,7 @@ import {
   parseHouseholdAccount,
   parseParentalPin,
   parseRemovedAccounts,
-} from "./householdRecords";
+} from "../../household/householdRecords";
 import type { SavedField } from "./savedFields";
 import { SAVED_STATE_VERSION } from "./serialize";
 import { parsePlaylist, parseProfiles } from "./sources";

@@ -4,7 +4,7 @@ import { appStore } from "../state/store";
 import { setGroupQualities, setStartScreen, setStillWatchingHours } from "../state/actions";
 import type { StartScreen } from "../../foundation/state/types";
 import { STILL_WATCHING_HOURS } from "../../player/playbackSettings";
-import { behaviorTexts } from "./behaviorTexts";
+import { behaviorTexts } from "../../player/behaviorTexts";
 import { BootStartSetting } from "./BootStartSetting";
 import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";

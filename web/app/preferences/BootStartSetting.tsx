@@ -4,7 +4,7 @@ import { Button } from "../../foundation/components/Button";
 import { isAndroidShell } from "../../foundation/native/environment";
 import { appStore } from "../state/store";
 import { nativePlayer, type BootStartState } from "../../foundation/native/nativePlayer";
-import { behaviorTexts } from "./behaviorTexts";
+import { behaviorTexts } from "../../player/behaviorTexts";
 import { needsPermission, readBootStart, readOpened } from "./bootStartState";
 import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";

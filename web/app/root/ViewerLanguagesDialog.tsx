@@ -9,9 +9,13 @@ import { mainTexts } from "../../i18n/main";
 import type { Viewer } from "../../household/types";
 import { ViewerAvatar } from "../../household/ViewerAvatar";
 import { displayViewerName } from "../../household/viewers";
-import { currentChoiceLabel, languageChoices, type LanguageList } from "./languageChoices";
+import {
+  currentChoiceLabel,
+  languageChoices,
+  type LanguageList,
+} from "../../household/languageChoices";
 import { LanguageOptions } from "./LanguageOptions";
-import { viewerLanguageTexts } from "./viewerLanguageTexts";
+import { viewerLanguageTexts } from "../../household/viewerLanguageTexts";
 
 export function ViewerLanguagesDialog({ viewer }: { viewer: Viewer }) {
   const locale = appStore((s) => s.locale);

@@ -1,6 +1,6 @@
 // An incoming record turned into a patch of the central state. Everything is checked: a
 // record that does not fit is ignored, one naming an account or viewer not here yet waits.
-import { parseCategoryPrefs, parseHouseholdAccount } from "../../app/persistence/householdRecords";
+import { parseCategoryPrefs, parseHouseholdAccount } from "../householdRecords";
 import { isFiniteNumber, isPlainObject } from "../../foundation/persistence/fields";
 import {
   parseIdList,

@@ -21,7 +21,7 @@ import { trailerUrl } from "../../catalog/xtream/trailer";
 import { isAdultItem } from "../../household/parentalFilter";
 import { baseTexts } from "../../i18n/base";
 import { shortTexts } from "../../foundation/time/shortTexts";
-import { matchTexts } from "../../live/matching/matchTexts";
+import { matchTexts } from "../details/matchTexts";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";
 import {

@@ -7,7 +7,7 @@ import { pushBackHandler } from "../../foundation/navigation/backHandlers";
 import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { setCatalogFilter } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { useCategoryTitle } from "../../app/chrome/useCategoryTitle";
+import { useCategoryTitle } from "./useCategoryTitle";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { isFilterActive, noCatalogFilter } from "../../catalog/filtering";

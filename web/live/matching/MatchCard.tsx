@@ -3,7 +3,7 @@ import { Clapperboard, Film, Play } from "lucide-react";
 import { appStore } from "../../app/state/store";
 import { cn } from "../../foundation/components/cn";
 import type { ProgrammeMatch } from "./matchProgramme";
-import { matchTexts } from "./matchTexts";
+import { matchTexts } from "../../library/details/matchTexts";
 
 /** A film that started this long ago is offered from its start. */
 const STARTED_FILM_S = 180;

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from "react";
 import { appStore } from "../../app/state/store";
 import { currentProgramme } from "../../catalog/guide/catchUp";
 import { matchProgramme, type ProgrammeMatch } from "./matchProgramme";
-import { matchTexts } from "./matchTexts";
+import { matchTexts } from "../../library/details/matchTexts";
 import { useMatchFilters } from "./useMatchFilters";
 import { useTitleIndexes } from "./useTitleIndexes";
 

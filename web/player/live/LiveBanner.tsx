@@ -14,7 +14,7 @@ import { ChannelLogo } from "../../live/list/ChannelLogo";
 import { channelNum } from "../../live/list/channelNumbers";
 import { MatchCard } from "../../live/matching/MatchCard";
 import { openMatchDetail } from "../../live/matching/MatchDetailOverlay";
-import { matchTexts } from "../../live/matching/matchTexts";
+import { matchTexts } from "../../library/details/matchTexts";
 import type { CurrentMatch } from "../../live/matching/useProgrammeMatch";
 import { formatDay, formatTime } from "../../foundation/time/dateFormat";
 import { shortTexts } from "../../foundation/time/shortTexts";

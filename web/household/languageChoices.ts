@@ -1,9 +1,9 @@
 // The audio and subtitle choices of the viewer language question, with their labels.
-import { fillText } from "../../i18n/fill";
-import type { MainTexts } from "../../i18n/main";
-import { languageDisplayName } from "../../household/languageDisplayName";
-import { TRACK_LANGUAGES } from "../../player/trackLanguages";
-import type { Locale } from "../../foundation/state/types";
+import { fillText } from "../i18n/fill";
+import type { MainTexts } from "../i18n/main";
+import { languageDisplayName } from "./languageDisplayName";
+import { TRACK_LANGUAGES } from "../player/trackLanguages";
+import type { Locale } from "../foundation/state/types";
 import { viewerLanguageTexts } from "./viewerLanguageTexts";
 
 export type LanguageList = "audio" | "subtitles";

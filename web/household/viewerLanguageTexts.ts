@@ -1,5 +1,5 @@
 // The question of a new viewer's audio and subtitle languages.
-import { moduleTexts } from "../../i18n/moduleTexts";
+import { moduleTexts } from "../i18n/moduleTexts";
 
 export const viewerLanguageTexts = moduleTexts({
   fr: {

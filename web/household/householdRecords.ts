@@ -1,18 +1,13 @@
 // Category preferences, the household's account, the parental code and removed accounts,
 // read back from a saved or synced record.
-import type {
-  CategoryPrefs,
-  CategoryState,
-  HouseholdAccount,
-  ParentalPin,
-} from "../../household/types";
-import { MAX_REMOVED_ACCOUNTS } from "../../catalog/state/sourcesSlice";
+import type { CategoryPrefs, CategoryState, HouseholdAccount, ParentalPin } from "./types";
+import { MAX_REMOVED_ACCOUNTS } from "../catalog/state/sourcesSlice";
 import {
   finiteOr,
   isFiniteNumber,
   isPlainObject,
   lastEntries,
-} from "../../foundation/persistence/fields";
+} from "../foundation/persistence/fields";
 
 const KEY_MAX = 300;
 const ORDER_MAX = 5000;

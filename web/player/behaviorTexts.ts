@@ -1,5 +1,5 @@
 // Texts of the playback behaviour settings and of the still-watching question.
-import { moduleTexts } from "../../i18n/moduleTexts";
+import { moduleTexts } from "../i18n/moduleTexts";
 
 export const behaviorTexts = moduleTexts({
   fr: {
