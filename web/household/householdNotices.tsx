@@ -12,12 +12,12 @@ import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { gateWaitStore } from "../player/playbackGates";
 import { whatIsPlayingText } from "./engine/presence";
-import { sharingTexts } from "./sharing/sharingTexts";
-import { answerWatchHere, watchHereStore } from "./sharing/watchHere";
+import { sharingTexts } from "../player/sharing/sharingTexts";
+import { answerWatchHere, watchHereStore } from "../player/sharing/watchHere";
 import { syncStore } from "./syncStore";
 import { viewerDataOf } from "./sync/recordKeys";
 import { liveViewers, maxViewers } from "./viewers";
-import "./sharing/sharingGate";
+import "../player/sharing/sharingGate";
 
 const switchNoticeTime = 8_000;
 const STOPPING_FOCUS_DELAY_MS = 60;

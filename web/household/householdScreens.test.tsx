@@ -19,7 +19,7 @@ import { QrScanScreen } from "./QrScanScreen";
 import { LinkSendDialog } from "./LinkDialogs";
 import { requestSync } from "./engine/syncPass";
 import { SyncSettingsSection } from "./SettingsSections";
-import { askWatchHere, closeWatchHere } from "./sharing/watchHere";
+import { askWatchHere, closeWatchHere } from "../player/sharing/watchHere";
 
 const answerLinkCode = vi.hoisted(() => vi.fn());
 const answerLinkQuestion = vi.hoisted(() => vi.fn());

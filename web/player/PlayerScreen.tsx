@@ -58,8 +58,8 @@ import { StatusLayer } from "./screen/StatusLayer";
 import { TracksPanel } from "./screen/TracksPanel";
 import { useScreenVersions } from "./screen/useScreenVersions";
 import { useVideoHost } from "./screen/useVideoHost";
-import { LiveView, type LiveViewHandle } from "./live/LiveView";
-import { useLiveOptions } from "./live/qualityChoice";
+import { LiveView, type LiveViewHandle } from "../live/view/LiveView";
+import { useLiveOptions } from "../live/view/qualityChoice";
 import { restartReplayAt } from "./screen/replayRestart";
 
 interface PlayerScreenProps {

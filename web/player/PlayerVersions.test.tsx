@@ -7,8 +7,8 @@ import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { movie, resetAppStore, subscription } from "../app/state/testing/resetStore";
 import { initialEngineView } from "./playerController";
-import { resetPlayingVersions } from "./versions/playingVersions";
-import { noteStall, qualityOfferStore, resetQualityOffers } from "./versions/qualityOffer";
+import { resetPlayingVersions } from "../library/versions/playingVersions";
+import { noteStall, qualityOfferStore, resetQualityOffers } from "../library/versions/qualityOffer";
 
 const starts = vi.hoisted(() => ({ count: 0 }));
 

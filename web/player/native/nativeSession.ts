@@ -28,7 +28,7 @@ import { progressSaver, type ProgressCallback } from "../resume";
 import { recheckDeniedPlayback } from "../simultaneous";
 import { trackLabels } from "../trackLabels";
 import { rememberSeriesTracks, toLanguageCode, trackChoice } from "../trackLanguages";
-import { noteStall } from "../versions/qualityOffer";
+import { noteStall } from "../../library/versions/qualityOffer";
 import { noteChannelFailure } from "../zapping";
 import {
   maskedDetail,

@@ -4,21 +4,21 @@ import { useEffect } from "react";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { fillText } from "../../i18n/fill";
-import { QualityOfferDialog } from "../versions/QualityOfferDialog";
+import { QualityOfferDialog } from "../../library/versions/QualityOfferDialog";
 import {
   switchVersion,
   versionNoticeLabel,
   type PlayingVersion,
-} from "../versions/playingVersions";
+} from "../../library/versions/playingVersions";
 import {
   acceptOffer,
   closeIdleOffer,
   declineOffer,
   dropStaleOffer,
   qualityOfferStore,
-} from "../versions/qualityOffer";
-import { useVersionChoices } from "../versions/useVersionChoices";
-import { playerVersionTexts } from "../versions/versionTexts";
+} from "../../library/versions/qualityOffer";
+import { useVersionChoices } from "../../library/versions/useVersionChoices";
+import { playerVersionTexts } from "../../library/versions/versionTexts";
 import type { TrackChoice } from "./TracksPanel";
 
 interface ScreenVersionsInput {

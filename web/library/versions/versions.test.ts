@@ -6,9 +6,9 @@ import { appStore } from "../../app/state/store";
 import { movie, series } from "../../app/state/testing/resetStore";
 import type { Episode, SeriesInfo } from "../../catalog/types";
 import { categoryPrefsKey } from "../../household/categoryPrefs";
-import * as controller from "../controller";
-import { resetPlayerWorld, useSubscription } from "../testing/playerFixtures";
-import { resetSeriesPlaylist } from "../../library/episodes/playlist";
+import * as controller from "../../player/controller";
+import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
+import { resetSeriesPlaylist } from "../episodes/playlist";
 import {
   playingVersions,
   resetPlayingVersions,
@@ -34,7 +34,7 @@ const seriesInfo = vi.hoisted(() => ({
   hold: false,
 }));
 
-vi.mock("../../library/metadata/providerDetails", async (original) => ({
+vi.mock("../metadata/providerDetails", async (original) => ({
   ...(await original<object>()),
   fetchSeriesInfo: vi.fn(async (_subscription: unknown, id: number) => {
     if (seriesInfo.hold) await new Promise<void>((resolve) => seriesInfo.pending.set(id, resolve));

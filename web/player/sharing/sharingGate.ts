@@ -5,12 +5,12 @@
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import { playExternally, startPlayback } from "../../player/controller";
-import { registerPlaybackGate, type PlaybackGate } from "../../player/playbackGates";
-import type { PlaybackError } from "../../player/playbackError";
-import { simultaneousLimit } from "../../player/simultaneous";
-import { syncClock } from "../engine/clock";
-import { pushItem } from "../engine/householdOperations";
+import { playExternally, startPlayback } from "../controller";
+import { registerPlaybackGate, type PlaybackGate } from "../playbackGates";
+import type { PlaybackError } from "../playbackError";
+import { simultaneousLimit } from "../simultaneous";
+import { syncClock } from "../../household/engine/clock";
+import { pushItem } from "../../household/engine/householdOperations";
 import {
   freeingRetries,
   freeingRetryDelay,
@@ -32,9 +32,9 @@ import {
   whatIsPlaying,
   type PlayPresence,
   type StopRequest,
-} from "../engine/presence";
-import { requestSync } from "../engine/syncPass";
-import { hasOtherDevices, syncStore } from "../syncStore";
+} from "../../household/engine/presence";
+import { requestSync } from "../../household/engine/syncPass";
+import { hasOtherDevices, syncStore } from "../../household/syncStore";
 import { sharingTexts } from "./sharingTexts";
 import { askWatchHere, beginStopping, closeWatchHere } from "./watchHere";
 

@@ -2,9 +2,9 @@
 import { useMemo } from "react";
 import { appStore } from "../../app/state/store";
 import { mainTexts } from "../../i18n/main";
-import { playerVersionTexts } from "../versions/versionTexts";
-import type { TrackChoice } from "../screen/TracksPanel";
-import { switchVariant } from "../zapping";
+import { playerVersionTexts } from "../../library/versions/versionTexts";
+import type { TrackChoice } from "../../player/screen/TracksPanel";
+import { switchVariant } from "../../player/zapping";
 import { useLiveChannel } from "./useLiveChannel";
 
 interface LiveOptions {

@@ -2,7 +2,7 @@
 // device is being stopped ends that wait as well.
 import { create } from "zustand";
 import { appStore } from "../../app/state/store";
-import type { PresenceKind } from "../engine/presence";
+import type { PresenceKind } from "../../household/engine/presence";
 
 interface WatchHereQuestion {
   name: string;

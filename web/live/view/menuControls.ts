@@ -22,8 +22,8 @@ import type { ComponentType } from "react";
 import { fillText } from "../../i18n/fill";
 import type { Locale } from "../../i18n/locale";
 import type { MainTexts } from "../../i18n/main";
-import type { PlayerControl } from "../screen/ControlBar";
-import { playerControlTexts } from "../screen/playerControlTexts";
+import type { PlayerControl } from "../../player/screen/ControlBar";
+import { playerControlTexts } from "../../player/screen/playerControlTexts";
 
 export type LiveMenuAction =
   | "pause"

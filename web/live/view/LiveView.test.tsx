@@ -8,9 +8,9 @@ import { channel } from "../../app/state/testing/resetStore";
 import type { LiveStream } from "../../catalog/types";
 import { lockParental } from "../../household/parentalUnlockStore";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
-import { TracksPanel } from "../screen/TracksPanel";
-import { startLiveChannel } from "../startLiveChannel";
-import { resetPlayerWorld, useSubscription } from "../testing/playerFixtures";
+import { TracksPanel } from "../../player/screen/TracksPanel";
+import { startLiveChannel } from "../../player/startLiveChannel";
+import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
 
 const calls = vi.hoisted(() => ({
   fromTime: [] as number[],
@@ -18,19 +18,19 @@ const calls = vi.hoisted(() => ({
   catchUps: [] as { title: string; offset: number; delayed?: boolean }[],
 }));
 
-vi.mock("../controller", async (importOriginal) => ({
+vi.mock("../../player/controller", async (importOriginal) => ({
   ...(await importOriginal<object>()),
   startPlayback: () => Promise.resolve(),
   playExternally: () => Promise.resolve(),
 }));
-vi.mock("../catchUp", () => ({
+vi.mock("../../player/catchUp", () => ({
   startCatchUp: (p: { title: string }, _c: number, offset: number, o: { delayed?: boolean }) => (
     calls.catchUps.push({ title: p.title, offset, ...o }),
     true
   ),
   returnToLive: (notice?: string) => (calls.toLive.push(notice), true),
 }));
-vi.mock("../../live/navigation", async (importOriginal) => ({
+vi.mock("../navigation", async (importOriginal) => ({
   ...(await importOriginal<object>()),
   playFromTime: (t: number) => (calls.fromTime.push(t), Promise.resolve(true)),
   loadProgrammes: () => Promise.resolve([]),

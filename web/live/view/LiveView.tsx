@@ -15,27 +15,22 @@ import { visibleLiveStreams } from "../../household/parentalFilter";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { currentProgramme } from "../../catalog/guide/catchUp";
-import { ChannelNumberOverlay } from "../../live/list/ChannelNumberOverlay";
-import { favouriteToToggle, toggleFavouriteChannel } from "../../live/list/favourites";
-import { SELECT_KEYS } from "../../live/list/selectKeys";
-import { useChannelDigits } from "../../live/list/useChannelDigits";
-import { useLongPress } from "../../live/list/useLongPress";
-import { openMatchDetail } from "../../live/matching/MatchDetailOverlay";
-import { useProgrammeMatch } from "../../live/matching/useProgrammeMatch";
-import {
-  loadProgrammes,
-  playFromTime,
-  playPreviousProgramme,
-  programmeAt,
-} from "../../live/navigation";
-import { returnToLive, startCatchUp } from "../catchUp";
-import { playExternally } from "../controller";
-import { ControlBar } from "../screen/ControlBar";
-import { delayMinutes } from "../screen/rules";
-import { restartReplayAt } from "../screen/replayRestart";
-import { startLiveChannel, zappingChannels } from "../startLiveChannel";
-import { zapTargetStore } from "../zapAnnounce";
-import { channelByNumber, playLastChannel, zapChannel } from "../zapping";
+import { ChannelNumberOverlay } from "../list/ChannelNumberOverlay";
+import { favouriteToToggle, toggleFavouriteChannel } from "../list/favourites";
+import { SELECT_KEYS } from "../list/selectKeys";
+import { useChannelDigits } from "../list/useChannelDigits";
+import { useLongPress } from "../list/useLongPress";
+import { openMatchDetail } from "../matching/MatchDetailOverlay";
+import { useProgrammeMatch } from "../matching/useProgrammeMatch";
+import { loadProgrammes, playFromTime, playPreviousProgramme, programmeAt } from "../navigation";
+import { returnToLive, startCatchUp } from "../../player/catchUp";
+import { playExternally } from "../../player/controller";
+import { ControlBar } from "../../player/screen/ControlBar";
+import { delayMinutes } from "../../player/screen/rules";
+import { restartReplayAt } from "../../player/screen/replayRestart";
+import { startLiveChannel, zappingChannels } from "../../player/startLiveChannel";
+import { zapTargetStore } from "../../player/zapAnnounce";
+import { channelByNumber, playLastChannel, zapChannel } from "../../player/zapping";
 import { ChannelListOverlay } from "./ChannelListOverlay";
 import { LiveBanner } from "./LiveBanner";
 import { handleLiveKey, type LiveKeyContext } from "./liveKeys";

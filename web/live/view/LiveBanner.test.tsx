@@ -5,7 +5,7 @@ import * as a from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { channel } from "../../app/state/testing/resetStore";
 import type { EpgData } from "../../catalog/types";
-import { resetPlayerWorld, useSubscription } from "../testing/playerFixtures";
+import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
 
 const asked = vi.hoisted(
   () =>

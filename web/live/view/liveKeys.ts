@@ -1,7 +1,7 @@
 // The live view's remote keys as one ordered list of rules: the first rule whose situation
 // and key match decides. Kept as data so the order itself can be checked.
 import { isRestartKey, remoteKeyAction, type KeyLike } from "../../foundation/navigation/keys";
-import { MENU_KEYS, SELECT_KEYS } from "../screen/rules";
+import { MENU_KEYS, SELECT_KEYS } from "../../player/screen/rules";
 
 interface LiveKeyEvent extends KeyLike {
   repeat?: boolean;

@@ -1,8 +1,8 @@
 // The live view's rules as plain functions: the pause that turns into catch-up, the rows of
 // the channel list overlay, what the banner says of the guide, and the quality choice.
 import type { LiveStream, Programme } from "../../catalog/types";
-import { replayOffset } from "../screen/rules";
-import type { PlayingReplay } from "../types";
+import { replayOffset } from "../../player/screen/rules";
+import type { PlayingReplay } from "../../player/types";
 
 const LIVE_PAUSE_TIMESHIFT_MS = 30_000;
 export const BANNER_MS = 5000;

@@ -2,16 +2,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
-import { base64UrlEncode } from "../sync/base64url";
-import { syncTransport } from "../sync/syncApi";
-import { initialSyncState, syncStore } from "../syncStore";
-import { memberConfig } from "../testing/syncConfig";
+import { base64UrlEncode } from "../../household/sync/base64url";
+import { syncTransport } from "../../household/sync/syncApi";
+import { initialSyncState, syncStore } from "../../household/syncStore";
+import { memberConfig } from "../../household/testing/syncConfig";
 import {
   applyPresenceItem,
   clearPresences,
   presenceAccountId,
   presencePayload,
-} from "../engine/presence";
+} from "../../household/engine/presence";
 import { householdSharingGate } from "./sharingGate";
 import { answerWatchHere, watchHereStore } from "./watchHere";
 

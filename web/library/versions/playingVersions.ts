@@ -13,11 +13,11 @@ import { versionTagsKey } from "../../catalog/versionScore";
 import { streamAddress } from "../../catalog/xtream/streamAddress";
 import { isKidsViewer } from "../../household/activeViewer";
 import { parentalUnlockStore } from "../../household/parentalUnlockStore";
-import { playEpisode } from "../../library/episodes/playlist";
-import { fetchSeriesInfo } from "../../library/metadata/providerDetails";
-import { categoryIdOf, contentFilterContext } from "../../library/search/filterContext";
-import { startPlayback } from "../controller";
-import type { PlayerState } from "../types";
+import { playEpisode } from "../episodes/playlist";
+import { fetchSeriesInfo } from "../metadata/providerDetails";
+import { categoryIdOf, contentFilterContext } from "../search/filterContext";
+import { startPlayback } from "../../player/controller";
+import type { PlayerState } from "../../player/types";
 
 export interface PlayingVersion {
   /** The film's `stream_id` or the series' `series_id`. */

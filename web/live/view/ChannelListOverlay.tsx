@@ -11,9 +11,9 @@ import { channelRowCategory, channelRowName, isChannelRows } from "../../catalog
 import type { LiveStream } from "../../catalog/types";
 import { currentProgramme } from "../../catalog/guide/catchUp";
 import { useEpgForChannels } from "../../catalog/guide/prefetch";
-import { ChannelLogo } from "../../live/list/ChannelLogo";
-import { channelNum } from "../../live/list/channelNumbers";
-import { isFavouriteRow } from "../../live/list/favourites";
+import { ChannelLogo } from "../list/ChannelLogo";
+import { channelNum } from "../list/channelNumbers";
+import { isFavouriteRow } from "../list/favourites";
 import { formatTime } from "../../foundation/time/dateFormat";
 import { webLogo } from "./liveLogo";
 import { LIST_SWIPE_PX, overlayFirstRow, overlayRowCount } from "./liveRules";
