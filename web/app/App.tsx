@@ -26,7 +26,7 @@ import {
   HouseholdViewerNotice,
   PlaybackStartingDialog,
   WatchHereDialog,
-} from "../household/householdNotices";
+} from "./root/householdNotices";
 import { WhoIsWatchingScreen } from "../household/WhoIsWatchingScreen";
 import { whoIsWatchingStore } from "../household/whoIsWatchingStore";
 import { StillWatchingDialog } from "../player/StillWatchingDialog";

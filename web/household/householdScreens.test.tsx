@@ -14,7 +14,7 @@ import { base64UrlEncode } from "./sync/base64url";
 import { syncTransport } from "./sync/syncApi";
 import { initialSyncState, syncStore } from "./syncStore";
 import { memberConfig } from "./testing/syncConfig";
-import { HouseholdSwitchNotice, PlaybackStartingDialog } from "./householdNotices";
+import { HouseholdSwitchNotice, PlaybackStartingDialog } from "../app/root/householdNotices";
 import { QrScanScreen } from "./QrScanScreen";
 import { LinkSendDialog } from "./LinkDialogs";
 import { requestSync } from "./engine/syncPass";

@@ -1,10 +1,10 @@
 // What the player shows outside its screen: the next episode after one ended in mpv, else
 // the toast with the notice or error.
-import { appStore } from "../app/state/store";
-import { stopPlayback } from "../app/state/actions";
-import { NextEpisodePrompt } from "./NextEpisodePrompt";
-import { NoticeOverlay } from "./NoticeOverlay";
-import { nextEpisodeTitle, playNextEpisode } from "../library/episodes/playlist";
+import { appStore } from "../state/store";
+import { stopPlayback } from "../state/actions";
+import { NextEpisodePrompt } from "../../player/NextEpisodePrompt";
+import { NoticeOverlay } from "../../player/NoticeOverlay";
+import { nextEpisodeTitle, playNextEpisode } from "../../library/episodes/playlist";
 
 export function PlayerNotices() {
   const ended = appStore((s) => s.player.ended === true);

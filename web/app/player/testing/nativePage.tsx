@@ -1,8 +1,8 @@
 // The player screen as the Android build runs it, for the browser checks: the fake plugin is
 // installed before the interface loads (the engine is chosen at load), a film plays, and the
 // check can minimise the player (?kind=live) or open another dialog.
-import "../../foundation/index.css";
-import { installFakePlugin } from "./fakePlugin";
+import "../../../foundation/index.css";
+import { installFakePlugin } from "../../../player/testing/fakePlugin";
 
 const plugin = installFakePlugin();
 
@@ -18,12 +18,12 @@ const [
 ] = await Promise.all([
   import("react-dom/client"),
   import("zustand"),
-  import("../../foundation/components/Modal"),
-  import("../../app/root/PlayerSlots"),
-  import("../../app/state/actions"),
-  import("../../app/state/store"),
-  import("../../app/state/testing/resetStore"),
-  import("../startLiveChannel"),
+  import("../../../foundation/components/Modal"),
+  import("../../root/PlayerSlots"),
+  import("../../state/actions"),
+  import("../../state/store"),
+  import("../../state/testing/resetStore"),
+  import("../../../player/startLiveChannel"),
 ]);
 const { appStore } = store;
 

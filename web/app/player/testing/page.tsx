@@ -2,11 +2,11 @@
 // the player screen's slot, and the central state on window for the test to read.
 // ?url=…&kind=live|film|replay[&resumeAt=…][&base=…][&shell=1]
 import { createRoot } from "react-dom/client";
-import { installFakeShell } from "../../foundation/native/testing/fakeShell";
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { subscription } from "../../app/state/testing/resetStore";
-import { PlayerScreenSlot } from "../../app/root/PlayerSlots";
+import { installFakeShell } from "../../../foundation/native/testing/fakeShell";
+import { setPlayer } from "../../state/actions";
+import { appStore } from "../../state/store";
+import { subscription } from "../../state/testing/resetStore";
+import { PlayerScreenSlot } from "../../root/PlayerSlots";
 
 const query = new URLSearchParams(location.search);
 const url = query.get("url") ?? "";

@@ -2,17 +2,21 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { useRef } from "react";
-import { installFakeLayout } from "../foundation/navigation/testing/fakeLayout";
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { movie, resetAppStore, subscription } from "../app/state/testing/resetStore";
-import { initialEngineView } from "./playerController";
-import { resetPlayingVersions } from "../library/versions/playingVersions";
-import { noteStall, qualityOfferStore, resetQualityOffers } from "../library/versions/qualityOffer";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
+import { setPlayer } from "../state/actions";
+import { appStore } from "../state/store";
+import { movie, resetAppStore, subscription } from "../state/testing/resetStore";
+import { initialEngineView } from "../../player/playerController";
+import { resetPlayingVersions } from "../../library/versions/playingVersions";
+import {
+  noteStall,
+  qualityOfferStore,
+  resetQualityOffers,
+} from "../../library/versions/qualityOffer";
 
 const starts = vi.hoisted(() => ({ count: 0 }));
 
-vi.mock("./usePlayerEngine", () => ({
+vi.mock("../../player/usePlayerEngine", () => ({
   usePlayerEngine: () => ({
     ...initialEngineView(),
     waiting: false,
@@ -30,7 +34,7 @@ vi.mock("./usePlayerEngine", () => ({
     videoRef: useRef(null),
   }),
 }));
-vi.mock("./controller", () => ({
+vi.mock("../../player/controller", () => ({
   startPlayback: () => {
     starts.count++;
     return Promise.resolve();

@@ -2,11 +2,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { useRef, useSyncExternalStore } from "react";
-import { installFakeLayout } from "../foundation/navigation/testing/fakeLayout";
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
-import { initialEngineView, type EngineView } from "./playerController";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
+import { setPlayer } from "../state/actions";
+import { appStore } from "../state/store";
+import { resetAppStore } from "../state/testing/resetStore";
+import { initialEngineView, type EngineView } from "../../player/playerController";
 
 const engine = vi.hoisted(() => {
   const listeners = new Set<() => void>();
@@ -33,7 +33,7 @@ const engine = vi.hoisted(() => {
 });
 const calls = vi.hoisted(() => ({ starts: 0, catchUps: [] as number[], playlistNext: "" }));
 
-vi.mock("./usePlayerEngine", () => ({
+vi.mock("../../player/usePlayerEngine", () => ({
   usePlayerEngine: () => {
     const videoRef = useRef<HTMLVideoElement | null>(null);
     const view = useSyncExternalStore(
@@ -43,18 +43,18 @@ vi.mock("./usePlayerEngine", () => ({
     return { ...view, ...engine.ops, videoRef };
   },
 }));
-vi.mock("./controller", () => ({
+vi.mock("../../player/controller", () => ({
   startPlayback: () => {
     calls.starts++;
     return Promise.resolve();
   },
   playExternally: () => Promise.resolve(),
 }));
-vi.mock("./catchUp", () => ({
+vi.mock("../../player/catchUp", () => ({
   startCatchUp: (_p: unknown, _c: unknown, offset: number) => (calls.catchUps.push(offset), true),
   returnToLive: () => true,
 }));
-vi.mock("../library/episodes/playlist", () => ({
+vi.mock("../../library/episodes/playlist", () => ({
   nextEpisodeTitle: () => calls.playlistNext,
   previousEpisodeTitle: () => "",
   playNextEpisode: () => true,
@@ -62,8 +62,8 @@ vi.mock("../library/episodes/playlist", () => ({
 }));
 
 const { PlayerScreen } = await import("./PlayerScreen");
-const { detailOverlayStore } = await import("../live/matching/MatchDetailOverlay");
-const { guideRequestStore } = await import("../foundation/navigation/guideRequestStore");
+const { detailOverlayStore } = await import("../../live/matching/MatchDetailOverlay");
+const { guideRequestStore } = await import("../../foundation/navigation/guideRequestStore");
 
 let restoreLayout: () => void;
 beforeEach(() => {

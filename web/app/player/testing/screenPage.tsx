@@ -2,16 +2,16 @@
 // notices, still-watching question), a live preview slot, and a lone next-episode card.
 // ?url=…&kind=film|replay|live[&hours=2][&prompt=1][&base=…]
 import { createRoot } from "react-dom/client";
-import "../../foundation/index.css";
-import { PlayerNoticesSlot, PlayerScreenSlot } from "../../app/root/PlayerSlots";
-import { setPlayer, setStillWatchingHours } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { patchLoadState } from "../../catalog/pipeline/catalogLoadStore";
-import { subscription } from "../../app/state/testing/resetStore";
-import type { StillWatchingHours } from "../../foundation/state/types";
-import { NextEpisodePrompt } from "../NextEpisodePrompt";
-import { StillWatchingDialog } from "../StillWatchingDialog";
-import { LIVE_PREVIEW_SLOT } from "../startLiveChannel";
+import "../../../foundation/index.css";
+import { PlayerNoticesSlot, PlayerScreenSlot } from "../../root/PlayerSlots";
+import { setPlayer, setStillWatchingHours } from "../../state/actions";
+import { appStore } from "../../state/store";
+import { patchLoadState } from "../../../catalog/pipeline/catalogLoadStore";
+import { subscription } from "../../state/testing/resetStore";
+import type { StillWatchingHours } from "../../../foundation/state/types";
+import { NextEpisodePrompt } from "../../../player/NextEpisodePrompt";
+import { StillWatchingDialog } from "../../../player/StillWatchingDialog";
+import { LIVE_PREVIEW_SLOT } from "../../../player/startLiveChannel";
 
 const query = new URLSearchParams(location.search);
 const kind = query.get("kind") ?? "film";

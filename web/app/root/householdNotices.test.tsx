@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
-import { emptyViewerData } from "../catalog/records/viewerData";
+import { appStore } from "../state/store";
+import { resetAppStore } from "../state/testing/resetStore";
+import { emptyViewerData } from "../../catalog/records/viewerData";
 import { HouseholdViewerNotice } from "./householdNotices";
-import { viewer } from "./testing/viewer";
+import { viewer } from "../../household/testing/viewer";
 
 const four = ["a", "b", "c", "d"].map((id, i) => viewer(id, { name: `Viewer ${id}`, at: 10 + i }));
 

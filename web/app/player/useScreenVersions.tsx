@@ -1,8 +1,8 @@
 // The player screen's part of the versions: the options panel's choice and the lower-version
 // offer over the film view.
 import { useEffect } from "react";
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { setPlayer } from "../state/actions";
+import { appStore } from "../state/store";
 import { fillText } from "../../i18n/fill";
 import { QualityOfferDialog } from "../../library/versions/QualityOfferDialog";
 import {
@@ -19,7 +19,7 @@ import {
 } from "../../library/versions/qualityOffer";
 import { useVersionChoices } from "../../library/versions/useVersionChoices";
 import { playerVersionTexts } from "../../library/versions/versionTexts";
-import type { TrackChoice } from "./TracksPanel";
+import type { TrackChoice } from "../../player/screen/TracksPanel";
 
 interface ScreenVersionsInput {
   film: boolean;

@@ -2,22 +2,22 @@
 // by another device, the watch-here question and the wait while the playback gates answer.
 import { useEffect, useState } from "react";
 import { RefreshCw } from "lucide-react";
-import { Button } from "../foundation/components/Button";
-import { Modal } from "../foundation/components/Modal";
-import { useIsPhone } from "../foundation/display/deviceClasses";
-import { appStore } from "../app/state/store";
-import { playerTitle } from "../catalog/displayTitles";
-import { baseTexts } from "../i18n/base";
-import { fillText } from "../i18n/fill";
-import { mainTexts } from "../i18n/main";
-import { gateWaitStore } from "../player/playbackGates";
-import { whatIsPlayingText } from "./engine/presence";
-import { sharingTexts } from "../player/sharing/sharingTexts";
-import { answerWatchHere, watchHereStore } from "../player/sharing/watchHere";
-import { syncStore } from "./syncStore";
-import { viewerDataOf } from "./sync/recordKeys";
-import { liveViewers, maxViewers } from "./viewers";
-import "../player/sharing/sharingGate";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { appStore } from "../state/store";
+import { playerTitle } from "../../catalog/displayTitles";
+import { baseTexts } from "../../i18n/base";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
+import { gateWaitStore } from "../../player/playbackGates";
+import { whatIsPlayingText } from "../../household/engine/presence";
+import { sharingTexts } from "../../player/sharing/sharingTexts";
+import { answerWatchHere, watchHereStore } from "../../player/sharing/watchHere";
+import { syncStore } from "../../household/syncStore";
+import { viewerDataOf } from "../../household/sync/recordKeys";
+import { liveViewers, maxViewers } from "../../household/viewers";
+import "../../player/sharing/sharingGate";
 
 const switchNoticeTime = 8_000;
 const STOPPING_FOCUS_DELAY_MS = 60;

@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { setPlayer, setPlayerError } from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
-import { NextEpisodePrompt } from "./NextEpisodePrompt";
+import { setPlayer, setPlayerError } from "../state/actions";
+import { appStore } from "../state/store";
+import { resetAppStore } from "../state/testing/resetStore";
+import { NextEpisodePrompt } from "../../player/NextEpisodePrompt";
 import { PlayerNotices } from "./PlayerNotices";
-import { stillWatchingStore } from "./stillWatching";
+import { stillWatchingStore } from "../../player/stillWatching";
 
 const playlist = vi.hoisted(() => ({ next: "", played: 0 }));
-vi.mock("../library/episodes/playlist", () => ({
+vi.mock("../../library/episodes/playlist", () => ({
   nextEpisodeTitle: () => playlist.next,
   previousEpisodeTitle: () => "",
   playNextEpisode: () => {

@@ -3,40 +3,40 @@
 import { createPortal } from "react-dom";
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { Modal } from "../foundation/components/Modal";
-import { cn } from "../foundation/components/cn";
-import { isTouch } from "../foundation/display/deviceClasses";
-import { isAndroidShell } from "../foundation/native/environment";
-import { markRestarted, restartAllowed, wasRestarted } from "../foundation/navigation/restart";
-import { setPictureMode, setPlayer, setView, stopPlayback } from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { displayTitle, playerTitle } from "../catalog/displayTitles";
-import { fillText } from "../i18n/fill";
-import { mainTexts } from "../i18n/main";
-import { seriesControlsTexts } from "../i18n/seriesControls";
+import { Modal } from "../../foundation/components/Modal";
+import { cn } from "../../foundation/components/cn";
+import { isTouch } from "../../foundation/display/deviceClasses";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { markRestarted, restartAllowed, wasRestarted } from "../../foundation/navigation/restart";
+import { setPictureMode, setPlayer, setView, stopPlayback } from "../state/actions";
+import { appStore } from "../state/store";
+import { displayTitle, playerTitle } from "../../catalog/displayTitles";
+import { fillText } from "../../i18n/fill";
+import { mainTexts } from "../../i18n/main";
+import { seriesControlsTexts } from "../../i18n/seriesControls";
 import {
   nextEpisodeTitle,
   playNextEpisode,
   playPreviousEpisode,
   previousEpisodeTitle,
-} from "../library/episodes/playlist";
-import { detailOverlayStore, MatchDetailOverlay } from "../live/matching/MatchDetailOverlay";
+} from "../../library/episodes/playlist";
+import { detailOverlayStore, MatchDetailOverlay } from "../../live/matching/MatchDetailOverlay";
 import {
   nextReplayableProgramme,
   playNextProgramme,
   playPreviousProgramme,
   previousReplayableProgramme,
-} from "../live/navigation";
-import { returnToLive } from "./catchUp";
-import { playExternally, startPlayback } from "./controller";
-import { NextEpisodePrompt } from "./NextEpisodePrompt";
-import type { PlayerState } from "./types";
-import { usePlayerEngine } from "./usePlayerEngine";
-import { stillWatchingStore } from "./stillWatching";
-import { ErrorRow } from "./screen/ErrorRow";
-import { FilmControls } from "./screen/FilmControls";
-import { filmControls } from "./screen/filmControlList";
-import { handleFilmKey, isSeekRelease, type FilmKeyContext } from "./screen/filmKeys";
+} from "../../live/navigation";
+import { returnToLive } from "../../player/catchUp";
+import { playExternally, startPlayback } from "../../player/controller";
+import { NextEpisodePrompt } from "../../player/NextEpisodePrompt";
+import type { PlayerState } from "../../player/types";
+import { usePlayerEngine } from "../../player/usePlayerEngine";
+import { stillWatchingStore } from "../../player/stillWatching";
+import { ErrorRow } from "../../player/screen/ErrorRow";
+import { FilmControls } from "../../player/screen/FilmControls";
+import { filmControls } from "../../player/screen/filmControlList";
+import { handleFilmKey, isSeekRelease, type FilmKeyContext } from "../../player/screen/filmKeys";
 import {
   backOutcome,
   BACK_TWICE_MS,
@@ -52,15 +52,15 @@ import {
   retryResumeAt,
   statusText,
   timeLine,
-} from "./screen/rules";
-import { Seeker } from "./screen/seeker";
-import { StatusLayer } from "./screen/StatusLayer";
-import { TracksPanel } from "./screen/TracksPanel";
-import { useScreenVersions } from "./screen/useScreenVersions";
-import { useVideoHost } from "./screen/useVideoHost";
-import { LiveView, type LiveViewHandle } from "../live/view/LiveView";
-import { useLiveOptions } from "../live/view/qualityChoice";
-import { restartReplayAt } from "./screen/replayRestart";
+} from "../../player/screen/rules";
+import { Seeker } from "../../player/screen/seeker";
+import { StatusLayer } from "../../player/screen/StatusLayer";
+import { TracksPanel } from "../../player/screen/TracksPanel";
+import { useScreenVersions } from "./useScreenVersions";
+import { useVideoHost } from "../../player/screen/useVideoHost";
+import { LiveView, type LiveViewHandle } from "../../live/view/LiveView";
+import { useLiveOptions } from "../../live/view/qualityChoice";
+import { restartReplayAt } from "../../player/screen/replayRestart";
 
 interface PlayerScreenProps {
   url: string;
