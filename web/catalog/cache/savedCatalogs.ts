@@ -8,7 +8,7 @@ import {
   catalogOwner,
   type CatalogKind,
 } from "./catalogFiles";
-import { isTextLayout, type TextLayout } from "../worker/catalogText";
+import { isTextLayout, type TextLayout } from "../worker/textLayout";
 import { withStoreFile } from "./storeFile";
 import { uploadsItself, type BulkText } from "../../foundation/native/storeBulk";
 
