@@ -4,15 +4,28 @@ import type { StateCreator } from "zustand";
 import { emptyViewerData } from "../../catalog/records/viewerData";
 import { catalogReset } from "../../catalog/state/catalogReset";
 import { clearableSettings } from "./settingsSlice";
-import { initialSources } from "../../catalog/state/sourcesSlice";
-import { initialViewers } from "../../household/state/viewersSlice";
-import type { AppState } from "./store";
+import type { SettingsSlice } from "./settingsSlice";
+import type { ViewerData } from "../../catalog/records/viewerData";
+import type { CatalogFields } from "../../catalog/state/catalogFields";
+import { initialSources, type SourcesSlice } from "../../catalog/state/sourcesSlice";
+import { initialViewers, type ViewersSlice } from "../../household/state/viewersSlice";
+import type { PlayerSlice } from "../../player/state/playerSlice";
 
 export interface ClearDataActions {
   clearData(): void;
 }
 
-export const createClearDataSlice: StateCreator<AppState, [], [], ClearDataActions> = (set) => ({
+type ClearedState = ClearDataActions &
+  SettingsSlice &
+  SourcesSlice &
+  CatalogFields &
+  ViewersSlice &
+  ViewerData &
+  PlayerSlice;
+
+export const createClearDataSlice: StateCreator<ClearedState, [], [], ClearDataActions> = (
+  set,
+) => ({
   clearData: () =>
     set({
       ...clearableSettings(),

@@ -7,7 +7,8 @@ import type { CategoryPrefs, ParentalPin } from "../../household/types";
 import { findViewer } from "../../household/viewers";
 import { noCatalogFilter, type CatalogFilter } from "../../catalog/state/catalogSelection";
 import { changed } from "../../foundation/state/update";
-import type { AppState } from "./store";
+import type { CatalogSlice } from "../../catalog/state/catalogSlice";
+import type { ViewersSlice } from "../../household/state/viewersSlice";
 import type {
   BufferSize,
   CatalogKind,
@@ -93,11 +94,16 @@ function initialSettings(): SettingsFields {
   };
 }
 
-export const createSettingsSlice: StateCreator<AppState, [], [], SettingsSlice> = (set, get) => {
+export const createSettingsSlice: StateCreator<
+  SettingsSlice & ViewersSlice & CatalogSlice,
+  [],
+  [],
+  SettingsSlice
+> = (set, get) => {
   const field =
     <K extends keyof SettingsFields>(key: K) =>
     (value: SettingsFields[K]) =>
-      set((s) => changed(s, { [key]: value } as Partial<AppState>));
+      set((s) => changed(s, { [key]: value } as Partial<SettingsFields>));
 
   return {
     ...initialSettings(),

@@ -1,28 +1,11 @@
 // The loaded catalogue: lists, the current selections and the lists they select.
 import type { StateCreator } from "zustand";
 import type { Category, EpgData, LiveStream, Movie, Series } from "../types";
+import type { CatalogFields } from "./catalogFields";
 import { emptyCatalogLists } from "./catalogReset";
-import { ALL_DERIVED, derive, type DerivedList } from "./derived";
+import { derive, type DeriveInputs, type DerivedList } from "./derived";
 import { changed } from "../../foundation/state/update";
-import type { AppData, AppState } from "../../app/state/store";
 import type { SeriesNews } from "../../foundation/state/types";
-
-interface CatalogFields {
-  liveCategories: Category[];
-  selectedCategoryId: string | null;
-  liveStreams: LiveStream[];
-  filteredStreams: LiveStream[];
-  movieCategories: Category[];
-  selectedMovieCategoryId: string | null;
-  movies: Movie[];
-  filteredMovies: Movie[];
-  seriesCategories: Category[];
-  selectedSeriesCategoryId: string | null;
-  series: Series[];
-  filteredSeries: Series[];
-  epgData: Readonly<Record<string, EpgData>>;
-  seriesNews: SeriesNews;
-}
 
 interface CatalogActions {
   setSelectedCategoryId(id: string | null): void;
@@ -35,22 +18,23 @@ interface CatalogActions {
   setSeries(list: Series[]): void;
   setEpgData(channelId: string | number, data: EpgData): void;
   setSeriesNews(news: SeriesNews): void;
-  applySyncPatch(patch: Partial<AppData>): void;
 }
 
 export type CatalogSlice = CatalogFields & CatalogActions;
 
 /** Sets the fields and recomputes the given lists in the same update; nothing when nothing differs. */
-export function patchAndDerive(
-  s: AppState,
-  patch: Partial<AppData>,
+export function patchAndDerive<S extends CatalogFields & DeriveInputs>(
+  s: S,
+  patch: Partial<S>,
   lists: readonly DerivedList[],
 ) {
   if (changed(s, patch) === s) return s;
   return { ...patch, ...derive(s, { ...s, ...patch }, lists) };
 }
 
-export const createCatalogSlice: StateCreator<AppState, [], [], CatalogSlice> = (set) => {
+export const createCatalogSlice: StateCreator<CatalogSlice & DeriveInputs, [], [], CatalogSlice> = (
+  set,
+) => {
   const derived =
     <K extends keyof CatalogFields>(key: K, list: DerivedList) =>
     (value: CatalogFields[K]) =>
@@ -79,6 +63,5 @@ export const createCatalogSlice: StateCreator<AppState, [], [], CatalogSlice> = 
           s.selectedSeriesCategoryId === "history" ? ["series"] : [],
         ),
       ),
-    applySyncPatch: (patch) => set((s) => patchAndDerive(s, patch, ALL_DERIVED)),
   };
 };

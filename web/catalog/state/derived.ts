@@ -2,13 +2,15 @@
 import type { LiveStream, Movie, Series } from "../types";
 import { historyFromResume, mergeHistory, selectCatalogItems } from "./catalogSelection";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppData } from "../../app/state/store";
+import type { ViewerData } from "../records/viewerData";
+import type { CatalogFields } from "./catalogFields";
 
 export type DerivedList = "streams" | "movies" | "series";
 export const ALL_DERIVED: readonly DerivedList[] = ["streams", "movies", "series"];
 
-type Inputs = Pick<
-  AppData,
+/** What the lists are selected by; the active subscription's id comes from the sources. */
+export type DeriveInputs = Pick<
+  CatalogFields & ViewerData & { activeProfileId: string | null },
   | "liveStreams"
   | "selectedCategoryId"
   | "favorites"
@@ -26,18 +28,18 @@ type Inputs = Pick<
   | "activeProfileId"
 >;
 
-function filterStreams(s: Inputs): LiveStream[] {
+function filterStreams(s: DeriveInputs): LiveStream[] {
   return selectCatalogItems(s.liveStreams, s.selectedCategoryId, s.favorites, s.history);
 }
 
-export function movieHistoryIds(s: Inputs): number[] {
+export function movieHistoryIds(s: DeriveInputs): number[] {
   return mergeHistory(
     historyFromResume(s.resumePositions, s.activeProfileId, "movie"),
     s.movieHistory,
   );
 }
 
-export function seriesHistoryIds(s: Inputs): number[] {
+export function seriesHistoryIds(s: DeriveInputs): number[] {
   const news = Object.keys(s.seriesNews).map(Number);
   return mergeHistory(
     historyFromResume(s.resumePositions, s.activeProfileId, "series"),
@@ -46,23 +48,23 @@ export function seriesHistoryIds(s: Inputs): number[] {
   );
 }
 
-function filterMovies(s: Inputs): Movie[] {
+function filterMovies(s: DeriveInputs): Movie[] {
   const history = s.selectedMovieCategoryId === "history" ? movieHistoryIds(s) : [];
   return selectCatalogItems(s.movies, s.selectedMovieCategoryId, s.movieFavorites, history);
 }
 
-function filterSeries(s: Inputs): Series[] {
+function filterSeries(s: DeriveInputs): Series[] {
   const history = s.selectedSeriesCategoryId === "history" ? seriesHistoryIds(s) : [];
   return selectCatalogItems(s.series, s.selectedSeriesCategoryId, s.seriesFavorites, history);
 }
 
 /** The recomputed lists of `next`, keeping the previous arrays where nothing changed. */
 export function derive(
-  previous: AppData,
-  next: Inputs,
+  previous: Pick<CatalogFields, "filteredStreams" | "filteredMovies" | "filteredSeries">,
+  next: DeriveInputs,
   lists: readonly DerivedList[],
-): Partial<AppData> {
-  const out: Partial<AppData> = {};
+): Partial<CatalogFields> {
+  const out: Partial<CatalogFields> = {};
   for (const list of lists) {
     if (list === "streams")
       out.filteredStreams = keepIfSame(previous.filteredStreams, filterStreams(next));

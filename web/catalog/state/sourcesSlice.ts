@@ -4,9 +4,10 @@ import type { AccountInfo, Category, LiveStream, Subscription } from "../types";
 import { accountKey } from "../accountKey";
 import type { HouseholdAccount } from "../../household/types";
 import { catalogReset } from "./catalogReset";
+import type { ViewerData } from "../records/viewerData";
+import type { CatalogSlice } from "./catalogSlice";
 import { derive } from "./derived";
 import { changed, withoutPrefix } from "../../foundation/state/update";
-import type { AppData, AppState } from "../../app/state/store";
 import type { Source } from "../../foundation/state/types";
 
 interface SourcesFields {
@@ -36,6 +37,13 @@ interface SourcesActions {
 
 export type SourcesSlice = SourcesFields & SourcesActions;
 
+/** What the sources need from above: the other viewers' data, purged with a subscription. */
+export interface SourcesNeeds {
+  viewerData: Readonly<Record<string, ViewerData>>;
+}
+
+type SourcesState = SourcesSlice & CatalogSlice & ViewerData & SourcesNeeds;
+
 export const MAX_REMOVED_ACCOUNTS = 50;
 
 export function initialSources(): SourcesFields {
@@ -60,9 +68,9 @@ function rememberRemoved(removed: Readonly<Record<string, number>>, key: string,
 const PER_SUBSCRIPTION_MAPS = ["resumePositions", "watched", "seriesSeen", "replayKept"] as const;
 
 /** Drops every per-viewer key of the subscription, at the top level and for every other viewer. */
-function purgeSubscription(s: AppData, id: string): Partial<AppData> {
+function purgeSubscription(s: SourcesState, id: string): Partial<SourcesState> {
   const prefix = `${id}:`;
-  const patch: Partial<AppData> = {};
+  const patch: Partial<SourcesState> = {};
   for (const field of PER_SUBSCRIPTION_MAPS) {
     const map = withoutPrefix<unknown>(s[field], prefix);
     if (map !== s[field]) Object.assign(patch, { [field]: map });
@@ -81,7 +89,7 @@ function purgeSubscription(s: AppData, id: string): Partial<AppData> {
   return patch;
 }
 
-export const createSourcesSlice: StateCreator<AppState, [], [], SourcesSlice> = (set, get) => ({
+export const createSourcesSlice: StateCreator<SourcesState, [], [], SourcesSlice> = (set, get) => ({
   ...initialSources(),
   setProfiles: (profiles) => set((s) => changed(s, { profiles })),
   addProfile: (profile) =>
@@ -111,7 +119,7 @@ export const createSourcesSlice: StateCreator<AppState, [], [], SourcesSlice> = 
     if (get().activeProfileId === id) get().setActiveProfile(null);
     set((s) => {
       const profile = s.profiles.find((p) => p.id === id);
-      const patch: Partial<AppData> = purgeSubscription(s, id);
+      const patch: Partial<SourcesState> = purgeSubscription(s, id);
       if (profile) {
         patch.removedAccounts = rememberRemoved(
           s.removedAccounts,

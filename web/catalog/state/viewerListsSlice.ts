@@ -1,10 +1,9 @@
 // The active viewer's data at the top level, with its histories and favourites.
 import type { StateCreator } from "zustand";
 import { emptyViewerData, type ViewerData } from "../records/viewerData";
-import { patchAndDerive } from "./catalogSlice";
-import type { DerivedList } from "./derived";
+import { patchAndDerive, type CatalogSlice } from "./catalogSlice";
+import type { DeriveInputs, DerivedList } from "./derived";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppState } from "../../app/state/store";
 
 export const MAX_HISTORY = 20;
 
@@ -21,6 +20,9 @@ interface ViewerListsActions {
 
 export type ViewerListsSlice = ViewerData & ViewerListsActions;
 
+/** What the lists read: the selections of the catalogue, whose lists follow them. */
+type ListsState = ViewerListsSlice & CatalogSlice & DeriveInputs;
+
 type IdList =
   "favorites" | "history" | "movieFavorites" | "movieHistory" | "seriesFavorites" | "seriesHistory";
 
@@ -34,13 +36,13 @@ function toggled(ids: number[], id: number): number[] {
   return ids.includes(id) ? ids.filter((other) => other !== id) : ids.concat(id);
 }
 
-export const createViewerListsSlice: StateCreator<AppState, [], [], ViewerListsSlice> = (set) => {
+export const createViewerListsSlice: StateCreator<ListsState, [], [], ViewerListsSlice> = (set) => {
   /** Writes one list; the derived list follows while it shows that selection. */
   const writeList = (
     field: IdList,
     list: DerivedList,
     selection: "favorites" | "history",
-    next: (ids: number[], s: AppState) => number[],
+    next: (ids: number[], s: ListsState) => number[],
   ) =>
     set((s) => {
       const ids = next(s[field], s);

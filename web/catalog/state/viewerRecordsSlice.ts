@@ -9,10 +9,17 @@ import {
 } from "../records/keptReplays";
 import { mergeSeriesSeen } from "../records/seriesSeen";
 import type { SeriesSeenEntry } from "../records/seriesSeenTypes";
-import { derive, movieHistoryIds, seriesHistoryIds, type DerivedList } from "./derived";
+import type { ViewerData } from "../records/viewerData";
+import type { CatalogFields } from "./catalogFields";
+import {
+  derive,
+  movieHistoryIds,
+  seriesHistoryIds,
+  type DeriveInputs,
+  type DerivedList,
+} from "./derived";
 import { saveResume, type ResumeMeta } from "./resumePositions";
 import { keepIfSame } from "../../foundation/state/update";
-import type { AppState } from "../../app/state/store";
 
 export interface ViewerRecordsActions {
   saveResumePosition(key: string, time: number, duration: number, meta?: ResumeMeta): void;
@@ -23,9 +30,12 @@ export interface ViewerRecordsActions {
   noteSeriesSeen(entries: Record<string, SeriesSeenEntry>, keep?: ReadonlySet<string>): void;
 }
 
-export const createViewerRecordsSlice: StateCreator<AppState, [], [], ViewerRecordsActions> = (
-  set,
-) => {
+export const createViewerRecordsSlice: StateCreator<
+  ViewerRecordsActions & ViewerData & CatalogFields & DeriveInputs,
+  [],
+  [],
+  ViewerRecordsActions
+> = (set) => {
   return {
     saveResumePosition: (key, time, duration, meta) =>
       set((s) => {

@@ -4,9 +4,9 @@ import type { Viewer } from "../types";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
 import { fixAssignedAvatars } from "../avatars";
 import { defaultMainViewer, mainViewerId } from "../viewers";
+import type { CatalogFields } from "../../catalog/state/catalogFields";
 import { noSeriesNews } from "../../catalog/state/catalogReset";
 import { withoutKey } from "../../foundation/state/update";
-import type { AppState } from "../../app/state/store";
 
 interface ViewersFields {
   viewers: Viewer[];
@@ -30,6 +30,12 @@ interface ViewersActions {
 
 export type ViewersSlice = ViewersFields & ViewersActions;
 
+/** What a viewer switch needs from above: playback stops, the next viewer's data comes in. */
+export interface ViewersNeeds {
+  stopPlayback(): void;
+  applySyncPatch(patch: Partial<ViewerData>): void;
+}
+
 export function initialViewers(): ViewersFields {
   return { viewers: [defaultMainViewer()], activeViewerId: mainViewerId, viewerData: {} };
 }
@@ -42,7 +48,12 @@ function replaceViewer(viewers: Viewer[], viewer: Viewer): Viewer[] {
   return next;
 }
 
-export const createViewersSlice: StateCreator<AppState, [], [], ViewersSlice> = (set, get) => ({
+export const createViewersSlice: StateCreator<
+  ViewersSlice & ViewerData & CatalogFields & ViewersNeeds,
+  [],
+  [],
+  ViewersSlice
+> = (set, get) => ({
   ...initialViewers(),
   switchViewer: (id) => {
     const s = get();

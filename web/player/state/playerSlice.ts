@@ -3,7 +3,6 @@ import type { StateCreator } from "zustand";
 import type { LiveStream } from "../../catalog/types";
 import type { PlayerState } from "../types";
 import { changed } from "../../foundation/state/update";
-import type { AppState } from "../../app/state/store";
 
 export interface PlayerSlice {
   player: PlayerState;
@@ -48,7 +47,7 @@ function samePlayer(a: PlayerState, b: PlayerState): boolean {
   );
 }
 
-export const createPlayerSlice: StateCreator<AppState, [], [], PlayerSlice> = (set) => {
+export const createPlayerSlice: StateCreator<PlayerSlice, [], [], PlayerSlice> = (set) => {
   const setPlayerTo = (next: (player: PlayerState) => PlayerState) =>
     set((s) => {
       const player = next(s.player);
