@@ -20,6 +20,7 @@ import { replayResumeOffset, type ReplayHistoryRow } from "../catalog/records/re
 import { Clock } from "../foundation/time/Clock";
 import { startCatchUp } from "../player/catchUp";
 import { startLiveChannel } from "../player/startLiveChannel";
+import { TitlePagesProvider } from "./details/TitlePagesProvider";
 import { MovieDetail } from "./film/MovieDetail";
 import { continueCards, type ContinueCard } from "./search/continueCards";
 import { categoryIdOf } from "./search/filterContext";
@@ -409,17 +410,19 @@ export function SearchPage() {
           </p>
         ) : null}
       </div>
-      {detail?.kind === "movie" ? (
-        <MovieDetail
-          movie={detail.item.movie}
-          entry={detail.item.versions}
-          out={detail.excluded}
-          onClose={() => setDetail(null)}
-        />
-      ) : null}
-      {detail?.kind === "series" ? (
-        <SeriesDetail series={detail.series} onClose={() => setDetail(null)} />
-      ) : null}
+      <TitlePagesProvider>
+        {detail?.kind === "movie" ? (
+          <MovieDetail
+            movie={detail.item.movie}
+            entry={detail.item.versions}
+            out={detail.excluded}
+            onClose={() => setDetail(null)}
+          />
+        ) : null}
+        {detail?.kind === "series" ? (
+          <SeriesDetail series={detail.series} onClose={() => setDetail(null)} />
+        ) : null}
+      </TitlePagesProvider>
       {from === null ? null : <span hidden data-search-from={from} />}
     </section>
   );

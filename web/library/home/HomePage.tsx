@@ -13,6 +13,7 @@ import { baseTexts } from "../../i18n/base";
 import { currentProgramme } from "../../catalog/guide/catchUp";
 import { useEpgForChannels } from "../../catalog/guide/prefetch";
 import { Clock } from "../../foundation/time/Clock";
+import { TitlePagesProvider } from "../details/TitlePagesProvider";
 import { MovieDetail } from "../film/MovieDetail";
 import { SeriesDetail } from "../series/SeriesDetail";
 import { heroItem, useCardArt } from "./cardArt";
@@ -414,17 +415,19 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
         </div>
         {body}
       </div>
-      {detail?.kind === "movie" ? (
-        <MovieDetail
-          movie={detail.movie}
-          entry={detail.versions}
-          out={detail.out}
-          onClose={() => setDetail(null)}
-        />
-      ) : null}
-      {detail?.kind === "series" ? (
-        <SeriesDetail series={detail.series} out={detail.out} onClose={() => setDetail(null)} />
-      ) : null}
+      <TitlePagesProvider>
+        {detail?.kind === "movie" ? (
+          <MovieDetail
+            movie={detail.movie}
+            entry={detail.versions}
+            out={detail.out}
+            onClose={() => setDetail(null)}
+          />
+        ) : null}
+        {detail?.kind === "series" ? (
+          <SeriesDetail series={detail.series} out={detail.out} onClose={() => setDetail(null)} />
+        ) : null}
+      </TitlePagesProvider>
     </>
   );
 }
