@@ -12,6 +12,7 @@ import { Modal } from "../../foundation/components/Modal";
 import { Button } from "../../foundation/components/Button";
 import { cn } from "../../foundation/components/cn";
 import { useIsTouch } from "../../foundation/display/deviceClasses";
+import { rootFontSize } from "../../foundation/display/displayScale";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -48,11 +49,6 @@ interface ReplayDayListProps {
 }
 
 const nowSeconds = () => Math.floor(Date.now() / 1000);
-
-function rootFontSize(): number {
-  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
-  return size > 0 ? size : 16;
-}
 
 function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps) {
   const touch = useIsTouch();
