@@ -1,10 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  displayDensityOptions,
-  displayRootFontSize,
-  gridColumnCount,
-  validDisplayDensity,
-} from "./displayScale";
+import { displayDensityOptions, displayRootFontSize, validDisplayDensity } from "./displayScale";
 import type { DisplayDensity } from "../state/types";
 
 describe("root font size", () => {
@@ -46,20 +41,4 @@ describe("density options", () => {
   ])("%s (compact allowed: %s) is applied as %s", (density, allowed, applied) => {
     expect(validDisplayDensity(density, allowed)).toBe(applied);
   });
-});
-
-describe("grid columns", () => {
-  it.each([
-    // length, rem px, item rem, padding rem, max, columns
-    [1280, 16, 10, 4, 8, 7],
-    [1280, 16, 10, 4, 5, 5], // the maximum
-    [200, 16, 10, 4, 8, 3], // never fewer than three
-    [1280, 0, 10, 4, 8, 8], // no root size measured: as many as allowed
-    [Number.NaN, 16, 10, 4, 8, 3],
-  ])(
-    "%f px, %f px per rem, items %f rem, padding %f rem, at most %i: %i",
-    (length, rem, item, pad, max, count) => {
-      expect(gridColumnCount(length, rem, item, pad, max)).toBe(count);
-    },
-  );
 });

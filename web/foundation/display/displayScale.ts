@@ -51,15 +51,3 @@ export function rootFontSize(): number {
     return 16;
   }
 }
-
-/** How many items of itemRem fit along a length after padRem of padding: 3 to max. */
-export function gridColumnCount(
-  length: number,
-  remPx: number,
-  itemRem: number,
-  padRem: number,
-  max: number,
-): number {
-  const fit = Math.floor((length / remPx - padRem) / itemRem);
-  return Math.max(3, Math.min(max, Number.isNaN(fit) ? 3 : fit));
-}
