@@ -12,7 +12,7 @@ import {
   TIER_WORD_STARTS,
 } from "./matching";
 import { runSearch } from "./runSearch";
-import { buildSearchIndex, entryAtPosition } from "./searchIndex";
+import { entryAtPosition, searchIndexBuild } from "./searchIndex";
 import { openContext } from "./testing";
 
 const named = (names: string[], category = "1") =>
@@ -25,10 +25,10 @@ const liveNames = (channels: readonly LiveStream[], query: string) =>
 describe("the joined text", () => {
   it("holds one hay per entry, line feeds never inside a hay", () => {
     const long = "Word ".repeat(2000);
-    const index = buildSearchIndex(["a\nb", long, "------", ""], (name) => ({
+    const index = searchIndexBuild(["a\nb", long, "------", ""], (name) => ({
       key: foldQuery(name),
       year: name === "" ? 1999 : undefined,
-    }));
+    })).result();
     expect(index.hays).toEqual(["a b", foldQuery(long), "", "1999"]);
     expect(index.text).toBe(index.hays.join("\n") + "\n");
     expect(index.text.split("\n")).toHaveLength(5);
@@ -36,7 +36,7 @@ describe("the joined text", () => {
     for (let m = 0; m < 4; m++) {
       expect(entryAtPosition(index, index.starts[m])).toBe(m);
     }
-    expect(buildSearchIndex([], () => ({ key: "" })).text).toBe("");
+    expect(searchIndexBuild([], () => ({ key: "" })).result().text).toBe("");
   });
 
   it("never finds a divider name, finds a name that folds to nothing by its year", () => {
