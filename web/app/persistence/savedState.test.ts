@@ -4,7 +4,7 @@ import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { forgetProtectedForms, PROTECTED_PREFIX } from "./protectedForm";
 import { hydrate, startPersistence, type HydrationResult } from "./savedState";
-import { serializeSavedState } from "./serialize";
+import { serializeSavedState } from "./testing/savedText";
 import { SET_ASIDE_KEY, STATE_FILE, STATE_KEY } from "../../foundation/persistence/stateFile";
 import { installFakeSecrets, type FakeSecrets } from "./testing/fakeSecrets";
 
