@@ -1,7 +1,7 @@
 // Audio and subtitle language preferences: the viewer's choice, a series' remembered
 // tracks and the ISO 639 codes players report, turned into one choice per start.
 import { appStore } from "../app/state/store";
-import type { SeriesTrackChoice } from "./types";
+import type { SeriesTrackChoice } from "../catalog/records/resumeTypes";
 
 /** Languages offered as a viewer's preferences, in display order. */
 export const TRACK_LANGUAGES = [

@@ -5,7 +5,7 @@ import { parseSeriesSeenEntry } from "./seriesSeenEntry";
 import type { ViewerData } from "./viewerData";
 import { parseKeptReplays } from "./parseKeptReplays";
 import type { SeriesSeenEntry } from "./seriesSeenTypes";
-import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
+import type { ResumePosition, SeriesTrackChoice } from "./resumeTypes";
 import { MAX_HISTORY } from "../state/viewerListsSlice";
 import { MAX_RESUME_POSITIONS, MAX_WATCHED } from "../state/resumePositions";
 import {

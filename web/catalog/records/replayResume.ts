@@ -1,7 +1,7 @@
 // Where a viewer stopped in catch-up programmes: the keys of those resume entries, their cap
 // per subscription and the rows of watched replays.
 import type { LiveStream } from "../types";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "./resumeTypes";
 import { hasCatchUp } from "../guide/catchUp";
 
 export const MAX_REPLAY_RESUME = 50;

@@ -3,7 +3,7 @@
 import type { KeptReplay } from "./keptReplays";
 import type { SeriesSeenEntry } from "./seriesSeenTypes";
 import type { RememberedVersions } from "../rememberedVersions";
-import type { ResumePosition, SeriesTrackChoice } from "../../player/types";
+import type { ResumePosition, SeriesTrackChoice } from "./resumeTypes";
 
 export interface ViewerData {
   resumePositions: Record<string, ResumePosition>;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../records/resumeTypes";
 import { appStore } from "../../app/state/store";
 import * as a from "../../app/state/actions";
 import { MAX_RESUME_POSITIONS, MAX_WATCHED, saveResume } from "./resumePositions";

@@ -1,5 +1,5 @@
 // Saving a playback position: resume entries, watched marks and their caps.
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../records/resumeTypes";
 import { trimReplayResume } from "../records/replayResume";
 
 export const MAX_RESUME_POSITIONS = 200;

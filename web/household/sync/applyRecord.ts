@@ -15,7 +15,7 @@ import {
 import { isCatalogSort } from "../../catalog/sorting";
 import { mergeKeptReplays } from "../../catalog/records/keptReplays";
 import { parseKeptReplay } from "../../catalog/records/parseKeptReplays";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { parseSimultaneous } from "../../player/simultaneous";
 import { accountKey } from "../../catalog/accountKey";
 import { legacyAvatarNames, normalizeAvatarName } from "../avatars";

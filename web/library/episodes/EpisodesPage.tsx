@@ -26,7 +26,7 @@ import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
 import { shortTexts } from "../../foundation/time/shortTexts";
 import { resumeKey } from "../../player/resume";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { DetailBackdrop } from "../details/DetailBackdrop";
 import { resumeText } from "../details/facts";
 import { webPicture } from "../details/images";

@@ -19,7 +19,7 @@ import { streamAddress } from "../../catalog/xtream/streamAddress";
 import { replayResumeOffset } from "../../catalog/records/replayResume";
 import { startCatchUp } from "../../player/catchUp";
 import { startLiveChannel } from "../../player/startLiveChannel";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { playEpisode } from "../episodes/playlist";
 import { filmPosition, startFilm } from "../film/filmChoices";
 import {

@@ -22,7 +22,7 @@ import {
 } from "../../catalog/versionGroups";
 import { firstPerSeriesGroup, versionsProgress } from "../../catalog/versionRows";
 import { replayHistoryRows } from "../../catalog/records/replayResume";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { seasonDateFor, type SeasonDates } from "../metadata/seasonDates";
 import { lastModifiedOf } from "../series/newEpisodes";
 import { homeAllows } from "./homeFilter";

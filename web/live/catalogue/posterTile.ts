@@ -16,7 +16,7 @@ import { releaseYear } from "../../catalog/releaseYear";
 import { moduleTexts } from "../../i18n/moduleTexts";
 import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
 import { shortTexts } from "../../foundation/time/shortTexts";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { itemCategoryId } from "./catalogueKinds";
 
 export const newsTexts = moduleTexts({

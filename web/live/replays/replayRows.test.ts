@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { LiveStream } from "../../catalog/types";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { DAY_SECONDS } from "../../catalog/guide/catchUp";
 import { keptReplayRows } from "./keptReplayRows";
 import type { KeptReplay } from "../../catalog/records/keptReplays";
