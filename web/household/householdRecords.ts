@@ -1,7 +1,7 @@
 // Category preferences, the household's account, the parental code and removed accounts,
 // read back from a saved or synced record.
-import type { CategoryPrefs, CategoryState, HouseholdAccount, ParentalPin } from "./types";
-import { MAX_REMOVED_ACCOUNTS } from "../catalog/state/sourcesSlice";
+import type { CategoryPrefs, CategoryState, ParentalPin } from "./types";
+import { MAX_REMOVED_ACCOUNTS, type HouseholdAccount } from "../catalog/state/sourcesSlice";
 import {
   finiteOr,
   isFiniteNumber,

@@ -2,13 +2,21 @@
 import type { StateCreator } from "zustand";
 import type { AccountInfo, Category, LiveStream, Subscription } from "../types";
 import { accountKey } from "../accountKey";
-import type { HouseholdAccount } from "../../household/types";
 import { catalogReset } from "./catalogReset";
 import type { ViewerData } from "../records/viewerData";
 import type { CatalogSlice } from "./catalogSlice";
 import { derive } from "./derived";
 import { changed, withoutPrefix } from "../../foundation/state/update";
 import type { Source } from "../../foundation/state/types";
+
+/** The subscription the household uses. */
+export interface HouseholdAccount {
+  /** Account key. */
+  account: string;
+  /** Device that chose it; "" for this one. */
+  device: string;
+  at: number;
+}
 
 interface SourcesFields {
   source: Source;
