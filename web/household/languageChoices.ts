@@ -2,9 +2,24 @@
 import { fillText } from "../i18n/fill";
 import type { MainTexts } from "../i18n/main";
 import { languageDisplayName } from "./languageDisplayName";
-import { TRACK_LANGUAGES } from "../player/trackLanguages";
 import type { Locale } from "../foundation/state/types";
 import { viewerLanguageTexts } from "./viewerLanguageTexts";
+
+/** Languages offered as a viewer's preferences, in display order. */
+const TRACK_LANGUAGES = [
+  "fr",
+  "en",
+  "de",
+  "it",
+  "es",
+  "pt",
+  "ar",
+  "nl",
+  "tr",
+  "ru",
+  "pl",
+  "el",
+] as const;
 
 export type LanguageList = "audio" | "subtitles";
 

@@ -3,22 +3,6 @@
 import { appStore } from "../app/state/store";
 import type { SeriesTrackChoice } from "../catalog/records/resumeTypes";
 
-/** Languages offered as a viewer's preferences, in display order. */
-export const TRACK_LANGUAGES = [
-  "fr",
-  "en",
-  "de",
-  "it",
-  "es",
-  "pt",
-  "ar",
-  "nl",
-  "tr",
-  "ru",
-  "pl",
-  "el",
-] as const;
-
 /** ISO 639-1 code → its 639-2 codes, bibliographic and terminological forms. */
 const ISO639_2_CODES: Readonly<Record<string, readonly string[]>> = {
   fr: ["fra", "fre"],
