@@ -44,11 +44,11 @@ export default tseslint.config(
       ],
     },
   },
-  // Inside the catalogue only its pipeline reaches the central state: the rest stays plain
-  // functions of their arguments.
+  // Inside the catalogue only its pipeline, the guide's fetching and the catalogue's slices of
+  // the store reach the central state: the rest stays plain functions of their arguments.
   {
     files: ["catalog/**/*.{ts,tsx}"],
-    ignores: ["catalog/pipeline/**"],
+    ignores: ["catalog/pipeline/**", "catalog/guide/**", "catalog/state/**"],
     rules: {
       "no-restricted-imports": [
         "error",

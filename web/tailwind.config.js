@@ -29,6 +29,7 @@ export default {
     files: [
       "./index.html",
       "./app/**/*.{ts,tsx}",
+      "./foundation/**/*.{ts,tsx}",
       "./catalog/**/*.{ts,tsx}",
       "./household/**/*.{ts,tsx}",
       "./library/**/*.{ts,tsx}",

@@ -1,7 +1,7 @@
 import { defineConfig } from "vitest/config";
 import { loadEnv, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
-import { releaseAddressProblem } from "./app/buildAddress.ts";
+import { releaseAddressProblem } from "./foundation/buildAddress.ts";
 
 // A build takes only https service addresses; tests and the dev server may use loopback http.
 const releaseAddresses: Plugin = {

@@ -10,7 +10,7 @@ export default defineConfig({
   test: {
     include: [
       "catalog/*.test.ts",
-      "live/time/*.intl.test.ts",
+      "foundation/time/*.intl.test.ts",
       "household/sync/crypto.test.ts",
       "household/sync/syncApi.chromium.test.ts",
     ],

@@ -7,7 +7,11 @@ import { appStore } from "../../web/app/state/store";
 import { setCatalogClientOptions } from "../../web/catalog/pipeline/clientOptions";
 import { parseEpgListings } from "../../web/catalog/xtream/guide";
 import type { EpgData } from "../../web/catalog/types";
-import { guideFetchedAt, PREFETCH_DELAY_MS, prefetchGuides } from "../../web/live/guide/prefetch";
+import {
+  guideFetchedAt,
+  PREFETCH_DELAY_MS,
+  prefetchGuides,
+} from "../../web/catalog/guide/prefetch";
 
 const b64 = (s: string) => Buffer.from(s, "utf8").toString("base64");
 const TITLES = [

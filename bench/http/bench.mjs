@@ -19,7 +19,7 @@ const { bundlePageScript, webModule } = await import(
 
 const bundleShellFetch = () =>
   bundlePageScript(
-    `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};\n(globalThis as any).__benchShellFetch = shellFetch;\n`,
+    `import { shellFetch } from ${webModule("foundation/native/shellFetch.ts")};\n(globalThis as any).__benchShellFetch = shellFetch;\n`,
   );
 
 // The body: `size` bytes, written as fast as the reader takes them. CORS lets the page's own

@@ -15,7 +15,7 @@ const GOAL_MS = 16;
 // Frames are timed between animation frames, so one display period (16.7 ms at 60 Hz) is
 // the shortest gap there is: a gap within a millisecond of the goal is a frame on time.
 const ON_TIME_MS = GOAL_MS + 1;
-const PAGE = "player/testing/screenPage.html";
+const PAGE = "app/player/testing/screenPage.html";
 
 const [dir, outDir] = await Promise.all([
   mediaFixtures(),

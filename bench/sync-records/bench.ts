@@ -11,7 +11,7 @@ import { openItem, sealItem } from "../../web/household/engine/householdKeys";
 import { deriveHouseholdKeys } from "../../web/household/sync/crypto";
 import { valueDigest, type SyncState } from "../../web/household/sync/recordKeys";
 import type { Viewer } from "../../web/household/types";
-import { emptyViewerData, type ViewerData } from "../../web/household/viewerData";
+import { emptyViewerData, type ViewerData } from "../../web/catalog/records/viewerData";
 
 export interface SyncRecordsFigures {
   records: number;

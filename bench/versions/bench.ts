@@ -9,7 +9,7 @@ import type { Category, Movie, Series } from "../../web/catalog/types";
 import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";
 import { NativeSession } from "../../web/player/native/nativeSession";
 import { installFakePlugin } from "../../web/player/testing/fakePlugin";
-import { playingVersions, resetPlayingVersions } from "../../web/player/versions/playingVersions";
+import { playingVersions, resetPlayingVersions } from "../../web/library/versions/playingVersions";
 
 const TAGS = ["4K VF", "1080p VF", "720p VF", "1080p VO", "VOSTFR", ""];
 const ROUNDS = 5;

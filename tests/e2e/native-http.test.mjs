@@ -1,4 +1,4 @@
-// The real program under Xvfb: the page's own shellFetch (web/app/native) against loopback
+// The real program under Xvfb: the page's own shellFetch (web/foundation/native) against loopback
 // servers, through the native fetch bridge and the program's page server.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -9,7 +9,7 @@ import { bundlePageScript, webModule } from "./lib/page-script.mjs";
 // shellFetch as the web build has it, bundled into one script the test puts into the page.
 const bundleShellFetch = () =>
   bundlePageScript(
-    `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};\n(globalThis as any).__testShellFetch = shellFetch;\n`,
+    `import { shellFetch } from ${webModule("foundation/native/shellFetch.ts")};\n(globalThis as any).__testShellFetch = shellFetch;\n`,
   );
 
 const LIST = [

@@ -69,7 +69,7 @@ async function bundleController() {
   await writeFile(
     entry,
     `import { appStore } from ${from("app/state/store.ts")};
-import { listenEvent } from ${from("app/native/events.ts")};
+import { listenEvent } from ${from("foundation/native/events.ts")};
 import { startPlayback } from ${from("player/controller.ts")};
 import { watchPlayback } from ${from("player/playerWatcher.ts")};
 const seen: unknown[] = [];

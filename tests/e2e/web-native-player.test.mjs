@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { repoRoot } from "./lib/paths.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 
-const PAGE = "player/testing/nativePage.html";
+const PAGE = "app/player/testing/nativePage.html";
 
 let outDir;
 let server;

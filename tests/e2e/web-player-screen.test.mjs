@@ -11,7 +11,7 @@ import { importWebModule } from "./lib/web-module.mjs";
 import { startProvider } from "../../tools/provider/index.js";
 import { createMedia, mediaFixtures } from "../../tools/media/index.js";
 
-const PAGE = "player/testing/screenPage.html";
+const PAGE = "app/player/testing/screenPage.html";
 
 let provider;
 let media;

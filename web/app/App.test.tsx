@@ -5,7 +5,7 @@ import { App } from "./App";
 import { appStore } from "./state/store";
 import * as a from "./state/actions";
 import { channel, resetAppStore, subscription } from "./state/testing/resetStore";
-import { installFakeShell, type FakeShell } from "./native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { whoIsWatchingStore, closeWhoIsWatching } from "../household/whoIsWatchingStore";
 import type { Viewer } from "../household/types";
 

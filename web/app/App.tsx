@@ -3,11 +3,11 @@
 import { useState } from "react";
 import { Header } from "./chrome/Header";
 import { NavBar } from "./chrome/NavBar";
-import { useIsPhone, useIsPhoneLandscape } from "./display/deviceClasses";
-import { useDisplayScale } from "./display/useDisplayScale";
-import { useFullscreen } from "./display/useFullscreen";
-import { useRemoteKeys } from "./navigation/remoteKeys";
-import { useTvKeyboard } from "./navigation/useTvKeyboard";
+import { useIsPhone, useIsPhoneLandscape } from "../foundation/display/deviceClasses";
+import { useDisplayScale } from "../foundation/display/useDisplayScale";
+import { useFullscreen } from "../foundation/display/useFullscreen";
+import { useRemoteKeys } from "./root/remoteKeys";
+import { useTvKeyboard } from "../foundation/navigation/useTvKeyboard";
 import { useStatePersistence } from "./persistence/useStatePersistence";
 import { QuickStart } from "./quickStart/QuickStart";
 import { FullscreenBanner, StorageBanner } from "./root/Banners";
@@ -26,7 +26,7 @@ import {
   HouseholdViewerNotice,
   PlaybackStartingDialog,
   WatchHereDialog,
-} from "../household/householdNotices";
+} from "./root/householdNotices";
 import { WhoIsWatchingScreen } from "../household/WhoIsWatchingScreen";
 import { whoIsWatchingStore } from "../household/whoIsWatchingStore";
 import { StillWatchingDialog } from "../player/StillWatchingDialog";

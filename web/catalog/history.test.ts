@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ResumePosition } from "../player/types";
+import type { ResumePosition } from "./records/resumeTypes";
 import { selectCatalogItems } from "./filteringSelection";
 import { historyFromResume, mergeHistory } from "./history";
 

@@ -1,7 +1,7 @@
 // History lists of films and series: the started titles from the resume
 // positions, merged with the explicit history.
 
-import type { ResumePosition } from "../player/types";
+import type { ResumePosition } from "./records/resumeTypes";
 
 export type ResumeMap = Readonly<Record<string, ResumePosition>>;
 

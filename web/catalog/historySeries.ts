@@ -1,7 +1,7 @@
 // Where a viewer stands in a series: the last episode started, its label,
 // and whether the last regular episode was watched to the end.
 
-import type { ResumePosition } from "../player/types";
+import type { ResumePosition } from "./records/resumeTypes";
 import type { ResumeMap } from "./history";
 import type { SeriesInfo } from "./types";
 

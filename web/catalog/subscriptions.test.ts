@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startProvider, type Provider } from "../../tools/provider/index.js";
-import { accountKey } from "../household/accountKey";
+import { accountKey } from "./accountKey";
 import {
   addTestedSubscription,
   hostName,

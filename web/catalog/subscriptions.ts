@@ -21,4 +21,4 @@ export {
   type SubscriptionUpdate,
   type SubscriptionUpdateState,
 } from "./subscriptionsUpdate";
-export { accountKey } from "../household/accountKey";
+export { accountKey } from "./accountKey";

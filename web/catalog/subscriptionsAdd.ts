@@ -1,5 +1,5 @@
 // Adding a subscription only after its account check passed.
-import { accountKey } from "../household/accountKey";
+import { accountKey } from "./accountKey";
 import type { AccountInfo, Subscription } from "./types";
 import { hostName, type SubscriptionLink } from "./subscriptionsLink";
 import { XtreamClient } from "./xtream/client";

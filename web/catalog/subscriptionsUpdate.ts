@@ -1,6 +1,6 @@
 // Editing a subscription: when its account identity changes, per-account
 // data follows it to the new key.
-import { accountKey } from "../household/accountKey";
+import { accountKey } from "./accountKey";
 import type { Subscription } from "./types";
 
 export interface HouseholdAccountRef {

@@ -72,4 +72,18 @@ describe("episodeTitle", () => {
   ])("%j", (episode, title) => {
     expect(episodeTitle(series, episode)).toBe(title);
   });
+
+  // The player's own titles: a code of the title's own as a whole word only, spaces trimmed.
+  it.each([
+    ["S02E05 Pilot", "Show · S02E05 Pilot"],
+    ["s2 e5 - Pilot", "Show · s2 e5 - Pilot"],
+    ["Pilot", "Show · S2 E5 · Pilot"],
+    ["", "Show · S2 E5"],
+    ["  Pilot ", "Show · S2 E5 · Pilot"],
+    // Not a whole word: the mark is added.
+    ["XS02E05", "Show · S2 E5 · XS02E05"],
+    ["S02E05x", "Show · S2 E5 · S02E05x"],
+  ])("%j", (title, expected) => {
+    expect(episodeTitle({ name: "Show" }, { title, season: 2, number: 5 })).toBe(expected);
+  });
 });

@@ -75,13 +75,16 @@ export function nameCollator(locale: string): Intl.Collator {
 
 const EPISODE_CODE = /(?<![\p{L}\p{N}_])s\d+\s*e\d+(?![\p{L}\p{N}_])/iu;
 
-/** "<series> · S<season> E<number> · <title>", or "<series> · <title>" when the title has its own code. */
+/**
+ * The player's title of an episode: "<series> · S<season> E<number> · <title>", or
+ * "<series> · <title>" when the title has its own code.
+ */
 export function episodeTitle(
   series: { name?: unknown },
   episode: { season?: unknown; number?: unknown; title?: unknown },
 ): string {
   const name = typeof series.name === "string" ? series.name : "";
-  const title = typeof episode.title === "string" ? episode.title : "";
+  const title = typeof episode.title === "string" ? episode.title.trim() : "";
   if (EPISODE_CODE.test(title)) return `${name} · ${title}`;
   const code = `S${String(episode.season ?? "")} E${String(episode.number ?? "")}`;
   return title ? `${name} · ${code} · ${title}` : `${name} · ${code}`;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { parseTitle, parseTitleFull } from "./titleTags";
+import { parseTitle } from "./titleTags";
 import { tokenizeTitle } from "./titleTokens";
 
 describe("title keys", () => {
@@ -33,7 +33,7 @@ describe("title keys", () => {
     const { words: tokens, brackets } = tokenizeTitle(title);
     expect(tokens).toHaveLength(72);
     expect(brackets).toHaveLength(70);
-    const parsed = parseTitleFull(title);
+    const parsed = parseTitle(title);
     expect(parsed.key).toBe(words.map((w) => w.toLowerCase()).join(" ") + " fin");
     expect(parsed.found.quality).toBe(4);
   });

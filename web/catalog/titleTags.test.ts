@@ -6,7 +6,7 @@ import {
   foldWord,
   mergeTitleTags,
   parseTitle,
-  parseTitleFull,
+  parseTitleWords,
   titleSearchKey,
   titleTags,
 } from "./titleTags";
@@ -84,7 +84,7 @@ describe("parseTitle", () => {
     },
   ];
   it.each(cases)("$title (known $known)", (c) => {
-    const parsed = parseTitleFull(c.title, c.known);
+    const parsed = { ...parseTitle(c.title, c.known), lead: parseTitleWords(c.title).lead };
     expect(parsed.key).toBe(c.key);
     expect(parsed.year).toBe(c.year);
     if (c.quality !== undefined) expect(parsed.found.quality).toBe(c.quality);

@@ -25,11 +25,10 @@ interface ParsedTitle {
   found: TitleTags;
 }
 
-interface ParsedTitleFull extends ParsedTitle {
+interface TitleWords {
   words: TitleToken[];
   /** Index of the first word after the leading tags. */
   lead: number;
-  text: string;
 }
 
 /** The found tags as a `TitleTags` of its own, with its fields in the order they were found. */
@@ -41,20 +40,8 @@ function titleTagsOf(found: FoundTags): TitleTags {
   return tags;
 }
 
-export function parseTitleFull(title: unknown, knownYear?: number): ParsedTitleFull {
-  const r = readTitle(title, knownYear);
-  return {
-    key: r.key,
-    year: r.year,
-    found: titleTagsOf(r.found),
-    words: scanTokens(r.scan),
-    lead: r.lead,
-    text: r.scan.text,
-  };
-}
-
 /** The word list after the tag passes, without the key: all a display span needs. */
-export function parseTitleWords(title: unknown): Pick<ParsedTitleFull, "words" | "lead"> {
+export function parseTitleWords(title: unknown): TitleWords {
   const r = readTitle(title, undefined, false);
   return { words: scanTokens(r.scan), lead: r.lead };
 }

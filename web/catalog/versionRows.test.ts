@@ -3,7 +3,6 @@ import type { MovieShape, SeriesShape } from "./catalogShapes";
 import { groupMovieVersions, groupSeriesVersions } from "./versionGroups";
 import { versionLabel, versionLabels, versionTexts, versionTextsFor } from "./versionLabels";
 import {
-  anyMovieVersionIn,
   collapseMovieVersions,
   collapseSeriesVersions,
   firstPerSeriesGroup,
@@ -168,7 +167,5 @@ describe("film group progress", () => {
     expect(versionsProgress(versions, "s3", resume, { "s3:movie:1": 1 })).toEqual({
       watched: true,
     });
-    expect(anyMovieVersionIn(versions, [7, 2])).toBe(true);
-    expect(anyMovieVersionIn(versions, new Set([7]))).toBe(false);
   });
 });

@@ -189,14 +189,3 @@ export function versionsProgress<P extends { at: number }>(
   }
   return position ? { position, watched: seen } : { watched: seen };
 }
-
-function hasId(ids: readonly number[] | ReadonlySet<number>, id: number): boolean {
-  return Array.isArray(ids) ? ids.includes(id) : (ids as ReadonlySet<number>).has(id);
-}
-
-export function anyMovieVersionIn(
-  versions: readonly MovieVersion[],
-  ids: readonly number[] | ReadonlySet<number>,
-) {
-  return versions.some((v) => hasId(ids, v.movie.stream_id));
-}

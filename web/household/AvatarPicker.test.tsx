@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { focused, installFakeLayout, page } from "../app/navigation/testing/fakeLayout";
+import { focused, installFakeLayout, page } from "../foundation/navigation/testing/fakeLayout";
 import { avatarPickerKeys } from "./AvatarPicker";
 import { avatarCatalogue } from "./avatars";
 import { avatarTexts } from "./avatarTexts";

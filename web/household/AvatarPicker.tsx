@@ -1,10 +1,10 @@
 // The full-screen picture chooser: one sideways row per picture set, then the letter.
 import { useEffect, useRef, type KeyboardEvent } from "react";
 import { ArrowLeft, Check } from "lucide-react";
-import { Modal } from "../app/components/Modal";
-import { useIsPhone } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native/environment";
-import { layout } from "../app/navigation/layout";
+import { Modal } from "../foundation/components/Modal";
+import { useIsPhone } from "../foundation/display/deviceClasses";
+import { isAndroidShell } from "../foundation/native/environment";
+import { layout } from "../foundation/navigation/layout";
 import { appStore } from "../app/state/store";
 import { avatarCatalogue, letterAvatar, type AvatarRow } from "./avatars";
 import { avatarTexts } from "./avatarTexts";

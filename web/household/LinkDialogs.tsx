@@ -2,10 +2,10 @@
 // has it, and sending it to a device that shows a code.
 import { useEffect, useState } from "react";
 import { CircleCheck, LoaderCircle } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Modal } from "../app/components/Modal";
-import { useIsTouch } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native/environment";
+import { Button } from "../foundation/components/Button";
+import { Modal } from "../foundation/components/Modal";
+import { useIsTouch } from "../foundation/display/deviceClasses";
+import { isAndroidShell } from "../foundation/native/environment";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";

@@ -2,10 +2,10 @@
 // it and closing the lock. The new code stays in this component between its two entries.
 import { useRef, useState, type MouseEvent } from "react";
 import { Lock } from "lucide-react";
-import { Button } from "../app/components/Button";
+import { Button } from "../foundation/components/Button";
 import { setParentalPin } from "../app/state/actions";
 import { appStore } from "../app/state/store";
-import { SettingsSection } from "../app/settings/SettingsSection";
+import { SettingsSection } from "../foundation/components/SettingsSection";
 import { mainTexts } from "../i18n/main";
 import { PinDialog } from "./PinDialog";
 import { isCodeSet, parentalPinDigest } from "./parentalPin";

@@ -1,8 +1,8 @@
 // The four-digit code dialog, and the dialog that opens the parental lock with it.
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
-import { Button } from "../app/components/Button";
-import { Input } from "../app/components/Input";
-import { Modal } from "../app/components/Modal";
+import { Button } from "../foundation/components/Button";
+import { Input } from "../foundation/components/Input";
+import { Modal } from "../foundation/components/Modal";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";
 import { handleFieldArrowKeys } from "./fieldArrowKeys";

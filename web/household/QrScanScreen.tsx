@@ -1,8 +1,8 @@
 // The camera overlay of a QR scan: the page turns transparent so that the camera image shows
 // through, with an aim text, a frame and, when nothing is read for a while, a hint.
 import { useEffect, useState } from "react";
-import { Button } from "../app/components/Button";
-import { Modal } from "../app/components/Modal";
+import { Button } from "../foundation/components/Button";
+import { Modal } from "../foundation/components/Modal";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";
 

@@ -2,12 +2,12 @@
 // where the household stands and drives linking, renaming, removing, unlinking and erasing.
 import { useEffect, useState } from "react";
 import { LoaderCircle, RefreshCw, Smartphone } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Input } from "../app/components/Input";
-import { Modal } from "../app/components/Modal";
-import { useIsPhone } from "../app/display/deviceClasses";
-import { isAndroidShell } from "../app/native/environment";
-import { SettingsSection } from "../app/settings/SettingsSection";
+import { Button } from "../foundation/components/Button";
+import { Input } from "../foundation/components/Input";
+import { Modal } from "../foundation/components/Modal";
+import { useIsPhone } from "../foundation/display/deviceClasses";
+import { isAndroidShell } from "../foundation/native/environment";
+import { SettingsSection } from "../foundation/components/SettingsSection";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts, type MainTexts } from "../i18n/main";

@@ -1,9 +1,9 @@
 // Adding or editing a viewer: name, picture, colour, kids flag, languages, removal.
 import { useId, useState } from "react";
 import { Check, ChevronRight } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Input } from "../app/components/Input";
-import { Modal } from "../app/components/Modal";
+import { Button } from "../foundation/components/Button";
+import { Input } from "../foundation/components/Input";
+import { Modal } from "../foundation/components/Modal";
 import { removeViewer, saveViewer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";

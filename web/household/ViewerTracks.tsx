@@ -1,12 +1,12 @@
 // A viewer's audio and subtitle languages: the editor, its dialog and the settings section.
 import { useId, useState } from "react";
 import { Languages } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Choices } from "../app/components/Choices";
-import { Modal } from "../app/components/Modal";
-import { isAndroidShell } from "../app/native/environment";
-import { languageChoices } from "../app/root/languageChoices";
-import { SettingsSection } from "../app/settings/SettingsSection";
+import { Button } from "../foundation/components/Button";
+import { Choices } from "../foundation/components/Choices";
+import { Modal } from "../foundation/components/Modal";
+import { isAndroidShell } from "../foundation/native/environment";
+import { languageChoices } from "./languageChoices";
+import { SettingsSection } from "../foundation/components/SettingsSection";
 import { setViewerTracks } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Check, Pencil, Plus } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
-import { Modal } from "../app/components/Modal";
+import { Modal } from "../foundation/components/Modal";
 import { switchViewer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";

@@ -3,7 +3,7 @@ import type { AppData } from "../app/state/store";
 import type { Category } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { appStore } from "../app/state/store";
-import { accountKey } from "./accountKey";
+import { accountKey } from "../catalog/accountKey";
 import { isAdultCategory } from "./adultText";
 import type { CategoryPrefs, CategoryState } from "./types";
 

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { focused, installFakeLayout, page } from "../app/navigation/testing/fakeLayout";
+import { focused, installFakeLayout, page } from "../foundation/navigation/testing/fakeLayout";
 import { handleFieldArrowKeys } from "./fieldArrowKeys";
 
 let uninstall: () => void;

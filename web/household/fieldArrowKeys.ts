@@ -1,8 +1,8 @@
 // Up and Down in a text field leave the field instead of moving its caret, so the remote
 // can get past a form.
-import { focusables, isTextInput } from "../app/navigation/focusables";
-import { enclosingRegion } from "../app/navigation/regions";
-import { moveSpatially } from "../app/navigation/spatial";
+import { focusables, isTextInput } from "../foundation/navigation/focusables";
+import { enclosingRegion } from "../foundation/navigation/regions";
+import { moveSpatially } from "../foundation/navigation/spatial";
 
 interface FieldKeyEvent {
   key: string;

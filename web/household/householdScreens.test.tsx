@@ -14,12 +14,12 @@ import { base64UrlEncode } from "./sync/base64url";
 import { syncTransport } from "./sync/syncApi";
 import { initialSyncState, syncStore } from "./syncStore";
 import { memberConfig } from "./testing/syncConfig";
-import { HouseholdSwitchNotice, PlaybackStartingDialog } from "./householdNotices";
+import { HouseholdSwitchNotice, PlaybackStartingDialog } from "../app/root/householdNotices";
 import { QrScanScreen } from "./QrScanScreen";
 import { LinkSendDialog } from "./LinkDialogs";
 import { requestSync } from "./engine/syncPass";
 import { SyncSettingsSection } from "./SettingsSections";
-import { askWatchHere, closeWatchHere } from "./sharing/watchHere";
+import { askWatchHere, closeWatchHere } from "../player/sharing/watchHere";
 
 const answerLinkCode = vi.hoisted(() => vi.fn());
 const answerLinkQuestion = vi.hoisted(() => vi.fn());

@@ -1,8 +1,8 @@
 // Wrong parental codes: five free, then each try waits 30 s, doubling up to 15 minutes. The
 // count is kept across restarts (the program's store file, or the browser's storage), so a
 // child cannot reset it by closing the program.
-import { isInsideShell } from "../app/native/environment";
-import { PAGE_STORE_OPTIONS, StoreClient } from "../app/native/storeClient";
+import { isInsideShell } from "../foundation/native/environment";
+import { PAGE_STORE_OPTIONS, StoreClient } from "../foundation/native/storeClient";
 import { fillText } from "../i18n/fill";
 import type { MainTexts } from "../i18n/main";
 import { checkParentalPin } from "./parentalPin";

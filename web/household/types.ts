@@ -15,15 +15,6 @@ export interface Viewer {
   deleted?: true;
 }
 
-/** The subscription the household uses. */
-export interface HouseholdAccount {
-  /** Account key. */
-  account: string;
-  /** Device that chose it; "" for this one. */
-  device: string;
-  at: number;
-}
-
 export type CategoryState = "shown" | "hidden" | "locked";
 
 export interface CategoryPrefs {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { emptyViewerData } from "./viewerData";
+import { emptyViewerData } from "../catalog/records/viewerData";
 import { tracksSummary, viewerTracks } from "./viewerTracks";
 
 const base = {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { needsViewerLanguages } from "./activeViewer";
 import { languageDisplayName } from "./languageDisplayName";
-import { emptyViewerData, viewerDataKeys } from "./viewerData";
+import { emptyViewerData, viewerDataKeys } from "../catalog/records/viewerData";
 import { viewer } from "./testing/viewer";
 
 describe("viewer helpers", () => {

@@ -1,5 +1,5 @@
 // Viewer records: the main viewer, live viewers, ids, colours, names.
-import { randomUuid } from "../app/native/uuid";
+import { randomUuid } from "../foundation/native/uuid";
 import type { Viewer } from "./types";
 
 export const mainViewerId = "main";

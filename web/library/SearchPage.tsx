@@ -2,24 +2,25 @@
 // counts, and shelves of channels, films, series and watched replays.
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { Search } from "lucide-react";
-import { onShelfKeyDown } from "../app/components/shelfKeys";
-import { useIsPhone, useIsTouch } from "../app/display/deviceClasses";
-import { ScreenKeyboard } from "../app/keyboard/ScreenKeyboard";
-import { isAndroidShell } from "../app/native/environment";
-import { pushBackHandler } from "../app/navigation/backHandlers";
-import { isIgnoredKey } from "../app/navigation/keys";
-import { focusParentRegion, TV_ENTER_EVENT } from "../app/navigation/regions";
-import { isKeyRepeat } from "../app/navigation/repeat";
+import { onShelfKeyDown } from "../foundation/components/shelfKeys";
+import { useIsPhone, useIsTouch } from "../foundation/display/deviceClasses";
+import { ScreenKeyboard } from "../foundation/keyboard/ScreenKeyboard";
+import { isAndroidShell } from "../foundation/native/environment";
+import { pushBackHandler } from "../foundation/navigation/backHandlers";
+import { isIgnoredKey } from "../foundation/navigation/keys";
+import { focusParentRegion, TV_ENTER_EVENT } from "../foundation/navigation/regions";
+import { isKeyRepeat } from "../foundation/navigation/repeat";
 import { setView } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { preferredVariant } from "../catalog/channelChoice";
 import type { LiveStream, Series } from "../catalog/types";
 import { isAdultText } from "../household/adultText";
 import { baseTexts } from "../i18n/base";
-import { replayResumeOffset, type ReplayHistoryRow } from "../live/replays/replayResume";
-import { Clock } from "../live/time/Clock";
+import { replayResumeOffset, type ReplayHistoryRow } from "../catalog/records/replayResume";
+import { Clock } from "../foundation/time/Clock";
 import { startCatchUp } from "../player/catchUp";
 import { startLiveChannel } from "../player/startLiveChannel";
+import { TitlePagesProvider } from "./details/TitlePagesProvider";
 import { MovieDetail } from "./film/MovieDetail";
 import { continueCards, type ContinueCard } from "./search/continueCards";
 import { categoryIdOf } from "./search/filterContext";
@@ -409,17 +410,19 @@ export function SearchPage() {
           </p>
         ) : null}
       </div>
-      {detail?.kind === "movie" ? (
-        <MovieDetail
-          movie={detail.item.movie}
-          entry={detail.item.versions}
-          out={detail.excluded}
-          onClose={() => setDetail(null)}
-        />
-      ) : null}
-      {detail?.kind === "series" ? (
-        <SeriesDetail series={detail.series} onClose={() => setDetail(null)} />
-      ) : null}
+      <TitlePagesProvider>
+        {detail?.kind === "movie" ? (
+          <MovieDetail
+            movie={detail.item.movie}
+            entry={detail.item.versions}
+            out={detail.excluded}
+            onClose={() => setDetail(null)}
+          />
+        ) : null}
+        {detail?.kind === "series" ? (
+          <SeriesDetail series={detail.series} onClose={() => setDetail(null)} />
+        ) : null}
+      </TitlePagesProvider>
       {from === null ? null : <span hidden data-search-from={from} />}
     </section>
   );

@@ -1,7 +1,7 @@
 // The "next episode" card with its ten-second countdown. While the still-watching question
 // is asked the countdown may reach 0, but the episode only starts once someone answers.
 import { useEffect, useRef, useState } from "react";
-import { useOverlayFocus } from "../app/navigation/useOverlayFocus";
+import { useOverlayFocus } from "../foundation/navigation/useOverlayFocus";
 import { appStore } from "../app/state/store";
 import { episodeDisplayTitle } from "../catalog/displayTitles";
 import { fillText } from "../i18n/fill";

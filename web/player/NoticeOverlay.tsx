@@ -3,8 +3,8 @@
 import { useEffect, useState } from "react";
 import { CircleAlert, ExternalLink } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
-import { cn } from "../app/components/cn";
-import { useIsPhone } from "../app/display/deviceClasses";
+import { cn } from "../foundation/components/cn";
+import { useIsPhone } from "../foundation/display/deviceClasses";
 import { appStore } from "../app/state/store";
 import { playerTitle } from "../catalog/displayTitles";
 

@@ -1,8 +1,8 @@
 // The still-watching question, and the check behind it for as long as the page lives.
 import { useEffect, useState } from "react";
-import { Modal } from "../app/components/Modal";
-import { Button } from "../app/components/Button";
-import { behaviorTexts } from "../app/preferences/behaviorTexts";
+import { Modal } from "../foundation/components/Modal";
+import { Button } from "../foundation/components/Button";
+import { behaviorTexts } from "./behaviorTexts";
 import { appStore } from "../app/state/store";
 import { fillText } from "../i18n/fill";
 import {

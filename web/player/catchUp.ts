@@ -4,7 +4,7 @@ import { playStream, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import type { Programme } from "../catalog/types";
 import { channelById } from "../catalog/channelVariants";
-import { alignCatchUpStart } from "../live/guide/catchUp";
+import { alignCatchUpStart } from "../catalog/guide/catchUp";
 import { playExternally, startPlayback } from "./controller";
 import { accountClient, allowStart, startLiveChannel, streamFormats } from "./startLiveChannel";
 import type { PlayingReplay } from "./types";

@@ -3,7 +3,7 @@ import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
-import { alignCatchUpStart } from "../live/guide/catchUp";
+import { alignCatchUpStart } from "../catalog/guide/catchUp";
 import { currentReplayTime } from "./resume";
 
 const CATCH_UP_ADDRESS = /\/timeshift\/.*\.([A-Za-z0-9]+)$/;

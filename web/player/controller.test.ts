@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { setBufferSize, setPlaybackPreference, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { BASE_TEXTS_EN } from "../i18n/base";
@@ -19,7 +19,7 @@ import {
   writeItem,
   type ItemKind,
 } from "./testing/playerFixtures";
-import type { PlaybackPreference } from "../app/state/types";
+import type { PlaybackPreference } from "../foundation/state/types";
 
 const LAUNCH_ERROR = BASE_TEXTS_EN.player.launchError;
 const UNAVAILABLE = BASE_TEXTS_EN.player.unavailable;

@@ -1,8 +1,8 @@
 // The single entry of every playback: integrated player or mpv, the gates, the session
 // identifier, and mpv's commands queued one after another on one chain.
-import { isAndroidShell, isInsideShell } from "../app/native/environment";
-import { invokeCommand } from "../app/native/invoke";
-import { randomUuid } from "../app/native/uuid";
+import { isAndroidShell, isInsideShell } from "../foundation/native/environment";
+import { invokeCommand } from "../foundation/native/invoke";
+import { randomUuid } from "../foundation/native/uuid";
 import {
   addToHistory,
   addToMovieHistory,

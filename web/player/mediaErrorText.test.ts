@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { MAIN_TEXTS } from "../i18n/main";
 import { LIVE_ERROR_TEXTS, VIDEO_ERROR_TEXTS } from "./androidErrorTexts";
 import {

@@ -1,7 +1,7 @@
 // What the user and the diagnosis line are told of a playback failure, and which
 // failures hand the item to mpv. Nothing here repeats an address: it carries the
 // subscription's credentials.
-import { isAndroidShell } from "../app/native/environment";
+import { isAndroidShell } from "../foundation/native/environment";
 import { mainTexts, type MainTextKey } from "../i18n/main";
 import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
 import { liveErrorTexts, videoErrorTexts } from "./androidErrorTexts";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { appStore } from "../app/state/store";
 import { resetAppStore, subscription } from "../app/state/testing/resetStore";
 import { mediaFetch } from "./mediaFetch";

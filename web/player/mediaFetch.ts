@@ -1,9 +1,9 @@
 // The request both media loaders send. Providers send no cross-origin headers, so
 // inside the program it goes through the native HTTP service, which the page's
 // own fetch could not read; in a plain browser the page's fetch is all there is.
-import { isInsideShell } from "../app/native/environment";
-import { bodyAddressOf } from "../app/native/fetchBody";
-import { shellFetch } from "../app/native/shellFetch";
+import { isInsideShell } from "../foundation/native/environment";
+import { bodyAddressOf } from "../foundation/native/fetchBody";
+import { shellFetch } from "../foundation/native/shellFetch";
 import { appStore } from "../app/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { normalizeBaseUrl } from "../catalog/xtream/baseUrl";

@@ -1,6 +1,6 @@
 // The one external playback the page follows: its identifier, what mpv last reported of it,
 // and the two listeners of mpv's events, registered once and kept.
-import { listenEvent } from "../app/native/events";
+import { listenEvent } from "../foundation/native/events";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { baseTexts } from "../i18n/base";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import type { PlaybackGate } from "./playbackGates";
 
 type Gates = typeof import("./playbackGates");

@@ -3,7 +3,7 @@
 // Answers are taken by identity: a newer check or a changed address makes an
 // older answer stale. A gate that throws never stops the others from being told.
 import { create } from "zustand";
-import { isAndroidShell } from "../app/native/environment";
+import { isAndroidShell } from "../foundation/native/environment";
 import { appStore, type AppState } from "../app/state/store";
 import type { PlaybackError } from "./playbackError";
 

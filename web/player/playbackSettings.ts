@@ -1,5 +1,5 @@
 // Playback settings the settings page offers: buffer sizes, still-watching delays, stream limit.
-import type { BufferSize, StillWatchingHours } from "../app/state/types";
+import type { BufferSize, StillWatchingHours } from "../foundation/state/types";
 
 export type { BufferSize, StillWatchingHours };
 

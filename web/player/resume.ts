@@ -3,8 +3,9 @@
 import { saveResumePosition } from "../app/state/actions";
 import { appStore, type AppData } from "../app/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
-import type { ResumeMeta } from "../app/state/resumePositions";
-import type { PlayerState, PlayingReplay, ResumeKey } from "./types";
+import type { ResumeMeta } from "../catalog/state/resumePositions";
+import type { PlayerState, PlayingReplay } from "./types";
+import type { ResumeKey } from "../catalog/records/resumeTypes";
 
 type ResumeKind = "movie" | "episode" | "replay";
 

@@ -5,7 +5,7 @@ import { appStore, type AppData } from "../app/state/store";
 import type { AccountInfo, Subscription } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
-import { accountKey } from "../household/accountKey";
+import { accountKey } from "../catalog/accountKey";
 import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
 import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";

@@ -1,7 +1,7 @@
 // Starts a live channel: the formats the account allows, its addresses, the list channel up
 // and down walk through, the channel before it, and a throttle so a held key cannot start a
 // burst of streams.
-import { isAndroidShell } from "../app/native/environment";
+import { isAndroidShell } from "../foundation/native/environment";
 import { playStream, setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import type { AccountInfo, LiveStream } from "../catalog/types";

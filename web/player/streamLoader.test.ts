@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { createStreamLoader, type StreamLoaderModule } from "./streamLoader";
 import {
   closedPort,

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
-import type { Locale } from "../app/state/types";
-import type { SeriesTrackChoice } from "./types";
+import type { Locale } from "../foundation/state/types";
+import type { SeriesTrackChoice } from "../catalog/records/resumeTypes";
 import {
   mpvLanguageList,
   noteOriginalLanguage,

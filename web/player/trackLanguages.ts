@@ -1,23 +1,7 @@
 // Audio and subtitle language preferences: the viewer's choice, a series' remembered
 // tracks and the ISO 639 codes players report, turned into one choice per start.
 import { appStore } from "../app/state/store";
-import type { SeriesTrackChoice } from "./types";
-
-/** Languages offered as a viewer's preferences, in display order. */
-export const TRACK_LANGUAGES = [
-  "fr",
-  "en",
-  "de",
-  "it",
-  "es",
-  "pt",
-  "ar",
-  "nl",
-  "tr",
-  "ru",
-  "pl",
-  "el",
-] as const;
+import type { SeriesTrackChoice } from "../catalog/records/resumeTypes";
 
 /** ISO 639-1 code → its 639-2 codes, bibliographic and terminological forms. */
 const ISO639_2_CODES: Readonly<Record<string, readonly string[]>> = {

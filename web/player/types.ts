@@ -1,4 +1,4 @@
-// The player record of the central state and the per-viewer resume records.
+// The player record of the central state.
 
 type PlayerMode = "external" | "integrated";
 
@@ -36,29 +36,4 @@ export interface PlayerState {
   replay?: PlayingReplay;
   isLoading: boolean;
   isPlaying: boolean;
-}
-
-/** "<subscription id>:<movie|episode|replay>:<id>". */
-export type ResumeKey = string;
-
-export interface ResumePosition {
-  /** Seconds, at least 30. */
-  time: number;
-  /** Seconds. */
-  duration: number;
-  /** Milliseconds of the last save. */
-  at: number;
-  /** Name of the device that played it (household sync). */
-  device?: string;
-  series?: number;
-  season?: number;
-  episode?: number;
-  /** Replays only. */
-  title?: string;
-}
-
-/** The languages in use for one series ("s<series id>"). */
-export interface SeriesTrackChoice {
-  audio?: string;
-  subtitles?: string | null;
 }

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { appStore } from "../app/state/store";
 import { NativeSession } from "./native/nativeSession";
-import { nativePlayer, queueNativeCall } from "./nativePlayer";
+import { nativePlayer, queueNativeCall } from "../foundation/native/nativePlayer";
 import {
   changesView,
   initialEngineView,

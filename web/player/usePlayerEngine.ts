@@ -1,5 +1,5 @@
 // The engine of this build: the Android player plugin there, the web engine everywhere else.
-import { isAndroidShell } from "../app/native/environment";
+import { isAndroidShell } from "../foundation/native/environment";
 import type { PlayerController } from "./playerController";
 import { useNativePlayer } from "./useNativePlayer";
 import { useWebPlayer } from "./useWebPlayer";

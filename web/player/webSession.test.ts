@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { setPlayer } from "../app/state/actions";
 import { appStore } from "../app/state/store";
 import { mainTexts } from "../i18n/main";

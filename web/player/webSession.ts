@@ -22,7 +22,7 @@ import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
 import { continueReplay } from "../live/navigation";
 import { promptNextEpisode } from "../library/episodes/playlist";
-import { noteStall } from "./versions/qualityOffer";
+import { noteStall } from "../library/versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { readTsLayout, tsStartFor, type RangeRead, type TsLayout, type TsStart } from "./tsRanges";

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { installFakeLayout } from "../app/navigation/testing/fakeLayout";
-import { installFocusKeeper } from "../app/navigation/focusKeeper";
+import { installFakeLayout } from "../foundation/navigation/testing/fakeLayout";
+import { installFocusKeeper } from "../foundation/navigation/focusKeeper";
 import { appStore } from "../app/state/store";
 import { resetAppStore } from "../app/state/testing/resetStore";
 import { ReleaseNotes } from "./ReleaseNotes";

@@ -1,8 +1,8 @@
 // Offers the newer version over every screen, never over a playing stream unless its own
 // download runs. Closing it puts that version off, as "Later" does.
 import { Download } from "lucide-react";
-import { Button } from "../app/components/Button";
-import { Modal } from "../app/components/Modal";
+import { Button } from "../foundation/components/Button";
+import { Modal } from "../foundation/components/Modal";
 import { appStore } from "../app/state/store";
 import { mainText, mainTexts } from "../i18n/main";
 import { ReleaseNotes } from "./ReleaseNotes";

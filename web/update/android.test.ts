@@ -1,6 +1,6 @@
 // The Android path against a fake of the player plugin: there is no Android host here.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 
 const BASE = "https://sync.zibtv.app";
 let shell: FakeShell;

@@ -1,7 +1,7 @@
 // Android: the package the device refused, remembered across runs so that the same file is
 // not offered again ("zibtv-update.bin" inside the program, web storage outside it).
-import { isInsideShell } from "../app/native/environment";
-import { StoreClient } from "../app/native/storeClient";
+import { isInsideShell } from "../foundation/native/environment";
+import { StoreClient } from "../foundation/native/storeClient";
 import { isRememberedError } from "./updateErrors";
 import { updateStore, type AvailableUpdate, type RefusedUpdate } from "./updateStore";
 

@@ -1,12 +1,12 @@
 // The update client: looks for a newer version in the manifest under the household base,
 // and installs it through the native side (desktop) or the Android plugin.
-import { appVersion } from "../app/native/appInfo";
-import { isAndroidShell } from "../app/native/environment";
-import { invokeCommand } from "../app/native/invoke";
-import { listenEvent, type Unlisten } from "../app/native/events";
-import { shellFetch } from "../app/native/shellFetch";
+import { appVersion } from "../foundation/native/appInfo";
+import { isAndroidShell } from "../foundation/native/environment";
+import { invokeCommand } from "../foundation/native/invoke";
+import { listenEvent, type Unlisten } from "../foundation/native/events";
+import { shellFetch } from "../foundation/native/shellFetch";
 import { syncServerBase } from "../household/sync/syncServerBase";
-import { nativePlayer } from "../player/nativePlayer";
+import { nativePlayer } from "../foundation/native/nativePlayer";
 import { manifestOffer, type UpdateTarget } from "./manifest";
 import { loadRefusedUpdate, refusedError, rememberRefusedUpdate } from "./refusedUpdate";
 import { desktopUpdateKind } from "./updateKind";

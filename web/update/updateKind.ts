@@ -1,7 +1,7 @@
 // What kind of update this page can install: the desktop program's installer kind, Android's
 // package, or nothing (a plain browser).
-import { invokeCommand } from "../app/native/invoke";
-import { isAndroidShell, isInsideShell } from "../app/native/environment";
+import { invokeCommand } from "../foundation/native/invoke";
+import { isAndroidShell, isInsideShell } from "../foundation/native/environment";
 
 let kind: Promise<string | null> | null = null;
 

@@ -1,6 +1,6 @@
 // The update client's constants and its second download base, a build setting
 // (VITE_UPDATE_MIRROR_BASE) naming the publisher's download site.
-import { addressSetting } from "../app/buildAddress";
+import { addressSetting } from "../foundation/buildAddress";
 
 export const UPDATE_MIRROR_BASE: string = addressSetting(
   import.meta.env.VITE_UPDATE_MIRROR_BASE,

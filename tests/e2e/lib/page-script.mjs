@@ -9,7 +9,7 @@ import { repoRoot } from "./paths.mjs";
 
 export const webRequire = createRequire(join(repoRoot, "web/package.json"));
 
-/** A web module's absolute path as an import specifier text: webModule("app/native/shellFetch.ts"). */
+/** A web module's absolute path as an import specifier text: webModule("foundation/native/shellFetch.ts"). */
 export const webModule = (path) => JSON.stringify(join(repoRoot, "web", path));
 
 /** The entry's source (imports by absolute path) as one classic script. `define` replaces

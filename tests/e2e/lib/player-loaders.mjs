@@ -9,7 +9,7 @@ export function bundleLoaders() {
       `import mpegts from ${JSON.stringify(webRequire.resolve("mpegts.js"))};`,
       `import { MediaLoader } from ${webModule("player/mediaLoader.ts")};`,
       `import { createStreamLoader } from ${webModule("player/streamLoader.ts")};`,
-      `import { shellFetch } from ${webModule("app/native/shellFetch.ts")};`,
+      `import { shellFetch } from ${webModule("foundation/native/shellFetch.ts")};`,
       "(globalThis as any).__zibLoaders = { MediaLoader, StreamLoader: createStreamLoader(mpegts), mpegts, shellFetch };",
     ].join("\n"),
   );

@@ -10,7 +10,7 @@ import { repoRoot } from "./paths.mjs";
 const web = join(repoRoot, "web");
 const require = createRequire(join(web, "package.json"));
 /** The web engine's page: one item in the player record. */
-export const PLAYER_PAGE = "player/testing/page.html";
+export const PLAYER_PAGE = "app/player/testing/page.html";
 /** The live list's page: the live view over a few channels, the app store on `window`. */
 export const LIVE_LIST_PAGE = "live/list/testing/page.html";
 

@@ -9,8 +9,8 @@ import { Header } from "./Header";
 import { NavBar } from "./NavBar";
 
 const device = vi.hoisted(() => ({ landscape: false }));
-vi.mock("../display/deviceClasses", async (original) => ({
-  ...(await original<typeof import("../display/deviceClasses")>()),
+vi.mock("../../foundation/display/deviceClasses", async (original) => ({
+  ...(await original<typeof import("../../foundation/display/deviceClasses")>()),
   useIsPhoneLandscape: () => device.landscape,
 }));
 

@@ -1,14 +1,14 @@
 // The phone header: brand, breadcrumb (or the view tabs in landscape), search, viewer.
 import { useState } from "react";
 import { ChevronRight, Search } from "lucide-react";
-import { useIsPhoneLandscape } from "../display/deviceClasses";
+import { useIsPhoneLandscape } from "../../foundation/display/deviceClasses";
 import { appStore } from "../state/store";
-import type { View } from "../state/types";
+import type { View } from "../../foundation/state/types";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import { openSearch, searchFilterForView } from "../../library/search/searchStore";
 import { NavBar } from "./NavBar";
-import { useCategoryTitle } from "./useCategoryTitle";
+import { useCategoryTitle } from "../../live/catalogue/useCategoryTitle";
 import { HeaderViewerButton } from "./ViewerButton";
 import { ViewerMenu } from "./ViewerMenu";
 

@@ -1,7 +1,7 @@
 // The phone's bar of the five main views: at the bottom held upright, in the header in landscape.
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
-import { cn } from "../components/cn";
+import { cn } from "../../foundation/components/cn";
 import { baseTexts } from "../../i18n/base";
 import { NAV_BAR_VIEWS, VIEW_ICONS } from "./views";
 

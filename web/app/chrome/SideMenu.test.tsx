@@ -4,12 +4,12 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { setLocale } from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../state/testing/resetStore";
-import type { View } from "../state/types";
+import type { View } from "../../foundation/state/types";
 import { SideMenu, type SideMenuProps } from "./SideMenu";
 
 const host = vi.hoisted(() => ({ android: false }));
-vi.mock("../native/environment", async (original) => ({
-  ...(await original<typeof import("../native/environment")>()),
+vi.mock("../../foundation/native/environment", async (original) => ({
+  ...(await original<typeof import("../../foundation/native/environment")>()),
   get isAndroidShell() {
     return host.android;
   },

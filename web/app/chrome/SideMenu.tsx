@@ -2,11 +2,11 @@
 // only where the user pauses; OK shows it at once and enters it.
 import { useEffect, useRef } from "react";
 import { Maximize, Minimize } from "lucide-react";
-import { isAndroidShell } from "../native/environment";
-import { focusRegion } from "../navigation/regions";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { focusRegion } from "../../foundation/navigation/regions";
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
-import type { View } from "../state/types";
+import type { View } from "../../foundation/state/types";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";

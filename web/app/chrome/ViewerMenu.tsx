@@ -1,7 +1,7 @@
 // The phone header's viewer menu: switch viewer, or open the settings.
 import { Settings, Users } from "lucide-react";
-import { Button } from "../components/Button";
-import { Modal } from "../components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { appStore, type AppState } from "../state/store";
 import type { Category, Subscription } from "../../catalog/types";
-import { categoryTitle } from "./useCategoryTitle";
+import { categoryTitle } from "../../live/catalogue/useCategoryTitle";
 import { sourceLabel } from "./useSourceLabel";
 
 const category = (id: string, name: string): Category => ({ category_id: id, category_name: name });

@@ -9,7 +9,7 @@ import {
   Tv,
   type LucideIcon,
 } from "lucide-react";
-import type { View } from "../state/types";
+import type { View } from "../../foundation/state/types";
 
 export const MENU_VIEWS: readonly View[] = [
   "search",

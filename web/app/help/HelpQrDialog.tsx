@@ -1,6 +1,6 @@
 // Televisions have no browser worth using: the support form opens on a phone through a QR code.
-import { Modal } from "../components/Modal";
-import { QrCode } from "../components/QrCode";
+import { Modal } from "../../foundation/components/Modal";
+import { QrCode } from "../../foundation/components/QrCode";
 import { appStore } from "../state/store";
 import { SUPPORT_EMAIL } from "./helpSettings";
 import { helpTexts } from "./helpTexts";

@@ -3,9 +3,9 @@
 import { useEffect, useState } from "react";
 import { Copy, LifeBuoy, Mail } from "lucide-react";
 import { fillText } from "../../i18n/fill";
-import { Button } from "../components/Button";
-import { useIsTouch } from "../display/deviceClasses";
-import { isAndroidShell } from "../native/environment";
+import { Button } from "../../foundation/components/Button";
+import { useIsTouch } from "../../foundation/display/deviceClasses";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { appStore } from "../state/store";
 import { copyToClipboard } from "./copyToClipboard";
 import {

@@ -2,11 +2,11 @@
 // delete it. The note never leaves the device.
 import { useEffect, useRef, useState } from "react";
 import { Trash2, TriangleAlert } from "lucide-react";
-import { Button } from "../components/Button";
-import { isAndroidShell } from "../native/environment";
-import { enclosingRegion } from "../navigation/regions";
+import { Button } from "../../foundation/components/Button";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { enclosingRegion } from "../../foundation/navigation/regions";
 import { appStore } from "../state/store";
-import { nativePlayer } from "../../player/nativePlayer";
+import { nativePlayer } from "../../foundation/native/nativePlayer";
 import { causeLine, detailLines, exitTimeText } from "./lastExitLines";
 import { readLastExitNote, type LastExitNote } from "./lastExitNote";
 import { lastExitTexts } from "./lastExitTexts";

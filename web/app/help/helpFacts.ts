@@ -1,8 +1,13 @@
 // The device facts a support request carries: product version, device model and system,
 // never what the user watches.
-import { appVersion } from "../native/appInfo";
-import { isAndroidShell, isInsideShell, osPlatform, osVersion } from "../native/environment";
-import { nativePlayer } from "../../player/nativePlayer";
+import { appVersion } from "../../foundation/native/appInfo";
+import {
+  isAndroidShell,
+  isInsideShell,
+  osPlatform,
+  osVersion,
+} from "../../foundation/native/environment";
+import { nativePlayer } from "../../foundation/native/nativePlayer";
 import { HELP_PAGE_URL } from "./helpSettings";
 import { maskIdentifiers } from "./maskIdentifiers";
 

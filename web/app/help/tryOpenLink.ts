@@ -1,5 +1,5 @@
 // Opening a link never throws at the caller: it only says whether a browser took it.
-import { openExternalLink } from "../native/openExternalLink";
+import { openExternalLink } from "../../foundation/native/openExternalLink";
 
 export async function tryOpenLink(url: string): Promise<boolean> {
   try {

@@ -1,9 +1,9 @@
 // Hidden diagnostic dialog for remote controls: every key that reaches the page is listed
 // with what the interface would do with it, and does nothing else while the dialog is open.
 import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
-import { Modal } from "../components/Modal";
-import { isBackKey } from "../navigation/keys";
-import { recentNativeKeys, type NativeKeyRecord } from "../navigation/hostKeys";
+import { Modal } from "../../foundation/components/Modal";
+import { isBackKey } from "../../foundation/navigation/keys";
+import { recentNativeKeys, type NativeKeyRecord } from "../../foundation/navigation/hostKeys";
 import { appStore } from "../state/store";
 import { keyTestAction, keyTestActionText } from "./keyTestAction";
 import {

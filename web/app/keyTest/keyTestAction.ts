@@ -1,5 +1,5 @@
 // What the interface would do with a key, as the key tester names it.
-import { isBackKey, remoteKeyAction, type KeyLike } from "../navigation/keys";
+import { isBackKey, remoteKeyAction, type KeyLike } from "../../foundation/navigation/keys";
 import type { keyTestTexts } from "./keyTestTexts";
 
 type KeyTestAction =

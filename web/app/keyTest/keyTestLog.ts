@@ -1,5 +1,5 @@
 // The key tester's lists and its double-Back timing, apart from the dialog.
-import type { NativeKeyRecord } from "../navigation/hostKeys";
+import type { NativeKeyRecord } from "../../foundation/navigation/hostKeys";
 
 export const KEY_TEST_ROWS = 12;
 const KEY_TEST_BACK_MS = 1500;

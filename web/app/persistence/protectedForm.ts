@@ -2,8 +2,8 @@
 // often carry the user name and password) are written in the program's protected form,
 // made with a per-user key on the native side. Nothing here ever falls back to clear text.
 import type { Subscription } from "../../catalog/types";
-import { invokeCommand } from "../native/invoke";
-import { isPlainObject } from "./fields";
+import { invokeCommand } from "../../foundation/native/invoke";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { joinSavedText, type SavedParts } from "./serialize";
 
 /** What tells a protected value from a clear one (older files hold clear passwords). */

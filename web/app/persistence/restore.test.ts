@@ -3,7 +3,7 @@ import { appStore } from "../state/store";
 import { defaultPlaybackPreference } from "../state/settingsSlice";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { restoreSavedState } from "./restore";
-import { serializeSavedState } from "./serialize";
+import { serializeSavedState } from "./testing/savedText";
 
 const state = () => appStore.getState();
 const viewer = (id: string, extra: Record<string, unknown> = {}) => ({

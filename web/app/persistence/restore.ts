@@ -3,9 +3,9 @@
 import { parseCatalogFilter } from "../../catalog/catalogFilter";
 import { isBufferSize } from "../../player/playbackSettings";
 import { normalizeViewers } from "../../household/normalizeViewers";
-import type { ViewerData } from "../../household/viewerData";
+import type { ViewerData } from "../../catalog/records/viewerData";
 import { mainViewerId } from "../../household/viewers";
-import { compactDensityAllowed, validDisplayDensity } from "../display/density";
+import { compactDensityAllowed, validDisplayDensity } from "../../foundation/display/density";
 import { appStore } from "../state/store";
 import type {
   CatalogKind,
@@ -13,18 +13,18 @@ import type {
   Locale,
   StartScreen,
   StillWatchingHours,
-} from "../state/types";
-import { finiteOr, isPlainObject } from "./fields";
+} from "../../foundation/state/types";
+import { finiteOr, isPlainObject } from "../../foundation/persistence/fields";
 import {
   parseCategoryPrefsMap,
   parseHouseholdAccount,
   parseParentalPin,
   parseRemovedAccounts,
-} from "./householdRecords";
+} from "../../household/householdRecords";
 import type { SavedField } from "./savedFields";
 import { SAVED_STATE_VERSION } from "./serialize";
 import { parsePlaylist, parseProfiles } from "./sources";
-import { parseViewerData } from "./viewerData";
+import { parseViewerData } from "../../catalog/records/parseViewerData";
 
 const PREFERENCES = new Set(["integrated", "external", "auto"]);
 const STILL_WATCHING = new Set<StillWatchingHours>([0, 2, 3, 4]);

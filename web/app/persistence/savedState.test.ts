@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { forgetProtectedForms, PROTECTED_PREFIX } from "./protectedForm";
 import { hydrate, startPersistence, type HydrationResult } from "./savedState";
-import { serializeSavedState } from "./serialize";
-import { SET_ASIDE_KEY, STATE_FILE, STATE_KEY } from "./stateFile";
+import { serializeSavedState } from "./testing/savedText";
+import { SET_ASIDE_KEY, STATE_FILE, STATE_KEY } from "../../foundation/persistence/stateFile";
 import { installFakeSecrets, type FakeSecrets } from "./testing/fakeSecrets";
 
 const s = () => appStore.getState();

@@ -6,14 +6,14 @@ import {
   readableSavedState,
   type KeptProtected,
 } from "./protectedForm";
-import { isPlainObject } from "./fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { restoreSavedState } from "./restore";
 import { savedStateParts } from "./serialize";
-import { StateFile } from "./stateFile";
-import { StateWriter } from "./stateWriter";
+import { StateFile } from "../../foundation/persistence/stateFile";
+import { StateWriter } from "../../foundation/persistence/stateWriter";
 import { watchedChanged } from "./watchedFields";
 
-export { STATE_FILE } from "./stateFile";
+export { STATE_FILE } from "../../foundation/persistence/stateFile";
 
 export interface HydrationResult {
   /** The saved state could not be read or restored. */

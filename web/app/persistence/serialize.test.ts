@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { restoreSavedState } from "./restore";
-import { serializeSavedState } from "./serialize";
+import { serializeSavedState } from "./testing/savedText";
 
 const s = () => appStore.getState();
 

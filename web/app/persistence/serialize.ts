@@ -59,8 +59,3 @@ export function joinSavedText(head: string, playlistJson?: string): string {
 export function sameParts(a: SavedParts | null, b: SavedParts): boolean {
   return a !== null && a.head === b.head && a.playlist === b.playlist;
 }
-
-export function serializeSavedState(s: AppData): string {
-  const parts = savedStateParts(s);
-  return joinSavedText(parts.head, parts.playlist);
-}

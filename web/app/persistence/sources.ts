@@ -1,7 +1,7 @@
 // Subscriptions and an imported channel list read back from the saved state.
 import type { Category, LiveStream, Subscription } from "../../catalog/types";
 import { listOrigin } from "../../catalog/m3u/origin";
-import { isFiniteNumber, isPlainObject } from "./fields";
+import { isFiniteNumber, isPlainObject } from "../../foundation/persistence/fields";
 
 function isSubscriptionRecord(value: unknown): value is Subscription {
   if (!isPlainObject(value)) return false;

@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../state/testing/resetStore";
 import { forgetProtectedForms } from "./protectedForm";
-import { STATE_FILE } from "./stateFile";
+import { STATE_FILE } from "../../foundation/persistence/stateFile";
 import { installFakeSecrets } from "./testing/fakeSecrets";
 import { useStatePersistence } from "./useStatePersistence";
 

@@ -1,6 +1,6 @@
 // Mounted once at the root: the splash shows until the saved state has been read back.
 import { useEffect, useState } from "react";
-import { isInsideShell } from "../native/environment";
+import { isInsideShell } from "../../foundation/native/environment";
 import { hydrate, startPersistence } from "./savedState";
 
 interface PersistenceStatus {

@@ -1,12 +1,12 @@
 // Playback behaviour: the still-watching delay, the start screen, one line per channel, boot start.
-import { isAndroidShell } from "../native/environment";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { appStore } from "../state/store";
 import { setGroupQualities, setStartScreen, setStillWatchingHours } from "../state/actions";
-import type { StartScreen } from "../state/types";
+import type { StartScreen } from "../../foundation/state/types";
 import { STILL_WATCHING_HOURS } from "../../player/playbackSettings";
-import { behaviorTexts } from "./behaviorTexts";
+import { behaviorTexts } from "../../player/behaviorTexts";
 import { BootStartSetting } from "./BootStartSetting";
-import { Choices } from "../components/Choices";
+import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";
 
 const START_SCREENS: readonly StartScreen[] = ["usual", "lastChannel"];

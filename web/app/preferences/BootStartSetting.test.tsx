@@ -1,14 +1,14 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { installFakeShell, type FakeShell } from "../native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { setLocale } from "../state/actions";
 import { resetAppStore } from "../state/testing/resetStore";
-import type { BootStartState } from "../../player/nativePlayer";
+import type { BootStartState } from "../../foundation/native/nativePlayer";
 import { BootStartSetting } from "./BootStartSetting";
 
-vi.mock("../native/environment", async (original) => ({
-  ...(await original<typeof import("../native/environment")>()),
+vi.mock("../../foundation/native/environment", async (original) => ({
+  ...(await original<typeof import("../../foundation/native/environment")>()),
   isAndroidShell: true,
 }));
 

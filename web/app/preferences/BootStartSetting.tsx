@@ -1,12 +1,12 @@
 // Android television boxes: open the application when the box starts.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { Button } from "../components/Button";
-import { isAndroidShell } from "../native/environment";
+import { Button } from "../../foundation/components/Button";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { appStore } from "../state/store";
-import { nativePlayer, type BootStartState } from "../../player/nativePlayer";
-import { behaviorTexts } from "./behaviorTexts";
+import { nativePlayer, type BootStartState } from "../../foundation/native/nativePlayer";
+import { behaviorTexts } from "../../player/behaviorTexts";
 import { needsPermission, readBootStart, readOpened } from "./bootStartState";
-import { Choices } from "../components/Choices";
+import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";
 
 export function BootStartSetting() {

@@ -1,8 +1,8 @@
 // The choice of content languages, from the languages found in the catalogue's category names.
 import { useMemo, useState, type ReactNode } from "react";
 import { Check, ChevronDown, ChevronUp, Globe } from "lucide-react";
-import { Button } from "../components/Button";
-import { cn } from "../components/cn";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
 import { appStore } from "../state/store";
 import { countCategoryLanguages, languageName } from "../../catalog/categoryLanguages";
 import { fillText } from "../../i18n/fill";

@@ -4,7 +4,7 @@ import { appStore } from "../state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { MAX_SIMULTANEOUS } from "../../player/playbackSettings";
 import { setSimultaneous, simultaneousCount, simultaneousTexts } from "../../player/simultaneous";
-import { Choices } from "../components/Choices";
+import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";
 
 const simultaneousChoices: readonly number[] = Array.from(

@@ -1,5 +1,5 @@
 // Reading the Android host's boot-start answers, which come from outside and may be malformed.
-import type { BootStartState } from "../../player/nativePlayer";
+import type { BootStartState } from "../../foundation/native/nativePlayer";
 
 export function readBootStart(answer: unknown): BootStartState | null {
   if (typeof answer !== "object" || answer === null) return null;

@@ -1,11 +1,11 @@
 // The first step: the interface language, which moves on, and the text size, which does not.
 import { Check } from "lucide-react";
-import { Button } from "../components/Button";
-import { cn } from "../components/cn";
-import { displayDensityOptions } from "../display/density";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
+import { displayDensityOptions } from "../../foundation/display/density";
 import { setDisplayDensity, setLocale } from "../state/actions";
 import { appStore } from "../state/store";
-import type { DisplayDensity } from "../state/types";
+import type { DisplayDensity } from "../../foundation/state/types";
 import { UI_LOCALES, type Locale } from "../../i18n/locale";
 import { mainTexts } from "../../i18n/main";
 import { uiLanguageName } from "./steps";

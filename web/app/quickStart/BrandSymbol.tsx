@@ -1,5 +1,5 @@
 // The maker's symbol, drawn at a given height in its own proportions.
-import { cn } from "../components/cn";
+import { cn } from "../../foundation/components/cn";
 
 const SYMBOL_WIDTH = 79;
 const SYMBOL_HEIGHT = 147;

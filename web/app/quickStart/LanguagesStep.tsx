@@ -1,6 +1,6 @@
 // The last step: which languages' categories the viewer wants to see.
 import { Check, LoaderCircle } from "lucide-react";
-import { Button } from "../components/Button";
+import { Button } from "../../foundation/components/Button";
 import {
   CategoryLanguagePicker,
   type CategoryLanguageValue,

@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
-import { installFakeLayout } from "../navigation/testing/fakeLayout";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { QuickStart } from "./QuickStart";
 import { readCategoryNames, type CategoryNamesResult } from "./readCategoryNames";
 

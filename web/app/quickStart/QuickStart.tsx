@@ -1,11 +1,11 @@
 // The first-run guide: interface language and text size, household or subscription, then
 // the languages of the categories to show. Every way out ends with the guide marked done.
 import { useEffect, useRef, useState } from "react";
-import { Modal } from "../components/Modal";
-import { isTopDialog } from "../components/openDialogs";
-import { activeElement } from "../navigation/focusables";
-import { focusRegion, regionOf } from "../navigation/regions";
-import { focusTopLayer } from "../navigation/topLayer";
+import { Modal } from "../../foundation/components/Modal";
+import { isTopDialog } from "../../foundation/components/openDialogs";
+import { activeElement } from "../../foundation/navigation/focusables";
+import { focusRegion, regionOf } from "../../foundation/navigation/regions";
+import { focusTopLayer } from "../../foundation/navigation/topLayer";
 import type { CategoryLanguageValue } from "../preferences/CategoryLanguagePicker";
 import { appStore } from "../state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";

@@ -1,7 +1,7 @@
 // The second step: join a household that already uses the program, or start a new device.
 import type { ReactNode } from "react";
 import { MonitorSmartphone, Plus } from "lucide-react";
-import { Button } from "../components/Button";
+import { Button } from "../../foundation/components/Button";
 import { appStore } from "../state/store";
 import { SourceNotice } from "../subscriptions/SourceNotice";
 import { mainTexts } from "../../i18n/main";

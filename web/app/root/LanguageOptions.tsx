@@ -1,7 +1,7 @@
 // One list of the viewer language question: a grid of toggle buttons.
 import { useEffect, useRef } from "react";
 import { Check } from "lucide-react";
-import type { LanguageChoice } from "./languageChoices";
+import type { LanguageChoice } from "../../household/languageChoices";
 
 interface LanguageOptionsProps {
   title: string;

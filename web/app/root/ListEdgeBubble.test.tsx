@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import { listEdgeStore } from "../navigation/listEdgeStore";
+import { listEdgeStore } from "../../foundation/navigation/listEdgeStore";
 import { setLocale } from "../state/actions";
 import { ListEdgeBubble, bubbleTop } from "./ListEdgeBubble";
 

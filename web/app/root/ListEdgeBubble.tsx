@@ -1,7 +1,7 @@
 // A short bubble read out when a list's first or last item is reached.
 import { useEffect, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { listEdgeStore } from "../navigation/listEdgeStore";
+import { listEdgeStore } from "../../foundation/navigation/listEdgeStore";
 import { appStore } from "../state/store";
 import { listEdgeTexts } from "./listEdgeTexts";
 

@@ -1,8 +1,8 @@
 // The player's places in the root: the notices and the integrated screen.
 import { useShallow } from "zustand/react/shallow";
 import { appStore } from "../state/store";
-import { PlayerNotices } from "../../player/PlayerNotices";
-import { PlayerScreen } from "../../player/PlayerScreen";
+import { PlayerNotices } from "../player/PlayerNotices";
+import { PlayerScreen } from "../player/PlayerScreen";
 
 export function PlayerNoticesSlot() {
   const { shown, state } = appStore(

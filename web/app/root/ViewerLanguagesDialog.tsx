@@ -1,7 +1,7 @@
 // Asks a new viewer for its audio and subtitle languages before it watches.
 import { useLayoutEffect, useRef, useState } from "react";
 import { ChevronRight } from "lucide-react";
-import { Modal } from "../components/Modal";
+import { Modal } from "../../foundation/components/Modal";
 import { setViewerTracks } from "../state/actions";
 import { appStore } from "../state/store";
 import { fillText } from "../../i18n/fill";
@@ -9,9 +9,13 @@ import { mainTexts } from "../../i18n/main";
 import type { Viewer } from "../../household/types";
 import { ViewerAvatar } from "../../household/ViewerAvatar";
 import { displayViewerName } from "../../household/viewers";
-import { currentChoiceLabel, languageChoices, type LanguageList } from "./languageChoices";
+import {
+  currentChoiceLabel,
+  languageChoices,
+  type LanguageList,
+} from "../../household/languageChoices";
 import { LanguageOptions } from "./LanguageOptions";
-import { viewerLanguageTexts } from "./viewerLanguageTexts";
+import { viewerLanguageTexts } from "../../household/viewerLanguageTexts";
 
 export function ViewerLanguagesDialog({ viewer }: { viewer: Viewer }) {
   const locale = appStore((s) => s.locale);

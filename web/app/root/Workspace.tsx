@@ -1,9 +1,9 @@
 // The workspace: the side menu beside the main area, sliding by the focused panel.
 import type { ReactNode } from "react";
 import { SideMenu } from "../chrome/SideMenu";
-import type { FullscreenControl } from "../display/useFullscreen";
-import { focusParentRegion } from "../navigation/regions";
-import { useFocusedPanel } from "../navigation/useFocusedPanel";
+import type { FullscreenControl } from "../../foundation/display/useFullscreen";
+import { focusParentRegion } from "../../foundation/navigation/regions";
+import { useFocusedPanel } from "../../foundation/navigation/useFocusedPanel";
 
 interface WorkspaceProps {
   phone: boolean;

@@ -4,7 +4,7 @@
 import { useEffect, useRef } from "react";
 import { startOnLastChannel } from "../lastChannel/startOnLastChannel";
 import { useCatalogLoading } from "./useCatalogLoading";
-import { focusRegion } from "../navigation/regions";
+import { focusRegion } from "../../foundation/navigation/regions";
 import { appStore } from "../state/store";
 import { needsViewerLanguages } from "../../household/activeViewer";
 import { startHouseholdSync } from "../../household/startHouseholdSync";

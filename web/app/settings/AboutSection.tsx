@@ -8,12 +8,12 @@ import { mainTexts } from "../../i18n/main";
 import { checkForUpdate, installAvailableUpdate } from "../../update/updateActions";
 import { UpdateProgress } from "../../update/UpdateProgress";
 import { updateStore } from "../../update/updateStore";
-import { Button } from "../components/Button";
+import { Button } from "../../foundation/components/Button";
 import { HelpSection } from "../help/HelpSection";
 import { LastExitSection } from "../help/LastExitSection";
 import { KeyTestDialog } from "../keyTest/KeyTestDialog";
-import { isAndroidShell } from "../native/environment";
-import { isKeyRepeat } from "../navigation/repeat";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../state/store";
 import { recordVersionTap } from "./versionTaps";
 

@@ -4,8 +4,8 @@ import { ChevronLeft, Settings } from "lucide-react";
 import type { LucideIcon } from "lucide-react";
 import { baseTexts } from "../../i18n/base";
 import type { Locale } from "../../i18n/locale";
-import { cn } from "../components/cn";
-import { focusRegion } from "../navigation/regions";
+import { cn } from "../../foundation/components/cn";
+import { focusRegion } from "../../foundation/navigation/regions";
 import {
   categoryLabel,
   listedCategories,

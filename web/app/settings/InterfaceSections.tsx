@@ -1,14 +1,14 @@
 // Languages and display categories: the interface language and the text size.
 import { Globe } from "lucide-react";
-import { displayDensityOptions, validDisplayDensity } from "../display/density";
-import { useIsPhone } from "../display/deviceClasses";
-import { isAndroidShell } from "../native/environment";
+import { displayDensityOptions, validDisplayDensity } from "../../foundation/display/density";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { setDisplayDensity, setLocale } from "../state/actions";
 import { appStore } from "../state/store";
 import { UI_LOCALES } from "../../i18n/locale";
 import { mainTexts } from "../../i18n/main";
-import { Choices } from "../components/Choices";
-import { SettingsSection } from "./SettingsSection";
+import { Choices } from "../../foundation/components/Choices";
+import { SettingsSection } from "../../foundation/components/SettingsSection";
 
 // The same in every language: whoever cannot read the current one still finds it.
 const LANGUAGE_HEADING = "Langue / Sprache / Language / Lingua";

@@ -3,11 +3,11 @@ import { useState } from "react";
 import { Trash2 } from "lucide-react";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
-import { Button } from "../components/Button";
-import { Modal } from "../components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
 import { clearData } from "../state/actions";
 import { appStore } from "../state/store";
-import { SettingsSection } from "./SettingsSection";
+import { SettingsSection } from "../../foundation/components/SettingsSection";
 
 export function LocalDataSection() {
   const locale = appStore((s) => s.locale);

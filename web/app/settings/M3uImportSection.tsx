@@ -6,8 +6,8 @@ import { parseSubscriptionLink, type SubscriptionLink } from "../../catalog/subs
 import { handleFieldArrowKeys } from "../../household/fieldArrowKeys";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
-import { Button } from "../components/Button";
-import { Input } from "../components/Input";
+import { Button } from "../../foundation/components/Button";
+import { Input } from "../../foundation/components/Input";
 import { appStore } from "../state/store";
 import { SubscriptionLinkDialog } from "../subscriptions/SubscriptionLinkDialog";
 import {
@@ -17,7 +17,7 @@ import {
   type ImportReport,
 } from "./m3u/playlistImport";
 import { isGetPhpLink, playlistAddress } from "./m3u/playlistAddress";
-import { SettingsSection } from "./SettingsSection";
+import { SettingsSection } from "../../foundation/components/SettingsSection";
 
 interface PendingLink {
   link: SubscriptionLink;

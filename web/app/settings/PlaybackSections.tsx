@@ -1,13 +1,13 @@
 // Playback category: how much the player loads ahead, and which player plays.
-import { badgeVariants } from "../components/Badge";
-import { isAndroidShell } from "../native/environment";
+import { badgeVariants } from "../../foundation/components/Badge";
+import { isAndroidShell } from "../../foundation/native/environment";
 import { setBufferSize, setPlaybackPreference } from "../state/actions";
 import { appStore } from "../state/store";
-import type { BufferSize, PlaybackPreference } from "../state/types";
+import type { BufferSize, PlaybackPreference } from "../../foundation/state/types";
 import { mainText, mainTexts } from "../../i18n/main";
 import { BUFFER_PROFILES, BUFFER_SIZES } from "../../player/playbackSettings";
-import { Choices } from "../components/Choices";
-import { SettingsSection } from "./SettingsSection";
+import { Choices } from "../../foundation/components/Choices";
+import { SettingsSection } from "../../foundation/components/SettingsSection";
 
 const BUFFER_LABELS = {
   low: "bufferLow",

@@ -1,26 +1,30 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { getFocusMemory, screenMemoryKey, setFocusMemory } from "../navigation/focusMemory";
-import { runBackHandlers } from "../navigation/backHandlers";
+import {
+  getFocusMemory,
+  screenMemoryKey,
+  setFocusMemory,
+} from "../../foundation/navigation/focusMemory";
+import { runBackHandlers } from "../../foundation/navigation/backHandlers";
 import { setLocale } from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../state/testing/resetStore";
 import { cancelPlaylistImport } from "./m3u/playlistImport";
 import { settingsCategoryStore } from "./settingsCategoryStore";
 import { SettingsPage } from "./SettingsPage";
-import { installFakeShell } from "../native/testing/fakeShell";
+import { installFakeShell } from "../../foundation/native/testing/fakeShell";
 import { resetUpdateClient } from "../../update/testing/resetUpdateClient";
 import { updateStore } from "../../update/updateStore";
 
 const host = vi.hoisted(() => ({ phone: false }));
-vi.mock("../display/deviceClasses", async (original) => ({
-  ...(await original<typeof import("../display/deviceClasses")>()),
+vi.mock("../../foundation/display/deviceClasses", async (original) => ({
+  ...(await original<typeof import("../../foundation/display/deviceClasses")>()),
   useIsPhone: () => host.phone,
 }));
 // Fired events come too close together for the real detector: only the flag counts here.
-vi.mock("../navigation/repeat", async (original) => ({
-  ...(await original<typeof import("../navigation/repeat")>()),
+vi.mock("../../foundation/navigation/repeat", async (original) => ({
+  ...(await original<typeof import("../../foundation/navigation/repeat")>()),
   isKeyRepeat: (event: KeyboardEvent) => event.repeat === true,
 }));
 vi.mock("../keyTest/KeyTestDialog", () => ({

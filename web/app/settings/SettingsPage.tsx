@@ -3,9 +3,9 @@
 import { useEffect, useRef, useState } from "react";
 import { ChevronLeft } from "lucide-react";
 import { isKidsViewer } from "../../household/activeViewer";
-import { useIsPhone } from "../display/deviceClasses";
-import { pushBackHandler } from "../navigation/backHandlers";
-import { focusRegionNextFrame } from "../navigation/regions";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { pushBackHandler } from "../../foundation/navigation/backHandlers";
+import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { appStore } from "../state/store";
 import { categoryLabel, shownCategory, type SettingsCategory } from "./categories";
 import { CategoryPane } from "./CategoryPane";

@@ -1,7 +1,7 @@
 // The settings category last chosen in this run; a new run starts on "playback".
 import { create } from "zustand";
-import { setFocusMemory, screenMemoryKey } from "../navigation/focusMemory";
-import { SETTINGS_FOCUS_MEMORY } from "../navigation/regions";
+import { setFocusMemory, screenMemoryKey } from "../../foundation/navigation/focusMemory";
+import { SETTINGS_FOCUS_MEMORY } from "../../foundation/navigation/regions";
 import type { SettingsCategory } from "./categories";
 
 export const settingsCategoryStore = create<{ category: SettingsCategory }>()(() => ({

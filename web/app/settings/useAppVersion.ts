@@ -1,7 +1,7 @@
 // The application version, asked once of the program; none outside it or when it fails.
 import { useEffect, useState } from "react";
-import { appVersion } from "../native/appInfo";
-import { isInsideShell } from "../native/environment";
+import { appVersion } from "../../foundation/native/appInfo";
+import { isInsideShell } from "../../foundation/native/environment";
 
 export function useAppVersion(): string | null {
   const [version, setVersion] = useState<string | null>(null);

@@ -1,8 +1,12 @@
 // The content pane's scroll: remembered per category, and moved so that the focused
 // element's section stays in view (also after a change of scale moved everything).
 import { useCallback, useEffect, useLayoutEffect, type FocusEvent, type RefObject } from "react";
-import { getFocusMemory, screenMemoryKey, setFocusMemory } from "../navigation/focusMemory";
-import { TV_SCALE_CHANGE_EVENT } from "../navigation/grid/useGridMetrics";
+import {
+  getFocusMemory,
+  screenMemoryKey,
+  setFocusMemory,
+} from "../../foundation/navigation/focusMemory";
+import { TV_SCALE_CHANGE_EVENT } from "../../foundation/navigation/grid/useGridMetrics";
 import type { SettingsCategory } from "./categories";
 import { sectionScrollDelta } from "./sectionScroll";
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { appStore, type AppState } from "./store";
 import * as a from "./actions";
 import { countUpdates, resetAppStore } from "./testing/resetStore";
-import { noCatalogFilter } from "./catalogSelection";
+import { noCatalogFilter } from "../../catalog/state/catalogSelection";
 
 beforeEach(() => {
   resetAppStore();

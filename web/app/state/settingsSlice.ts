@@ -2,12 +2,13 @@
 // catalogue sort and filters, content languages, category preferences, parental code.
 import type { StateCreator } from "zustand";
 import { initialLocale, setPageLanguage } from "../../i18n/locale";
-import { isWindowsHost } from "../native/environment";
+import { isWindowsHost } from "../../foundation/native/environment";
 import type { CategoryPrefs, ParentalPin } from "../../household/types";
 import { findViewer } from "../../household/viewers";
-import { noCatalogFilter, type CatalogFilter } from "./catalogSelection";
-import { changed } from "./update";
-import type { AppState } from "./store";
+import { noCatalogFilter, type CatalogFilter } from "../../catalog/state/catalogSelection";
+import { changed } from "../../foundation/state/update";
+import type { CatalogSlice } from "../../catalog/state/catalogSlice";
+import type { ViewersSlice } from "../../household/state/viewersSlice";
 import type {
   BufferSize,
   CatalogKind,
@@ -19,7 +20,7 @@ import type {
   StartScreen,
   StillWatchingHours,
   View,
-} from "./types";
+} from "../../foundation/state/types";
 
 interface SettingsFields {
   locale: Locale;
@@ -93,11 +94,16 @@ function initialSettings(): SettingsFields {
   };
 }
 
-export const createSettingsSlice: StateCreator<AppState, [], [], SettingsSlice> = (set, get) => {
+export const createSettingsSlice: StateCreator<
+  SettingsSlice & ViewersSlice & CatalogSlice,
+  [],
+  [],
+  SettingsSlice
+> = (set, get) => {
   const field =
     <K extends keyof SettingsFields>(key: K) =>
     (value: SettingsFields[K]) =>
-      set((s) => changed(s, { [key]: value } as Partial<AppState>));
+      set((s) => changed(s, { [key]: value } as Partial<SettingsFields>));
 
   return {
     ...initialSettings(),

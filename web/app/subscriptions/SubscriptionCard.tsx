@@ -2,9 +2,9 @@
 // activate, remove, test and edit buttons with the last test result.
 import { Check, CircleAlert, Pencil, Trash2 } from "lucide-react";
 import type { Subscription } from "../../catalog/types";
-import { Badge } from "../components/Badge";
-import { Button } from "../components/Button";
-import { cn } from "../components/cn";
+import { Badge } from "../../foundation/components/Badge";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
 import { activateProfile } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";

@@ -1,8 +1,8 @@
 // The form of a new or edited subscription, with the source notice on top.
 import { useId, type ReactNode } from "react";
 import { Eye, EyeOff } from "lucide-react";
-import { Button } from "../components/Button";
-import { Input } from "../components/Input";
+import { Button } from "../../foundation/components/Button";
+import { Input } from "../../foundation/components/Input";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";
 import { SourceNotice } from "./SourceNotice";

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { installFakeLayout } from "../navigation/testing/fakeLayout";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import * as a from "../state/actions";
 import { resetAppStore } from "../state/testing/resetStore";
 import { syncStore } from "../../household/syncStore";

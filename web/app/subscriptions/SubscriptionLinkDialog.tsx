@@ -1,7 +1,7 @@
 // The short question of the list import: this address is a subscription link; add the whole
 // subscription, or import only its channel list?
-import { Button } from "../components/Button";
-import { Modal } from "../components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
 import { appStore } from "../state/store";
 import { hasOtherDevices, syncStore } from "../../household/syncStore";
 import { subscriptionLinkTexts } from "./subscriptionLinkTexts";

@@ -1,7 +1,7 @@
 // The list view of the subscription screens: the empty box or the cards, the form, the
 // add and household-link buttons, and the link dialogs.
 import { MonitorSmartphone, Plus, Send } from "lucide-react";
-import { Button } from "../components/Button";
+import { Button } from "../../foundation/components/Button";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { installFakeShell, type FakeShell } from "../native/testing/fakeShell";
-import { installFakeLayout } from "../navigation/testing/fakeLayout";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";

@@ -1,8 +1,8 @@
 // The subscription screens, as a dialog over any view or inline in the settings page.
-import { Modal } from "../components/Modal";
-import { isTextInput } from "../navigation/focusables";
-import { isBackKey, isIgnoredKey } from "../navigation/keys";
-import { isKeyRepeat } from "../navigation/repeat";
+import { Modal } from "../../foundation/components/Modal";
+import { isTextInput } from "../../foundation/navigation/focusables";
+import { isBackKey, isIgnoredKey } from "../../foundation/navigation/keys";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { setView } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { accountKey } from "../../household/accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { updateSubscription } from "./updateSubscription";

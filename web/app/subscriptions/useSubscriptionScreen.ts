@@ -3,9 +3,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Subscription } from "../../catalog/types";
 import { normalizeSubscriptionForm, type SubscriptionForm } from "../../catalog/subscriptionsForm";
-import { randomUuid } from "../native/uuid";
-import { isTextInput } from "../navigation/focusables";
-import { focusIsLost, isInTopLayer } from "../navigation/topLayer";
+import { randomUuid } from "../../foundation/native/uuid";
+import { isTextInput } from "../../foundation/navigation/focusables";
+import { focusIsLost, isInTopLayer } from "../../foundation/navigation/topLayer";
 import { activateProfile, addProfile, removeProfile, setAccountInfo } from "../state/actions";
 import { appStore } from "../state/store";
 import { baseTexts } from "../../i18n/base";

@@ -1,5 +1,5 @@
 // Which subscription may have catalogue copies, what their files are called, and whose they are.
-import { isInsideShell } from "../../app/native/environment";
+import { isInsideShell } from "../../foundation/native/environment";
 import type { Subscription } from "../types";
 import { sha256Hex } from "./sha256";
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { canSaveCatalog, catalogFileName, catalogOwner, isCatalogFileId } from "./catalogFiles";
 import {
   deleteSavedCatalogs,

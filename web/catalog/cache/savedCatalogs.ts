@@ -8,9 +8,9 @@ import {
   catalogOwner,
   type CatalogKind,
 } from "./catalogFiles";
-import { isTextLayout, type TextLayout } from "../worker/catalogText";
+import { isTextLayout, type TextLayout } from "../worker/textLayout";
 import { withStoreFile } from "./storeFile";
-import { uploadsItself, type BulkText } from "../../app/native/storeBulk";
+import { uploadsItself, type BulkText } from "../../foundation/native/storeBulk";
 
 const CATALOG_KEY = "catalog";
 const CHECKED_KEY = "checked";

@@ -1,5 +1,5 @@
 // One store file at a time: operations on the same file run one after the other.
-import { StoreClient } from "../../app/native/storeClient";
+import { StoreClient } from "../../foundation/native/storeClient";
 
 const chains = new Map<string, Promise<unknown>>();
 

@@ -1,7 +1,7 @@
 // The requests of one kind, all at once; the first failure fails the whole. In the program
 // the list's body is left where it is, for the catalogue job to read from its address: the
 // interface thread never holds the hundred megabytes of a large list.
-import { bodyAddressOf } from "../../app/native/fetchBody";
+import { bodyAddressOf } from "../../foundation/native/fetchBody";
 import type { CatalogKind } from "../cache/catalogFiles";
 import type { AccountInfo, Category } from "../types";
 import {

@@ -8,7 +8,7 @@ import { UNREADABLE_COPY } from "./constants";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import { withTextServer } from "./testing/textServer";
 import type { CatalogJob, DownloadJob } from "./types";
-import { unpackParcel } from "./unpackParcel";
+import { parcelReader } from "./unpackParcel";
 
 const owner = { username: "jo", password: "s3cret" };
 const encode = (text: string) => [new TextEncoder().encode(text)];
@@ -100,7 +100,7 @@ describe("downloads", () => {
     expect(result.redacted).toBe(true);
     expect(result.hash).toBe(catalogHash(result.raw!));
     // What goes on screen keeps every field.
-    const { data } = await unpackParcel(result.parcel, () => Promise.resolve());
+    const { data } = await parcelReader().finish(result.parcel, () => Promise.resolve());
     expect(data.items.every((s) => "direct_source" in s)).toBe(true);
     expect(data).toMatchObject({ kind: "live", accountInfo: null });
   });
@@ -132,7 +132,7 @@ describe("downloads", () => {
     const list = rawCatalogue({ series: 12 }).series;
     const result = await performCatalogJob(download("series", [...list, { name: "no id" }]));
     if (!result.changed) throw new Error("expected a change");
-    const { data, groups } = await unpackParcel(result.parcel, () => Promise.resolve());
+    const { data, groups } = await parcelReader().finish(result.parcel, () => Promise.resolve());
     expect(data.items).toHaveLength(12);
     expect(groups).toBeDefined();
   });

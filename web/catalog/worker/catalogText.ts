@@ -5,6 +5,7 @@
 import { catalogHasher } from "../cache/catalogHash";
 import { credentialPatterns, redactCopy, type CredentialOwner } from "../cache/redact";
 import type { CatalogData } from "./types";
+import type { TextLayout } from "./textLayout";
 import { fromWire, toWire } from "./wireText";
 
 const COMMA = toWire(",");
@@ -87,28 +88,6 @@ export function cleanTextHasher(frame: Omit<CatalogData, "items">, owner: Creden
       return hash.digest();
     },
   };
-}
-
-/**
- * Where the slices lie in a text made by `catalogTextParts`: its items start at byte `head`,
- * and slice i fills the next `slices[i]` bytes (its items without the brackets), one comma
- * between two slices.
- */
-export interface TextLayout {
-  head: number;
-  slices: number[];
-}
-
-/** Whether a value read back is a layout: a head, and slices that each hold something. */
-export function isTextLayout(value: unknown): value is TextLayout {
-  if (typeof value !== "object" || value === null) return false;
-  const { head, slices } = value as Record<string, unknown>;
-  return (
-    Number.isSafeInteger(head) &&
-    (head as number) > 0 &&
-    Array.isArray(slices) &&
-    slices.every((n) => Number.isSafeInteger(n) && n > 0)
-  );
 }
 
 function layoutOf(parts: readonly Uint8Array[]): TextLayout {

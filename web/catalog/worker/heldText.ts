@@ -1,7 +1,7 @@
 // The texts to save of a job run in a worker stay in that worker, which uploads them itself:
 // a blob handed to the page costs WebKit's page thread about 10 ms a megabyte to take in, a
 // second and more for a large catalogue. The worker goes once each text is used or let go.
-import type { SelfUploadingText } from "../../app/native/storeBulk";
+import type { SelfUploadingText } from "../../foundation/native/storeBulk";
 import { LOAD_FAILED } from "./constants";
 import type { CatalogWorkerMessage, HeldName, HeldTextRequest } from "./types";
 

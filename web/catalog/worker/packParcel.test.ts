@@ -7,7 +7,7 @@ import { packParcel, packVersionGroups } from "./packParcel";
 import { describeMovieGroups, describeSeriesGroups } from "./testing/describeGroups";
 import { rawCatalogue } from "./testing/catalogues";
 import type { CatalogData } from "./types";
-import { unpackParcel } from "./unpackParcel";
+import { parcelReader } from "./unpackParcel";
 
 const noPause = () => Promise.resolve();
 const films = (n: number) => {
@@ -29,7 +29,7 @@ describe("parcel slices", () => {
     expect(parcel.slices.map((s) => (JSON.parse(s) as unknown[]).length)).toEqual(sizes);
     expect(parcel.groups?.group).toHaveLength(count);
     expect(parcel.groups?.years).toHaveLength(count);
-    const back = await unpackParcel(parcel, noPause);
+    const back = await parcelReader().finish(parcel, noPause);
     expect(back.data.items).toEqual(items);
   });
 
@@ -86,7 +86,7 @@ describe("version groups through the parcel", () => {
   it("rebuilds film groups equal to the grouping itself, keyless items each alone", async () => {
     const direct = groupMovieVersions(small, categories);
     const parcel = packParcel({ kind: "movies", categories, items: small }, direct);
-    const back = await unpackParcel(parcel, noPause);
+    const back = await parcelReader().finish(parcel, noPause);
     const films = back.data.items as Movie[];
     expect(describeMovieGroups(films, back.groups as never)).toEqual(
       describeMovieGroups(small, direct),
@@ -103,7 +103,7 @@ describe("version groups through the parcel", () => {
       groupMovieVersions(small, categories),
     );
     parcel.groups!.keys = [JSON.stringify(["t:438631"])];
-    await expect(unpackParcel(parcel, noPause)).rejects.toThrow(INCOMPLETE_VERSIONS);
+    await expect(parcelReader().finish(parcel, noPause)).rejects.toThrow(INCOMPLETE_VERSIONS);
   });
 
   it("refuses groups for more or fewer items than the slices hold", async () => {
@@ -112,7 +112,7 @@ describe("version groups through the parcel", () => {
       groupMovieVersions(small, categories),
     );
     for (const slices of [[JSON.stringify(small.slice(1))], [...parcel.slices, "[{}]"]])
-      await expect(unpackParcel({ ...parcel, slices }, noPause)).rejects.toThrow(
+      await expect(parcelReader().finish({ ...parcel, slices }, noPause)).rejects.toThrow(
         INCOMPLETE_VERSIONS,
       );
   });
@@ -126,7 +126,7 @@ describe("version groups through the parcel", () => {
       const items = normalizeStreams<Movie>(raw.movies);
       const direct = groupMovieVersions(items, raw.movieCategories);
       const parcel = packParcel({ kind: "movies", categories: raw.movieCategories, items }, direct);
-      const back = await unpackParcel(parcel, noPause);
+      const back = await parcelReader().finish(parcel, noPause);
       expect(describeMovieGroups(back.data.items as Movie[], back.groups as never)).toEqual(
         describeMovieGroups(items, direct),
       );
@@ -140,7 +140,7 @@ describe("version groups through the parcel", () => {
         direct,
       );
       expect(parcel.groups?.years).toBeUndefined();
-      const back = await unpackParcel(parcel, noPause);
+      const back = await parcelReader().finish(parcel, noPause);
       expect(describeSeriesGroups(back.data.items as Series[], back.groups as never)).toEqual(
         describeSeriesGroups(items, direct),
       );

@@ -2,13 +2,13 @@
 // what happens to a worker whose job is abandoned. Node has no Worker: FakeWorker runs the
 // worker's real handler here, cloning every message as a worker would.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { uploadsItself } from "../../app/native/storeBulk";
+import { uploadsItself } from "../../foundation/native/storeBulk";
 import { LOAD_FAILED } from "./constants";
 import { describeGroups } from "./testing/describeGroups";
 import { FakeWorker } from "./testing/fakeWorker";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
-import { unpackParcel } from "./unpackParcel";
+import { parcelReader } from "./unpackParcel";
 
 // Small slices, so that a small catalogue still spans several of them.
 vi.mock("./constants", async (original) => ({
@@ -80,7 +80,7 @@ function downloadJob(kind: DownloadJob["kind"], films = raw.movies): DownloadJob
 
 async function groupsOf(result: CatalogJobResult) {
   if (!result.changed) return undefined;
-  const { data, groups } = await unpackParcel(result.parcel, () => Promise.resolve());
+  const { data, groups } = await parcelReader().finish(result.parcel, () => Promise.resolve());
   return describeGroups(data.kind, data.items, groups);
 }
 
@@ -135,7 +135,7 @@ describe("the worker path and the inline path", () => {
     expect(streamed.parcel.slices).toEqual([]);
     expect(seen).toEqual(inline.parcel.slices);
     const back = await reader.finish(streamed.parcel, () => Promise.resolve());
-    const direct = await unpackParcel(inline.parcel, () => Promise.resolve());
+    const direct = await parcelReader().finish(inline.parcel, () => Promise.resolve());
     expect(back.data.items).toEqual(direct.data.items);
     expect(describeGroups("movies", back.data.items, back.groups)).toEqual(
       describeGroups("movies", direct.data.items, direct.groups),

@@ -17,7 +17,7 @@ import { isObject } from "../xtream/values";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
 import { SLICE_SIZE, UNREADABLE_COPY } from "./constants";
 import { packParcel, type CatalogVersionGroups } from "./packParcel";
-import { isTextLayout } from "./catalogText";
+import { isTextLayout } from "./textLayout";
 import { itemCutter, layoutCutter, type CopyFrame, type ItemCutter } from "./savedSlices";
 import { readSavedGroups } from "./savedGroups";
 import { savedChunksOf, textChunks } from "./savedText";

@@ -3,7 +3,7 @@
 // kind, the categories, the account details) is kept to be read at the end. Each piece is
 // parsed as JSON on its own; together they read as the whole text would. Anything this cut
 // cannot tell apart with certainty makes the copy unreadable.
-import type { TextLayout } from "./catalogText";
+import type { TextLayout } from "./textLayout";
 import { UNREADABLE_COPY } from "./constants";
 
 const QUOTE = 0x22;

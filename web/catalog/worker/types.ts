@@ -4,10 +4,10 @@ import type { CatalogKind } from "../cache/catalogFiles";
 import type { CredentialOwner } from "../cache/redact";
 import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types";
 import type { ActorJob } from "./actorSearch";
-import type { SelfUploadingText } from "../../app/native/storeBulk";
-import type { TextLayout } from "./catalogText";
+import type { SelfUploadingText } from "../../foundation/native/storeBulk";
+import type { TextLayout } from "./textLayout";
 
-export type { TextLayout } from "./catalogText";
+export type { TextLayout } from "./textLayout";
 
 export type { CatalogKind } from "../cache/catalogFiles";
 

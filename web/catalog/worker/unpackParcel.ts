@@ -184,10 +184,6 @@ export function parcelReader(): ParcelReader {
   };
 }
 
-export function unpackParcel(parcel: Parcel, pause: Pause = zeroDelay): Promise<UnpackedCatalog> {
-  return parcelReader().finish(parcel, pause);
-}
-
 async function unpacked(parcel: Parcel, items: unknown[], pause: Pause): Promise<UnpackedCatalog> {
   const categories = parcel.categories;
   // Every item needs its entry in the groups' arrays, and every entry its item.

@@ -1,6 +1,6 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order; then
 // the texts to save it kept, uploaded, sent or let go as the page asks.
-import { uploadBody } from "../../app/native/storeBulk";
+import { uploadBody } from "../../foundation/native/storeBulk";
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
 import { TEXT_TYPE } from "./savedText";

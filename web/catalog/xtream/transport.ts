@@ -6,6 +6,6 @@ export type FetchFn = (input: string, init?: FetchInit) => Promise<Response>;
 
 /** The native bridge, loaded on first use so this module stays free of it. */
 export const shellTransport: FetchFn = async (input, init) => {
-  const { shellFetch } = await import("../../app/native/shellFetch");
+  const { shellFetch } = await import("../../foundation/native/shellFetch");
   return shellFetch(input, init);
 };

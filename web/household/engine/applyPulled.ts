@@ -1,8 +1,8 @@
 // One pulled item against the local records: opened, compared with what this device knows
 // and holds, then applied, stashed or left. The record key is read from inside the sealed
 // value, never from the item's name.
-import { isPlainObject } from "../../app/persistence/fields";
-import { accountRecordValue } from "../accountKey";
+import { isPlainObject } from "../../foundation/persistence/fields";
+import { accountRecordValue } from "../../catalog/accountKey";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import type { HouseholdKeys } from "../sync/crypto";
 import {

@@ -2,10 +2,10 @@
 // written in the program's protected form; a clear one from an older file is rewritten at once.
 // A configuration goes to disk only after the saved-state writes queued before it, so that
 // the digests it vouches for never run ahead of the state they describe.
-import { isInsideShell } from "../../app/native/environment";
-import { PAGE_STORE_OPTIONS, StoreClient } from "../../app/native/storeClient";
+import { isInsideShell } from "../../foundation/native/environment";
+import { PAGE_STORE_OPTIONS, StoreClient } from "../../foundation/native/storeClient";
 import { isProtected, protectTexts, unprotectTexts } from "../../app/persistence/protectedForm";
-import { stateWritesDone } from "../../app/persistence/stateWriter";
+import { stateWritesDone } from "../../foundation/persistence/stateWriter";
 import { SYNC_CONFIG_KEY, SYNC_FILE, readSyncConfig, type SyncConfig } from "./syncConfig";
 
 /** Test seams: the file's name, and whether it is kept at all. */

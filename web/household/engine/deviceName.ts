@@ -1,9 +1,9 @@
 // The name this device goes by in the household and in resume entries of other devices.
 // The Android step asks the player plugin of the Android build, which this program has not:
 // there it fails at once and the next step answers.
-import { isAndroidShell, isInsideShell } from "../../app/native/environment";
-import { osHostName } from "../../app/native/appInfo";
-import { nativePlayer } from "../../player/nativePlayer";
+import { isAndroidShell, isInsideShell } from "../../foundation/native/environment";
+import { osHostName } from "../../foundation/native/appInfo";
+import { nativePlayer } from "../../foundation/native/nativePlayer";
 import { DEVICE_NAME_MAX } from "./syncConfig";
 
 const capital = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);

@@ -1,5 +1,5 @@
 // The household's keys, derived once per secret, and the sealing and opening of one item.
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { base64UrlDecode } from "../sync/base64url";
 import {
   deriveHouseholdKeys,

@@ -1,11 +1,11 @@
 // The household's subscriptions on this device: a pulled account record added, updated or
 // removed, and the subscription another device made the household's followed here once
 // nothing plays.
-import { randomUuid } from "../../app/native/uuid";
+import { randomUuid } from "../../foundation/native/uuid";
 import { appStore } from "../../app/state/store";
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { registerPlaybackGate, type PlaybackGate } from "../../player/playbackGates";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { syncStore } from "../syncStore";
 import { asOwnChange } from "./ownChanges";
 

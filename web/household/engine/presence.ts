@@ -2,9 +2,9 @@
 // requests to stop. They travel like sync items but are never stored: a presence is fresh for a
 // short while after it was seen, then counts for nothing.
 import { create } from "zustand";
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import type { PlayerState } from "../../player/types";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { valueDigest } from "../sync/recordKeys";
 import { syncStore } from "../syncStore";
 import { isUnsafeKey } from "./syncConfig";

@@ -1,6 +1,6 @@
 // Everything this device changed since it last pulled or pushed, sealed and sent in batches.
 import { appStore } from "../../app/state/store";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import type { HouseholdKeys } from "../sync/crypto";
 import {
   splitViewerRecordKey,

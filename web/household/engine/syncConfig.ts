@@ -1,7 +1,7 @@
 // A device's household membership as it is kept: the shape, the check of a loaded one, and a
 // new one for a secret.
-import { randomUuid } from "../../app/native/uuid";
-import { isPlainObject } from "../../app/persistence/fields";
+import { randomUuid } from "../../foundation/native/uuid";
+import { isPlainObject } from "../../foundation/persistence/fields";
 
 export interface KnownEntry {
   /** Stamp of the last value pulled or pushed. */

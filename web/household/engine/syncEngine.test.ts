@@ -3,7 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { household, newDevice, syncAll, type Device } from "../testing/devices";
 import { subscription } from "../../app/state/testing/resetStore";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { valueDigest } from "../sync/recordKeys";
 
 let service: SyncService;

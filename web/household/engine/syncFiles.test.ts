@@ -2,11 +2,11 @@
 // that starts again from its files without pushing anything stale.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { installFakeSecrets, type FakeSecrets } from "../../app/persistence/testing/fakeSecrets";
 import { isProtected } from "../../app/persistence/protectedForm";
 import { household, newDevice, type Device } from "../testing/devices";
-import { STATE_FILE } from "../../app/persistence/stateFile";
+import { STATE_FILE } from "../../foundation/persistence/stateFile";
 import { SYNC_FILE } from "./syncConfig";
 
 let service: SyncService;

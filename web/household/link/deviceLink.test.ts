@@ -2,7 +2,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { subscription } from "../../app/state/testing/resetStore";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { base64UrlDecode, base64UrlEncode } from "../sync/base64url";
 import { deriveHouseholdKeys, openValue, sealValue } from "../sync/crypto";
 import { syncApi, syncTransport } from "../sync/syncApi";

@@ -4,7 +4,7 @@
 // its user before it joins anything, and only then tells the sender, under the same key, that
 // it joined or that its user said no. An older device's six-digit code is answered only when
 // the user confirms it here, since its exchange is open to the service.
-import { isPlainObject } from "../../app/persistence/fields";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { appStore } from "../../app/state/store";
 import type { MainTexts } from "../../i18n/main";
 import { fillText } from "../../i18n/fill";

@@ -1,9 +1,9 @@
 // Subscriptions that came with a link: read whole or not at all, then added unless this device
 // already has the account.
-import { randomUuid } from "../../app/native/uuid";
-import { isPlainObject } from "../../app/persistence/fields";
+import { randomUuid } from "../../foundation/native/uuid";
+import { isPlainObject } from "../../foundation/persistence/fields";
 import { appStore } from "../../app/state/store";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { SUBSCRIPTION_NAME_MAX } from "../engine/householdSubscription";
 
 export interface LinkedProfile {

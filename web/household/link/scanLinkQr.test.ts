@@ -1,6 +1,6 @@
 // The scan against a fake scanner: what ends it, and what it always cleans up.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { backHandlerStack, runBackHandlers } from "../../app/navigation/backHandlers";
+import { backHandlerStack, runBackHandlers } from "../../foundation/navigation/backHandlers";
 import { cancelLinkScan, scanLinkQr, scanTimeout, scanner } from "./scanLinkQr";
 
 const real = { ...scanner };

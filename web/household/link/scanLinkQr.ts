@@ -1,8 +1,8 @@
 // The link screens offer the scan only in the Android build, whose barcode
 // scanner plugin this program has not; `scanner` is its binding, replaced in tests.
 // Scanning a link code shown as a QR code.
-import { invokeCommand } from "../../app/native/invoke";
-import { pushBackHandler } from "../../app/navigation/backHandlers";
+import { invokeCommand } from "../../foundation/native/invoke";
+import { pushBackHandler } from "../../foundation/navigation/backHandlers";
 import { codeFromScannedText } from "./linkCode";
 
 export const scanTimeout = 120_000;

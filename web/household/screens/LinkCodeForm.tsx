@@ -2,8 +2,8 @@
 // active subscription too, and the submit. Pasted and scanned codes are read the same way.
 import { useEffect, useState, type ClipboardEvent, type FormEvent, type Ref } from "react";
 import { LoaderCircle } from "lucide-react";
-import { Button } from "../../app/components/Button";
-import { Input } from "../../app/components/Input";
+import { Button } from "../../foundation/components/Button";
+import { Input } from "../../foundation/components/Input";
 import { appStore } from "../../app/state/store";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";

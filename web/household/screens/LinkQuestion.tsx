@@ -1,7 +1,7 @@
 // The questions a link flow asks before it changes anything: joining the sender's household on
 // the new device, answering an older device's code (open to the service) on the sending one.
-import { Button } from "../../app/components/Button";
-import { Modal } from "../../app/components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
 import { appStore } from "../../app/state/store";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";

@@ -1,28 +1,33 @@
 // An incoming record turned into a patch of the central state. Everything is checked: a
 // record that does not fit is ignored, one naming an account or viewer not here yet waits.
-import { parseCategoryPrefs, parseHouseholdAccount } from "../../app/persistence/householdRecords";
-import { isFiniteNumber, isPlainObject } from "../../app/persistence/fields";
+import { parseCategoryPrefs, parseHouseholdAccount } from "../householdRecords";
+import { isFiniteNumber, isPlainObject } from "../../foundation/persistence/fields";
 import {
   parseIdList,
   parseSeriesTracks,
   parseSubtitleLanguage,
   parseTrackLanguage,
-} from "../../app/persistence/viewerData";
+} from "../../catalog/records/parseViewerData";
 import {
   mergeRememberedVersions,
   rememberedVersionsFromSync,
 } from "../../catalog/rememberedVersions";
 import { isCatalogSort } from "../../catalog/sorting";
-import { mergeKeptReplays } from "../../live/replays/keptReplays";
-import { parseKeptReplay } from "../../live/replays/parseKeptReplays";
-import type { ResumePosition } from "../../player/types";
+import { mergeKeptReplays } from "../../catalog/records/keptReplays";
+import { parseKeptReplay } from "../../catalog/records/parseKeptReplays";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { parseSimultaneous } from "../../player/simultaneous";
-import { accountKey } from "../accountKey";
+import { accountKey } from "../../catalog/accountKey";
 import { legacyAvatarNames, normalizeAvatarName } from "../avatars";
 import { keptLiveViewers, parseViewer } from "../normalizeViewers";
-import { mergeSeriesSeen } from "../seriesSeen";
-import { parseSeriesSeenEntry } from "../seriesSeenEntry";
-import { emptyViewerData, pickViewerData, viewerDataKeys, type ViewerData } from "../viewerData";
+import { mergeSeriesSeen } from "../../catalog/records/seriesSeen";
+import { parseSeriesSeenEntry } from "../../catalog/records/seriesSeenEntry";
+import {
+  emptyViewerData,
+  pickViewerData,
+  viewerDataKeys,
+  type ViewerData,
+} from "../../catalog/records/viewerData";
 import { isViewerId, mainViewerId } from "../viewers";
 import type { Viewer } from "../types";
 import {

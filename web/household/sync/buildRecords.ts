@@ -1,11 +1,11 @@
 // The household's share of the central state as small records under text keys. Field orders
 // are fixed: a record rebuilt from a state just patched by it must give the same JSON text.
 import { latestRememberedAt, rememberedVersionsToSync } from "../../catalog/rememberedVersions";
-import { keptReplaySyncForm } from "../../live/replays/keptReplays";
+import { keptReplaySyncForm } from "../../catalog/records/keptReplays";
 import { parseSimultaneous } from "../../player/simultaneous";
-import { accountAddress, accountKey } from "../accountKey";
-import { parseSeriesSeenEntry } from "../seriesSeenEntry";
-import type { ViewerData } from "../viewerData";
+import { accountAddress, accountKey } from "../../catalog/accountKey";
+import { parseSeriesSeenEntry } from "../../catalog/records/seriesSeenEntry";
+import type { ViewerData } from "../../catalog/records/viewerData";
 import {
   listRecordFields,
   viewerDataOf,

@@ -1,7 +1,7 @@
 // Record keys, the change digest and the state the records are built from and patched into.
 import type { AppData } from "../../app/state/store";
 import { mainViewerId } from "../viewers";
-import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
+import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
 
 /** One outgoing record: id lists carry no stamp. */
 interface SyncRecord {

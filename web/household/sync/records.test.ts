@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { appStore } from "../../app/state/store";
 import type { Subscription } from "../../catalog/types";
-import { accountAddress, accountKey, accountRecordValue } from "../accountKey";
+import { accountAddress, accountKey, accountRecordValue } from "../../catalog/accountKey";
 import { viewer } from "../testing/viewer";
 import type { Viewer } from "../types";
-import { emptyViewerData, pickViewerData, type ViewerData } from "../viewerData";
+import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
 import { applyRecords } from "./testing/applyRecords";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "./applyRecord";
 import { buildSyncRecords } from "./buildRecords";

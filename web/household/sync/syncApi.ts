@@ -1,8 +1,8 @@
 // The household service's client: one bounded request helper and the ten operations. Tokens,
 // bodies and answers never reach an error text.
-import { readBoundedBody } from "../../app/native/boundedBody";
-import { isInsideShell } from "../../app/native/environment";
-import { shellFetch } from "../../app/native/shellFetch";
+import { readBoundedBody } from "../../foundation/native/boundedBody";
+import { isInsideShell } from "../../foundation/native/environment";
+import { shellFetch } from "../../foundation/native/shellFetch";
 import { syncServerBase } from "./syncServerBase";
 
 const SYNC_REQUEST_LIMIT_MS = 20_000;

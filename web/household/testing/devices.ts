@@ -41,8 +41,8 @@ export async function newDevice(options: DeviceOptions) {
     import("../engine/configFile"),
     import("../sync/buildRecords"),
     import("../../player/playbackGates"),
-    import("../sharing/sharingGate"),
-    import("../sharing/watchHere"),
+    import("../../player/sharing/sharingGate"),
+    import("../../player/sharing/watchHere"),
     import("../engine/presence"),
     import("../engine/householdSubscription"),
   ]);

@@ -1,10 +1,10 @@
 // The page of one person: the films and series of the subscription they play in, found from
 // The Movie Database's credits, else by name in the catalogue's cast texts.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { LoaderCircle, UserRound, X } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { PosterGrid } from "../../app/navigation/grid/PosterGrid";
-import type { PosterFields } from "../../app/navigation/grid/GridPoster";
+import { Modal } from "../../foundation/components/Modal";
+import { PosterGrid } from "../../foundation/navigation/grid/PosterGrid";
+import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -16,14 +16,13 @@ import { isAdultItem } from "../../household/parentalFilter";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
-import { MovieDetail } from "../film/MovieDetail";
 import { useMovieGroupsSoon } from "../film/filmChoices";
+import { TitlePagesContext } from "../details/titlePages";
 import { rememberedCasts } from "../metadata/artMemo";
 import { tmdbPerson } from "../metadata/tmdbLookups";
 import { useCataloguesReady } from "../metadata/useCataloguesReady";
 import type { CastMember, TmdbPerson } from "../metadata/tmdbTypes";
 import { useContentFilter } from "../search/searchHooks";
-import { SeriesDetail } from "../series/SeriesDetail";
 import { useSeriesGroupsSoon } from "../series/seriesGroups";
 import {
   catalogueYear,
@@ -141,6 +140,31 @@ function posterOf(item: ActorTitle): PosterFields {
     image: series ? item.cover : item.stream_icon,
     year: year === undefined ? " " : String(year),
   };
+}
+
+interface TitlePageProps {
+  open: ActorTitle;
+  entry: ActorTitle[] | undefined;
+  out: ReadonlySet<string>;
+  onClose: () => void;
+}
+
+/** The film or series page opened from the actor's titles. */
+function TitlePage({ open, entry, out, onClose }: TitlePageProps) {
+  const pages = useContext(TitlePagesContext);
+  if (!pages) throw new Error("an actor page opens a title only under a TitlePagesProvider");
+  if (isSeriesTitle(open))
+    return (
+      <pages.SeriesDetail series={open} entry={entry as Series[] | undefined} onClose={onClose} />
+    );
+  return (
+    <pages.MovieDetail
+      movie={open}
+      entry={(entry as Movie[] | undefined) ?? [open]}
+      out={out}
+      onClose={onClose}
+    />
+  );
 }
 
 export function ActorPage({ person, onClose }: ActorPageProps) {
@@ -262,16 +286,10 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
           {byName ? texts.actorByName : TMDB_ATTRIBUTION}
         </footer>
       </div>
-      {open && isSeriesTitle(open) ? (
-        <SeriesDetail
-          series={open}
-          entry={rows?.members.get(open) as Series[] | undefined}
-          onClose={close}
-        />
-      ) : open ? (
-        <MovieDetail
-          movie={open}
-          entry={(rows?.members.get(open) as Movie[] | undefined) ?? [open]}
+      {open ? (
+        <TitlePage
+          open={open}
+          entry={rows?.members.get(open)}
           out={filter.out.movies}
           onClose={close}
         />

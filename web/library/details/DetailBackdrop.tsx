@@ -1,7 +1,7 @@
 // The picture behind a detail page: the backdrop once it is ready, the poster until then, over
 // a plain placeholder that shows in the page's first frame.
 import { useEffect, useState } from "react";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 import { fitBackdropUrl, usePreloadedImage, webPicture } from "./images";
 
 interface DetailBackdropProps {

@@ -2,9 +2,9 @@
 // actions, versions, plot, cast and pictures.
 import { Fragment, type FocusEvent, type KeyboardEvent, type ReactNode } from "react";
 import { UserRound, X } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { OK_KEYS } from "../../app/navigation/keys";
-import { isKeyRepeat } from "../../app/navigation/repeat";
+import { Modal } from "../../foundation/components/Modal";
+import { OK_KEYS } from "../../foundation/navigation/keys";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import { mainTexts } from "../../i18n/main";

@@ -2,9 +2,9 @@
 // provider writes as one text.
 import type { Locale } from "../../i18n/locale";
 import { mainText } from "../../i18n/main";
-import { cachedDateFormat } from "../../live/time/dateFormat";
-import { formatDuration, parseDurationMinutes } from "../../live/time/durations";
-import type { ResumePosition } from "../../player/types";
+import { cachedDateFormat } from "../../foundation/time/dateFormat";
+import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import type { CastMember, TmdbDetails } from "../metadata/tmdbTypes";
 
 /** A cast member; one read from the provider's text has no id. */

@@ -8,7 +8,6 @@ import * as controller from "../../player/controller";
 import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
 import {
   currentSeriesPlaylist,
-  episodeTitle,
   nextEpisodeTitle,
   orderEpisodes,
   playEpisode,
@@ -100,21 +99,6 @@ describe("playlist order", () => {
     setPlayer({ episodeId: 2, ended: undefined, isPlaying: true });
     expect(promptNextEpisode()).toBe(false);
     expect(player()).toMatchObject({ ended: undefined, isPlaying: true });
-  });
-});
-
-describe("episodeTitle", () => {
-  const cases: [string, string][] = [
-    ["S02E05 Pilot", "Show · S02E05 Pilot"],
-    ["s2 e5 - Pilot", "Show · s2 e5 - Pilot"],
-    ["Pilot", "Show · S2 E5 · Pilot"],
-    ["", "Show · S2 E5"],
-    // Not a whole word: the mark is added.
-    ["XS02E05", "Show · S2 E5 · XS02E05"],
-    ["S02E05x", "Show · S2 E5 · S02E05x"],
-  ];
-  it.each(cases)("%j", (title, expected) => {
-    expect(episodeTitle(show, { title, season: 2, number: 5 })).toBe(expected);
   });
 });
 

@@ -2,6 +2,7 @@
 // player screens take the next and previous episode from the playlist set here.
 import { setPlayer, setPlayerError } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
+import { episodeTitle } from "../../catalog/titleHelpers";
 import type { Episode, Season, Series } from "../../catalog/types";
 import { startPlayback } from "../../player/controller";
 import { launchErrorText } from "../../player/mpvSession";
@@ -46,19 +47,6 @@ function seasonKey(season: Season): number {
 export function orderEpisodes(seasons: readonly Season[]): Episode[] {
   const sorted = [...seasons].sort((a, b) => seasonKey(a) - seasonKey(b));
   return sorted.flatMap((season) => [...(season.episodes ?? [])].sort(byNumber));
-}
-
-const SEASON_EPISODE_MARK = /(?:^|[^\p{L}\p{N}_])S\d+\s*E\d+(?![\p{L}\p{N}_])/iu;
-
-/** The player's title of an episode: series name, then its mark and title. */
-export function episodeTitle(
-  series: Pick<Series, "name">,
-  episode: Pick<Episode, "title" | "season" | "number">,
-): string {
-  const title = typeof episode.title === "string" ? episode.title.trim() : "";
-  if (SEASON_EPISODE_MARK.test(title)) return `${series.name} · ${title}`;
-  const mark = `${series.name} · S${episode.season} E${episode.number}`;
-  return title ? `${mark} · ${title}` : mark;
 }
 
 function savedResumeTime(episodeId: number): number | undefined {

@@ -3,8 +3,8 @@
 import { useEffect, useMemo, useState } from "react";
 import { Check, Play, Star } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
-import { Button } from "../../app/components/Button";
-import { cn } from "../../app/components/cn";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
 import { rememberMovieVersion, toggleMovieFavorite } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
@@ -20,8 +20,8 @@ import { streamAddress } from "../../catalog/xtream/streamAddress";
 import { trailerUrl } from "../../catalog/xtream/trailer";
 import { isAdultItem } from "../../household/parentalFilter";
 import { baseTexts } from "../../i18n/base";
-import { shortTexts } from "../../live/time/shortTexts";
-import { matchTexts } from "../../live/matching/matchTexts";
+import { shortTexts } from "../../foundation/time/shortTexts";
+import { matchTexts } from "../details/matchTexts";
 import { noteOriginalLanguage } from "../../player/trackLanguages";
 import { ActorPage } from "../actor/ActorPage";
 import {

@@ -18,7 +18,7 @@ import { versionTextsFor } from "../../catalog/versionLabels";
 import { startPlayback } from "../../player/controller";
 import { useVersionGroups, type GroupsSource } from "../metadata/useVersionGroups";
 import { resumeKey } from "../../player/resume";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 
 type FilmVersion = MovieVersion<Movie>;
 export type FilmGroup = VersionGroup<FilmVersion>;

@@ -1,6 +1,6 @@
 // The featured title above the shelves: its picture, texts and two buttons.
-import { Button } from "../../app/components/Button";
-import { isPhone } from "../../app/display/deviceClasses";
+import { Button } from "../../foundation/components/Button";
+import { isPhone } from "../../foundation/display/deviceClasses";
 import type { HeroItem } from "./cardArt";
 import { useHeroImage } from "./cardArt";
 import type { HomeTexts } from "./homeTexts";

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeLayout } from "../../app/navigation/testing/fakeLayout";
-import { handleTvKeyDown } from "../../app/navigation/tvKeys";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
+import { handleTvKeyDown } from "../../foundation/navigation/tvKeys";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import { browserSnapshots } from "./snapshotFiles";

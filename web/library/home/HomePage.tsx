@@ -1,18 +1,19 @@
 // The home page: the hero, then one shelf per home row, driven by remote, keyboard, mouse
 // and touch. The hero follows a history card that keeps the focus for a moment.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { Shelf } from "../../app/components/Shelf";
-import { onShelfKeyDown } from "../../app/components/shelfKeys";
-import { isPhone, isTouch } from "../../app/display/deviceClasses";
-import { takeArrival } from "../../app/navigation/backReturn";
-import { TV_ENTER_EVENT } from "../../app/navigation/regions";
-import { byFocusKey } from "../../app/navigation/topLayer";
+import { Shelf } from "../../foundation/components/Shelf";
+import { onShelfKeyDown } from "../../foundation/components/shelfKeys";
+import { isPhone, isTouch } from "../../foundation/display/deviceClasses";
+import { takeArrival } from "../../foundation/navigation/backReturn";
+import { TV_ENTER_EVENT } from "../../foundation/navigation/regions";
+import { byFocusKey } from "../../foundation/navigation/topLayer";
 import { appStore } from "../../app/state/store";
 import type { Movie, Series } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
-import { currentProgramme } from "../../live/guide/catchUp";
-import { useEpgForChannels } from "../../live/guide/prefetch";
-import { Clock } from "../../live/time/Clock";
+import { currentProgramme } from "../../catalog/guide/catchUp";
+import { useEpgForChannels } from "../../catalog/guide/prefetch";
+import { Clock } from "../../foundation/time/Clock";
+import { TitlePagesProvider } from "../details/TitlePagesProvider";
 import { MovieDetail } from "../film/MovieDetail";
 import { SeriesDetail } from "../series/SeriesDetail";
 import { heroItem, useCardArt } from "./cardArt";
@@ -414,17 +415,19 @@ export function HomePage({ onProfiles }: { onProfiles: () => void }) {
         </div>
         {body}
       </div>
-      {detail?.kind === "movie" ? (
-        <MovieDetail
-          movie={detail.movie}
-          entry={detail.versions}
-          out={detail.out}
-          onClose={() => setDetail(null)}
-        />
-      ) : null}
-      {detail?.kind === "series" ? (
-        <SeriesDetail series={detail.series} out={detail.out} onClose={() => setDetail(null)} />
-      ) : null}
+      <TitlePagesProvider>
+        {detail?.kind === "movie" ? (
+          <MovieDetail
+            movie={detail.movie}
+            entry={detail.versions}
+            out={detail.out}
+            onClose={() => setDetail(null)}
+          />
+        ) : null}
+        {detail?.kind === "series" ? (
+          <SeriesDetail series={detail.series} out={detail.out} onClose={() => setDetail(null)} />
+        ) : null}
+      </TitlePagesProvider>
     </>
   );
 }

@@ -6,20 +6,20 @@ import {
   setSelectedSeriesCategoryId,
   setView,
 } from "../../app/state/actions";
-import { holdBackReturn } from "../../app/navigation/backReturn";
-import { focusRegionNextFrame } from "../../app/navigation/regions";
+import { holdBackReturn } from "../../foundation/navigation/backReturn";
+import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { appStore } from "../../app/state/store";
-import type { CatalogSort, View } from "../../app/state/types";
+import type { CatalogSort, View } from "../../foundation/state/types";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { LiveStream, Movie, SeriesInfo } from "../../catalog/types";
 import { chooseMovieVersion } from "../../catalog/versionChoice";
 import { groupMovieVersions } from "../../catalog/versionGroups";
 import { streamAddress } from "../../catalog/xtream/streamAddress";
-import { replayResumeOffset } from "../../live/replays/replayResume";
+import { replayResumeOffset } from "../../catalog/records/replayResume";
 import { startCatchUp } from "../../player/catchUp";
 import { startLiveChannel } from "../../player/startLiveChannel";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { playEpisode } from "../episodes/playlist";
 import { filmPosition, startFilm } from "../film/filmChoices";
 import {

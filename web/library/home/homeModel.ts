@@ -1,5 +1,5 @@
 // The home shelves and the hero, as pure functions over the state they read.
-import type { Source } from "../../app/state/types";
+import type { Source } from "../../foundation/state/types";
 import {
   episodeLabel,
   lastEpisodePerSeries,
@@ -21,8 +21,8 @@ import {
   type VersionGroup,
 } from "../../catalog/versionGroups";
 import { firstPerSeriesGroup, versionsProgress } from "../../catalog/versionRows";
-import { replayHistoryRows } from "../../live/replays/replayResume";
-import type { ResumePosition } from "../../player/types";
+import { replayHistoryRows } from "../../catalog/records/replayResume";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { seasonDateFor, type SeasonDates } from "../metadata/seasonDates";
 import { lastModifiedOf } from "../series/newEpisodes";
 import { homeAllows } from "./homeFilter";

@@ -1,7 +1,7 @@
 // What the home screen shows: its cards, shelves and the filter of the active viewer.
 import type { LiveStream, Movie, Series } from "../../catalog/types";
-import type { ReplayHistoryRow } from "../../live/replays/replayResume";
-import type { ResumePosition } from "../../player/types";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 
 export const HOME_ROW_MAX = 20;
 export const HOME_TILE_ROW_MAX = 12;

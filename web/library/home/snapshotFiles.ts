@@ -1,7 +1,7 @@
 // Reading, writing and deleting the home snapshot: a store file per subscription inside the
 // program, a map in memory in a plain browser. Reads never fail; writes and deletions queue.
 import { useEffect, useState } from "react";
-import { isInsideShell } from "../../app/native/environment";
+import { isInsideShell } from "../../foundation/native/environment";
 import { appStore } from "../../app/state/store";
 import { withStoreFile } from "../../catalog/cache/storeFile";
 import { sha256Hex } from "../../catalog/cache/sha256";

@@ -2,7 +2,7 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { MOVIE_ID_BASE, startProvider, type Provider } from "../../../tools/provider/index.js";
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";

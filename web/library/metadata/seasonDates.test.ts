@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import type { Series } from "../../catalog/types";
 import {
   isSeasonCandidate,

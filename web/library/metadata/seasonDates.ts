@@ -1,8 +1,8 @@
 // Air dates of series' latest seasons, for the home screen's shelf of latest series: a small
 // saved table per series key, filled by slow background passes while TMDB is configured.
 import { create } from "zustand";
-import { isInsideShell } from "../../app/native/environment";
-import { PAGE_STORE_OPTIONS, StoreClient } from "../../app/native/storeClient";
+import { isInsideShell } from "../../foundation/native/environment";
+import { PAGE_STORE_OPTIONS, StoreClient } from "../../foundation/native/storeClient";
 import { addedTime, releaseYear } from "../../catalog/releaseYear";
 import { tmdbAvailable } from "../../catalog/tmdb";
 import { stripTitleTags } from "../../catalog/titleDisplay";

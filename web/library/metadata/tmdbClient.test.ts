@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { installFakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell } from "../../foundation/native/testing/fakeShell";
 import { withMovieDb, useCredential } from "./testing/moviedbSetup";
 import { tmdbGet } from "./tmdbClient";
 import {

@@ -1,6 +1,6 @@
 // The one request of The Movie Database: the credential in its form, the 15 s limit, the
 // program's HTTP bridge inside the program and the page's fetch in a browser.
-import { isInsideShell } from "../../app/native/environment";
+import { isInsideShell } from "../../foundation/native/environment";
 import { tmdbApiBase, tmdbCredential, tmdbImageBase } from "../../catalog/tmdb";
 
 const TMDB_TIMEOUT_MS = 15_000;
@@ -33,7 +33,7 @@ export function tmdbImage(size: string, path: unknown): string | undefined {
 
 async function transport(url: string, init: RequestInit): Promise<Response> {
   if (!isInsideShell()) return fetch(url, init);
-  const { shellFetch } = await import("../../app/native/shellFetch");
+  const { shellFetch } = await import("../../foundation/native/shellFetch");
   return shellFetch(url, { ...init, connectTimeout: TMDB_CONNECT_TIMEOUT_MS });
 }
 

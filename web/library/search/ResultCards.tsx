@@ -7,7 +7,7 @@ import { formatRating } from "../../catalog/sortingRatings";
 import { ratingOutOf10 } from "../../catalog/sortingRatings";
 import { movieYear, seriesYear } from "../../catalog/versionIds";
 import type { Movie, Programme, Series } from "../../catalog/types";
-import type { ReplayHistoryRow } from "../../live/replays/replayResume";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import type { Locale } from "../../i18n/locale";

@@ -1,8 +1,8 @@
 // The query field: read-only under the on-screen keyboard, writable on touch screens and in
 // system-keyboard mode, where Enter, Arrow Down or Escape hand the query back.
 import { useEffect, useRef, type KeyboardEvent } from "react";
-import { isAndroidShell } from "../../app/native/environment";
-import { nativePlayer } from "../../player/nativePlayer";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { nativePlayer } from "../../foundation/native/nativePlayer";
 
 interface SearchFieldProps {
   value: string;

@@ -1,7 +1,7 @@
 // The results area: status lines, the shelves the filter shows, the recent searches and the
 // history shelf before a query is searchable.
 import { useMemo } from "react";
-import { Shelf } from "../../app/components/Shelf";
+import { Shelf } from "../../foundation/components/Shelf";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName } from "../../catalog/channelRows";
@@ -9,9 +9,9 @@ import type { CatalogKind } from "../../catalog/cache/catalogFiles";
 import type { LiveStream, Series } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import type { Locale } from "../../i18n/locale";
-import { currentProgramme } from "../../live/guide/catchUp";
-import { useEpgForChannels } from "../../live/guide/prefetch";
-import type { ReplayHistoryRow } from "../../live/replays/replayResume";
+import { currentProgramme } from "../../catalog/guide/catchUp";
+import { useEpgForChannels } from "../../catalog/guide/prefetch";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 import { channelResults } from "./channelResults";
 import type { ContinueCard } from "./continueCards";
 import { foldQuery } from "./fold";

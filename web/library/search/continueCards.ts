@@ -9,7 +9,7 @@ import {
   type MovieVersion,
 } from "../../catalog/versionGroups";
 import { versionsProgress } from "../../catalog/versionRows";
-import type { ReplayHistoryRow } from "../../live/replays/replayResume";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { replaysInProgress } from "./replays";
 

@@ -1,13 +1,11 @@
 // The search index of each catalogue list: channels, film version groups, series version
-// groups. Cached per list object (and category list), built at once or in slices.
+// groups. Cached per list object (and category list), built in slices.
 import type { CategoryShape } from "../../catalog/catalogShapes";
 import { runInSlices, type SliceOptions, type SteppedRun } from "../../catalog/slices";
 import { titleSearchKey } from "../../catalog/titleTags";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import {
-  groupMovieVersions,
   groupMovieVersionsInSlices,
-  groupSeriesVersions,
   groupSeriesVersionsInSlices,
   type MovieVersion,
   type MovieVersionGroups,
@@ -133,7 +131,6 @@ const seriesEntries = (list: readonly Series[], groups: SeriesVersionGroups<Seri
 
 // The film and series indexes follow one recipe: group the versions, one entry per group.
 function groupedKind<T, G, V>(
-  group: (list: readonly T[], categories: readonly Category[]) => G,
   groupInSlices: (
     list: readonly T[],
     categories: readonly Category[],
@@ -155,12 +152,6 @@ function groupedKind<T, G, V>(
   };
   return {
     built,
-    build(list: readonly T[], categories: readonly Category[]): Index {
-      const hit = built(list, categories);
-      if (hit) return hit;
-      const entries = entriesOf(list, group(list, categories)).result();
-      return publish(list, categories, searchIndexBuild(entries, keyOf).result());
-    },
     async buildInSlices(
       list: readonly T[],
       categories: readonly Category[],
@@ -178,14 +169,12 @@ function groupedKind<T, G, V>(
 }
 
 const movieKind = groupedKind<Movie, MovieVersionGroups<Movie>, MovieVersion<Movie>>(
-  groupMovieVersions,
   groupMovieVersionsInSlices,
   movieEntries,
   movieKey,
   movieTableKind,
 );
 const seriesKind = groupedKind<Series, SeriesVersionGroups<Series>, SeriesVersion<Series>>(
-  groupSeriesVersions,
   groupSeriesVersionsInSlices,
   seriesEntries,
   seriesKey,
@@ -204,18 +193,8 @@ export const builtSeriesSearchIndex: (
   list: readonly Series[],
   categories: readonly Category[],
 ) => SeriesIndex | undefined = seriesKind.built;
-export const movieSearchIndex = movieKind.build;
-export const seriesSearchIndex = seriesKind.build;
 export const movieSearchIndexInSlices = movieKind.buildInSlices;
 export const seriesSearchIndexInSlices = seriesKind.buildInSlices;
-
-export function liveSearchIndex(channels: readonly LiveStream[]): LiveIndex {
-  const hit = liveCache.get(channels);
-  if (hit) return hit;
-  const index = searchIndexBuild(channels, liveKey).result();
-  liveCache.set(channels, index);
-  return index;
-}
 
 /** The channel index, built in slices that yield between them and published whole. */
 export async function liveSearchIndexInSlices(

@@ -105,6 +105,10 @@ function wholeQueryTier(key: string, hay: string, query: string): number {
   return -1;
 }
 
+/**
+ * One entry's tier by the two rules rankMatches applies, without its skip of the word test:
+ * the reference the ranked search is checked against.
+ */
 export function matchTier(key: string, hay: string, query: string, words: readonly string[]) {
   const whole = wholeQueryTier(key, hay, query);
   if (whole >= 0) return whole;

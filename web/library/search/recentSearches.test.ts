@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { viewer } from "../../household/testing/viewer";

@@ -1,8 +1,8 @@
 // Each viewer's last searches, newest first, kept on this device only: "zibtv-search.bin"
 // inside the program, local storage outside it.
 import { create } from "zustand";
-import { isInsideShell } from "../../app/native/environment";
-import { PAGE_STORE_OPTIONS, StoreClient } from "../../app/native/storeClient";
+import { isInsideShell } from "../../foundation/native/environment";
+import { PAGE_STORE_OPTIONS, StoreClient } from "../../foundation/native/storeClient";
 import { appStore, type AppState } from "../../app/state/store";
 import { cutToCodePoints, foldQuery, isSearchable } from "./fold";
 

@@ -4,7 +4,12 @@ import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import { languageRank } from "../../catalog/versionChoice";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { foldQuery } from "./fold";
-import { liveSearchIndex, movieSearchIndex, seriesSearchIndex } from "./kindIndexes";
+import {
+  liveSearchIndexInSlices,
+  movieSearchIndexInSlices,
+  seriesSearchIndexInSlices,
+  type LiveIndex,
+} from "./kindIndexes";
 import { matchTier, SEARCH_RESULT_MAX } from "./matching";
 import { runSearch } from "./runSearch";
 import { openContext } from "./testing";
@@ -34,8 +39,8 @@ function catalogue(rand: () => number, size: number): LiveStream[] {
 }
 
 /** Every hay tested, sorted with a comparator: the order the packed keys must give. */
-function naive(channels: readonly LiveStream[], query: string, ranks: Map<string, number>) {
-  const index = liveSearchIndex(channels);
+function naive(index: LiveIndex, query: string, ranks: Map<string, number>) {
+  const channels = index.entries;
   const folded = foldQuery(query);
   const words = folded.split(" ");
   const rows = index.hays.flatMap((hay, m) => {
@@ -53,10 +58,10 @@ function naive(channels: readonly LiveStream[], query: string, ranks: Map<string
 }
 
 describe("refined and fresh searches", () => {
-  it("a refined search equals a fresh one and the naive reference", () => {
+  it("a refined search equals a fresh one and the naive reference", async () => {
     const rand = random(36);
     const channels = catalogue(rand, 3000);
-    const indexes = { live: liveSearchIndex(channels) };
+    const indexes = { live: await liveSearchIndexInSlices(channels) };
     const ranks = new Map([
       ["0", 0],
       ["1", 2],
@@ -77,7 +82,7 @@ describe("refined and fresh searches", () => {
             : SYLLABLES[Math.floor(rand() * SYLLABLES.length)];
         const refined = runSearch(indexes, query, context, previous)!;
         const fresh = runSearch(indexes, query, context, null)!;
-        const expected = naive(channels, query, ranks);
+        const expected = naive(indexes.live, query, ranks);
         const ids = refined.live.items.map((c) => c.stream_id);
         expect(ids, query).toEqual(fresh.live.items.map((c) => c.stream_id));
         expect(ids, query).toEqual(expected.ids);
@@ -87,18 +92,33 @@ describe("refined and fresh searches", () => {
     }
   });
 
-  it("does not refine from a query it does not extend, nor across another index", () => {
+  it("does not refine from a query it does not extend, nor across another index", async () => {
     const channels = catalogue(random(7), 500);
     const other = catalogue(random(8), 500);
     const context = openContext();
-    const first = runSearch({ live: liveSearchIndex(channels) }, "raka", context, null)!;
-    const shorter = runSearch({ live: liveSearchIndex(channels) }, "ra", context, first)!;
+    const first = runSearch(
+      { live: await liveSearchIndexInSlices(channels) },
+      "raka",
+      context,
+      null,
+    )!;
+    const shorter = runSearch(
+      { live: await liveSearchIndexInSlices(channels) },
+      "ra",
+      context,
+      first,
+    )!;
     expect(shorter.live.count).toBe(
-      runSearch({ live: liveSearchIndex(channels) }, "ra", context, null)!.live.count,
+      runSearch({ live: await liveSearchIndexInSlices(channels) }, "ra", context, null)!.live.count,
     );
-    const moved = runSearch({ live: liveSearchIndex(other) }, "rakar", context, first)!;
+    const moved = runSearch(
+      { live: await liveSearchIndexInSlices(other) },
+      "rakar",
+      context,
+      first,
+    )!;
     expect(moved.live.count).toBe(
-      runSearch({ live: liveSearchIndex(other) }, "rakar", context, null)!.live.count,
+      runSearch({ live: await liveSearchIndexInSlices(other) }, "rakar", context, null)!.live.count,
     );
   });
 });
@@ -156,7 +176,7 @@ describe("films and series against the naive reference", () => {
   it.each([
     ["an open viewer", false, []],
     ["a kids viewer with a hidden category", true, ["2"]],
-  ])("%s", (_name, kids, hidden) => {
+  ])("%s", async (_name, kids, hidden) => {
     const rand = random(kids ? 91 : 90);
     const films: Movie[] = titles(rand, 2500).map((t, i) => movie(i + 1, "1", t as Partial<Movie>));
     const list: Series[] = titles(rand, 1500).map((t, i) =>
@@ -175,8 +195,8 @@ describe("films and series against the naive reference", () => {
         ]),
       },
     });
-    const movieIndex = movieSearchIndex(films, categories);
-    const seriesIndex = seriesSearchIndex(list, categories);
+    const movieIndex = await movieSearchIndexInSlices(films, categories);
+    const seriesIndex = await seriesSearchIndexInSlices(list, categories);
     const indexes = { movies: movieIndex, series: seriesIndex };
     const seesFilm = sees(context, "movies");
     const seesSeries = sees(context, "series");

@@ -1,6 +1,6 @@
 // Watched replays: those of the active subscription the viewer may see, and those matching a query.
 import type { AppData } from "../../app/state/store";
-import { replayHistoryRows, type ReplayHistoryRow } from "../../live/replays/replayResume";
+import { replayHistoryRows, type ReplayHistoryRow } from "../../catalog/records/replayResume";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { foldQuery, isSearchable } from "./fold";
 

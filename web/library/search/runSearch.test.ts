@@ -1,8 +1,13 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { channel, movie, series } from "../../app/state/testing/resetStore";
 import type { Category, LiveStream, Movie } from "../../catalog/types";
 import { foldQuery } from "./fold";
-import { liveSearchIndex, movieSearchIndex, seriesSearchIndex } from "./kindIndexes";
+import {
+  liveSearchIndexInSlices,
+  movieSearchIndexInSlices,
+  seriesSearchIndexInSlices,
+  type MovieIndex,
+} from "./kindIndexes";
 import {
   matchTier,
   matchWords,
@@ -12,23 +17,26 @@ import {
   TIER_WORD_STARTS,
 } from "./matching";
 import { runSearch } from "./runSearch";
-import { buildSearchIndex, entryAtPosition } from "./searchIndex";
+import { entryAtPosition, searchIndexBuild } from "./searchIndex";
 import { openContext } from "./testing";
 
 const named = (names: string[], category = "1") =>
   names.map((name, i) => channel(i + 1, category, { name }));
-const liveNames = (channels: readonly LiveStream[], query: string) =>
-  runSearch({ live: liveSearchIndex(channels) }, query, openContext(), null)?.live.items.map(
-    (c) => c.name,
-  );
+const liveNames = async (channels: readonly LiveStream[], query: string) =>
+  runSearch(
+    { live: await liveSearchIndexInSlices(channels) },
+    query,
+    openContext(),
+    null,
+  )?.live.items.map((c) => c.name);
 
 describe("the joined text", () => {
   it("holds one hay per entry, line feeds never inside a hay", () => {
     const long = "Word ".repeat(2000);
-    const index = buildSearchIndex(["a\nb", long, "------", ""], (name) => ({
+    const index = searchIndexBuild(["a\nb", long, "------", ""], (name) => ({
       key: foldQuery(name),
       year: name === "" ? 1999 : undefined,
-    }));
+    })).result();
     expect(index.hays).toEqual(["a b", foldQuery(long), "", "1999"]);
     expect(index.text).toBe(index.hays.join("\n") + "\n");
     expect(index.text.split("\n")).toHaveLength(5);
@@ -36,19 +44,19 @@ describe("the joined text", () => {
     for (let m = 0; m < 4; m++) {
       expect(entryAtPosition(index, index.starts[m])).toBe(m);
     }
-    expect(buildSearchIndex([], () => ({ key: "" })).text).toBe("");
+    expect(searchIndexBuild([], () => ({ key: "" })).result().text).toBe("");
   });
 
-  it("never finds a divider name, finds a name that folds to nothing by its year", () => {
+  it("never finds a divider name, finds a name that folds to nothing by its year", async () => {
     const channels = named(["----- SPORT -----", "== Cinema ==", "Spider-Man", "Le -- Mans"]);
-    expect(liveNames(channels, "sport")).toEqual([]);
-    expect(liveNames(channels, "spider")).toEqual(["Spider-Man"]);
-    expect(liveNames(channels, "mans")).toEqual(["Le -- Mans"]);
+    expect(await liveNames(channels, "sport")).toEqual([]);
+    expect(await liveNames(channels, "spider")).toEqual(["Spider-Man"]);
+    expect(await liveNames(channels, "mans")).toEqual(["Le -- Mans"]);
     const films = [
       movie(1, "10", { name: "!!!", year: "1984" }),
       movie(2, "10", { name: "---- Nouveautés 2024 ----", year: "2024" }),
     ];
-    const index = movieSearchIndex(films, []);
+    const index = await movieSearchIndexInSlices(films, []);
     const result = runSearch({ movies: index }, "1984", openContext(), null)!;
     expect(result.movies.items.map((i) => i.movie.stream_id)).toEqual([1]);
     expect(runSearch({ movies: index }, "2024", openContext(), null)!.movies.count).toBe(0);
@@ -67,20 +75,20 @@ describe("matching", () => {
     expect(matchTier(hay.replace(/ \d{4}$/, ""), hay, query, query.split(" "))).toBe(tier);
   });
 
-  it("finds every word in any order, inside words and years, once per entry", () => {
+  it("finds every word in any order, inside words and years, once per entry", async () => {
     const channels = named(["Rai Uno", "Uno Rai", "Ukraina", "Rainbow 2001", "Rai Rai Rai"]);
-    const index = liveSearchIndex(channels);
+    const index = await liveSearchIndexInSlices(channels);
     expect(Array.from(matchWords(index, ["rai", "uno"]))).toEqual([0, 1]);
     expect(Array.from(matchWords(index, ["rai"]))).toEqual([0, 1, 2, 3, 4]);
     expect(Array.from(matchWords(index, []))).toEqual([]);
-    expect(liveNames(channels, "uno rai")).toEqual(["Uno Rai", "Rai Uno"]);
+    expect(await liveNames(channels, "uno rai")).toEqual(["Uno Rai", "Rai Uno"]);
   });
 
-  it("finds a ligature or a plus sign either way", () => {
+  it("finds a ligature or a plus sign either way", async () => {
     const channels = named(["Œdipe roi", "Die Straße", "Canal+ Sport", "Canal Sport"]);
-    expect(liveNames(channels, "oedipe")).toEqual(["Œdipe roi"]);
-    expect(liveNames(channels, "strasse")).toEqual(["Die Straße"]);
-    expect(liveNames(channels, "canal+")).toEqual(["Canal+ Sport"]);
+    expect(await liveNames(channels, "oedipe")).toEqual(["Œdipe roi"]);
+    expect(await liveNames(channels, "strasse")).toEqual(["Die Straße"]);
+    expect(await liveNames(channels, "canal+")).toEqual(["Canal+ Sport"]);
   });
 });
 
@@ -99,7 +107,7 @@ describe("rank order", () => {
     languageRank: { live: ranks, movies: new Map(), series: new Map() },
   });
 
-  it("puts the tier first, then the language, then the shorter key, then catalogue order", () => {
+  it("puts the tier first, then the language, then the shorter key, then catalogue order", async () => {
     const channels = [
       channel(1, "de", { name: "Arte Kino" }),
       channel(2, "none", { name: "Arte Kino" }),
@@ -110,14 +118,19 @@ describe("rank order", () => {
       channel(7, "x", { name: "Kino Arte" }),
     ];
     void categories;
-    const result = runSearch({ live: liveSearchIndex(channels) }, "arte kino", context, null)!;
+    const result = runSearch(
+      { live: await liveSearchIndexInSlices(channels) },
+      "arte kino",
+      context,
+      null,
+    )!;
     expect(result.live.items.map((c) => c.stream_id)).toEqual([4, 6, 2, 1, 3, 7]);
   });
 
-  it("counts every match and keeps 60", () => {
+  it("counts every match and keeps 60", async () => {
     const films = Array.from({ length: 150 }, (_, i) => movie(i + 1, "10", { name: `Alpha ${i}` }));
     const result = runSearch(
-      { movies: movieSearchIndex(films, []) },
+      { movies: await movieSearchIndexInSlices(films, []) },
       "alpha",
       openContext(),
       null,
@@ -138,7 +151,10 @@ describe("what the viewer may see", () => {
     movie(2, "11", { name: "Dune (2021) VO", tmdb: "438631" }),
     movie(3, "10", { name: "Dune Sexy XXX" }),
   ];
-  const index = movieSearchIndex(films, movieCategories);
+  let index: MovieIndex;
+  beforeAll(async () => {
+    index = await movieSearchIndexInSlices(films, movieCategories);
+  });
   const search = (patch: Parameters<typeof openContext>[0]) =>
     runSearch({ movies: index }, "dune", openContext(patch), null)!.movies;
 
@@ -168,7 +184,7 @@ describe("what the viewer may see", () => {
     expect(result.items).toHaveLength(count);
   });
 
-  it("hides channels of hidden categories and adult channels from kids", () => {
+  it("hides channels of hidden categories and adult channels from kids", async () => {
     const channels = [
       channel(1, "1", { name: "Hot Club" }),
       channel(2, "2", { name: "Hot Club 2" }),
@@ -179,12 +195,17 @@ describe("what the viewer may see", () => {
       kids: true,
       out: { live: set(["2"]), movies: set([]), series: set([]) },
     });
-    const result = runSearch({ live: liveSearchIndex(channels) }, "hot", context, null)!;
+    const result = runSearch(
+      { live: await liveSearchIndexInSlices(channels) },
+      "hot",
+      context,
+      null,
+    )!;
     expect(result.live.items.map((c) => c.stream_id)).toEqual([1]);
     expect(result.live.count).toBe(1);
   });
 
-  it("picks the series version nearest the viewer's language", () => {
+  it("picks the series version nearest the viewer's language", async () => {
     const list = [
       series(1, "de", { name: "Dark", tmdb: "70523" }),
       series(2, "fr", { name: "Dark", tmdb: "70523" }),
@@ -196,14 +217,19 @@ describe("what the viewer may see", () => {
     const context = openContext({
       languageRank: { live: new Map(), movies: new Map(), series: ranks },
     });
-    const result = runSearch({ series: seriesSearchIndex(list, []) }, "dark", context, null)!;
+    const result = runSearch(
+      { series: await seriesSearchIndexInSlices(list, []) },
+      "dark",
+      context,
+      null,
+    )!;
     expect(result.series.count).toBe(1);
     expect(result.series.items[0].series_id).toBe(2);
   });
 
-  it("reports 0 for a kind without index while the others work", () => {
+  it("reports 0 for a kind without index while the others work", async () => {
     const result = runSearch(
-      { live: liveSearchIndex(named(["Dune TV"])) },
+      { live: await liveSearchIndexInSlices(named(["Dune TV"])) },
       "dune",
       openContext(),
       null,

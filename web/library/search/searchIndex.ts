@@ -63,13 +63,6 @@ export function searchIndexBuild<E>(
   };
 }
 
-export function buildSearchIndex<E>(
-  entries: readonly E[],
-  keyOf: (entry: E) => IndexKey,
-): SearchIndex<E> {
-  return searchIndexBuild(entries, keyOf).result();
-}
-
 /** The entry whose hay holds the text position. */
 export function entryAtPosition(index: Pick<SearchIndex, "starts" | "entries">, position: number) {
   const { starts } = index;

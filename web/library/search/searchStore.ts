@@ -1,10 +1,10 @@
 // The search state for the whole page life: the text typed, the text searched, the filter
 // and the view to go back to. Searching waits for a pause in typing; clearing does not.
 import { create } from "zustand";
-import { focusRegionNextFrame } from "../../app/navigation/regions";
+import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { setView } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import type { View } from "../../app/state/types";
+import type { View } from "../../foundation/state/types";
 import { cutToCodePoints, isSearchable } from "./fold";
 
 export const SEARCH_DEBOUNCE_MS = 250;

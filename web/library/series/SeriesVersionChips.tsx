@@ -4,7 +4,7 @@ import { useLayoutEffect, useRef } from "react";
 import { Check } from "lucide-react";
 import { appStore } from "../../app/state/store";
 import { versionTextsFor } from "../../catalog/versionLabels";
-import { shortTexts } from "../../live/time/shortTexts";
+import { shortTexts } from "../../foundation/time/shortTexts";
 import { fillText } from "../../i18n/fill";
 import type { SeriesVersions } from "./useSeriesVersions";
 

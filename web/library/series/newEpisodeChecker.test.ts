@@ -3,7 +3,7 @@ import { appStore } from "../../app/state/store";
 import { resetAppStore, series, subscription } from "../../app/state/testing/resetStore";
 import { catalogLoadStore, idleLoadState } from "../../catalog/pipeline/catalogLoadStore";
 import type { SeriesInfo, Subscription } from "../../catalog/types";
-import type { SeriesSeenEntry } from "../types";
+import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
 import {
   forgetNewEpisodeChecks,
   noteSeriesOpened,

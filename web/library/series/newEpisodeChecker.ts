@@ -3,7 +3,7 @@
 // details of those whose modification time grew, slowly and never during playback, and sets
 // `seriesNews`. Opening a series page marks the series seen again.
 import { appStore, type AppState } from "../../app/state/store";
-import type { SeriesNewsKind } from "../../app/state/types";
+import type { SeriesNewsKind } from "../../foundation/state/types";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription, sameSubscription } from "../../catalog/pipeline/subscriptions";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { series } from "../../app/state/testing/resetStore";
 import type { Episode, SeriesInfo } from "../../catalog/types";
-import type { SeriesSeenEntry } from "../types";
+import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
 import {
   countEpisodes,
   followedSeries,

@@ -1,12 +1,12 @@
 // Which followed series gained an episode or a season: what a viewer follows, the counts of a
 // series' details, the decision for one series and the plan of one checker refresh.
 import type { AppData } from "../../app/state/store";
-import type { SeriesNews, SeriesNewsKind } from "../../app/state/types";
+import type { SeriesNews, SeriesNewsKind } from "../../foundation/state/types";
 import { historyFromResume, type ResumeMap } from "../../catalog/history";
 import { addedTime } from "../../catalog/releaseYear";
 import type { Series, SeriesInfo } from "../../catalog/types";
-import { maxSeriesSeen } from "../../household/seriesSeen";
-import type { SeriesSeenEntry } from "../types";
+import { maxSeriesSeen } from "../../catalog/records/seriesSeen";
+import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
 
 export const NEW_EPISODE_PARALLEL = 3;
 export const NEW_EPISODE_SPACING_MS = 800;

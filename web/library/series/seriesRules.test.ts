@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ResumePosition } from "../../player/types";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import type { Episode, Season } from "../../catalog/types";
 import { carryOnLabel, carryOnOf, fallbackCarryOnOf, type CarryOn } from "./seriesRules";
 

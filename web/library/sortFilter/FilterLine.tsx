@@ -2,8 +2,8 @@
 // a click or OK step through the line's choices.
 import { forwardRef, type KeyboardEvent, type MouseEvent } from "react";
 import { ChevronLeft, ChevronRight } from "lucide-react";
-import { isIgnoredKey } from "../../app/navigation/keys";
-import { cn } from "../../app/components/cn";
+import { isIgnoredKey } from "../../foundation/navigation/keys";
+import { cn } from "../../foundation/components/cn";
 import type { FilterLine as Line } from "./sortFilterSteps";
 
 interface FilterLineProps {

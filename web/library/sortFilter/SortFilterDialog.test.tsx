@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { installFakeLayout } from "../../app/navigation/testing/fakeLayout";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { noCatalogFilter } from "../../catalog/filtering";

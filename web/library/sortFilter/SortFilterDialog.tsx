@@ -2,12 +2,12 @@
 // the kind's order and filter; every change is stored at once.
 import { useRef } from "react";
 import { X } from "lucide-react";
-import { Button } from "../../app/components/Button";
-import { Modal } from "../../app/components/Modal";
-import { useIsTouch } from "../../app/display/deviceClasses";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
+import { useIsTouch } from "../../foundation/display/deviceClasses";
 import { setCatalogFilter, setCatalogSort } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import type { CatalogKind } from "../../app/state/types";
+import type { CatalogKind } from "../../foundation/state/types";
 import { isFilterActive, noCatalogFilter } from "../../catalog/filtering";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";

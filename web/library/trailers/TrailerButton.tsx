@@ -2,7 +2,7 @@
 // availability check; it opens the trailer page.
 import { useEffect, useState } from "react";
 import { CirclePlay } from "lucide-react";
-import { Button } from "../../app/components/Button";
+import { Button } from "../../foundation/components/Button";
 import { appStore } from "../../app/state/store";
 import { mainTexts } from "../../i18n/main";
 import { firstAvailableTrailer } from "./availability";

@@ -2,15 +2,15 @@
 // the focus, driven through its message interface from a remote-control bar of our own.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { FastForward, LoaderCircle, Pause, Play, Rewind, X } from "lucide-react";
-import { Button } from "../../app/components/Button";
-import { Modal } from "../../app/components/Modal";
-import { isPhone } from "../../app/display/deviceClasses";
-import { isAndroidShell } from "../../app/native/environment";
-import { isBackKey } from "../../app/navigation/keys";
+import { Button } from "../../foundation/components/Button";
+import { Modal } from "../../foundation/components/Modal";
+import { isPhone } from "../../foundation/display/deviceClasses";
+import { isAndroidShell } from "../../foundation/native/environment";
+import { isBackKey } from "../../foundation/navigation/keys";
 import { appStore } from "../../app/state/store";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
-import { nativePlayer } from "../../player/nativePlayer";
+import { nativePlayer } from "../../foundation/native/nativePlayer";
 import {
   CAPTIONS_OFF_COMMANDS,
   commandMessage,

@@ -1,7 +1,7 @@
 // Whether a trailer still exists: removed and private videos answer 404 or 400 to the oEmbed
 // query. Anything else, a failed request included, counts as available; the player page
 // offers YouTube when it then fails.
-import { isInsideShell } from "../../app/native/environment";
+import { isInsideShell } from "../../foundation/native/environment";
 import { isTrailerAddress, oembedUrl } from "./trailerAddress";
 
 const CONNECT_TIMEOUT_MS = 8000;
@@ -11,7 +11,7 @@ let answers = new Map<string, Promise<boolean>>();
 
 async function transport(url: string): Promise<Response> {
   if (!isInsideShell()) return fetch(url);
-  const { shellFetch } = await import("../../app/native/shellFetch");
+  const { shellFetch } = await import("../../foundation/native/shellFetch");
   return shellFetch(url, { connectTimeout: CONNECT_TIMEOUT_MS });
 }
 

@@ -1,5 +1,5 @@
 // A trailer in YouTube's own application or the browser.
-import { openExternalLink } from "../../app/native/openExternalLink";
+import { openExternalLink } from "../../foundation/native/openExternalLink";
 import { isTrailerAddress } from "./trailerAddress";
 
 /** False when it is no trailer address or nothing could open it. */

@@ -1,6 +1,6 @@
 // Trailer addresses: the one watch form a trailer is offered in, and the hosts the page asks.
 // The hosts are build settings (YouTube's by default) so tests can point them at a stand-in.
-import { addressSetting } from "../../app/buildAddress";
+import { addressSetting } from "../../foundation/buildAddress";
 
 /** Exactly a watch address: https, the main host, "/watch", one `v` of 11 characters. */
 const YOUTUBE_WATCH_PATTERN = /^https:\/\/www\.youtube\.com\/watch\?v=[A-Za-z0-9_-]{11}$/;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell } from "../../foundation/native/testing/fakeShell";
 import {
   firstAvailableTrailer,
   isTrailerAvailable,

@@ -1,9 +1,9 @@
 // The right side of the catalogue page: the first rule that applies decides what shows.
 import { useMemo, type ReactNode } from "react";
 import { Lock } from "lucide-react";
-import { Button } from "../../app/components/Button";
-import { PosterGrid } from "../../app/navigation/grid/PosterGrid";
-import type { PosterFields } from "../../app/navigation/grid/GridPoster";
+import { Button } from "../../foundation/components/Button";
+import { PosterGrid } from "../../foundation/navigation/grid/PosterGrid";
+import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
 import { appStore } from "../../app/state/store";
 import { CatalogLoadProgress } from "../../catalog/pipeline/display/CatalogLoadProgress";
 import type { LiveStream, Movie, Series } from "../../catalog/types";
@@ -11,7 +11,7 @@ import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 import { LiveChannelList } from "../list/LiveChannelList";
 import { keptReplayRows } from "../replays/keptReplayRows";
-import { replayHistoryRows } from "../replays/replayResume";
+import { replayHistoryRows } from "../../catalog/records/replayResume";
 import { KeptReplayList, ReplayHistoryList } from "../replays/ReplayRowLists";
 import type { CatalogueKind } from "./catalogueKinds";
 

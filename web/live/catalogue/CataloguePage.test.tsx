@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { clearFocusMemory } from "../../app/navigation/focusMemory";
-import { runBackHandlers } from "../../app/navigation/backHandlers";
+import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
+import { runBackHandlers } from "../../foundation/navigation/backHandlers";
 import { appStore } from "../../app/state/store";
 import { channel, movie, resetAppStore } from "../../app/state/testing/resetStore";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
@@ -16,19 +16,20 @@ vi.mock("../../player/startLiveChannel", () => ({
   LIVE_PREVIEW_SLOT: "live-preview-slot",
 }));
 vi.mock("../../player/catchUp", () => ({ startCatchUp: vi.fn(() => true), returnToLive: vi.fn() }));
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() => new Promise(() => {})),
   cachedArchive: vi.fn(() => undefined),
 }));
 const device = vi.hoisted(() => ({ phone: false }));
-vi.mock("../../app/display/deviceClasses", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../app/display/deviceClasses")>()),
+vi.mock("../../foundation/display/deviceClasses", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../foundation/display/deviceClasses")>()),
   useIsPhone: () => device.phone,
 }));
 // The grid's memory key at each render, to see when its focus memory starts over.
 const gridKeys = vi.hoisted(() => [] as string[]);
-vi.mock("../../app/navigation/grid/PosterGrid", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../../app/navigation/grid/PosterGrid")>();
+vi.mock("../../foundation/navigation/grid/PosterGrid", async (importOriginal) => {
+  const actual =
+    await importOriginal<typeof import("../../foundation/navigation/grid/PosterGrid")>();
   const { createElement } = await import("react");
   return {
     PosterGrid(props: Parameters<typeof actual.PosterGrid>[0]) {

@@ -2,12 +2,12 @@
 // channels, replays or posters of the selection on the right, and the page opened from a poster.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ChevronLeft } from "lucide-react";
-import { useIsPhone } from "../../app/display/deviceClasses";
-import { pushBackHandler } from "../../app/navigation/backHandlers";
-import { focusRegionNextFrame } from "../../app/navigation/regions";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { pushBackHandler } from "../../foundation/navigation/backHandlers";
+import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { setCatalogFilter } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { useCategoryTitle } from "../../app/chrome/useCategoryTitle";
+import { useCategoryTitle } from "./useCategoryTitle";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { isFilterActive, noCatalogFilter } from "../../catalog/filtering";
@@ -35,7 +35,7 @@ import { filterSummary, sortOrderLabel } from "../../library/sortFilter/sortFilt
 import { CategoryPanel, type CategorySelection } from "../categories/CategoryPanel";
 import { CategoryManager } from "../categoryManager/CategoryManager";
 import { managerAccess } from "../categoryManager/managerAccess";
-import { Clock } from "../time/Clock";
+import { Clock } from "../../foundation/time/Clock";
 import { CatalogueContent, contentRule } from "./CatalogueContent";
 import { catalogueSets } from "./catalogueSets";
 import {

@@ -1,6 +1,6 @@
 // One poster of the film and series grids: what a tile shows, each field only when the
 // provider's value for it is valid.
-import type { PosterFields } from "../../app/navigation/grid/GridPoster";
+import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
 import type { LastEpisode } from "../../catalog/historySeries";
 import { episodeLabel } from "../../catalog/historySeries";
 import { displayTitle } from "../../catalog/displayTitles";
@@ -14,9 +14,9 @@ import type {
 import { seriesGroupSummary, versionsProgress } from "../../catalog/versionRows";
 import { releaseYear } from "../../catalog/releaseYear";
 import { moduleTexts } from "../../i18n/moduleTexts";
-import { formatDuration, parseDurationMinutes } from "../time/durations";
-import { shortTexts } from "../time/shortTexts";
-import type { ResumePosition } from "../../player/types";
+import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
+import { shortTexts } from "../../foundation/time/shortTexts";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { itemCategoryId } from "./catalogueKinds";
 
 export const newsTexts = moduleTexts({

@@ -20,10 +20,10 @@ import {
   X,
   type LucideIcon,
 } from "lucide-react";
-import { cn } from "../../app/components/cn";
-import { useIsPhone } from "../../app/display/deviceClasses";
-import { getFocusMemory, setFocusMemory } from "../../app/navigation/focusMemory";
-import { focusRegion, focusRegionNextFrame } from "../../app/navigation/regions";
+import { cn } from "../../foundation/components/cn";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { getFocusMemory, setFocusMemory } from "../../foundation/navigation/focusMemory";
+import { focusRegion, focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { appStore } from "../../app/state/store";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";

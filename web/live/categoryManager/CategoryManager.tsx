@@ -2,9 +2,9 @@
 // It checks nothing itself: every way in goes through `openCategoryManager`.
 import { useRef } from "react";
 import { ArrowDown, ArrowUp, ChevronsUp, Eye, EyeOff, Lock, type LucideIcon } from "lucide-react";
-import { Button } from "../../app/components/Button";
-import { cn } from "../../app/components/cn";
-import { Modal } from "../../app/components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
+import { Modal } from "../../foundation/components/Modal";
 import { setCategoryPrefs } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";

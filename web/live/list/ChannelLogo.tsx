@@ -1,7 +1,7 @@
 // A channel's logo, or a television when it has none or its address failed once.
 import { memo, useState } from "react";
 import { Tv } from "lucide-react";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 
 // Addresses that failed this run: never asked again, so a scroll back does not retry them.
 const failedLogos = new Set<string>();

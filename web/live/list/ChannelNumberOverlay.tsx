@@ -1,7 +1,7 @@
 // The typed channel number, the channel it names, and short messages (favourites, no such number).
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream } from "../../catalog/types";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 import { ChannelLogo } from "./ChannelLogo";
 
 interface ChannelNumberOverlayProps {

@@ -2,7 +2,7 @@
 import { memo } from "react";
 import { ChevronsUpDown, History, Star } from "lucide-react";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 import { ChannelLogo } from "./ChannelLogo";
 
 export interface ChannelRowProps {

@@ -2,8 +2,8 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useMemo } from "react";
-import { clearFocusMemory } from "../../app/navigation/focusMemory";
-import { guideRequestStore } from "../../app/navigation/guideRequestStore";
+import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { rememberVariant } from "../../catalog/channelChoice";
@@ -19,7 +19,7 @@ const live = vi.hoisted(() => ({
 vi.mock("../../player/startLiveChannel", () => live);
 const catchUp = vi.hoisted(() => ({ startCatchUp: vi.fn(() => true), returnToLive: vi.fn() }));
 vi.mock("../../player/catchUp", () => catchUp);
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() => new Promise(() => {})),
   cachedArchive: vi.fn(() => undefined),
 }));

@@ -10,16 +10,16 @@ import {
   type ReactNode,
 } from "react";
 import { Check, ArrowUpDown } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { Button } from "../../app/components/Button";
-import { useIsPhone, useIsTouch } from "../../app/display/deviceClasses";
-import { useGridNavigation } from "../../app/navigation/grid/useGridNavigation";
-import { guideRequestStore } from "../../app/navigation/guideRequestStore";
-import { isBackKey, isIgnoredKey } from "../../app/navigation/keys";
-import { isKeyRepeat } from "../../app/navigation/repeat";
-import { pushBackHandler } from "../../app/navigation/backHandlers";
-import { getFocusMemory } from "../../app/navigation/focusMemory";
-import { previewChannelId } from "../../app/navigation/livePreview";
+import { Modal } from "../../foundation/components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { useIsPhone, useIsTouch } from "../../foundation/display/deviceClasses";
+import { useGridNavigation } from "../../foundation/navigation/grid/useGridNavigation";
+import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
+import { isBackKey, isIgnoredKey } from "../../foundation/navigation/keys";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
+import { pushBackHandler } from "../../foundation/navigation/backHandlers";
+import { getFocusMemory } from "../../foundation/navigation/focusMemory";
+import { previewChannelId } from "../../player/livePreview";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
@@ -42,8 +42,8 @@ import {
   reorderZappingList,
   startLiveChannel,
 } from "../../player/startLiveChannel";
-import { currentProgramme } from "../guide/catchUp";
-import { useEpgForChannels } from "../guide/prefetch";
+import { currentProgramme } from "../../catalog/guide/catchUp";
+import { useEpgForChannels } from "../../catalog/guide/prefetch";
 import { NowNextPanel } from "../panel/NowNextPanel";
 import { ProgrammeGuide, focusCurrentProgramme } from "../panel/ProgrammeGuide";
 import { MatchDetailOverlay, openMatchDetail } from "../matching/MatchDetailOverlay";

@@ -1,9 +1,9 @@
 // The card that tells a live programme is also in the catalogue, and opens its page.
 import { Clapperboard, Film, Play } from "lucide-react";
 import { appStore } from "../../app/state/store";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 import type { ProgrammeMatch } from "./matchProgramme";
-import { matchTexts } from "./matchTexts";
+import { matchTexts } from "../../library/details/matchTexts";
 
 /** A film that started this long ago is offered from its start. */
 const STARTED_FILM_S = 180;

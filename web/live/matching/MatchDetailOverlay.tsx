@@ -4,6 +4,7 @@ import { useEffect, type ComponentType } from "react";
 import { create } from "zustand";
 import { appStore } from "../../app/state/store";
 import type { Movie } from "../../catalog/types";
+import { TitlePagesProvider } from "../../library/details/TitlePagesProvider";
 import { MovieDetail } from "../../library/film/MovieDetail";
 import { SeriesDetail } from "../../library/series/SeriesDetail";
 import type { CurrentMatch } from "./useProgrammeMatch";
@@ -71,15 +72,19 @@ export function MatchDetailOverlay({ over }: { over: MatchHost }) {
 
   if (!open) return null;
   const { match, out } = open;
-  if (match.kind === "series")
-    return <SeriesDetail series={match.series} onClose={closeMatchDetail} />;
   return (
-    <FilmPage
-      movie={match.movie}
-      entry={match.entry}
-      out={out}
-      fromStart
-      onClose={closeMatchDetail}
-    />
+    <TitlePagesProvider>
+      {match.kind === "series" ? (
+        <SeriesDetail series={match.series} onClose={closeMatchDetail} />
+      ) : (
+        <FilmPage
+          movie={match.movie}
+          entry={match.entry}
+          out={out}
+          fromStart
+          onClose={closeMatchDetail}
+        />
+      )}
+    </TitlePagesProvider>
   );
 }

@@ -10,7 +10,7 @@ import {
   stripArticle,
 } from "./programmeTitle";
 import { matchProgramme, type MatchFilters } from "./matchProgramme";
-import { buildTitleIndex, filmTitleIndex, seriesTitleIndex } from "./titleIndex";
+import { filmTitleIndex, seriesTitleIndex, titleIndexRun } from "./titleIndex";
 
 const key = (title: string) => parseTitle(title).key;
 
@@ -106,17 +106,17 @@ describe("keys", () => {
 
   it("files each entry once per key", () => {
     const a = { id: "a" };
-    const index = buildTitleIndex(
+    const index = titleIndexRun(
       new Map([
         ["le dernier jour", [a]],
         ["dernier jour le", [a]],
         ["the matrix", [a]],
       ]),
       true,
-    );
+    ).result();
     expect(index.near.get("dernier jour")).toEqual([a]);
     expect(index.bare.get("matrix")).toEqual([a]);
-    expect(buildTitleIndex(new Map([["the matrix", [a]]])).bare.size).toBe(0);
+    expect(titleIndexRun(new Map([["the matrix", [a]]]), false).result().bare.size).toBe(0);
   });
 });
 

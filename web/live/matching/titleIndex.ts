@@ -36,7 +36,7 @@ function fileOnce<E>(map: Map<string, E[]>, key: string, entry: E, seen: Map<E, 
  * A stepped build: `fill` files up to `count` more exact keys and answers true once done; then
  * every exact key's entries are filed under its near key (and bare key when asked).
  */
-function titleIndexRun<E>(
+export function titleIndexRun<E>(
   exact: Map<string, E[]>,
   withBare: boolean,
   fill: (count: number) => boolean = () => true,
@@ -85,11 +85,6 @@ function titleIndexRun<E>(
       return index;
     },
   };
-}
-
-/** No caller yet: an index built at once from a ready exact map. */
-export function buildTitleIndex<E>(exact: Map<string, E[]>, withBare = false): TitleIndex<E> {
-  return titleIndexRun(exact, withBare).result();
 }
 
 /** The year of a series' `releaseDate`, when it is 1900..2099. */

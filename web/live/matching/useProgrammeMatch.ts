@@ -1,9 +1,9 @@
 // The catalogue match of what runs now on a channel, looked at again every minute.
 import { useEffect, useMemo, useState } from "react";
 import { appStore } from "../../app/state/store";
-import { currentProgramme } from "../guide/catchUp";
+import { currentProgramme } from "../../catalog/guide/catchUp";
 import { matchProgramme, type ProgrammeMatch } from "./matchProgramme";
-import { matchTexts } from "./matchTexts";
+import { matchTexts } from "../../library/details/matchTexts";
 import { useMatchFilters } from "./useMatchFilters";
 import { useTitleIndexes } from "./useTitleIndexes";
 

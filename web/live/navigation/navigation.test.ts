@@ -8,7 +8,7 @@ const archive = vi.hoisted(() => ({
   listing: [] as Programme[] | Error,
   cached: undefined as Programme[] | undefined,
 }));
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() =>
     archive.listing instanceof Error
       ? Promise.reject(archive.listing)

@@ -2,7 +2,7 @@
 // and whether it may be replayed. Times in seconds.
 import type { Programme } from "../../catalog/types";
 import { appStore } from "../../app/state/store";
-import { cachedArchive, loadArchive } from "../guide/archiveCache";
+import { cachedArchive, loadArchive } from "../../catalog/guide/archiveCache";
 
 /** Slack between one programme's stop and the next one's start; least age of a replay. */
 export const PROGRAMME_TOLERANCE_S = 60;

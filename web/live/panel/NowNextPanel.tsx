@@ -7,12 +7,12 @@ import type { LiveStream, Programme } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
-import { ShrinkingPlot } from "../../library/details/ShrinkingPlot";
-import { currentProgramme } from "../guide/catchUp";
+import { ShrinkingPlot } from "../../foundation/components/ShrinkingPlot";
+import { currentProgramme } from "../../catalog/guide/catchUp";
 import { useNowSeconds } from "../list/useNowSeconds";
 import { MatchCard } from "../matching/MatchCard";
-import { formatTime } from "../time/dateFormat";
-import { shortTexts } from "../time/shortTexts";
+import { formatTime } from "../../foundation/time/dateFormat";
+import { shortTexts } from "../../foundation/time/shortTexts";
 import type { InCatalogue } from "./ProgrammeGuide";
 
 interface NowNextPanelProps {

@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import type { LiveStream, Programme } from "../../catalog/types";
-import { dateFormatCache } from "../time/dateFormat";
+import { dateFormatCache } from "../../foundation/time/dateFormat";
 
 const zone = process.env.TZ;
 process.env.TZ = "Europe/Paris";
@@ -18,7 +18,7 @@ const archive = vi.hoisted(() => ({
   loadArchive: vi.fn<(id: number | string, o?: { signal?: AbortSignal }) => Promise<Programme[]>>(),
   cachedArchive: vi.fn<(id: number | string) => Programme[] | undefined>(() => undefined),
 }));
-vi.mock("../guide/archiveCache", () => archive);
+vi.mock("../../catalog/guide/archiveCache", () => archive);
 const client = vi.hoisted(() => ({
   getEpg: vi.fn<(id: number | string, limit: number, signal?: AbortSignal) => Promise<unknown>>(),
 }));

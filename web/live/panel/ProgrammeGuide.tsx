@@ -22,8 +22,8 @@ import {
   RotateCcw,
   type LucideIcon,
 } from "lucide-react";
-import { isBackKey } from "../../app/navigation/keys";
-import { isKeyRepeat } from "../../app/navigation/repeat";
+import { isBackKey } from "../../foundation/navigation/keys";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -31,16 +31,16 @@ import type { LiveStream, Programme } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
 import type { Locale } from "../../i18n/locale";
 import { mainTexts } from "../../i18n/main";
-import { cachedArchive, loadArchive } from "../guide/archiveCache";
-import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
+import { cachedArchive, loadArchive } from "../../catalog/guide/archiveCache";
+import { catchUpAvailableUntil, hasCatchUp } from "../../catalog/guide/catchUp";
 import { isSelectKey } from "../list/selectKeys";
 import { useLongPress } from "../list/useLongPress";
 import { useNowSeconds } from "../list/useNowSeconds";
 import type { ProgrammeMatch } from "../matching/matchProgramme";
-import { keptReplayKey } from "../replays/keptReplays";
-import { cachedDateFormat, formatTime } from "../time/dateFormat";
-import { dayOffset, dayStart } from "../time/days";
-import { shortTexts } from "../time/shortTexts";
+import { keptReplayKey } from "../../catalog/records/keptReplays";
+import { cachedDateFormat, formatTime } from "../../foundation/time/dateFormat";
+import { dayOffset, dayStart } from "../../foundation/time/days";
+import { shortTexts } from "../../foundation/time/shortTexts";
 import { guideErrorText } from "./guideLog";
 
 export interface InCatalogue {

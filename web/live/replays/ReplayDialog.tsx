@@ -8,21 +8,22 @@ import {
   type MutableRefObject,
 } from "react";
 import { Bookmark } from "lucide-react";
-import { Modal } from "../../app/components/Modal";
-import { Button } from "../../app/components/Button";
-import { cn } from "../../app/components/cn";
-import { useIsTouch } from "../../app/display/deviceClasses";
-import { isKeyRepeat } from "../../app/navigation/repeat";
+import { Modal } from "../../foundation/components/Modal";
+import { Button } from "../../foundation/components/Button";
+import { cn } from "../../foundation/components/cn";
+import { useIsTouch } from "../../foundation/display/deviceClasses";
+import { rootFontSize } from "../../foundation/display/displayScale";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
-import { loadArchive } from "../guide/archiveCache";
-import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
-import { formatTime } from "../time/dateFormat";
-import { keptReplayKey } from "./keptReplays";
+import { loadArchive } from "../../catalog/guide/archiveCache";
+import { catchUpAvailableUntil, hasCatchUp } from "../../catalog/guide/catchUp";
+import { formatTime } from "../../foundation/time/dateFormat";
+import { keptReplayKey } from "../../catalog/records/keptReplays";
 import {
   hasRecording,
   isOnNow,
@@ -48,11 +49,6 @@ interface ReplayDayListProps {
 }
 
 const nowSeconds = () => Math.floor(Date.now() / 1000);
-
-function rootFontSize(): number {
-  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
-  return size > 0 ? size : 16;
-}
 
 function ReplayDayList({ channelId, keys, onClose, onLive }: ReplayDayListProps) {
   const touch = useIsTouch();

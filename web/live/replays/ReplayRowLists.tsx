@@ -1,16 +1,16 @@
 // The replays the viewer watched and the programmes kept for later, as remote-driven lists.
 import { useCallback, useRef, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { Bookmark, Check } from "lucide-react";
-import { cn } from "../../app/components/cn";
-import { useGridNavigation } from "../../app/navigation/grid/useGridNavigation";
-import { isKeyRepeat } from "../../app/navigation/repeat";
+import { cn } from "../../foundation/components/cn";
+import { useGridNavigation } from "../../foundation/navigation/grid/useGridNavigation";
+import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { appStore } from "../../app/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { fillText } from "../../i18n/fill";
 import { mainTexts, type MainTexts } from "../../i18n/main";
 import { startCatchUp } from "../../player/catchUp";
-import { formatDay, formatTime } from "../time/dateFormat";
-import { dayOffset } from "../time/days";
+import { formatDay, formatTime } from "../../foundation/time/dateFormat";
+import { dayOffset } from "../../foundation/time/days";
 import { ChannelLogo } from "../list/ChannelLogo";
 import { SELECT_KEYS } from "../list/selectKeys";
 import type { KeptReplayRow } from "./keptReplayRows";
@@ -20,7 +20,7 @@ import {
   replayResumeOffset,
   type ReplayHistoryRow,
   type ReplayRowBase,
-} from "./replayResume";
+} from "../../catalog/records/replayResume";
 
 const rowId = (row: ReplayRowBase) => String(row.id);
 

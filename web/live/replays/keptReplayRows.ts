@@ -1,8 +1,13 @@
 // Kept programmes as rows of the replay lists: what each one is now, in list order.
 import type { LiveStream } from "../../catalog/types";
-import { catchUpAvailableUntil, hasCatchUp } from "../guide/catchUp";
-import type { KeptReplays } from "./keptReplays";
-import { channelIndex, replayRowId, replayTarget, type ReplayRowBase } from "./replayResume";
+import { catchUpAvailableUntil, hasCatchUp } from "../../catalog/guide/catchUp";
+import type { KeptReplays } from "../../catalog/records/keptReplays";
+import {
+  channelIndex,
+  replayRowId,
+  replayTarget,
+  type ReplayRowBase,
+} from "../../catalog/records/replayResume";
 
 type KeptReplayState = "live" | "soon" | "ready" | "gone";
 

@@ -1,7 +1,7 @@
 // The replay day list's arithmetic: days of a listing, the day and programme it opens on,
 // the rows a television shows at once, and the day titles.
 import type { Programme } from "../../catalog/types";
-import { dayOffset } from "../time/days";
+import { dayOffset } from "../../foundation/time/days";
 
 export const REPLAY_MAX_AGE_MS = 60_000;
 

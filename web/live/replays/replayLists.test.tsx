@@ -1,16 +1,16 @@
 // @vitest-environment jsdom
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { clearFocusMemory } from "../../app/navigation/focusMemory";
+import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
 import { appStore } from "../../app/state/store";
 import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
 import type { KeptReplayRow } from "./keptReplayRows";
-import type { ReplayHistoryRow } from "./replayResume";
+import type { ReplayHistoryRow } from "../../catalog/records/replayResume";
 
 const archive = vi.hoisted(() => ({ answer: null as null | (() => Promise<Programme[]>) }));
-vi.mock("../guide/archiveCache", () => ({
+vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn((_id: unknown, options: { signal?: AbortSignal }) => {
     const promise = archive.answer!();
     return new Promise((resolve, reject) => {

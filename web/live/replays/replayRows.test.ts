@@ -1,16 +1,16 @@
 import { describe, expect, it } from "vitest";
 import type { LiveStream } from "../../catalog/types";
-import type { ResumePosition } from "../../player/types";
-import { DAY_SECONDS } from "../guide/catchUp";
+import type { ResumePosition } from "../../catalog/records/resumeTypes";
+import { DAY_SECONDS } from "../../catalog/guide/catchUp";
 import { keptReplayRows } from "./keptReplayRows";
-import type { KeptReplay } from "./keptReplays";
+import type { KeptReplay } from "../../catalog/records/keptReplays";
 import {
   MAX_REPLAY_RESUME,
   replayHistoryRows,
   replayItemId,
   replayResumeOffset,
   trimReplayResume,
-} from "./replayResume";
+} from "../../catalog/records/replayResume";
 
 const NOW = 1_700_000_000;
 const ch = (id: number, days: number | string = 3): LiveStream => ({

@@ -1,7 +1,7 @@
 // What the page reads of the Android player's events: fields checked one by one (a wrong type
 // counts as missing), the technical line, and the error detail without the account's secrets.
 import type { Subscription } from "../../catalog/types";
-import type { NativePlayerEvents } from "../nativePlayer";
+import type { NativePlayerEvents } from "../../foundation/native/nativePlayer";
 import { httpStatus, type PlaybackError, type PlaybackErrorKind } from "../playbackError";
 
 const finite = (value: unknown): number | undefined =>

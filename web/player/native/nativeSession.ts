@@ -1,9 +1,9 @@
 // One session of the Android player plugin: one address from the first "play" to its teardown.
 // Every event and timer first checks that the session is still the one the player shows.
-import { programUserAgent } from "../../app/native/environment";
+import { programUserAgent } from "../../foundation/native/environment";
 import { setPlayer, stopPlayback } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { tvPanelsMovedEvent } from "../../app/navigation/useFocusedPanel";
+import { tvPanelsMovedEvent } from "../../foundation/navigation/useFocusedPanel";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
@@ -19,7 +19,7 @@ import {
   type NativePlayerEvent,
   type NativePlayRequest,
   type NativeSubscription,
-} from "../nativePlayer";
+} from "../../foundation/native/nativePlayer";
 import { offerFailureToGates } from "../playbackGates";
 import { playbackError, type PlaybackError } from "../playbackError";
 import { BUFFER_PROFILES } from "../playbackSettings";
@@ -28,7 +28,7 @@ import { progressSaver, type ProgressCallback } from "../resume";
 import { recheckDeniedPlayback } from "../simultaneous";
 import { trackLabels } from "../trackLabels";
 import { rememberSeriesTracks, toLanguageCode, trackChoice } from "../trackLanguages";
-import { noteStall } from "../versions/qualityOffer";
+import { noteStall } from "../../library/versions/qualityOffer";
 import { noteChannelFailure } from "../zapping";
 import {
   maskedDetail,

@@ -1,8 +1,8 @@
 // The row of player controls: the film view's toolbar of buttons, or the live view's menu bar
 // with one selected item (the screen's keys move and run the selection).
 import { useState, type ComponentType, type FocusEvent } from "react";
-import { useIsPhone } from "../../app/display/deviceClasses";
-import { cn } from "../../app/components/cn";
+import { useIsPhone } from "../../foundation/display/deviceClasses";
+import { cn } from "../../foundation/components/cn";
 import { appStore } from "../../app/state/store";
 import { shortControlLabel } from "./playerControlTexts";
 

@@ -1,5 +1,5 @@
 // The buttons under a failed stream: retry, back to live (time-shifted live), mpv.
-import { Button } from "../../app/components/Button";
+import { Button } from "../../foundation/components/Button";
 import type { MainTexts } from "../../i18n/main";
 
 interface ErrorRowProps {

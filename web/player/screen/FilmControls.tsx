@@ -2,7 +2,7 @@
 // control bar. Hidden controls are inert, so the focus cannot wander into them.
 import type { CSSProperties, Ref } from "react";
 import { X } from "lucide-react";
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 import { ControlBar, type PlayerControl } from "./ControlBar";
 import { formatClock, type TimeLine } from "./rules";
 

@@ -1,5 +1,5 @@
 // One group of radio items of the tracks panel: a column of tracks, or a row of choices.
-import { cn } from "../../app/components/cn";
+import { cn } from "../../foundation/components/cn";
 
 export interface TrackItem {
   label: string;

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import { installFakeLayout } from "../../app/navigation/testing/fakeLayout";
+import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { appStore } from "../../app/state/store";
 import { resetAppStore } from "../../app/state/testing/resetStore";
 import { TracksPanel, TRACKS_PANEL_IDLE_MS, type TracksPanelProps } from "./TracksPanel";
 
 const display = vi.hoisted(() => ({ touch: false }));
-vi.mock("../../app/display/deviceClasses", async (original) => ({
+vi.mock("../../foundation/display/deviceClasses", async (original) => ({
   ...(await original<object>()),
   isTouch: () => display.touch,
 }));

@@ -2,9 +2,9 @@
 // ("options"), with its own remote keys and an idle close.
 import { useEffect, useRef } from "react";
 import { X } from "lucide-react";
-import { isTouch } from "../../app/display/deviceClasses";
+import { isTouch } from "../../foundation/display/deviceClasses";
 import { appStore } from "../../app/state/store";
-import type { PictureMode } from "../../app/state/types";
+import type { PictureMode } from "../../foundation/state/types";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { SELECT_KEYS } from "./rules";

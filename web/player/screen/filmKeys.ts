@@ -1,7 +1,7 @@
 // The film view's remote keys, read in the capture phase so they reach the player before the
 // dialog's own arrow moves. Each handled key is withheld from the page.
-import { isRestartKey, remoteKeyAction } from "../../app/navigation/keys";
-import { moveWithinRow } from "../../app/navigation/spatial";
+import { isRestartKey, remoteKeyAction } from "../../foundation/navigation/keys";
+import { moveWithinRow } from "../../foundation/navigation/spatial";
 import { SEEK_KEYS, SELECT_KEYS } from "./rules";
 
 export interface FilmKeyContext {

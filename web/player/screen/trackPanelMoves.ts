@@ -1,6 +1,6 @@
 // Where an arrow key moves the focus inside the tracks panel: within a column of tracks,
 // across a row of choices by visual line, and on to the next group that has items.
-import { layout } from "../../app/navigation/layout";
+import { layout } from "../../foundation/navigation/layout";
 
 export const TRACK_ITEM = "[data-track-item]";
 /** A group of items: a column (tracks) or a row (choices, picture modes). */

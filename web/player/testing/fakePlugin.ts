@@ -1,6 +1,6 @@
 // A stand-in for the Android player plugin, over the fake shell reporting "android": records
 // the commands, emits events on the page's listener channels, and can hold or fail a call.
-import { installFakeShell, type FakeShell } from "../../app/native/testing/fakeShell";
+import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 
 const COMMANDS = [
   "play",

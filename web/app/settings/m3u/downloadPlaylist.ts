@@ -2,9 +2,9 @@
 // limits there), through the page's fetch in a browser. No overall time limit, since big
 // lists take long, but a server that sends nothing for a minute, or more than any real list
 // holds, ends the download.
-import { readBoundedBody } from "../../native/boundedBody";
-import { isInsideShell, programUserAgent } from "../../native/environment";
-import { shellFetch } from "../../native/shellFetch";
+import { readBoundedBody } from "../../../foundation/native/boundedBody";
+import { isInsideShell, programUserAgent } from "../../../foundation/native/environment";
+import { shellFetch } from "../../../foundation/native/shellFetch";
 
 export const PLAYLIST_MAX_BYTES = 256 * 1024 * 1024;
 export const PLAYLIST_IDLE_MS = 60_000;

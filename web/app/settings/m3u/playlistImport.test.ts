@@ -3,7 +3,7 @@ import type { Category, LiveStream } from "../../../catalog/types";
 import { resetAppStore } from "../../state/testing/resetStore";
 import { appStore } from "../../state/store";
 import { restoreSavedState } from "../../persistence/restore";
-import { serializeSavedState } from "../../persistence/serialize";
+import { serializeSavedState } from "../../persistence/testing/savedText";
 import type { PlaylistFetch } from "./downloadPlaylist";
 import {
   addSubscriptionLink,

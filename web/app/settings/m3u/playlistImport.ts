@@ -13,7 +13,7 @@ import type { Category, LiveStream } from "../../../catalog/types";
 import { fillText } from "../../../i18n/fill";
 import type { Locale } from "../../../i18n/locale";
 import { mainText } from "../../../i18n/main";
-import { randomUuid } from "../../native/uuid";
+import { randomUuid } from "../../../foundation/native/uuid";
 import { appStore } from "../../state/store";
 import { subscriptionLinkTexts } from "../../subscriptions/subscriptionLinkTexts";
 import { downloadPlaylist, type DownloadedPlaylist, type PlaylistFetch } from "./downloadPlaylist";

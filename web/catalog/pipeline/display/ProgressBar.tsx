@@ -1,5 +1,5 @@
 // A progress bar: filled to the percent when one is known, else a pulsing two fifths.
-import { cn } from "../../../app/components/cn";
+import { cn } from "../../../foundation/components/cn";
 
 interface ProgressBarProps {
   percent: number | undefined;

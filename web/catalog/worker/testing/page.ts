@@ -1,10 +1,10 @@
 // A test page for the catalogue worker in a real browser: runs a job through the worker
 // and on the page's own thread, and reports whether both gave the same result.
-import { uploadsItself } from "../../../app/native/storeBulk";
+import { uploadsItself } from "../../../foundation/native/storeBulk";
 import { workersAreOff } from "../createWorker";
 import { runCatalogJob, runCatalogJobInline } from "../runCatalogJob";
 import type { CatalogJob, CatalogJobResult, CatalogKind } from "../types";
-import { unpackParcel } from "../unpackParcel";
+import { parcelReader } from "../unpackParcel";
 import { describeGroups } from "./describeGroups";
 
 interface Made {
@@ -61,7 +61,7 @@ async function summary(result: CatalogJobResult) {
   if (uploadsItself(result.raw)) result = { ...result, raw: await result.raw.text() };
   if (uploadsItself(result.rawGroups))
     result = { ...result, rawGroups: await result.rawGroups.text() };
-  const { data, groups } = await unpackParcel(result.parcel);
+  const { data, groups } = await parcelReader().finish(result.parcel);
   const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
   const packed = parcel.groups;
   if (packed)

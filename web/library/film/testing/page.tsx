@@ -2,7 +2,7 @@
 // ?base=<provider address> sets the subscription; window.film opens the pages.
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../../app/index.css";
+import "../../../foundation/index.css";
 import { appStore } from "../../../app/state/store";
 import { setCatalogClientOptions } from "../../../catalog/pipeline/clientOptions";
 import type { Movie, Series } from "../../../catalog/types";
@@ -10,6 +10,7 @@ import { XtreamClient } from "../../../catalog/xtream/client";
 import { EpisodesPage } from "../../episodes/EpisodesPage";
 import { playEpisode } from "../../episodes/playlist";
 import { useSeriesInfo } from "../../metadata/useProviderDetails";
+import { TitlePagesProvider } from "../../details/TitlePagesProvider";
 import { MovieDetail } from "../MovieDetail";
 
 type Open =
@@ -44,14 +45,16 @@ function Root() {
       <button type="button" data-opener className="rounded bg-surface-2 px-4 py-2">
         opener
       </button>
-      {open?.kind === "film" ? (
-        <MovieDetail
-          key={open.n}
-          movie={open.movie}
-          fromStart={open.fromStart}
-          onClose={() => setOpen(null)}
-        />
-      ) : null}
+      <TitlePagesProvider>
+        {open?.kind === "film" ? (
+          <MovieDetail
+            key={open.n}
+            movie={open.movie}
+            fromStart={open.fromStart}
+            onClose={() => setOpen(null)}
+          />
+        ) : null}
+      </TitlePagesProvider>
       {open?.kind === "episodes" ? (
         <Episodes key={open.n} series={open.series} onClose={() => setOpen(null)} />
       ) : null}

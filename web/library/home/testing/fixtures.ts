@@ -1,6 +1,6 @@
 // Small home states for the model's tests.
 import type { LiveStream, Movie, Series } from "../../../catalog/types";
-import type { ResumePosition } from "../../../player/types";
+import type { ResumePosition } from "../../../catalog/records/resumeTypes";
 import type { HomeInputs } from "../homeModel";
 import type { HomeFilter } from "../homeTypes";
 import { emptySnapshot } from "../snapshot";

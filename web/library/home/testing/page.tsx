@@ -2,7 +2,7 @@
 // address> sets the subscription and loads its lists (?lists=0 keeps them empty, ?source=none
 // starts without one); window.home reaches the central state.
 import { createRoot } from "react-dom/client";
-import "../../../app/index.css";
+import "../../../foundation/index.css";
 import { appStore } from "../../../app/state/store";
 import { setCatalogClientOptions } from "../../../catalog/pipeline/clientOptions";
 import type { Category, LiveStream, Movie, Series } from "../../../catalog/types";

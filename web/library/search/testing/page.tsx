@@ -1,6 +1,6 @@
 // A page for browser tests of the search: the search view over lists served beside it.
 import { createRoot } from "react-dom/client";
-import "../../../app/index.css";
+import "../../../foundation/index.css";
 import { appStore } from "../../../app/state/store";
 import { catalogLoadStore } from "../../../catalog/pipeline/catalogLoadStore";
 import { SearchPage } from "../../SearchPage";

@@ -1,9 +1,9 @@
 // A page for browser tests of the live list: the live view over a few channels with the
 // favourites selected, the app store on `window`. ?selection=all|favorites (default favorites).
 import { createRoot } from "react-dom/client";
-import "../../../app/index.css";
-import { applyDeviceClasses } from "../../../app/display/deviceClasses";
-import { installBackButton } from "../../../app/navigation/remoteKeys";
+import "../../../foundation/index.css";
+import { applyDeviceClasses } from "../../../foundation/display/deviceClasses";
+import { installBackButton } from "../../../foundation/navigation/backButton";
 import { appStore } from "../../../app/state/store";
 import type { LiveStream } from "../../../catalog/types";
 import { CataloguePage } from "../../CataloguePage";
