@@ -90,6 +90,8 @@ async function filmPages(count) {
   const p = window.__probe;
   const times = [];
   const actors = [];
+  // In an open dialog: a page that is only mounted shows nothing yet.
+  const shown = (selector) => document.querySelector(selector)?.closest("dialog")?.open === true;
   for (let i = 0; i < count; i++) {
     const poster = document.querySelector(`[data-poster-grid] [data-catalog-index="${i * 7}"]`);
     if (!poster) break;
@@ -101,9 +103,7 @@ async function filmPages(count) {
     times.push(
       await p.until(
         since,
-        () =>
-          document.querySelector("[data-detail-top]") !== null &&
-          document.activeElement?.matches("[data-media-primary]") === true,
+        () => shown("[data-detail-top]") && document.activeElement?.matches("[data-media-primary]"),
       ),
     );
     await p.wait(1500);
@@ -113,7 +113,7 @@ async function filmPages(count) {
       await p.wait(400);
       const from = performance.now();
       member.click();
-      actors.push(await p.until(from, () => document.querySelector("[data-actor-page]") !== null));
+      actors.push(await p.until(from, () => shown("[data-actor-page]")));
       await p.wait(1500);
       p.key("Escape");
       await p.until(performance.now(), () => !document.querySelector("[data-actor-page]"));

@@ -113,7 +113,8 @@ export function channelRowCategory<C extends ChannelShape>(
 interface RowIndex {
   categories: readonly CategoryShape[];
   byId: Map<number, number>;
-  byGroup: Map<string, number>;
+  /** Built at the first lookup by group: it reads every row's name, slow on a long list. */
+  byGroup?: Map<string, number>;
 }
 
 const indexCache = new WeakMap<readonly ChannelShape[], RowIndex>();
@@ -121,14 +122,23 @@ const indexCache = new WeakMap<readonly ChannelShape[], RowIndex>();
 function rowIndex(rows: readonly ChannelShape[], categories: readonly CategoryShape[]): RowIndex {
   const hit = indexCache.get(rows);
   if (hit && hit.categories === categories) return hit;
-  const index: RowIndex = { categories, byId: new Map(), byGroup: new Map() };
+  const index: RowIndex = { categories, byId: new Map() };
   rows.forEach((c, i) => {
     if (!index.byId.has(c.stream_id)) index.byId.set(c.stream_id, i);
-    const key = channelGroupKey(c, categories);
-    if (!index.byGroup.has(key)) index.byGroup.set(key, i);
   });
   indexCache.set(rows, index);
   return index;
+}
+
+function groupIndex(rows: readonly ChannelShape[], index: RowIndex): Map<string, number> {
+  if (index.byGroup) return index.byGroup;
+  const byGroup = new Map<string, number>();
+  rows.forEach((c, i) => {
+    const key = channelGroupKey(c, index.categories);
+    if (!byGroup.has(key)) byGroup.set(key, i);
+  });
+  index.byGroup = byGroup;
+  return byGroup;
 }
 
 /** Index of the row that shows that channel, -1 when none. */
@@ -144,7 +154,7 @@ export function channelRowIndex<C extends ChannelShape>(
   if (!groupQualitiesEnabled(live)) return -1;
   const channel = channelById(streamId, live.liveStreams);
   if (!channel) return -1;
-  return index.byGroup.get(channelGroupKey(channel, live.liveCategories)) ?? -1;
+  return groupIndex(rows, index).get(channelGroupKey(channel, live.liveCategories)) ?? -1;
 }
 
 /** Whether the row shows that channel itself or stands for it as a variant. */

@@ -1,9 +1,11 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import {
   addedTime,
   releaseSortKey,
   releaseSortKeyOfDate,
   releaseYear,
+  releaseYearsInSlices,
+  releaseYearsKnown,
   releaseYearsOf,
 } from "./releaseYear";
 
@@ -113,6 +115,30 @@ describe("releaseYear", () => {
     expect(Array.from(years)).toEqual([2001, NaN]);
     expect(releaseYearsOf(list, NOW)).toBe(years);
     expect(releaseYearsOf([...list], NOW)).not.toBe(years);
+  });
+
+  it("reads a list's years in slices with pauses between, or stops when asked", async () => {
+    const list = Array.from({ length: 3000 }, (_, i) => ({ name: `F ${i} (${1990 + (i % 30)})` }));
+    // A clock that moves 10 ms at each look: a slice of 20 ms ends at every second look.
+    let clock = 0;
+    const now = vi.spyOn(performance, "now").mockImplementation(() => (clock += 10));
+    let pauses = 0;
+    const pause = async () => void pauses++;
+    try {
+      await releaseYearsInSlices(list, NOW, () => pauses >= 2, pause);
+      expect(pauses).toBe(2);
+      expect(releaseYearsKnown(list, NOW)).toBe(false);
+
+      pauses = 0;
+      await releaseYearsInSlices(list, NOW, () => false, pause);
+      expect(pauses).toBeGreaterThan(2);
+      expect(releaseYearsKnown(list, NOW)).toBe(true);
+    } finally {
+      now.mockRestore();
+    }
+    expect(Array.from(releaseYearsOf(list, NOW))).toEqual(
+      list.map((item) => releaseYear(item, NOW) ?? NaN),
+    );
   });
 });
 

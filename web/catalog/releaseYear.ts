@@ -110,6 +110,40 @@ export function releaseYearsOf(
   return years;
 }
 
+/** Whether `releaseYearsOf(list, nowMs)` is known already, so costs nothing. */
+export function releaseYearsKnown(list: readonly CatalogItem[], nowMs: number = Date.now()) {
+  return yearCache.get(list)?.thisYear === localYear(nowMs);
+}
+
+/** Work between two pauses of `releaseYearsInSlices`, in ms: well below a long task. */
+const SLICE_MS = 20;
+
+/**
+ * `releaseYearsOf` a slice at a time with `pause` between, for a list too long to read in one
+ * task; resolves once the years are known, or early once `stopped()` says so.
+ */
+export async function releaseYearsInSlices(
+  list: readonly CatalogItem[],
+  nowMs: number,
+  stopped: () => boolean,
+  pause: () => Promise<void> = () => new Promise((resolve) => setTimeout(resolve, 0)),
+): Promise<void> {
+  const thisYear = localYear(nowMs);
+  if (releaseYearsKnown(list, nowMs)) return;
+  const years = new Float64Array(list.length);
+  const titles = listTitles(list);
+  let until = performance.now() + SLICE_MS;
+  for (let i = 0; i < list.length; i++) {
+    years[i] = releaseYearWithin(list[i], thisYear, titles, i) ?? NaN;
+    if ((i & 255) === 255 && performance.now() >= until) {
+      await pause();
+      if (stopped()) return;
+      until = performance.now() + SLICE_MS;
+    }
+  }
+  yearCache.set(list, { thisYear, years });
+}
+
 /** Release year then added time in one number (newest is largest); the added time alone without a year. */
 export function releaseKeyOf(
   year: number | undefined,

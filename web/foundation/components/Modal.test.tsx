@@ -280,3 +280,70 @@ describe("focus", () => {
     expect(bare.querySelector("button")).toBeNull();
   });
 });
+
+describe("a full-screen page", () => {
+  // The platform's dialog methods; closing drops the focus inside, as WebKit's does.
+  const proto = HTMLDialogElement.prototype as Partial<HTMLDialogElement>;
+  let modal: Set<HTMLDialogElement>;
+  let modalCalls: number;
+  beforeEach(() => {
+    modal = new Set();
+    modalCalls = 0;
+    proto.show = function (this: HTMLDialogElement) {
+      this.setAttribute("open", "");
+    };
+    proto.showModal = function (this: HTMLDialogElement) {
+      modalCalls++;
+      this.setAttribute("open", "");
+      modal.add(this);
+    };
+    proto.close = function (this: HTMLDialogElement) {
+      if (this.contains(document.activeElement)) (document.activeElement as HTMLElement).blur();
+      this.removeAttribute("open");
+      modal.delete(this);
+    };
+  });
+  afterEach(() => {
+    delete proto.show;
+    delete proto.showModal;
+    delete proto.close;
+  });
+
+  const drawn = () => {
+    frame();
+    act(() => void vi.advanceTimersByTime(1));
+  };
+
+  function Page() {
+    return (
+      <Modal open page bare label="Page" onClose={() => {}} initialFocus="[data-first]">
+        <button data-first="">watch</button>
+        <button>favourite</button>
+      </Modal>
+    );
+  }
+
+  it("shows with its first control focused before it turns modal, then keeps the focus", () => {
+    render(<Page />);
+    expect(dialog().open).toBe(true);
+    expect(modal.has(dialog())).toBe(false);
+    expect(document.activeElement).toBe(screen.getByText("watch"));
+    // A key before the frame was drawn moved on: that focus stays.
+    screen.getByText("favourite").focus();
+    drawn();
+    expect(modal.has(dialog())).toBe(true);
+    expect(document.activeElement).toBe(screen.getByText("favourite"));
+  });
+
+  it("never turns modal when it closes before its first frame is drawn", () => {
+    const { unmount } = render(<Page />);
+    unmount();
+    drawn();
+    expect(modalCalls).toBe(0);
+  });
+
+  it("other dialogs turn modal at once", () => {
+    render(<Plain />);
+    expect(modal.has(dialog())).toBe(true);
+  });
+});

@@ -39,6 +39,8 @@ export interface ModalProps {
   player?: boolean;
   /** A dialog of the QR scanner: stays visible while the camera shows behind the page. */
   scan?: boolean;
+  /** A full-screen page: it shows at once and turns modal once that frame is drawn. */
+  page?: boolean;
   className?: string;
   children?: ReactNode;
 }
@@ -53,6 +55,32 @@ function showDialog(dialog: HTMLDialogElement): void {
   if (dialog.open) return;
   if (typeof dialog.showModal === "function") dialog.showModal();
   else dialog.setAttribute("open", "");
+}
+
+// Turning modal makes the rest of the page inert, which restyles all of it: over a long
+// catalogue a task of a tenth of a second. A page that covers the screen shows without it first.
+function showPageFirst(dialog: HTMLDialogElement, focusInitial: () => void): () => void {
+  if (dialog.open || typeof dialog.show !== "function" || typeof dialog.showModal !== "function") {
+    showDialog(dialog);
+    return () => {};
+  }
+  dialog.show();
+  let timer = 0;
+  const frame = requestAnimationFrame(() => {
+    timer = window.setTimeout(() => {
+      if (!dialog.open) return;
+      const focused = document.activeElement;
+      dialog.close();
+      dialog.showModal();
+      if (focused instanceof HTMLElement && dialog.contains(focused))
+        focused.focus({ preventScroll: true });
+      else focusInitial();
+    }, 0);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
 }
 
 function closeDialog(dialog: HTMLDialogElement): void {
@@ -78,8 +106,6 @@ export function Modal(props: ModalProps) {
     const dialog = ref.current;
     if (!dialog || !open) return;
     const opening = noteOpening(dialog);
-    showDialog(dialog);
-    pushDialog(dialog);
     const selector = latest.current.initialFocus;
     const focusInitial = () => {
       if (!selector || !dialog.open || !isTopDialog(dialog)) return false;
@@ -87,10 +113,14 @@ export function Modal(props: ModalProps) {
       target?.focus({ preventScroll: true });
       return !!target && document.activeElement === target;
     };
+    const stopShowing = latest.current.page ? showPageFirst(dialog, focusInitial) : undefined;
+    if (!stopShowing) showDialog(dialog);
+    pushDialog(dialog);
     // In the frame the dialog first shows in; a frame later when its element comes later.
     const frame = selector && !focusInitial() ? requestAnimationFrame(focusInitial) : 0;
     return () => {
       cancelAnimationFrame(frame);
+      stopShowing?.();
       removeDialog(dialog);
       closeDialog(dialog);
       returnFocus(opening);
@@ -143,7 +173,7 @@ export function Modal(props: ModalProps) {
       aria-describedby={description ? descriptionId : undefined}
       data-player={props.player ? "" : undefined}
       data-scan={props.scan ? "" : undefined}
-      className={cn(BASE_CLASSES, className)}
+      className={cn(BASE_CLASSES, props.page && "fixed inset-0 z-50", className)}
       onCancel={(event) => {
         if (event.target !== event.currentTarget) return;
         event.preventDefault();

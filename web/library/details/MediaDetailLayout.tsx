@@ -172,6 +172,7 @@ export function MediaDetailLayout(props: MediaDetailLayoutProps) {
     <Modal
       open
       bare
+      page
       mediaNavigation
       rows
       label={title}

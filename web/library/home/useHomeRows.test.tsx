@@ -95,6 +95,27 @@ describe("useHomeRows", () => {
     expect(await written()).toHaveProperty("movie:21");
   });
 
+  it("ranks a long film list once its years are read after the render, and writes then", async () => {
+    const long = Array.from({ length: 6000 }, (_, i) =>
+      film(i + 1, { added: String(1_700_000_000 - i) }),
+    );
+    appStore.setState({ movies: [] });
+    const { result } = renderHook(() => useHomeRows());
+    const unread = result.current.snapshot;
+    await until(() => result.current.snapshot !== unread);
+    act(() => appStore.setState({ movies: long }));
+    expect(result.current.rows.map((r) => r.id)).toEqual([]);
+    await act(async () => vi.advanceTimersByTime(HOME_WRITE_DELAY_MS));
+    await homeSnapshotWritesDone();
+    expect(browserSnapshots.has("s1")).toBe(false);
+    for (let turn = 0; turn < 1000 && result.current.rows.length === 0; turn++)
+      await act(async () => vi.advanceTimersByTime(1));
+    expect(result.current.rows[0].cards[0].key).toBe("movie:1");
+    await act(async () => vi.advanceTimersByTime(HOME_WRITE_DELAY_MS));
+    await homeSnapshotWritesDone();
+    expect(await written()).toHaveProperty("movie:1");
+  });
+
   it("keeps the shelves still while a stream plays", async () => {
     const { result } = renderHook(() => useHomeRows());
     await until(() => result.current.rows.length > 0);

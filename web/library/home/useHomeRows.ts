@@ -8,6 +8,8 @@ import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";
+import { releaseYearsInSlices, releaseYearsKnown } from "../../catalog/releaseYear";
+import type { CatalogItem } from "../../catalog/sortingItem";
 import { cachedSeriesInfo } from "../metadata/providerDetails";
 import { runSeasonDatePass, seasonDatesStore } from "../metadata/seasonDates";
 import { startNewEpisodeChecker } from "../series/newEpisodeChecker";
@@ -70,6 +72,27 @@ function useMinuteClock(): number {
   return now;
 }
 
+// The latest shelves rank a list by release year: over a long list too slow for a render.
+const LONG_LIST = 5_000;
+const NO_ITEMS: readonly never[] = [];
+
+/** The list once its release years are known; a long list's are read in slices first, and the list before it stands meanwhile. */
+function useYearsSoon<T extends CatalogItem>(list: readonly T[], now: number): readonly T[] {
+  const known = list.length < LONG_LIST || releaseYearsKnown(list, now);
+  const shown = useRef<readonly T[]>(known ? list : NO_ITEMS);
+  const [, setRead] = useState<readonly T[]>();
+  useEffect(() => {
+    if (known) return;
+    let stop = false;
+    void releaseYearsInSlices(list, now, () => stop).then(() => {
+      if (!stop) setRead(list);
+    });
+    return () => void (stop = true);
+  }, [list, known, now]);
+  if (known) shown.current = list;
+  return shown.current;
+}
+
 export interface HomeRows {
   rows: HomeRow[];
   hero: HomeCard | undefined;
@@ -120,12 +143,16 @@ export function useHomeRows(): HomeRows {
   const seasonDates = seasonDatesStore((s) => s.dates);
   const now = useMinuteClock();
   const memo = useRef<HomeMemo>(new Map());
+  const movies = useYearsSoon(lists.movies, now);
+  const series = useYearsSoon(lists.series, now);
 
   const model = useMemo(
     () =>
       computeHome(
         {
           ...lists,
+          movies,
+          series,
           ...activity,
           subscriptionId: subscription?.id ?? null,
           snapshot,
@@ -136,12 +163,22 @@ export function useHomeRows(): HomeRows {
         },
         memo.current,
       ),
-    [lists, activity, subscription, snapshot, filter, seasonDates, now],
+    [lists, movies, series, activity, subscription, snapshot, filter, seasonDates, now],
   );
 
   useHomeBackground(filter);
   usePreloadCatalogues(snapshot, ready);
-  useSnapshotWriting({ rows: model.rows, hero: model.hero, snapshot, ready, lists, activity, now });
+  // Shelves still without a list that is loaded are not written.
+  const settled = movies === lists.movies && series === lists.series;
+  useSnapshotWriting({
+    rows: model.rows,
+    hero: model.hero,
+    snapshot,
+    ready: ready && settled,
+    lists,
+    activity,
+    now,
+  });
 
   return { ...model, filter, source: lists.source, snapshot };
 }
