@@ -342,6 +342,28 @@ describe("a full-screen page", () => {
     expect(modalCalls).toBe(0);
   });
 
+  it("turns modal only once no dialog opened over it before its frame was drawn", () => {
+    function PageAndPlayer({ playing }: { playing: boolean }) {
+      return (
+        <>
+          <Page />
+          <Modal open={playing} label="Player" onClose={() => {}}>
+            <button>pause</button>
+          </Modal>
+        </>
+      );
+    }
+    const { rerender } = render(<PageAndPlayer playing={false} />);
+    rerender(<PageAndPlayer playing />);
+    const [page, player] = document.querySelectorAll("dialog");
+    drawn();
+    // Made modal now, the page would cover the player that opened over it.
+    expect(modal.has(page)).toBe(false);
+    expect(modal.has(player)).toBe(true);
+    rerender(<PageAndPlayer playing={false} />);
+    expect(modal.has(page)).toBe(true);
+  });
+
   it("other dialogs turn modal at once", () => {
     render(<Plain />);
     expect(modal.has(dialog())).toBe(true);

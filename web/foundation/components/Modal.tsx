@@ -17,7 +17,7 @@ import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { Button } from "./Button";
 import { cn } from "./cn";
 import { handleDialogKeyDown } from "./dialogKeys";
-import { isTopDialog, pushDialog, removeDialog } from "./openDialogs";
+import { isTopDialog, pushDialog, removeDialog, watchDialogs } from "./openDialogs";
 
 export interface ModalProps {
   open: boolean;
@@ -66,20 +66,33 @@ function showPageFirst(dialog: HTMLDialogElement, focusInitial: () => void): () 
   }
   dialog.show();
   let timer = 0;
+  let unwatch = () => {};
+  const turnModal = () => {
+    if (!dialog.open) return;
+    // Turning modal lifts a dialog above every other: with one opened over the page since
+    // (a quick Watch), the page waits until it is the top one again.
+    if (!isTopDialog(dialog)) {
+      unwatch = watchDialogs(() => {
+        if (!isTopDialog(dialog)) return;
+        unwatch();
+        turnModal();
+      });
+      return;
+    }
+    const focused = document.activeElement;
+    dialog.close();
+    dialog.showModal();
+    if (focused instanceof HTMLElement && dialog.contains(focused))
+      focused.focus({ preventScroll: true });
+    else focusInitial();
+  };
   const frame = requestAnimationFrame(() => {
-    timer = window.setTimeout(() => {
-      if (!dialog.open) return;
-      const focused = document.activeElement;
-      dialog.close();
-      dialog.showModal();
-      if (focused instanceof HTMLElement && dialog.contains(focused))
-        focused.focus({ preventScroll: true });
-      else focusInitial();
-    }, 0);
+    timer = window.setTimeout(turnModal, 0);
   });
   return () => {
     cancelAnimationFrame(frame);
     clearTimeout(timer);
+    unwatch();
   };
 }
 
