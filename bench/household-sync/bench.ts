@@ -109,8 +109,9 @@ export function formatHouseholdSync(figures: HouseholdSyncFigure[]): string {
   return figures
     .map(
       (f) =>
-        `  ${f.name}: ${f.wallMs.toFixed(0)} ms wall, ${f.threadMs.toFixed(0)} ms page thread, ` +
-        `longest task ${f.longestTaskMs.toFixed(0)} ms, ${f.derivations} list derivations`,
+        `  ${f.name}: ${f.wallMs.toFixed(0)} ms wall, ${f.threadMs.toFixed(0)} ms page thread` +
+        `${f.name.startsWith("idle") ? " (goal ≤ 50)" : ""}, longest task ` +
+        `${f.longestTaskMs.toFixed(0)} ms (goal ≤ 50), ${f.derivations} list derivations`,
     )
     .join("\n");
 }

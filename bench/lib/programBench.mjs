@@ -15,8 +15,8 @@ export async function programBuilt() {
   return built;
 }
 
-/** Calls the bundle's export `run` (awaited), then `format` on its result when named. */
-export async function runBundleInProgram(entry, run, format) {
+/** Calls the bundle's export `run` with `args` (awaited), then `format` on its result when named. */
+export async function runBundleInProgram(entry, run, format, args = []) {
   const { programPath } = await import("../../tests/e2e/lib/program.mjs");
   try {
     await access(programPath, constants.X_OK);
@@ -29,14 +29,14 @@ export async function runBundleInProgram(entry, run, format) {
   try {
     return await withProgram({ cores: clientCores(), env, timeoutMs: 600_000 }, (program) =>
       program.evaluate(
-        async ([code, run, format]) => {
+        async ([code, run, format, args]) => {
           const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
           const bench = await import(url);
           URL.revokeObjectURL(url);
-          const result = await bench[run]();
+          const result = await bench[run](...args);
           return format ? bench[format](result) : result;
         },
-        [code, run, format],
+        [code, run, format, args],
       ),
     );
   } finally {
