@@ -131,7 +131,7 @@ export async function applyPulledItem(
     return;
   }
 
-  const outcome = syncRecordToPatch(batch.state(), key, value);
+  const outcome = syncRecordToPatch(batch.state(), key, value, batch.drafts);
   if (outcome === IGNORED) return;
   if (outcome === NOT_YET) {
     const stash = writableMap("stash");

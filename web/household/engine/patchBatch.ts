@@ -1,12 +1,15 @@
 // The patches of one pulled page, gathered and handed to the central state at once, so the
 // derived lists are computed once per page rather than once per item.
 import { appStore, type AppData } from "../../app/state/store";
+import type { PatchDrafts } from "../sync/applyRecord";
 import type { SyncState } from "../sync/recordKeys";
 import { asOwnChange } from "./ownChanges";
 
 export class PatchBatch {
   private pending: Partial<AppData> | null = null;
   private working: SyncState | null = null;
+  /** Maps made for the gathered patches: nobody else holds them until the next flush. */
+  drafts: PatchDrafts = new WeakSet();
 
   /** The state with the gathered patches. */
   state(): SyncState {
@@ -24,6 +27,7 @@ export class PatchBatch {
     const pending = this.pending;
     this.pending = null;
     this.working = null;
+    this.drafts = new WeakSet();
     if (pending) asOwnChange(() => appStore.getState().applySyncPatch(pending));
   }
 }

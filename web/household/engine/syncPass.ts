@@ -31,7 +31,7 @@ function retryStash(batch: PatchBatch): void {
   const config = current();
   if (!config || Object.keys(config.stash).length === 0) return;
   for (const [key, entry] of Object.entries(config.stash)) {
-    const outcome = syncRecordToPatch(batch.state(), key, entry.v);
+    const outcome = syncRecordToPatch(batch.state(), key, entry.v, batch.drafts);
     if (outcome === NOT_YET) continue;
     if (outcome !== IGNORED) batch.add(outcome);
     const stash = writableMap("stash");

@@ -54,6 +54,19 @@ const PIN_HASH = /^(?:[0-9a-f]{64})?$/;
 
 const has = <T>(map: Readonly<Record<string, T>>, key: string) => Object.hasOwn(map, key);
 
+/**
+ * Maps a caller made for patches not yet in the central state. One of them is written in
+ * place, so records of a large pull cost one copy of the map, not one each.
+ */
+export type PatchDrafts = WeakSet<object>;
+
+function draftOf<T extends object>(map: T, drafts: PatchDrafts | undefined): T {
+  if (drafts?.has(map)) return map;
+  const copy = { ...map };
+  drafts?.add(copy);
+  return copy;
+}
+
 /** The local subscription ids of an account. */
 function subscriptionsOf(state: SyncState, account: string): string[] {
   return state.profiles.filter((p) => accountKey(p) === account).map((p) => p.id);
@@ -187,17 +200,29 @@ function accountKindId(rest: string): [string, string] | null {
   return [account, `${kind}:${tail}`];
 }
 
-function applyWatched(state: SyncState, data: ViewerData, rest: string, value: unknown) {
+function applyWatched(
+  state: SyncState,
+  data: ViewerData,
+  rest: string,
+  value: unknown,
+  drafts: PatchDrafts | undefined,
+) {
   const parts = accountKindId(rest);
   if (!parts || !isPlainObject(value) || !isFiniteNumber(value.at)) return IGNORED;
   const subs = subscriptionsOf(state, parts[0]);
   if (subs.length === 0) return NOT_YET;
-  const watched = { ...data.watched };
+  const watched = draftOf(data.watched, drafts);
   for (const sub of subs) watched[`${sub}:${parts[1]}`] = value.at;
   return { watched };
 }
 
-function applyDetails(state: SyncState, data: ViewerData, rest: string, value: unknown) {
+function applyDetails(
+  state: SyncState,
+  data: ViewerData,
+  rest: string,
+  value: unknown,
+  drafts: PatchDrafts | undefined,
+) {
   const parts = accountKindId(rest);
   if (!parts) return IGNORED;
   const subs = subscriptionsOf(state, parts[0]);
@@ -219,19 +244,25 @@ function applyDetails(state: SyncState, data: ViewerData, rest: string, value: u
     const entry = data.resumePositions[localKey];
     const merged = { ...entry, ...details };
     if (JSON.stringify(merged) === JSON.stringify(entry)) continue;
-    resumePositions ??= { ...data.resumePositions };
+    resumePositions ??= draftOf(data.resumePositions, drafts);
     resumePositions[localKey] = merged;
   }
   return resumePositions ? { resumePositions } : IGNORED;
 }
 
-function applyResume(state: SyncState, data: ViewerData, rest: string, value: unknown) {
+function applyResume(
+  state: SyncState,
+  data: ViewerData,
+  rest: string,
+  value: unknown,
+  drafts: PatchDrafts | undefined,
+) {
   const parts = accountKindId(rest);
   if (!parts) return IGNORED;
   const subs = subscriptionsOf(state, parts[0]);
   if (subs.length === 0) return NOT_YET;
   const keys = subs.map((sub) => `${sub}:${parts[1]}`);
-  const resumePositions = { ...data.resumePositions };
+  const resumePositions = draftOf(data.resumePositions, drafts);
   if (value === null) {
     for (const key of keys) delete resumePositions[key];
     return { resumePositions };
@@ -340,7 +371,13 @@ function isReadableViewerBase(base: string): boolean {
   return Object.hasOwn(viewerBaseShapes, prefix) && viewerBaseShapes[prefix](base.slice(2));
 }
 
-function applyViewerRecord(state: SyncState, data: ViewerData, base: string, value: unknown) {
+function applyViewerRecord(
+  state: SyncState,
+  data: ViewerData,
+  base: string,
+  value: unknown,
+  drafts: PatchDrafts | undefined,
+) {
   if (Object.hasOwn(listRecordFields, base)) {
     const field = listRecordFields[base as keyof typeof listRecordFields];
     // A list that cannot be read leaves the local one as it was; bad ids alone are dropped.
@@ -370,17 +407,25 @@ function applyViewerRecord(state: SyncState, data: ViewerData, base: string, val
     case "k|":
       return applyKept(state, data, rest, value);
     case "w|":
-      return applyWatched(state, data, rest, value);
+      return applyWatched(state, data, rest, value, drafts);
     case "m|":
-      return applyDetails(state, data, rest, value);
+      return applyDetails(state, data, rest, value, drafts);
     case "r|":
-      return applyResume(state, data, rest, value);
+      return applyResume(state, data, rest, value, drafts);
   }
   return IGNORED;
 }
 
-/** The patch an incoming record makes, or why it makes none. "a|" and "d|" are the engine's. */
-export function syncRecordToPatch(state: SyncState, key: string, value: unknown): RecordOutcome {
+/**
+ * The patch an incoming record makes, or why it makes none. "a|" and "d|" are the engine's.
+ * With `drafts`, maps found there are written in place (see `PatchDrafts`).
+ */
+export function syncRecordToPatch(
+  state: SyncState,
+  key: string,
+  value: unknown,
+  drafts?: PatchDrafts,
+): RecordOutcome {
   const household = applyHousehold(state, key, value);
   if (household !== undefined) return household;
   const { viewer: viewerId, base } = splitViewerRecordKey(key);
@@ -391,7 +436,7 @@ export function syncRecordToPatch(state: SyncState, key: string, value: unknown)
     return isReadableViewerBase(base) ? NOT_YET : IGNORED;
   }
   const data = viewerDataOf(state, viewerId) ?? emptyViewerData();
-  const outcome = applyViewerRecord(state, data, base, value);
+  const outcome = applyViewerRecord(state, data, base, value, drafts);
   if (outcome === IGNORED || outcome === NOT_YET) return outcome;
   return viewerDataPatch(state, viewerId, outcome as Partial<ViewerData>);
 }

@@ -584,3 +584,29 @@ describe("the round trip", () => {
     expect(applied.applied.length).toBeGreaterThan(20);
   });
 });
+
+describe("patches gathered for one batch", () => {
+  const watchedKey = (id: number) => `w|${ACCOUNT}|movie|${id}`;
+
+  it("write their own copy in place and never a map the state holds", () => {
+    const held = { "s1:movie:1": 5 };
+    const before = state({}, { watched: held });
+    const drafts = new WeakSet<object>();
+    let working = before;
+    for (const id of [2, 3, 4]) {
+      const patch = syncRecordToPatch(working, watchedKey(id), { at: id }, drafts);
+      working = { ...working, ...(patch as Partial<SyncState>) };
+    }
+    expect(held).toEqual({ "s1:movie:1": 5 });
+    expect(working.watched).toEqual({
+      "s1:movie:1": 5,
+      "s1:movie:2": 2,
+      "s1:movie:3": 3,
+      "s1:movie:4": 4,
+    });
+    // Without drafts each record still makes a copy of its own.
+    const alone = syncRecordToPatch(working, watchedKey(9), { at: 9 }) as Partial<SyncState>;
+    expect(alone.watched).not.toBe(working.watched);
+    expect(working.watched).not.toHaveProperty(["s1:movie:9"]);
+  });
+});
