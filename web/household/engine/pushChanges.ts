@@ -8,13 +8,18 @@ import {
   viewerDataOf,
   type SyncRecords,
 } from "../sync/recordKeys";
-import { syncApi } from "../sync/syncApi";
+import { syncApi, type SyncItem } from "../sync/syncApi";
 import { syncStore } from "../syncStore";
 import { syncClock } from "./clock";
 import { writableMap } from "./configMaps";
 import { sealItem } from "./householdKeys";
+import { PageSlice } from "./pageSlice";
 
 const pushBatchSize = 400;
+/** Items sealed at once: the page's share of sealing them is one short task. */
+const sealedAtOnce = 25;
+/** Records digested between two points where the queue may pause. */
+const recordsPerStep = 128;
 const maxSealedValueLength = 16_384;
 const deviceRecordRefresh = 12 * 60 * 60 * 1000;
 
@@ -28,12 +33,13 @@ interface Queued {
 /** Thrown when the household changed under a running pass: nothing more goes out. */
 class HouseholdChanged extends Error {}
 
-function queueChanges(local: SyncRecords, now: number): Queued[] {
+function* queueChanges(local: SyncRecords, now: number, queue: Queued[]): Generator<void> {
   const config = syncStore.getState().config;
-  if (!config) return [];
+  if (!config) return;
   const { known, stash } = config;
-  const queue: Queued[] = [];
+  let count = 0;
   for (const [key, record] of local) {
+    if (++count % recordsPerStep === 0) yield;
     const h = valueDigest(record.value);
     const entry = Object.hasOwn(known, key) ? known[key] : undefined;
     // Known from before stamps were sealed: sent once more, sealed. What an older device's item
@@ -51,6 +57,7 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
   const state = appStore.getState();
   const accounts = new Set(state.profiles.map(accountKey));
   for (const key of Object.keys(known)) {
+    if (++count % recordsPerStep === 0) yield;
     const entry = known[key];
     if (entry.h === "" || local.has(key) || Object.hasOwn(stash, key)) continue;
     const { viewer, base } = splitViewerRecordKey(key);
@@ -69,16 +76,30 @@ function queueChanges(local: SyncRecords, now: number): Queued[] {
     const devices = writableMap("devices");
     if (devices) devices[config.deviceId] = { name: config.deviceName, seen: now };
   }
-  return queue;
 }
 
-export async function pushChanges(keys: HouseholdKeys, local: SyncRecords): Promise<void> {
+async function sealBatch(keys: HouseholdKeys, batch: Queued[], slice: PageSlice) {
+  const sealed: SyncItem[] = [];
+  for (let start = 0; start < batch.length; start += sealedAtOnce) {
+    if (slice.over()) await slice.next();
+    const part = batch.slice(start, start + sealedAtOnce);
+    sealed.push(...(await Promise.all(part.map((q) => sealItem(keys, q.key, q.value, q.t)))));
+  }
+  return sealed;
+}
+
+export async function pushChanges(
+  keys: HouseholdKeys,
+  local: SyncRecords,
+  slice = new PageSlice(),
+): Promise<void> {
   const secret = syncStore.getState().config?.secret;
-  const queue = queueChanges(local, syncClock.now());
+  const queue: Queued[] = [];
+  await slice.run(queueChanges(local, syncClock.now(), queue));
+  if (syncStore.getState().config?.secret !== secret) throw new HouseholdChanged();
   for (let start = 0; start < queue.length; start += pushBatchSize) {
-    if (start > 0) await new Promise((resolve) => setTimeout(resolve, 0));
     const batch = queue.slice(start, start + pushBatchSize);
-    const sealed = await Promise.all(batch.map((q) => sealItem(keys, q.key, q.value, q.t)));
+    const sealed = await sealBatch(keys, batch, slice);
     // Too large for the service: it stays here, never known, and is tried again next pass.
     const sent = batch.filter((_, i) => sealed[i].v.length <= maxSealedValueLength);
     const items = sealed.filter((item) => item.v.length <= maxSealedValueLength);

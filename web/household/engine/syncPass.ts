@@ -2,7 +2,8 @@
 // push what changed here. Every pass ends by saving the configuration, failed or not.
 import { appStore } from "../../app/state/store";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
-import { buildSyncRecords } from "../sync/buildRecords";
+import { syncRecordSteps } from "../sync/buildRecords";
+import type { SyncRecords, SyncState } from "../sync/recordKeys";
 import { SyncHttpError, syncApi } from "../sync/syncApi";
 import { patchSyncConfig, syncStore } from "../syncStore";
 import { applyPulledItem } from "./applyPulled";
@@ -11,6 +12,7 @@ import { saveSyncConfig } from "./configFile";
 import { shareConfigMaps, writableMap } from "./configMaps";
 import { householdKeys } from "./householdKeys";
 import { followHouseholdSubscription } from "./householdSubscription";
+import { PageSlice } from "./pageSlice";
 import { PatchBatch } from "./patchBatch";
 import { pushChanges } from "./pushChanges";
 import { syncDataLevel, type SyncConfig } from "./syncConfig";
@@ -40,9 +42,15 @@ function retryStash(batch: PatchBatch): void {
   batch.flush();
 }
 
-/** Gives the page's thread back between slices of a large pass. */
-const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
-const ITEMS_PER_SLICE = 200;
+async function buildInSlices(
+  state: SyncState,
+  deviceName: string,
+  slice: PageSlice,
+): Promise<SyncRecords> {
+  const records: SyncRecords = new Map();
+  await slice.run(syncRecordSteps(state, deviceName, records));
+  return records;
+}
 
 class PageWithoutProgress extends Error {
   constructor() {
@@ -57,8 +65,10 @@ async function pass(config: SyncConfig): Promise<void> {
   const before = appStore.getState().activeProfileId;
   const batch = new PatchBatch();
   retryStash(batch);
+  const slice = new PageSlice();
   const builtFrom = appStore.getState();
-  const local = buildSyncRecords(builtFrom, config.deviceName);
+  const local = await buildInSlices(builtFrom, config.deviceName, slice);
+  if (!still()) return;
   let pulled = 0;
   const previousLastSync = config.rev > 0 ? (syncStore.getState().lastSync ?? 0) : 0;
 
@@ -69,7 +79,7 @@ async function pass(config: SyncConfig): Promise<void> {
     if (page.more && page.rev <= since) throw new PageWithoutProgress();
     pulled += page.items.length;
     for (let i = 0; i < page.items.length; i++) {
-      if (i > 0 && i % ITEMS_PER_SLICE === 0) await yieldToPage();
+      if (slice.over()) await slice.next();
       const outcome = await applyPulledItem(keys, page.items[i], local, previousLastSync, batch);
       if (!still()) return batch.flush();
       if (outcome === "removed") {
@@ -92,7 +102,8 @@ async function pass(config: SyncConfig): Promise<void> {
     pulled === 0 && appStore.getState() === builtFrom && now.deviceName === config.deviceName;
   await pushChanges(
     keys,
-    unchanged ? local : buildSyncRecords(appStore.getState(), now.deviceName),
+    unchanged ? local : await buildInSlices(appStore.getState(), now.deviceName, slice),
+    slice,
   );
   if (still()) syncStore.setState({ lastSync: syncClock.now(), error: false });
 }

@@ -14,6 +14,9 @@ import {
   type SyncState,
 } from "./recordKeys";
 
+/** Records written between two points where a build may pause. */
+const RECORDS_PER_STEP = 128;
+
 /** Writes unless the map already holds the key with a stamp at least as new. */
 function putNewer(records: SyncRecords, key: string, t: number, value: unknown): boolean {
   const held = records.get(key);
@@ -37,17 +40,19 @@ function kindAndId(rest: string): string | null {
   return `${rest.slice(0, colon)}|${rest.slice(colon + 1)}`;
 }
 
-/** The per-viewer records of one viewer's data. */
-function addViewerRecords(
+/** The per-viewer records of one viewer's data, pausing now and then. */
+function* addViewerRecords(
   records: SyncRecords,
   data: ViewerData,
   viewerId: string,
   accounts: ReadonlyMap<string, string>,
   deviceName: string,
-): void {
+): Generator<void> {
   const key = (base: string) => viewerRecordKey(viewerId, base);
+  let count = 0;
 
   for (const [localKey, entry] of Object.entries(data.resumePositions)) {
+    if (++count % RECORDS_PER_STEP === 0) yield;
     const found = translate(localKey, accounts);
     const rest = found && kindAndId(found[1]);
     if (!found || !rest) continue;
@@ -71,6 +76,7 @@ function addViewerRecords(
   }
 
   for (const [localKey, at] of Object.entries(data.watched)) {
+    if (++count % RECORDS_PER_STEP === 0) yield;
     const found = translate(localKey, accounts);
     const rest = found && kindAndId(found[1]);
     if (found && rest) putNewer(records, key(`w|${found[0]}|${rest}`), at, { at });
@@ -103,6 +109,7 @@ function addViewerRecords(
   }
 
   for (const [localKey, stored] of Object.entries(data.seriesSeen)) {
+    if (++count % RECORDS_PER_STEP === 0) yield;
     const entry = parseSeriesSeenEntry(stored);
     if (!entry || entry.baseline) continue;
     const found = translate(localKey, accounts);
@@ -111,6 +118,7 @@ function addViewerRecords(
 
   const kept = new Map<string, { at: number; list: Record<string, unknown> }>();
   for (const [localKey, entry] of Object.entries(data.replayKept)) {
+    if (++count % RECORDS_PER_STEP === 0) yield;
     const found = translate(localKey, accounts);
     if (!found) continue;
     let group = kept.get(found[0]);
@@ -126,6 +134,17 @@ function addViewerRecords(
 /** Every record of the state, in push order. */
 export function buildSyncRecords(state: SyncState, deviceName: string): SyncRecords {
   const records: SyncRecords = new Map();
+  const steps = syncRecordSteps(state, deviceName, records);
+  while (!steps.next().done);
+  return records;
+}
+
+/** Builds every record of the state into `records`, pausing now and then. */
+export function* syncRecordSteps(
+  state: SyncState,
+  deviceName: string,
+  records: SyncRecords,
+): Generator<void> {
   for (const viewer of state.viewers) {
     if (viewer.at > 0) {
       const value: Record<string, unknown> = {
@@ -188,7 +207,6 @@ export function buildSyncRecords(state: SyncState, deviceName: string): SyncReco
   for (const viewer of state.viewers) {
     if (viewer.deleted) continue;
     const data = viewerDataOf(state, viewer.id);
-    if (data) addViewerRecords(records, data, viewer.id, accounts, deviceName);
+    if (data) yield* addViewerRecords(records, data, viewer.id, accounts, deviceName);
   }
-  return records;
 }
