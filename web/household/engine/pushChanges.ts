@@ -40,7 +40,7 @@ function* queueChanges(local: SyncRecords, now: number, queue: Queued[]): Genera
   let count = 0;
   for (const [key, record] of local) {
     if (++count % recordsPerStep === 0) yield;
-    const h = valueDigest(record.value);
+    const h = record.h ?? valueDigest(record.value);
     const entry = Object.hasOwn(known, key) ? known[key] : undefined;
     // Known from before stamps were sealed: sent once more, sealed. What an older device's item
     // brought is not: sealed here, a value the service replayed would pass for a current one.

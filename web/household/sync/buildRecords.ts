@@ -12,17 +12,63 @@ import {
   viewerRecordKey,
   type SyncRecords,
   type SyncState,
+  valueDigest,
 } from "./recordKeys";
 
 /** Records written between two points where a build may pause. */
 const RECORDS_PER_STEP = 128;
 
 /** Writes unless the map already holds the key with a stamp at least as new. */
-function putNewer(records: SyncRecords, key: string, t: number, value: unknown): boolean {
+function putNewer(
+  records: SyncRecords,
+  key: string,
+  t: number,
+  value: unknown,
+  h?: string,
+): boolean {
   const held = records.get(key);
   if (held && (held.t ?? 0) >= t) return false;
-  records.set(key, { t, value });
+  records.set(key, h === undefined ? { t, value } : { t, value, h });
   return true;
+}
+
+interface WatchedRecord {
+  key: string;
+  at: number;
+  value: { at: number };
+  h: string;
+}
+
+/**
+ * A viewer's watched marks as records, kept per marks map: they are most of the household's
+ * records and change least, and every pass builds and digests them again.
+ */
+const watchedRecords = new WeakMap<
+  Readonly<Record<string, number>>,
+  { viewerId: string; accounts: string; records: WatchedRecord[] }
+>();
+
+function* watchedRecordsOf(
+  watched: Readonly<Record<string, number>>,
+  viewerId: string,
+  accounts: ReadonlyMap<string, string>,
+): Generator<void, WatchedRecord[]> {
+  const accountsText = JSON.stringify([...accounts]);
+  const held = watchedRecords.get(watched);
+  if (held && held.viewerId === viewerId && held.accounts === accountsText) return held.records;
+  const records: WatchedRecord[] = [];
+  let count = 0;
+  for (const [localKey, at] of Object.entries(watched)) {
+    if (++count % RECORDS_PER_STEP === 0) yield;
+    const found = translate(localKey, accounts);
+    const rest = found && kindAndId(found[1]);
+    if (!found || !rest) continue;
+    const value = { at };
+    const key = viewerRecordKey(viewerId, `w|${found[0]}|${rest}`);
+    records.push({ key, at, value, h: valueDigest(value) });
+  }
+  watchedRecords.set(watched, { viewerId, accounts: accountsText, records });
+  return records;
 }
 
 /** "<subscription id>:<rest>" -> [account key, rest]; null when the subscription is not here. */
@@ -75,11 +121,9 @@ function* addViewerRecords(
     records.set(key(`m|${found[0]}|${rest}`), { t: entry.at, value: details });
   }
 
-  for (const [localKey, at] of Object.entries(data.watched)) {
+  for (const record of yield* watchedRecordsOf(data.watched, viewerId, accounts)) {
     if (++count % RECORDS_PER_STEP === 0) yield;
-    const found = translate(localKey, accounts);
-    const rest = found && kindAndId(found[1]);
-    if (found && rest) putNewer(records, key(`w|${found[0]}|${rest}`), at, { at });
+    putNewer(records, record.key, record.at, record.value, record.h);
   }
 
   for (const [base, field] of Object.entries(listRecordFields)) {

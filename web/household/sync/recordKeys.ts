@@ -7,6 +7,8 @@ import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/
 interface SyncRecord {
   t?: number;
   value: unknown;
+  /** `valueDigest(value)`, where the builder already knows it. */
+  h?: string;
 }
 
 /** Record key -> record, in the order the engine pushes them. */

@@ -610,3 +610,17 @@ describe("patches gathered for one batch", () => {
     expect(working.watched).not.toHaveProperty(["s1:movie:9"]);
   });
 });
+
+describe("watched records built again", () => {
+  it("follow a new marks map and a subscription of another account", () => {
+    const watched = { "s1:movie:1": 5 };
+    const first = state({}, { watched });
+    expect(buildSyncRecords(first, "Den").get(`w|${ACCOUNT}|movie|1`)?.t).toBe(5);
+    const marked = { ...first, watched: { ...watched, "s1:movie:2": 6 } };
+    expect(buildSyncRecords(marked, "Den").get(`w|${ACCOUNT}|movie|2`)?.t).toBe(6);
+    const moved = { ...first, profiles: [sub("s1", { username: "bob" })] };
+    const records = buildSyncRecords(moved, "Den");
+    expect(records.has(`w|${ACCOUNT}|movie|1`)).toBe(false);
+    expect(records.get(`w|${accountKey(moved.profiles[0])}|movie|1`)?.t).toBe(5);
+  });
+});
