@@ -49,7 +49,27 @@ function catalogue() {
   };
 }
 
+/** Waits until the page has been quiet for a second (at most 30 s): in the program the
+ * interface answers the catalogue and the pulled records with work of its own, which is not
+ * the pass's. */
+async function quiet(): Promise<void> {
+  const until = performance.now() + 30_000;
+  await new Promise<void>((resolve) => {
+    let last = performance.now();
+    let calm = last;
+    const tick = setInterval(() => {
+      const now = performance.now();
+      if (now - last > 8) calm = now;
+      last = now;
+      if (now - calm < 1000 && now < until) return;
+      clearInterval(tick);
+      resolve();
+    }, 4);
+  });
+}
+
 async function measure(name: string, work: () => Promise<unknown>): Promise<HouseholdSyncFigure> {
+  await quiet();
   let derivations = 0;
   const unsubscribe = appStore.subscribe((state, previous) => {
     if (
