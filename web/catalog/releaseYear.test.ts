@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import {
   addedTime,
+  releaseKeysOf,
   releaseSortKey,
   releaseSortKeyOfDate,
   releaseYear,
@@ -118,8 +119,11 @@ describe("releaseYear", () => {
   });
 
   it("reads a list's years in slices with pauses between, or stops when asked", async () => {
-    const list = Array.from({ length: 3000 }, (_, i) => ({ name: `F ${i} (${1990 + (i % 30)})` }));
-    // A clock that moves 10 ms at each look: a slice of 20 ms ends at every second look.
+    const list = Array.from({ length: 3000 }, (_, i) => ({
+      name: i % 7 === 0 ? `F ${i}` : `F ${i} (${1990 + (i % 30)})`,
+      added: i % 3 === 0 ? undefined : 1_000_000_000 + i,
+    }));
+    // A clock that moves 10 ms at each look: every look ends a slice.
     let clock = 0;
     const now = vi.spyOn(performance, "now").mockImplementation(() => (clock += 10));
     let pauses = 0;
@@ -139,6 +143,12 @@ describe("releaseYear", () => {
     expect(Array.from(releaseYearsOf(list, NOW))).toEqual(
       list.map((item) => releaseYear(item, NOW) ?? NaN),
     );
+    // The release keys are read with the years, as the release order computes them.
+    expect(Array.from(releaseKeysOf(list, NOW))).toEqual(
+      list.map((item) => releaseSortKey(item, releaseYear(item, NOW)) ?? NaN),
+    );
+    const fresh = [...list];
+    expect(Array.from(releaseKeysOf(fresh, NOW))).toEqual(Array.from(releaseKeysOf(list, NOW)));
   });
 });
 

@@ -92,22 +92,52 @@ export function releaseYear(item: CatalogItem, nowMs: number = Date.now()): numb
   return releaseYearWithin(item, localYear(nowMs), undefined, 0);
 }
 
-const yearCache = new WeakMap<readonly CatalogItem[], { thisYear: number; years: Float64Array }>();
+interface ListYears {
+  thisYear: number;
+  years: Float64Array;
+  /** `releaseKeyOf` each item's year and added time; NaN for none. */
+  keys: Float64Array;
+}
+
+const yearCache = new WeakMap<readonly CatalogItem[], ListYears>();
+
+function readYear(list: readonly CatalogItem[], read: ListYears, titles: TitleOf, i: number): void {
+  const year = releaseYearWithin(list[i], read.thisYear, titles, i);
+  read.years[i] = year ?? NaN;
+  read.keys[i] = releaseKeyOf(year, addedTime(list[i])) ?? NaN;
+}
+
+const emptyYears = (length: number, thisYear: number): ListYears => ({
+  thisYear,
+  years: new Float64Array(length),
+  keys: new Float64Array(length),
+});
+
+function listYears(list: readonly CatalogItem[], nowMs: number): ListYears {
+  const thisYear = localYear(nowMs);
+  const hit = yearCache.get(list);
+  if (hit && hit.thisYear === thisYear) return hit;
+  const read = emptyYears(list.length, thisYear);
+  const titles = listTitles(list);
+  for (let i = 0; i < list.length; i++) readYear(list, read, titles, i);
+  yearCache.set(list, read);
+  return read;
+}
 
 /** `releaseYear` of every item of the list (NaN for none), computed once per list object and year. */
 export function releaseYearsOf(
   list: readonly CatalogItem[],
   nowMs: number = Date.now(),
 ): Float64Array {
-  const thisYear = localYear(nowMs);
-  const hit = yearCache.get(list);
-  if (hit && hit.thisYear === thisYear) return hit.years;
-  const years = new Float64Array(list.length);
-  const titles = listTitles(list);
-  for (let i = 0; i < list.length; i++)
-    years[i] = releaseYearWithin(list[i], thisYear, titles, i) ?? NaN;
-  yearCache.set(list, { thisYear, years });
-  return years;
+  return listYears(list, nowMs).years;
+}
+
+/** `releaseSortKey` of every item of the list (NaN for none), read with its years. */
+export function releaseKeysOf(
+  list: readonly CatalogItem[],
+  nowMs: number = Date.now(),
+): Float64Array {
+  return listYears(list, nowMs).keys;
 }
 
 /** Whether `releaseYearsOf(list, nowMs)` is known already, so costs nothing. */
@@ -115,8 +145,8 @@ export function releaseYearsKnown(list: readonly CatalogItem[], nowMs: number = 
   return yearCache.get(list)?.thisYear === localYear(nowMs);
 }
 
-/** Work between two pauses of `releaseYearsInSlices`, in ms: well below a long task. */
-const SLICE_MS = 20;
+/** Work between two pauses of `releaseYearsInSlices`, in ms: well within a frame. */
+const SLICE_MS = 8;
 
 /**
  * `releaseYearsOf` a slice at a time with `pause` between, for a list too long to read in one
@@ -128,20 +158,19 @@ export async function releaseYearsInSlices(
   stopped: () => boolean,
   pause: () => Promise<void> = () => new Promise((resolve) => setTimeout(resolve, 0)),
 ): Promise<void> {
-  const thisYear = localYear(nowMs);
   if (releaseYearsKnown(list, nowMs)) return;
-  const years = new Float64Array(list.length);
+  const read = emptyYears(list.length, localYear(nowMs));
   const titles = listTitles(list);
   let until = performance.now() + SLICE_MS;
   for (let i = 0; i < list.length; i++) {
-    years[i] = releaseYearWithin(list[i], thisYear, titles, i) ?? NaN;
-    if ((i & 255) === 255 && performance.now() >= until) {
+    readYear(list, read, titles, i);
+    if ((i & 63) === 63 && performance.now() >= until) {
       await pause();
       if (stopped()) return;
       until = performance.now() + SLICE_MS;
     }
   }
-  yearCache.set(list, { thisYear, years });
+  yearCache.set(list, read);
 }
 
 /** Release year then added time in one number (newest is largest); the added time alone without a year. */
