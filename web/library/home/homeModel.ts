@@ -5,12 +5,7 @@ import {
   lastEpisodePerSeries,
   lastEpisodeWatched,
 } from "../../catalog/historySeries";
-import {
-  releaseSortKey,
-  releaseSortKeyOfDate,
-  releaseYear,
-  releaseYearsOf,
-} from "../../catalog/releaseYear";
+import { releaseKeysOf, releaseSortKeyOfDate, releaseYear } from "../../catalog/releaseYear";
 import type { LiveStream, Movie, Series, SeriesInfo } from "../../catalog/types";
 import {
   groupMovieVersions,
@@ -87,6 +82,41 @@ function indexed<T extends object>(list: readonly T[], idOf: (item: T) => number
   return index;
 }
 
+/** Whether `homeLookup` finds `list` indexed already. */
+export const homeLookupKnown = (list: readonly object[]) => indexes.has(list);
+
+/** Work between two pauses of `homeLookupInSlices`, in ms. */
+const INDEX_SLICE_MS = 8;
+
+/**
+ * Indexes a long list for `homeLookup` a slice at a time, with `pause` between, so that the
+ * render that next reads it finds the index made; resolves early once `stopped()` says so.
+ */
+export async function homeLookupInSlices<T extends Movie | Series | LiveStream>(
+  list: readonly T[],
+  idOf: (item: T) => number,
+  stopped: () => boolean,
+  pause: () => Promise<void> = () => new Promise((resolve) => setTimeout(resolve, 0)),
+): Promise<void> {
+  if (list.length === 0 || indexes.has(list)) return;
+  const index = new Map<number, T>();
+  let until = performance.now() + INDEX_SLICE_MS;
+  for (let i = 0; i < list.length; i++) {
+    const id = idOf(list[i]);
+    if (!index.has(id)) index.set(id, list[i]);
+    if ((i & 255) === 255 && performance.now() >= until) {
+      await pause();
+      if (stopped()) return;
+      until = performance.now() + INDEX_SLICE_MS;
+    }
+  }
+  indexes.set(list, index);
+}
+
+export const movieId = (film: Movie) => film.stream_id;
+export const seriesId = (show: Series) => show.series_id;
+export const channelId = (channel: LiveStream) => channel.stream_id;
+
 /** Items by id from the catalogue list of their kind, else from the snapshot while it is empty. */
 export function homeLookup(
   lists: Pick<HomeInputs, "movies" | "series" | "liveStreams">,
@@ -95,12 +125,12 @@ export function homeLookup(
   const kept = snapshotCatalogue(snapshot);
   return {
     movie: (id) =>
-      lists.movies.length > 0 ? indexed(lists.movies, (m) => m.stream_id).get(id) : kept.movie(id),
+      lists.movies.length > 0 ? indexed(lists.movies, movieId).get(id) : kept.movie(id),
     series: (id) =>
-      lists.series.length > 0 ? indexed(lists.series, (s) => s.series_id).get(id) : kept.series(id),
+      lists.series.length > 0 ? indexed(lists.series, seriesId).get(id) : kept.series(id),
     channel: (id) =>
       lists.liveStreams.length > 0
-        ? indexed(lists.liveStreams, (c) => c.stream_id).get(id)
+        ? indexed(lists.liveStreams, channelId).get(id)
         : kept.channel(id),
   };
 }
@@ -308,14 +338,14 @@ export function newEpisodeCards(ctx: HomeContext): SeriesCard[] {
 
 export function pickLatestFilms(ctx: HomeContext): Movie[] {
   const { movies, filter, now } = ctx.inputs;
-  const years = releaseYearsOf(movies, now);
+  const keys = releaseKeysOf(movies, now);
   const chosen = topRanked(
     movies,
     "movies",
     filter,
     HOME_ROW_MAX,
     (film) => groupOf(ctx, film)?.key ?? null,
-    (film, i) => releaseSortKey(film, Number.isNaN(years[i]) ? undefined : years[i]),
+    (_film, i) => keys[i],
   );
   return chosen.map((film) => {
     const group = groupOf(ctx, film);
@@ -329,7 +359,7 @@ const yearOfDate = (ms: number) => new Date(ms).getFullYear();
 
 export function pickLatestSeries(ctx: HomeContext): SeriesCard[] {
   const { series, filter, now, seasonDates } = ctx.inputs;
-  const years = releaseYearsOf(series, now);
+  const keys = releaseKeysOf(series, now);
   const chosen = topRanked(
     series,
     "series",
@@ -339,7 +369,7 @@ export function pickLatestSeries(ctx: HomeContext): SeriesCard[] {
     (show, i) => {
       const date = seasonDateFor(show, seasonDates, now);
       if (date?.at != null) return releaseSortKeyOfDate(date.at);
-      return releaseSortKey(show, Number.isNaN(years[i]) ? undefined : years[i]);
+      return keys[i];
     },
   );
   const cards = chosen.map((show) => {

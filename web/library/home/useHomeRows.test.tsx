@@ -11,7 +11,7 @@ import {
 } from "./snapshotFiles";
 import { sanitiseSnapshot } from "./snapshot";
 import { HOME_WRITE_DELAY_MS } from "./snapshotWriter";
-import { film, resume } from "./testing/fixtures";
+import { channel, film, resume } from "./testing/fixtures";
 import { useHomeRows } from "./useHomeRows";
 
 vi.mock("../../catalog/pipeline/loadCatalog", () => ({ loadCatalog: () => Promise.resolve() }));
@@ -114,6 +114,21 @@ describe("useHomeRows", () => {
     await act(async () => vi.advanceTimersByTime(HOME_WRITE_DELAY_MS));
     await homeSnapshotWritesDone();
     expect(await written()).toHaveProperty("movie:1");
+  });
+
+  it("shows a long channel list's favourites once it is indexed after the render", async () => {
+    const long = Array.from({ length: 6000 }, (_, i) => channel(i + 1));
+    appStore.setState({ movies: [], favorites: [4000] });
+    const { result } = renderHook(() => useHomeRows());
+    const unread = result.current.snapshot;
+    await until(() => result.current.snapshot !== unread);
+    act(() => appStore.setState({ liveStreams: long }));
+    expect(result.current.rows.map((r) => r.id)).toEqual([]);
+    for (let turn = 0; turn < 1000 && result.current.rows.length === 0; turn++)
+      await act(async () => vi.advanceTimersByTime(1));
+    expect(result.current.rows.map((r) => [r.id, r.cards.map((c) => c.key)])).toEqual([
+      ["favourites", ["live:4000"]],
+    ]);
   });
 
   it("keeps the shelves still while a stream plays", async () => {

@@ -9,12 +9,21 @@ import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";
 import { releaseYearsInSlices, releaseYearsKnown } from "../../catalog/releaseYear";
-import type { CatalogItem } from "../../catalog/sortingItem";
+import type { Movie, Series } from "../../catalog/types";
 import { cachedSeriesInfo } from "../metadata/providerDetails";
 import { runSeasonDatePass, seasonDatesStore } from "../metadata/seasonDates";
 import { startNewEpisodeChecker } from "../series/newEpisodeChecker";
 import { buildHomeFilter, homeAllows } from "./homeFilter";
-import { computeHome, homeLookup, type HomeMemo } from "./homeModel";
+import {
+  computeHome,
+  homeLookup,
+  homeLookupInSlices,
+  homeLookupKnown,
+  channelId,
+  movieId,
+  seriesId,
+  type HomeMemo,
+} from "./homeModel";
 import type { HomeCard, HomeFilter, HomeRow } from "./homeTypes";
 import type { HomeSnapshot } from "./snapshot";
 import { serialiseSnapshot, withoutTimes } from "./snapshot";
@@ -72,25 +81,50 @@ function useMinuteClock(): number {
   return now;
 }
 
-// The latest shelves rank a list by release year: over a long list too slow for a render.
+// The shelves look items up by id and rank lists by release year: over a long list too slow
+// for a render.
 const LONG_LIST = 5_000;
 const NO_ITEMS: readonly never[] = [];
 
-/** The list once its release years are known; a long list's are read in slices first, and the list before it stands meanwhile. */
-function useYearsSoon<T extends CatalogItem>(list: readonly T[], now: number): readonly T[] {
-  const known = list.length < LONG_LIST || releaseYearsKnown(list, now);
-  const shown = useRef<readonly T[]>(known ? list : NO_ITEMS);
+/** The list once `known`; else `prepare` runs (in slices) and the list before it stands meanwhile. */
+function useListSoon<T>(
+  list: readonly T[],
+  known: boolean,
+  prepare: (stopped: () => boolean) => Promise<void>,
+): readonly T[] {
+  const ready = known || list.length < LONG_LIST;
+  const shown = useRef<readonly T[]>(ready ? list : NO_ITEMS);
   const [, setRead] = useState<readonly T[]>();
+  const latest = useRef(prepare);
+  latest.current = prepare;
   useEffect(() => {
-    if (known) return;
+    if (ready) return;
     let stop = false;
-    void releaseYearsInSlices(list, now, () => stop).then(() => {
-      if (!stop) setRead(list);
-    });
+    void latest
+      .current(() => stop)
+      .then(() => {
+        if (!stop) setRead(list);
+      });
     return () => void (stop = true);
-  }, [list, known, now]);
-  if (known) shown.current = list;
+  }, [list, ready]);
+  if (ready) shown.current = list;
   return shown.current;
+}
+
+/** The list once its release years are known and it is indexed by id. */
+function useYearsSoon<T extends Movie | Series>(
+  list: readonly T[],
+  idOf: (item: T) => number,
+  now: number,
+): readonly T[] {
+  return useListSoon(
+    list,
+    releaseYearsKnown(list, now) && homeLookupKnown(list),
+    async (stopped) => {
+      await releaseYearsInSlices(list, now, stopped);
+      if (!stopped()) await homeLookupInSlices(list, idOf, stopped);
+    },
+  );
 }
 
 export interface HomeRows {
@@ -143,8 +177,13 @@ export function useHomeRows(): HomeRows {
   const seasonDates = seasonDatesStore((s) => s.dates);
   const now = useMinuteClock();
   const memo = useRef<HomeMemo>(new Map());
-  const movies = useYearsSoon(lists.movies, now);
-  const series = useYearsSoon(lists.series, now);
+  const movies = useYearsSoon(lists.movies, movieId, now);
+  const series = useYearsSoon(lists.series, seriesId, now);
+  const liveStreams = useListSoon(
+    lists.liveStreams,
+    homeLookupKnown(lists.liveStreams),
+    (stopped) => homeLookupInSlices(lists.liveStreams, channelId, stopped),
+  );
 
   const model = useMemo(
     () =>
@@ -153,6 +192,7 @@ export function useHomeRows(): HomeRows {
           ...lists,
           movies,
           series,
+          liveStreams,
           ...activity,
           subscriptionId: subscription?.id ?? null,
           snapshot,
@@ -163,13 +203,25 @@ export function useHomeRows(): HomeRows {
         },
         memo.current,
       ),
-    [lists, movies, series, activity, subscription, snapshot, filter, seasonDates, now],
+    [
+      lists,
+      movies,
+      series,
+      liveStreams,
+      activity,
+      subscription,
+      snapshot,
+      filter,
+      seasonDates,
+      now,
+    ],
   );
 
   useHomeBackground(filter);
   usePreloadCatalogues(snapshot, ready);
   // Shelves still without a list that is loaded are not written.
-  const settled = movies === lists.movies && series === lists.series;
+  const settled =
+    movies === lists.movies && series === lists.series && liveStreams === lists.liveStreams;
   useSnapshotWriting({
     rows: model.rows,
     hero: model.hero,
