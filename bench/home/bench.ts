@@ -2,9 +2,18 @@
 // 30,000 series: the page-thread steps, timed one by one. Goal: none over 50 ms once the lists
 // are in. Figures only, never a pass or fail.
 import { createCatalogue } from "../../tools/provider/catalogue.js";
+import { releaseYearsInSlices } from "../../web/catalog/releaseYear";
 import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
 import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";
-import { computeHome, type HomeInputs, type HomeMemo } from "../../web/library/home/homeModel";
+import {
+  channelId,
+  computeHome,
+  homeLookupInSlices,
+  movieId,
+  seriesId,
+  type HomeInputs,
+  type HomeMemo,
+} from "../../web/library/home/homeModel";
 import type { HomeFilter } from "../../web/library/home/homeTypes";
 import {
   emptySnapshot,
@@ -28,7 +37,19 @@ const none = () => ({
   series: new Set<string>(),
 });
 
-export function runBench(): string {
+/** Runs a step in slices as the page does; its longest slice, ms. */
+async function longestSlice(step: (pause: () => Promise<void>) => Promise<void>): Promise<number> {
+  let longest = 0;
+  let since = performance.now();
+  await step(async () => {
+    longest = Math.max(longest, performance.now() - since);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    since = performance.now();
+  });
+  return Math.round(Math.max(longest, performance.now() - since) * 10) / 10;
+}
+
+export async function runBench(): Promise<string> {
   const c = createCatalogue({ seed: 5, ...SIZES });
   const movies = Array.from({ length: SIZES.movies }, (_, i) => c.movie(i)) as unknown as Movie[];
   const series = Array.from({ length: SIZES.series }, (_, i) => c.series(i)) as unknown as Series[];
@@ -72,9 +93,24 @@ export function runBench(): string {
   // The loader installs the worker's groups; here they are made once, outside the figures.
   groupMovieVersions(base.movies, base.movieCategories);
   groupSeriesVersions(base.series, base.seriesCategories);
+  // The page reads the years of a long list and indexes it in slices before its shelves use it.
+  const going = () => false;
+  figures["release years and index of the films, longest slice (ms, goal ≤ 50)"] = Math.max(
+    await longestSlice((pause) => releaseYearsInSlices(movies, now, going, pause)),
+    await longestSlice((pause) => homeLookupInSlices(movies, movieId, going, pause)),
+  );
+  figures["release years and index of the series, longest slice (ms, goal ≤ 50)"] = Math.max(
+    await longestSlice((pause) => releaseYearsInSlices(series, now, going, pause)),
+    await longestSlice((pause) => homeLookupInSlices(series, seriesId, going, pause)),
+  );
+  figures["index of the channels, longest slice (ms, goal ≤ 50)"] = await longestSlice((pause) =>
+    homeLookupInSlices(live, channelId, going, pause),
+  );
   const memo: HomeMemo = new Map();
-  const model = timed(figures, "shelves and hero, lists just in (ms)", () =>
-    computeHome(base, memo),
+  const model = timed(
+    figures,
+    "first choice of the latest releases: shelves and hero, lists prepared (ms, goal ≤ 50)",
+    () => computeHome(base, memo),
   );
   timed(figures, "again after a new resume position (ms)", () =>
     computeHome(

@@ -6,9 +6,8 @@ const target = window as unknown as {
   __homeError?: string;
 };
 setTimeout(() => {
-  try {
-    target.__homeBench = runBench();
-  } catch (error) {
-    target.__homeError = String(error);
-  }
+  runBench().then(
+    (text) => (target.__homeBench = text),
+    (error) => (target.__homeError = String(error)),
+  );
 }, 100);

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// The home shelves and hero over whole catalogues: figures in Node and headless Chromium;
-// then a restart on the saved copies and the snapshot, in headless Chromium and in the
-// program, against the loopback provider. `node bench/home/run.mjs` (BENCH_ONLY=steps,
+// The home shelves and hero over whole catalogues: figures in Node, headless Chromium and the
+// program; then a restart on the saved copies and the snapshot, in headless Chromium and in
+// the program, against the loopback provider. `node bench/home/run.mjs` (BENCH_ONLY=steps,
 // chromium or program: one part).
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -9,6 +9,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { runInChromium } from "../lib/chromiumBench.mjs";
 import { bundle } from "../lib/pageBench.mjs";
+import { runBundleInProgram } from "../lib/programBench.mjs";
 import { warmProvider } from "../lib/warmProvider.mjs";
 import { createCatalogue, startProvider } from "../../tools/provider/index.js";
 import { benchChromium, benchProgram } from "./restart.mjs";
@@ -56,7 +57,7 @@ async function steps() {
   await writeFile(file, await bundle(join(here, "bench.ts"), "node"));
   const { runBench } = await import(pathToFileURL(file).href);
   console.log(`home: Node ${process.version}`);
-  console.log(runBench());
+  console.log(await runBench());
   const chromium = await runInChromium(
     join(dir, "page"),
     join(here, "page.ts"),
@@ -65,4 +66,10 @@ async function steps() {
   );
   console.log(`home: headless Chromium ${chromium.version}`);
   console.log(chromium.text);
+  const program = await runBundleInProgram(join(here, "bench.ts"), "runBench");
+  if (program === null) console.log("home: the program is not built; its WebKit not run");
+  else {
+    console.log("home: the program's WebKit under Xvfb");
+    console.log(program);
+  }
 }
