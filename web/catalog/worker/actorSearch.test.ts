@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Movie, Series } from "../types";
-import { actorSearchJob, actorTitlesByYear, matchActor } from "./actorSearch";
+import {
+  actorSearchJob,
+  actorTitlesByYear,
+  actorTitlesByYearInSlices,
+  castLinesInSlices,
+  matchActor,
+} from "./actorSearch";
 import { FakeWorker } from "./testing/fakeWorker";
 
 const job = (name: string, ...lines: string[]) => ({
@@ -92,6 +98,57 @@ describe("actorTitlesByYear", () => {
       "None",
     ]);
     expect(actorTitlesByYear([], films, shows)).toEqual([]);
+  });
+});
+
+describe("the steps in slices", () => {
+  const films: Movie[] = Array.from({ length: 3000 }, (_, i) => ({
+    stream_id: i,
+    name: i % 5 === 0 ? `Film ${i}` : `Film ${i} (${1990 + (i % 37)})`,
+    year: i % 7 === 0 ? String(2000 + (i % 11)) : undefined,
+    cast: i % 3 === 0 ? undefined : `Person ${i % 13}, Other`,
+  }));
+  const shows: Series[] = Array.from({ length: 500 }, (_, i) => ({
+    num: i,
+    series_id: i,
+    name: `Show ${i}`,
+    releaseDate: i % 4 === 0 ? "" : `${1995 + (i % 20)}-01-01`,
+    cast: `Person ${i % 13}`,
+  }));
+  const ids = [
+    ...films.filter((f) => f.stream_id % 4 !== 1).map((f) => `m${f.stream_id}`),
+    ...shows.filter((s) => s.series_id % 3 === 0).map((s) => `s${s.series_id}`),
+  ];
+
+  /** The whole-list form: every found title, then one stable sort by year. */
+  function sortedByYear(): (Movie | Series)[] {
+    const wanted = new Set(ids);
+    const year = (value: unknown) => (Number.isFinite(Number(value)) && value ? Number(value) : 0);
+    const titles = [
+      ...films
+        .filter((f) => wanted.has(`m${f.stream_id}`))
+        .map((item) => ({ item, year: year(item.year ?? /\((\d{4})\)/.exec(item.name)?.[1]) })),
+      ...shows
+        .filter((s) => wanted.has(`s${s.series_id}`))
+        .map((item) => ({ item, year: year(item.releaseDate?.slice(0, 4)) })),
+    ];
+    return titles.sort((a, b) => b.year - a.year).map((t) => t.item);
+  }
+
+  it("give what the whole-list forms give, with pauses between slices", async () => {
+    let pauses = 0;
+    const options = { sliceMs: 0, pause: async () => void pauses++ };
+    const sliced = await actorTitlesByYearInSlices(ids, films, shows, options);
+    expect(pauses).toBeGreaterThan(2);
+    expect(sliced).toEqual(sortedByYear());
+    expect(actorTitlesByYear(ids, films, shows)).toEqual(sliced);
+
+    const listed = films.slice();
+    pauses = 0;
+    await castLinesInSlices(listed, shows, options);
+    expect(pauses).toBeGreaterThan(2);
+    const plain = actorSearchJob("x", films.slice(), shows).casts;
+    expect(actorSearchJob("x", listed, shows).casts).toBe(plain);
   });
 });
 

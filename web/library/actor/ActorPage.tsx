@@ -10,7 +10,11 @@ import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import type { Movie, Series } from "../../catalog/types";
-import { actorSearchJob, actorTitlesByYear } from "../../catalog/worker/actorSearch";
+import {
+  actorSearchJob,
+  actorTitlesByYearInSlices,
+  castLinesInSlices,
+} from "../../catalog/worker/actorSearch";
 import { runActorSearch } from "../../catalog/worker/runActorSearch";
 import { isAdultItem } from "../../household/parentalFilter";
 import { fillText } from "../../i18n/fill";
@@ -62,6 +66,9 @@ function usePersonAnswer(id: number | undefined, locale: string): TmdbPerson | n
   return answer?.key === key ? answer.person : undefined;
 }
 
+/** Work between two pauses of the page's walks over whole catalogues, in ms. */
+const SLICE_MS = 8;
+
 interface ByName {
   name: string;
   films: readonly Movie[];
@@ -79,13 +86,19 @@ function useTitlesByName(name: string, enabled: boolean): ActorTitle[] | undefin
   useEffect(() => {
     if (!enabled || !ready) return;
     const controller = new AbortController();
+    const { signal } = controller;
     const extras = subscription ? rememberedCasts(subscription) : [];
-    void runActorSearch(actorSearchJob(name, films, series, extras), controller.signal)
-      .catch(() => [] as string[])
-      .then((ids) => {
-        if (!controller.signal.aborted)
-          setFound({ name, films, series, items: actorTitlesByYear(ids, films, series) });
-      });
+    // Whole catalogues are walked a slice at a time, the page's frame shown meanwhile.
+    const options = { signal, sliceMs: SLICE_MS };
+    void (async () => {
+      await castLinesInSlices(films, series, options);
+      const ids = await runActorSearch(actorSearchJob(name, films, series, extras), signal).catch(
+        () => [] as string[],
+      );
+      signal.throwIfAborted();
+      const items = await actorTitlesByYearInSlices(ids, films, series, options);
+      if (!signal.aborted) setFound({ name, films, series, items });
+    })().catch(() => {});
     return () => controller.abort();
   }, [enabled, ready, name, films, series, subscription]);
   return found && found.name === name && found.films === films && found.series === series
@@ -108,7 +121,7 @@ function useCreditedTitles(
   useEffect(() => {
     if (!answer) return;
     const controller = new AbortController();
-    const options = { signal: controller.signal };
+    const options = { signal: controller.signal, sliceMs: SLICE_MS };
     void Promise.all([
       titleKeyIndexInSlices(films, options),
       titleKeyIndexInSlices(series, options),
