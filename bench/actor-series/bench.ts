@@ -8,9 +8,11 @@ import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versi
 import { lastEpisodePerSeries } from "../../web/catalog/historySeries";
 import {
   actorSearchJob,
-  actorTitlesByYear,
+  actorTitlesByYearInSlices,
+  castLinesInSlices,
   matchActor,
 } from "../../web/catalog/worker/actorSearch";
+import type { SliceOptions } from "../../web/catalog/slices";
 import {
   collapseActorTitles,
   matchCredits,
@@ -34,6 +36,24 @@ function timed<T>(figures: Record<string, number>, label: string, run: () => T):
   const start = performance.now();
   const value = run();
   figures[label] = Math.round((performance.now() - start) * 10) / 10;
+  return value;
+}
+
+/** Runs a step in the page's 8 ms slices; its longest slice goes into the figures. */
+async function sliced<T>(
+  figures: Record<string, number>,
+  label: string,
+  run: (options: SliceOptions) => Promise<T>,
+): Promise<T> {
+  let longest = 0;
+  let since = performance.now();
+  const pause = async () => {
+    longest = Math.max(longest, performance.now() - since);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    since = performance.now();
+  };
+  const value = await run({ sliceMs: 8, pause });
+  figures[label] = Math.round(Math.max(longest, performance.now() - since) * 10) / 10;
   return value;
 }
 
@@ -90,7 +110,7 @@ function bigInfo(episodes: number): SeriesInfo {
   return { seasons, metadata: {} };
 }
 
-export function runBench(): string {
+export async function runBench(): Promise<string> {
   const page: Record<string, number> = {};
   const worker: Record<string, number> = {};
   const { films, series, movieCategories, seriesCategories } = catalogue();
@@ -99,12 +119,15 @@ export function runBench(): string {
   const seriesGroups = groupSeriesVersions(series, seriesCategories as never);
 
   // Actor page by name.
-  const job = timed(page, "actor: cast lines of the job", () =>
+  await sliced(page, "actor: cast lines of the job, longest slice", (options) =>
+    castLinesInSlices(films, series, options),
+  );
+  const job = timed(page, "actor: the job from the cast lines", () =>
     actorSearchJob(NAME, films, series),
   );
   const ids = timed(worker, "actor: name match (worker)", () => matchActor(job));
-  const found = timed(page, "actor: found ids to titles", () =>
-    actorTitlesByYear(ids, films, series),
+  const found = await sliced(page, "actor: found ids to titles, longest slice", (options) =>
+    actorTitlesByYearInSlices(ids, films, series, options),
   );
   const none = new Set<string>();
   const shown = timed(page, "actor: filter", () =>

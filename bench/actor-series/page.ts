@@ -6,9 +6,8 @@ const target = window as unknown as {
   __actorError?: string;
 };
 setTimeout(() => {
-  try {
-    target.__actorBench = runBench();
-  } catch (error) {
-    target.__actorError = String(error);
-  }
+  runBench().then(
+    (text) => (target.__actorBench = text),
+    (error) => (target.__actorError = String(error)),
+  );
 }, 100);

@@ -16,7 +16,7 @@ try {
   await writeFile(file, await bundle(join(here, "bench.ts"), "node"));
   const { runBench } = await import(pathToFileURL(file).href);
   console.log(`actor-series: Node ${process.version}`);
-  console.log(runBench());
+  console.log(await runBench());
   const chromium = await runInChromium(
     join(dir, "page"),
     join(here, "page.ts"),
