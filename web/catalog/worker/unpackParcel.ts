@@ -13,10 +13,13 @@ import { versionScore } from "../versionScore";
 import { INCOMPLETE_VERSIONS, VERSION_LANGUAGES } from "./constants";
 import type { CatalogVersionGroups } from "./packParcel";
 import type { CatalogData, Parcel, ParcelGroups } from "./types";
+import type { ListOrders } from "../sorting";
 
 export interface UnpackedCatalog {
   data: CatalogData;
   groups: CatalogVersionGroups | undefined;
+  /** The items' orders, when the parcel came with them. */
+  orders?: ListOrders;
 }
 
 export type Pause = () => Promise<void>;
@@ -198,12 +201,17 @@ async function unpacked(parcel: Parcel, items: unknown[], pause: Pause): Promise
     };
     return { data, groups: undefined };
   }
+  const orders = parcel.groups?.orders;
   if (parcel.kind === "movies") {
     const films = items as Movie[];
     const groups = parcel.groups ? await movieGroups(films, parcel.groups, pause) : undefined;
-    return { data: { kind: "movies", categories, items: films }, groups };
+    return {
+      data: { kind: "movies", categories, items: films },
+      groups,
+      ...(orders && { orders }),
+    };
   }
   const list = items as Series[];
   const groups = parcel.groups ? await seriesGroups(list, parcel.groups, pause) : undefined;
-  return { data: { kind: "series", categories, items: list }, groups };
+  return { data: { kind: "series", categories, items: list }, groups, ...(orders && { orders }) };
 }
