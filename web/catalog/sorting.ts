@@ -106,6 +106,18 @@ const cache = new WeakMap<readonly CatalogItem[], Map<string, readonly CatalogIt
 
 const slotOf = (order: string, year: number) => (order === "release" ? `release:${year}` : order);
 
+/**
+ * The positions `sortCatalog(list, order)` takes the items from: null where it is the list
+ * itself, none where they were not computed ahead.
+ */
+export function sortedPositions(
+  list: readonly CatalogItem[],
+  order: string,
+): Int32Array | null | undefined {
+  if (order === "provider" || list.length < 2) return null;
+  return preparedPositions(list, order, new Date().getFullYear());
+}
+
 /** Whether `sortCatalog(list, order)` costs at most one pass over the list. */
 export function sortsCheaply(list: readonly CatalogItem[], order: string): boolean {
   if (order === "provider" || list.length < 2) return true;

@@ -3,7 +3,7 @@
 import { toChannelRows } from "../../catalog/channelRows";
 import { languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
 import { filterCatalog, type CatalogFilter } from "../../catalog/filtering";
-import { sortCatalog, sortsCheaply } from "../../catalog/sorting";
+import { sortCatalog, sortedPositions, sortsCheaply } from "../../catalog/sorting";
 import { titleTags } from "../../catalog/titleTags";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
@@ -210,19 +210,21 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
           () => {
             // Leaving categories out of a sorted list gives the sorted list of what is left:
             // sorted first where that is a loop, each list stays the same object per order.
-            const sortFirst = !history && sortsCheaply(input.filteredItems, input.sort);
-            let list = withoutCategories(
-              sortFirst ? sortCatalog(input.filteredItems, input.sort) : input.filteredItems,
-              out,
-            );
-            if (!history && !sortFirst) list = sortCatalog(list, input.sort);
+            const { filteredItems: all, sort } = input;
+            const sortFirst = !history && sortsCheaply(all, sort);
+            const sorted = sortFirst ? sortCatalog(all, sort) : undefined;
+            let list = withoutCategories(sorted ?? all, out);
+            if (!history && !sortFirst) list = sortCatalog(list, sort);
             const before = list.length;
             if (!history) list = filterCatalog(list, input.filter, tags);
+            // The whole list in an order computed ahead folds by its positions.
+            const positions = list === sorted ? sortedPositions(all, sort) : undefined;
+            const order = positions === undefined ? undefined : { from: all, positions };
             const rows: CollapsedRows<Movie | Series> =
               groups && versionGroupingSelections.has(selectionGroup(selection))
                 ? kind === "movies"
-                  ? collapseMovieVersions(list, groups as MovieVersionGroups)
-                  : collapseSeriesVersions(list, groups as SeriesVersionGroups)
+                  ? collapseMovieVersions(list, groups as MovieVersionGroups, order)
+                  : collapseSeriesVersions(list, groups as SeriesVersionGroups, order)
                 : { items: list.slice(), members: new Map() };
             return { rows, before };
           },
