@@ -83,6 +83,9 @@ test("the worker gives the same slices, hashes and groups as the page's own thre
     await openPage();
     const outcome = await run("compare", ...lists(kind), "real");
     assert.equal(outcome.same, true, `${kind}: worker and inline results differ`);
+    // Orders come from the worker for the lists with groups, each the reference sort.
+    const withOrders = kind === "live" ? undefined : true;
+    assert.deepEqual(outcome.ordered, [withOrders, withOrders, undefined]);
     assert.equal(outcome.workersOff, false);
     assert.equal(outcome.moved, true, `${kind}: the body was copied, not moved`);
     // A new worker for each of the two jobs, both named "catalog".

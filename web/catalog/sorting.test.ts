@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { isCatalogSort, sortCatalog, sortKeys } from "./sorting";
+import {
+  installListOrders,
+  isCatalogSort,
+  listOrders,
+  PREPARED_SORTS,
+  sortCatalog,
+  sortKeys,
+  sortsCheaply,
+} from "./sorting";
+import { orderByKeys } from "./sortingOrder";
 import { nameSortKey } from "./titleHelpers";
 import { formatRating, ratingOutOf10, sortRating } from "./sortingRatings";
 
@@ -195,5 +204,60 @@ describe("isCatalogSort", () => {
     [null, false],
   ])("%j → %s", (value, expected) => {
     expect(isCatalogSort(value)).toBe(expected);
+  });
+});
+
+describe("orders computed ahead", () => {
+  // Accents, digits, empty and tag-only names, missing dates and ratings, ties on every key.
+  const varied = (): Film[] => [
+    film("Émile", { year: "2020", added: at(2020, 3), rating: "7.5" }),
+    film("emile", { year: "2020", added: at(2020, 3), rating: 7.5 }),
+    film("Zoë 2", { added: at(2019) }),
+    film("10 Things", { year: "1999", rating_5based: 4 }),
+    film("2 Fast", { year: "2003", added: at(2003, 6), rating: "n/a" }),
+    film(""),
+    film("4K"),
+    film("Ångström", { year: "2031", added: at(2024) }),
+    film("Dune 4K", { year: "2021", added: at(2021, 9), rating: 8 }),
+    film("Dune 1080p", { year: "2021", added: at(2021, 9), rating: 8 }),
+    film("árbol", { added: "not a date" }),
+    film("Zebra"),
+  ];
+
+  it("equal each order's sort of the keys, and sort the list as without them", () => {
+    const list = varied();
+    const orders = listOrders(list);
+    const plain = list.slice();
+    installListOrders(list, orders);
+    for (const order of PREPARED_SORTS) {
+      expect([...orders[order]]).toEqual(orderByKeys(sortKeys(list, order)));
+      expect(sortsCheaply(list, order)).toBe(true);
+      expect(sortsCheaply(plain, order)).toBe(false);
+      expect(sortCatalog(list, order)).toEqual(sortCatalog(plain, order));
+    }
+  });
+
+  it("are not used for another list, another year's release order or another locale", () => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date(2026, 5, 1));
+    const list = varied();
+    const reversed = (): Int32Array => Int32Array.from(list.map((_, i) => list.length - 1 - i));
+    const stale = {
+      ...listOrders(list),
+      year: 2025,
+      locale: "xx-unknown",
+      release: reversed(),
+      name: reversed(),
+    };
+    installListOrders(list, stale);
+    const plain = list.slice();
+    expect(sortsCheaply(list, "release")).toBe(false);
+    expect(sortsCheaply(list, "name")).toBe(false);
+    expect(sortCatalog(list, "release")).toEqual(sortCatalog(plain, "release"));
+    expect(sortCatalog(list, "name")).toEqual(sortCatalog(plain, "name"));
+    // Orders of another length belong to another list.
+    const shorter = list.slice(1);
+    installListOrders(shorter, listOrders(list));
+    expect(sortsCheaply(shorter, "added")).toBe(false);
   });
 });

@@ -5,12 +5,17 @@ import { nameCollator } from "./titleHelpers";
 
 export type SortKey = number | string | undefined;
 
-let defaultCollator: Intl.Collator | undefined;
+let defaultLocale: string | undefined;
+
+/** The platform's default locale, whose collator orders names. */
+export function sortLocale(): string {
+  defaultLocale ??= new Intl.Collator().resolvedOptions().locale;
+  return defaultLocale;
+}
 
 /** The one collator of the platform's default locale that orders names. */
 function sortCollator(): Intl.Collator {
-  defaultCollator ??= nameCollator(new Intl.Collator().resolvedOptions().locale);
-  return defaultCollator;
+  return nameCollator(sortLocale());
 }
 
 // Languages whose default collation orders lower-case a-z, digits and spaces

@@ -71,14 +71,92 @@ function cached<T>(
   return rows;
 }
 
-/** Films of a list folded into one row per work; other items stay rows of their own. */
+/**
+ * What folding needs of each item of a whole list, by position: its keyed group's index (−1
+ * for none) and its version's score; and each keyed group's number of versions.
+ */
+export interface RowIndex {
+  group: Int32Array;
+  score: Float64Array;
+  size: Int32Array;
+}
+
+const rowIndexes = new WeakMap<readonly unknown[], { groups: object; index: RowIndex }>();
+
+/** Lets folding a reordering of exactly this list with these groups run over positions. */
+export function installRowIndex(list: readonly unknown[], groups: object, index: RowIndex): void {
+  if (index.group.length === list.length && index.score.length === list.length)
+    rowIndexes.set(list, { groups, index });
+}
+
+/** `list` is `from` at these positions (none: `from` itself). */
+export interface ListInOrder<T> {
+  from: readonly T[];
+  positions: Int32Array | null;
+}
+
+/** `collapse` of the list in order, reading typed arrays where it would look up every item. */
+function collapseInOrder<T>({ from, positions }: ListInOrder<T>, index: RowIndex) {
+  const { group, score, size } = index;
+  const n = positions ? positions.length : from.length;
+  const rowAt = new Int32Array(size.length).fill(-1);
+  const best = new Float64Array(size.length);
+  const found = new Int32Array(size.length);
+  const items: T[] = [];
+  for (let k = 0; k < n; k++) {
+    const i = positions ? positions[k] : k;
+    const g = group[i];
+    if (g < 0 || size[g] < 2) {
+      items.push(from[i]);
+      continue;
+    }
+    found[g]++;
+    const at = rowAt[g];
+    if (at < 0) {
+      rowAt[g] = items.length;
+      best[g] = score[i];
+      items.push(from[i]);
+    } else if (score[i] > best[g]) {
+      best[g] = score[i];
+      items[at] = from[i];
+    }
+  }
+  // Each row's items in list order, the rows in the order they first appear.
+  const lists: (T[] | undefined)[] = new Array(size.length);
+  const members = new Map<T, T[]>();
+  for (let k = 0; k < n; k++) {
+    const i = positions ? positions[k] : k;
+    const g = group[i];
+    if (g < 0 || found[g] < 2) continue;
+    let row = lists[g];
+    if (!row) {
+      lists[g] = row = [];
+      members.set(items[rowAt[g]], row);
+    }
+    row.push(from[i]);
+  }
+  return { items, members };
+}
+
+function indexFor(order: ListInOrder<unknown> | undefined, groups: object) {
+  const hit = order && rowIndexes.get(order.from);
+  return hit && hit.groups === groups ? hit.index : undefined;
+}
+
+/**
+ * Films of a list folded into one row per work; other items stay rows of their own. With
+ * `order`, where the list came from, which a row index of that list makes quicker to fold.
+ */
 export function collapseMovieVersions<T>(
   list: readonly T[],
   groups: MovieVersionGroups,
+  order?: ListInOrder<T>,
 ): CollapsedRows<T> {
-  return cached(movieRows, list, groups, () =>
-    collapse(list, (item) => groups.version.get(item as unknown as MovieShape)),
-  );
+  return cached(movieRows, list, groups, () => {
+    const index = indexFor(order, groups);
+    if (index && order) return collapseInOrder(order, index);
+    return collapse(list, (item) => groups.version.get(item as unknown as MovieShape));
+  });
 }
 
 function isSeries(item: unknown): item is SeriesShape {
@@ -88,10 +166,13 @@ function isSeries(item: unknown): item is SeriesShape {
 export function collapseSeriesVersions<T>(
   list: readonly T[],
   groups: SeriesVersionGroups,
+  order?: ListInOrder<T>,
 ): CollapsedRows<T> {
-  return cached(seriesRows, list, groups, () =>
-    collapse(list, (item) => (isSeries(item) ? groups.byId.get(item.series_id) : undefined)),
-  );
+  return cached(seriesRows, list, groups, () => {
+    const index = indexFor(order, groups);
+    if (index && order) return collapseInOrder(order, index);
+    return collapse(list, (item) => (isSeries(item) ? groups.byId.get(item.series_id) : undefined));
+  });
 }
 
 /** The series' versions: its whole group when it has a key, else itself alone. */

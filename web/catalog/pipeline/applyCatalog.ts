@@ -1,13 +1,17 @@
-// Installing a catalogue into the central state, with the version groups computed by the
-// job put into the grouping caches for exactly these lists.
+// Installing a catalogue into the central state, with the version groups, orders and row
+// index computed by the job put into the caches for exactly these lists.
 import { appStore } from "../../app/state/store";
 import { installMovieVersionGroups, installSeriesVersionGroups } from "../versionGroups";
+import { installListOrders } from "../sorting";
+import { installRowIndex } from "../versionRows";
 import type { Movie, Series } from "../types";
 import type { MovieVersionGroups, SeriesVersionGroups } from "../versionGroups";
 import type { UnpackedCatalog } from "../worker/unpackParcel";
 
-export function applyCatalog({ data, groups }: UnpackedCatalog): void {
+export function applyCatalog({ data, groups, orders, rows }: UnpackedCatalog): void {
   const state = appStore.getState();
+  if (orders && data.kind !== "live") installListOrders(data.items, orders);
+  if (rows && groups && data.kind !== "live") installRowIndex(data.items, groups, rows);
   if (data.kind === "live") {
     appStore.setState({ accountInfo: data.accountInfo, liveCategories: data.categories });
     state.setLiveStreams(data.items);

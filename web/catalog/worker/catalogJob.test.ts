@@ -337,6 +337,19 @@ describe("version groups saved beside a copy", () => {
     ],
     ["one title short", withGroups((g) => edit(g, (v) => (v.titles as string[][])[0].pop()))],
     ["without years", withGroups((g) => edit(g, (v) => delete v.years))],
+    [
+      "with an order naming one film twice",
+      withGroups((g) =>
+        edit(g, (v) => {
+          const name = (v.orders as { name: number[] }).name;
+          name[1] = name[0];
+        }),
+      ),
+    ],
+    [
+      "with an order one film short",
+      withGroups((g) => edit(g, (v) => (v.orders as { rating: number[] }).rating.pop())),
+    ],
     ["with a layout one byte off", withLayout((l) => (l.slices[0] -= 1))],
     ["with a layout of one slice too many", withLayout((l) => l.slices.push(5))],
     ["with a head one byte off", withLayout((l) => (l.head += 1))],
@@ -350,6 +363,23 @@ describe("version groups saved beside a copy", () => {
     expect(await failure(job)).toBe(UNREADABLE_COPY);
     const gone = { bodyUrl: "http://127.0.0.1:9/gone", layout };
     expect(await failure({ ...job, groups: gone })).toBe(UNREADABLE_COPY);
+  });
+
+  it("stand without the orders, as older copies were saved", async () => {
+    const { raw, groups, layout } = await savedDownload("movies", films);
+    const older = edit(groups, (v) => delete v.orders);
+    const read = await performCatalogJob({
+      from: "saved",
+      kind: "movies",
+      raw,
+      groups: { raw: older, layout },
+    });
+    const full = await performCatalogJob({ from: "saved", kind: "movies", raw });
+    if (!read.changed || !full.changed) throw new Error("expected a change");
+    expect(read.parcel.groups?.orders).toBeUndefined();
+    const { orders, ...rest } = full.parcel.groups!;
+    expect(orders).toBeDefined();
+    expect(read.parcel.groups).toEqual(rest);
   });
 
   it("are left aside without a layout, for a redacted copy and for live channels", async () => {

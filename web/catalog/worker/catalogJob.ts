@@ -133,7 +133,7 @@ async function downloadJob(
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices, layout } = prepared;
   const groups = streamed ? streamed.groups() : await versionGroupsOf(data, options);
-  result.parcel = packParcel(data, groups, slices.map(fromWire));
+  result.parcel = packParcel(data, groups, slices.map(fromWire), options.mode !== "inline");
   // Groups kept beside a copy must describe its very items, in a text laid out from its
   // slices: none when redaction went through the text.
   if (layout && result.parcel.groups) {

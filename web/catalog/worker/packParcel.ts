@@ -1,5 +1,6 @@
 // Packing a catalogue for the trip to the interface thread: the items as JSON slices, the
 // version groups as typed arrays that the page rebuilds in one pass.
+import { listOrders } from "../sorting";
 import type { Movie, Series } from "../types";
 import type {
   MovieVersion,
@@ -89,14 +90,21 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
   return packed;
 }
 
-/** The parcel of a catalogue; `groups` for films and for a non-empty series list. */
+/**
+ * The parcel of a catalogue; `groups` for films and for a non-empty series list, with the
+ * items' orders when `orders` (a worker: on the page's thread they would be one long task).
+ */
 export function packParcel(
   data: CatalogData,
   groups: CatalogVersionGroups | undefined,
   slices: string[] = sliceItems(data.items),
+  orders = false,
 ): Parcel {
   const parcel: Parcel = { kind: data.kind, categories: data.categories, slices };
   if (data.kind === "live") parcel.accountInfo = data.accountInfo;
-  if (groups) parcel.groups = packVersionGroups(data, groups);
+  if (groups) {
+    parcel.groups = packVersionGroups(data, groups);
+    if (orders) parcel.groups.orders = listOrders(data.items);
+  }
   return parcel;
 }

@@ -9,6 +9,8 @@ import { FakeWorker } from "./testing/fakeWorker";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
 import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
 import { parcelReader } from "./unpackParcel";
+import { listOrders } from "../sorting";
+import type { Movie } from "../types";
 
 // Small slices, so that a small catalogue still spans several of them.
 vi.mock("./constants", async (original) => ({
@@ -37,6 +39,12 @@ afterEach(() => {
 /** A text as JSON.stringify writes it: from a worker its non-ASCII comes escaped. */
 const canonical = (text: string) => JSON.stringify(JSON.parse(text));
 
+const withoutOrders = (text: string) => {
+  const value = JSON.parse(text) as Record<string, unknown>;
+  delete value.orders;
+  return JSON.stringify(value);
+};
+
 /**
  * The text to save as a text (a worker keeps it, and sends it when asked), the group texts
  * canonical. Slices and the text to save are the same texts on both paths.
@@ -44,14 +52,17 @@ const canonical = (text: string) => JSON.stringify(JSON.parse(text));
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
   const raw = uploadsItself(result.raw) ? await result.raw.text() : result.raw;
-  const rawGroups = uploadsItself(result.rawGroups)
+  const groupsText = uploadsItself(result.rawGroups)
     ? await result.rawGroups.text()
     : result.rawGroups;
+  const rawGroups = groupsText === undefined ? undefined : withoutOrders(groupsText);
   const { groups } = result.parcel;
   const parcel = { ...result.parcel };
   if (groups) {
+    // Orders come from a worker alone (checked on their own).
     const titles = groups.titles?.map(canonical);
     parcel.groups = { ...groups, keys: groups.keys.map(canonical), titles };
+    delete parcel.groups.orders;
   }
   return { ...result, raw, rawGroups, parcel };
 }
@@ -104,6 +115,12 @@ describe("the worker path and the inline path", () => {
       if (kind === "movies" && viaWorker.changed) expect(viaWorker.parcel.slices).toHaveLength(3);
       const groups = await groupsOf(viaWorker);
       expect(groups).toEqual(await groupsOf(inline));
+      if (kind !== "live" && viaWorker.changed && inline.changed) {
+        // Each order's positions of the very items the page reads.
+        const read = await parcelReader().finish(viaWorker.parcel, () => Promise.resolve());
+        expect(read.orders).toEqual(listOrders(read.data.items as Movie[]));
+        expect(inline.parcel.groups?.orders).toBeUndefined();
+      }
       // The catalogue has groups of several versions to compare.
       if (kind !== "live") expect(JSON.stringify(groups)).toMatch(/"order":\[\d+,\d+/);
       // A saved copy of that text reads back the same on both paths too, and so it does

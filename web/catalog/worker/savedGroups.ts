@@ -5,12 +5,13 @@ import { SLICE_SIZE, UNREADABLE_COPY, VERSION_LANGUAGES } from "./constants";
 import type { CatalogKind, ParcelGroups } from "./types";
 import { isObject } from "../xtream/values";
 import { toWire } from "./wireText";
+import { PREPARED_SORTS, type ListOrders } from "../sorting";
 
 const unreadable = () => new Error(UNREADABLE_COPY);
 
 /**
  * The groups as one JSON text in wire form: the arrays as lists of numbers, the keys and
- * titles as the lists of their slices.
+ * titles as the lists of their slices, the orders with the year and locale they hold for.
  */
 export function savedGroupsText(
   groups: ParcelGroups,
@@ -25,6 +26,12 @@ export function savedGroupsText(
   if (groups.years) text += `,"years":${numbers(groups.years)}`;
   text += `,"keys":[${groups.keys.join(",")}]`;
   if (groups.titles) text += `,"titles":[${groups.titles.join(",")}]`;
+  const { orders } = groups;
+  if (orders) {
+    text += `,"orders":{"year":${orders.year},"locale":${JSON.stringify(orders.locale)}`;
+    for (const order of PREPARED_SORTS) text += `,"${order}":${numbers(orders[order])}`;
+    text += "}";
+  }
   return toWire(text + "}");
 }
 
@@ -44,6 +51,26 @@ function numbersOf<T extends Int32Array | Uint8Array | Uint16Array>(
     out[i] = n;
   }
   return out;
+}
+
+/** Saved orders of `count` items: each a permutation of their positions. */
+function ordersOf(value: unknown, count: number): ListOrders {
+  if (!isObject(value)) throw unreadable();
+  const { year, locale } = value;
+  if (typeof year !== "number" || !Number.isInteger(year) || typeof locale !== "string")
+    throw unreadable();
+  const orders = { year, locale } as ListOrders;
+  const seen = new Uint8Array(count);
+  for (const order of PREPARED_SORTS) {
+    const positions = numbersOf(value[order], count, 0, count - 1, (n) => new Int32Array(n));
+    seen.fill(0);
+    for (const at of positions) {
+      if (seen[at]) throw unreadable();
+      seen[at] = 1;
+    }
+    orders[order] = positions;
+  }
+  return orders;
 }
 
 /** The texts of a list of slices, cut again into JSON array texts of up to SLICE_SIZE. */
@@ -102,5 +129,7 @@ export function readSavedGroups(
     if (titles.count !== count) throw unreadable();
     groups.titles = titles.texts;
   }
+  // Older copies were saved without them.
+  if (value.orders !== undefined) groups.orders = ordersOf(value.orders, count);
   return groups;
 }

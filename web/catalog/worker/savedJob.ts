@@ -185,7 +185,7 @@ export async function savedJob(
   const groups = early.finish(text) ?? (await versionGroupsOf(data, options));
   return {
     changed: true,
-    parcel: packParcel(data, groups, kept.map(fromWire)),
+    parcel: packParcel(data, groups, kept.map(fromWire), options.mode !== "inline"),
     hash: markedHash(hash, job.redacted === true),
   };
 }

@@ -6,6 +6,7 @@ import type { AccountInfo, Category, LiveStream, Movie, Series } from "../types"
 import type { ActorJob } from "./actorSearch";
 import type { SelfUploadingText } from "../../foundation/native/storeBulk";
 import type { TextLayout } from "./textLayout";
+import type { ListOrders } from "../sorting";
 
 export type { TextLayout } from "./textLayout";
 
@@ -98,6 +99,8 @@ export interface ParcelGroups {
   keys: string[];
   /** Films: each item's title key, as JSON array texts of up to SLICE_SIZE. */
   titles?: string[];
+  /** Each order's positions of the items, from a worker: the page's sorts become a loop. */
+  orders?: ListOrders;
 }
 
 export interface Parcel {

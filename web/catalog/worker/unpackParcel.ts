@@ -13,10 +13,16 @@ import { versionScore } from "../versionScore";
 import { INCOMPLETE_VERSIONS, VERSION_LANGUAGES } from "./constants";
 import type { CatalogVersionGroups } from "./packParcel";
 import type { CatalogData, Parcel, ParcelGroups } from "./types";
+import type { ListOrders } from "../sorting";
+import type { RowIndex } from "../versionRows";
 
 export interface UnpackedCatalog {
   data: CatalogData;
   groups: CatalogVersionGroups | undefined;
+  /** The items' orders, when the parcel came with them. */
+  orders?: ListOrders;
+  /** How the items fold into rows, with `groups`. */
+  rows?: RowIndex;
 }
 
 export type Pause = () => Promise<void>;
@@ -95,15 +101,23 @@ function keyedGroups<V>(keys: readonly string[]) {
   return { groups, at };
 }
 
+/** Each keyed group's number of versions. */
+function sizesOf(groups: readonly VersionGroup<unknown>[]): Int32Array {
+  const size = new Int32Array(groups.length);
+  for (let g = 0; g < groups.length; g++) size[g] = groups[g].versions.length;
+  return size;
+}
+
 async function movieGroups(
   films: Movie[],
   packed: ParcelGroups,
   pause: Pause,
-): Promise<MovieVersionGroups<Movie>> {
+): Promise<{ groups: MovieVersionGroups<Movie>; rows: RowIndex }> {
   const keyed = keyedGroups<MovieVersion<Movie>>(packed.keys);
   const nextTitle = entriesOf<string>(packed.titles);
   const years = packed.years ?? new Uint16Array(films.length);
   const result: MovieVersionGroups<Movie> = { version: new Map(), byId: new Map() };
+  const score = new Float64Array(films.length);
   const pace = pacer(pause);
   for (let i = 0; i < films.length; i++) {
     const at = packed.group[i];
@@ -111,10 +125,11 @@ async function movieGroups(
       at >= 0 ? keyed.at(at) : { key: null, versions: [] };
     const tags = tagsAt(packed, i);
     const movie = films[i];
+    score[i] = versionScore(tags);
     const version: MovieVersion<Movie> = {
       movie,
       tags,
-      score: versionScore(tags),
+      score: score[i],
       group,
       index: i,
       title: nextTitle()!,
@@ -126,16 +141,19 @@ async function movieGroups(
     if (pace.due()) await pace.rest();
   }
   await byScore(keyed.groups, pause);
-  return result;
+  return { groups: result, rows: { group: packed.group, score, size: sizesOf(keyed.groups) } };
 }
 
 async function seriesGroups(
   list: Series[],
   packed: ParcelGroups,
   pause: Pause,
-): Promise<SeriesVersionGroups<Series>> {
+): Promise<{ groups: SeriesVersionGroups<Series>; rows: RowIndex }> {
   const keyed = keyedGroups<SeriesVersion<Series>>(packed.keys);
   const result: SeriesVersionGroups<Series> = { byId: new Map() };
+  // A series folds as the first one with its id does.
+  const rowGroup = new Int32Array(list.length);
+  const score = new Float64Array(list.length);
   const pace = pacer(pause);
   for (let i = 0; i < list.length; i++) {
     const at = packed.group[i];
@@ -151,11 +169,14 @@ async function seriesGroups(
       index: i,
     };
     group.versions.push(version);
-    if (!result.byId.has(series.series_id)) result.byId.set(series.series_id, version);
+    const first = result.byId.get(series.series_id);
+    if (!first) result.byId.set(series.series_id, version);
+    rowGroup[i] = first ? rowGroup[first.index] : at;
+    score[i] = first ? first.score : version.score;
     if (pace.due()) await pace.rest();
   }
   await byScore(keyed.groups, pause);
-  return result;
+  return { groups: result, rows: { group: rowGroup, score, size: sizesOf(keyed.groups) } };
 }
 
 /** Reads a parcel's items a slice at a time, as the slices come, then rebuilds its groups. */
@@ -198,12 +219,16 @@ async function unpacked(parcel: Parcel, items: unknown[], pause: Pause): Promise
     };
     return { data, groups: undefined };
   }
+  const orders = parcel.groups?.orders;
+  const indexes = orders ? { orders } : {};
   if (parcel.kind === "movies") {
     const films = items as Movie[];
-    const groups = parcel.groups ? await movieGroups(films, parcel.groups, pause) : undefined;
-    return { data: { kind: "movies", categories, items: films }, groups };
+    const made = parcel.groups ? await movieGroups(films, parcel.groups, pause) : undefined;
+    const data: CatalogData = { kind: "movies", categories, items: films };
+    return { data, groups: made?.groups, ...(made && { rows: made.rows }), ...indexes };
   }
   const list = items as Series[];
-  const groups = parcel.groups ? await seriesGroups(list, parcel.groups, pause) : undefined;
-  return { data: { kind: "series", categories, items: list }, groups };
+  const made = parcel.groups ? await seriesGroups(list, parcel.groups, pause) : undefined;
+  const data: CatalogData = { kind: "series", categories, items: list };
+  return { data, groups: made?.groups, ...(made && { rows: made.rows }), ...indexes };
 }

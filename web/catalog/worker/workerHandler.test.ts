@@ -81,12 +81,14 @@ describe("the worker's answers", () => {
       hdr: expected.hdr,
       language: expected.language,
       years: expected.years,
+      orders: expected.orders,
     });
     expect(keys.map(parsedWire)).toEqual(expected.keys.map((t) => JSON.parse(t)));
     expect(titles!.map(parsedWire)).toEqual(expected.titles!.map((t) => JSON.parse(t)));
     // 250 films: their titles in three slices.
     expect(titles).toHaveLength(3);
     expect(moved).toContain(arrays.group.buffer);
+    expect(moved).toContain(arrays.orders!.name.buffer);
   });
 
   it("sends no raw text when none is wanted, and the hash alone when nothing changed", async () => {

@@ -1,6 +1,7 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order; then
 // the texts to save it kept, uploaded, sent or let go as the page asks.
 import { uploadBody } from "../../foundation/native/storeBulk";
+import { PREPARED_SORTS } from "../sorting";
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
 import { TEXT_TYPE } from "./savedText";
@@ -178,12 +179,16 @@ function wireDone(done: CatalogJobResult<string>): {
   if (layout !== undefined) result.layout = layout;
   const transfer: Transferable[] = [];
   if (parcel.groups) {
-    const { keys, titles, ...arrays } = parcel.groups;
+    const { keys, titles, orders, ...arrays } = parcel.groups;
     const groups: WireGroups = { ...arrays, keys: keys.map(toWire) };
     if (titles !== undefined) groups.titles = titles.map(toWire);
     for (const value of Object.values(groups) as (ArrayBufferView | ArrayBufferView[])[])
       for (const array of Array.isArray(value) ? value : [value])
         transfer.push(array.buffer as ArrayBuffer);
+    if (orders) {
+      groups.orders = orders;
+      for (const order of PREPARED_SORTS) transfer.push(orders[order].buffer as ArrayBuffer);
+    }
     result.parcel.groups = groups;
   } else delete result.parcel.groups;
   return { message: { type: "done", done: result }, transfer };

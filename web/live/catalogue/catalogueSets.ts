@@ -3,7 +3,7 @@
 import { toChannelRows } from "../../catalog/channelRows";
 import { languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
 import { filterCatalog, type CatalogFilter } from "../../catalog/filtering";
-import { sortCatalog } from "../../catalog/sorting";
+import { sortCatalog, sortedPositions, sortsCheaply } from "../../catalog/sorting";
 import { titleTags } from "../../catalog/titleTags";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
@@ -80,6 +80,24 @@ function selectionGroup(selection: string | null): string {
 }
 
 const noRows: CollapsedRows<Movie | Series> = { items: [], members: new Map() };
+
+const kept = new WeakMap<
+  readonly (Movie | Series)[],
+  { out: ReadonlySet<string>; list: readonly (Movie | Series)[] }
+>();
+
+/** The items outside the `out` categories: the same object for the same list and set. */
+function withoutCategories(
+  list: readonly (Movie | Series)[],
+  out: ReadonlySet<string>,
+): readonly (Movie | Series)[] {
+  if (out.size === 0) return list;
+  const hit = kept.get(list);
+  if (hit?.out === out) return hit.list;
+  const left = list.filter((item) => !out.has(itemCategoryId(item)));
+  kept.set(list, { out, list: left });
+  return left;
+}
 
 export function catalogueSets(input: CatalogueInputs): CatalogueSets {
   const { kind, replay, selection, prefs, codeSet, unlocked, kids } = input;
@@ -190,18 +208,23 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
           `${key}:posters`,
           [input.filteredItems, out, history, input.sort, input.filter, tags, groups, selection],
           () => {
-            let list: readonly (Movie | Series)[] =
-              out.size === 0
-                ? input.filteredItems
-                : input.filteredItems.filter((item) => !out.has(itemCategoryId(item)));
-            if (!history) list = sortCatalog(list, input.sort);
+            // Leaving categories out of a sorted list gives the sorted list of what is left:
+            // sorted first where that is a loop, each list stays the same object per order.
+            const { filteredItems: all, sort } = input;
+            const sortFirst = !history && sortsCheaply(all, sort);
+            const sorted = sortFirst ? sortCatalog(all, sort) : undefined;
+            let list = withoutCategories(sorted ?? all, out);
+            if (!history && !sortFirst) list = sortCatalog(list, sort);
             const before = list.length;
             if (!history) list = filterCatalog(list, input.filter, tags);
+            // The whole list in an order computed ahead folds by its positions.
+            const positions = list === sorted ? sortedPositions(all, sort) : undefined;
+            const order = positions === undefined ? undefined : { from: all, positions };
             const rows: CollapsedRows<Movie | Series> =
               groups && versionGroupingSelections.has(selectionGroup(selection))
                 ? kind === "movies"
-                  ? collapseMovieVersions(list, groups as MovieVersionGroups)
-                  : collapseSeriesVersions(list, groups as SeriesVersionGroups)
+                  ? collapseMovieVersions(list, groups as MovieVersionGroups, order)
+                  : collapseSeriesVersions(list, groups as SeriesVersionGroups, order)
                 : { items: list.slice(), members: new Map() };
             return { rows, before };
           },

@@ -5,6 +5,8 @@ import { workersAreOff } from "../createWorker";
 import { runCatalogJob, runCatalogJobInline } from "../runCatalogJob";
 import type { CatalogJob, CatalogJobResult, CatalogKind } from "../types";
 import { parcelReader } from "../unpackParcel";
+import { listOrders } from "../../sorting";
+import type { Movie } from "../../types";
 import { describeGroups } from "./describeGroups";
 
 interface Made {
@@ -56,23 +58,34 @@ const canonical = (value: unknown) =>
 const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
 
 async function summary(result: CatalogJobResult) {
-  if (!result.changed) return { hash: result.hash };
+  if (!result.changed) return { compared: { hash: result.hash }, ordered: undefined };
   // A worker keeps the texts to save and sends them when asked; the page's own thread has texts.
   if (uploadsItself(result.raw)) result = { ...result, raw: await result.raw.text() };
   if (uploadsItself(result.rawGroups))
     result = { ...result, rawGroups: await result.rawGroups.text() };
-  const { data, groups } = await parcelReader().finish(result.parcel);
+  const { data, groups, orders } = await parcelReader().finish(result.parcel);
   const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
   const packed = parcel.groups;
-  if (packed)
+  // Orders come from a worker alone: they must be each order's sort of the items.
+  if (packed) {
     parcel.groups = {
       ...packed,
       keys: packed.keys.map(rewritten),
       titles: packed.titles?.map(rewritten),
     };
+    delete parcel.groups.orders;
+  }
+  if (typeof result.rawGroups === "string") {
+    const saved = JSON.parse(result.rawGroups) as Record<string, unknown>;
+    delete saved.orders;
+    result = { ...result, rawGroups: JSON.stringify(saved) };
+  }
   return {
-    result: canonical({ ...result, parcel }),
-    groups: canonical(describeGroups(data.kind, data.items, groups)),
+    compared: {
+      result: canonical({ ...result, parcel }),
+      groups: canonical(describeGroups(data.kind, data.items, groups)),
+    },
+    ordered: orders && canonical(orders) === canonical(listOrders(data.items as Movie[])),
   };
 }
 
@@ -107,8 +120,11 @@ async function compare(
   const again = await runCatalogJob(await downloadJob(kind, list, categories));
   const inline = await runCatalogJobInline(await downloadJob(kind, list, categories));
   const [a, b, c] = await Promise.all([summary(first), summary(again), summary(inline)]);
+  const same = (one: typeof a, other: typeof a) =>
+    canonical(one.compared) === canonical(other.compared);
   return {
-    same: canonical(a) === canonical(c) && canonical(b) === canonical(c),
+    same: same(a, c) && same(b, c),
+    ordered: [a.ordered, b.ordered, c.ordered],
     slices: first.changed ? first.parcel.slices.length : 0,
     moved: job.from === "download" && job.chunks.every((chunk) => chunk.byteLength === 0),
     made: made.slice(),
