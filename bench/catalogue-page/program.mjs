@@ -1,6 +1,6 @@
 // The catalogue page in the real program (WebKitGTK under Xvfb) against the same loopback
 // provider: steps between film categories, a held Down, "all" films in version tiles, a sort
-// change and the live view's "all". WebKit has no long-task API and the driver no key presses
+// change, the live view's "all" and Down held in its list, each against its goal. WebKit has no long-task API and the driver no key presses
 // that wait for a frame, so keys are dispatched in the page and the longest task is the
 // longest gap in a chain of timeouts.
 import { access, constants, rm } from "node:fs/promises";
@@ -185,6 +185,36 @@ async function liveAll() {
   return { ms, longest: p.longest(since) };
 }
 
+/** Down held in the live list, 30 presses a second: the frames meanwhile (60 Hz is 16.7 ms). */
+async function liveHeldDown(presses) {
+  const p = window.__probe;
+  document.querySelector('[data-live-list] [data-catalog-index="0"]').focus();
+  await p.wait(800);
+  const frames = [];
+  let running = true;
+  let last = performance.now();
+  const tick = (now) => {
+    frames.push(now - last);
+    last = now;
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  for (let i = 0; i < presses; i++) {
+    p.key("keydown", "ArrowDown", i > 0);
+    await p.wait(33);
+  }
+  p.key("keyup", "ArrowDown");
+  running = false;
+  // The first interval runs from the call, not from a frame.
+  frames.shift();
+  return {
+    frames: frames.length,
+    missed: frames.filter((ms) => ms > 17.5).length,
+    longest: frames.reduce((m, ms) => Math.max(m, ms), 0),
+    row: Number(document.activeElement?.getAttribute("data-catalog-index") ?? -1),
+  };
+}
+
 /** The program's half, on the caller's provider; skipped when the program is not built. */
 export async function benchProgram(provider, sizes, summary) {
   if (
@@ -209,7 +239,7 @@ export async function benchProgram(provider, sizes, summary) {
       const { categories, steps, tasks, ids } = await program.evaluate(categorySteps, 25);
       console.log(`program: film categories in the panel: ${categories}`);
       console.log(
-        `program: category step, press to the new content's first frame: ${summary(steps)}`,
+        `program: category step, press to the new content's first frame (goal ≤ 50 ms): ${summary(steps)}`,
       );
       console.log(`program: category step, longest gap between timeouts: ${summary(tasks)}`);
       const held = Math.min(300, categories - 1);
@@ -219,16 +249,20 @@ export async function benchProgram(provider, sizes, summary) {
       );
       const all = await program.evaluate(allFilms);
       console.log(
-        `program: "all" films in ${all.tiles} version tiles: ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
+        `program: "all" films in ${all.tiles} version tiles (goal ≤ 100 ms): ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
       );
       const sort = await program.evaluate(sortChanges, 4);
-      console.log(`program: sort change to the new first tile: ${summary(sort.sorts)}`);
+      console.log(`program: sort change to the new first tile (goal ≤ 100 ms): ${summary(sort.sorts)}`);
       console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
       await program.waitFor(() => !document.querySelector("dialog[open]"));
       await program.waitFor(viewShown, ["live", MENU.live]);
       const live = await program.evaluate(liveAll);
       console.log(
-        `program: live "all" of ${sizes.live} channels: rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
+        `program: live "all" of ${sizes.live} channels (goal ≤ 100 ms, no gap > 50 ms): rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
+      );
+      const down = await program.evaluate(liveHeldDown, 150);
+      console.log(
+        `program: live list, Down held 150 presses (goal: no missed frame): ${down.missed} of ${down.frames} frames over 17.5 ms, longest ${down.longest.toFixed(1)} ms, at row ${down.row}`,
       );
     });
   } finally {
