@@ -1,8 +1,8 @@
 // The catalogue page in the real program (WebKitGTK under Xvfb) against the same loopback
 // provider: steps between film categories, a held Down, "all" films in version tiles, a sort
-// change, the live view's "all" and Down held in its list, each against its goal. WebKit has no long-task API and the driver no key presses
-// that wait for a frame, so keys are dispatched in the page and the longest task is the
-// longest gap in a chain of timeouts.
+// change, the live view's "all" and Down held in its list, each against its goal. WebKit has
+// no long-task API and the driver no key presses that wait for a frame, so keys are dispatched
+// in the page and the longest task is the longest gap in a chain of timeouts.
 import { access, constants, rm } from "node:fs/promises";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
@@ -96,11 +96,16 @@ async function categorySteps(count) {
     const before = p.title();
     const since = performance.now();
     p.press("ArrowDown");
-    steps.push(await p.until(() => p.title() !== before, since));
+    // The new category's own tiles, not only its title (its rows may still be in the making).
+    steps.push(await p.until(() => p.title() !== before && p.first() !== "", since));
     await p.wait(120);
     tasks.push(p.longest(since));
   }
-  return { categories: ids.length, steps, tasks, ids };
+  // A panel that mounts only the entries near the view says how many it has.
+  const categories = Number(
+    document.querySelector("[data-category-panel]").getAttribute("data-categories") ?? ids.length,
+  );
+  return { categories, steps, tasks, ids };
 }
 
 async function heldDown(first, count) {
@@ -252,7 +257,9 @@ export async function benchProgram(provider, sizes, summary) {
         `program: "all" films in ${all.tiles} version tiles (goal ≤ 100 ms): ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
       );
       const sort = await program.evaluate(sortChanges, 4);
-      console.log(`program: sort change to the new first tile (goal ≤ 100 ms): ${summary(sort.sorts)}`);
+      console.log(
+        `program: sort change to the new first tile (goal ≤ 100 ms): ${summary(sort.sorts)}`,
+      );
       console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
       await program.waitFor(() => !document.querySelector("dialog[open]"));
       await program.waitFor(viewShown, ["live", MENU.live]);
