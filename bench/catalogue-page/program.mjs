@@ -172,6 +172,21 @@ async function sortChanges(count) {
   return { sorts, tasks };
 }
 
+/** The live view opened from the menu on "all": the time to its first rows. */
+async function liveOpened(index) {
+  const p = window.__probe;
+  const since = performance.now();
+  document.querySelectorAll('[data-tv-region="menu"] nav button')[index].click();
+  const ms = await p.until(
+    () =>
+      p.title() === "All" &&
+      document.querySelector('[data-live-list] [data-catalog-index="0"]') !== null,
+    since,
+  );
+  await p.wait(200);
+  return { ms, longest: p.longest(since) };
+}
+
 async function liveAll() {
   const p = window.__probe;
   const category = [...document.querySelectorAll("[data-category-panel] [data-category]")].find(
@@ -262,6 +277,10 @@ export async function benchProgram(provider, sizes, summary) {
       );
       console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
       await program.waitFor(() => !document.querySelector("dialog[open]"));
+      const opened = await program.evaluate(liveOpened, MENU.live);
+      console.log(
+        `program: live view opened on "all" of ${sizes.live} channels: first rows in ${opened.ms.toFixed(1)} ms (longest gap ${opened.longest.toFixed(1)} ms)`,
+      );
       await program.waitFor(viewShown, ["live", MENU.live]);
       const live = await program.evaluate(liveAll);
       console.log(
