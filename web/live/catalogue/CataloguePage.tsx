@@ -105,7 +105,7 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
   const { loading, reload } = useCatalogLoad(kind);
   const movieGroups = useMovieGroups(kind === "movies");
   const seriesGroups = useSeriesGroups(kind === "series");
-  const liveGroups = useLiveGroups(kind === "live" && groupQualities);
+  const liveGroups = useLiveGroups(liveStreams, liveCategories, kind === "live" && groupQualities);
   const categoryTitle = useCategoryTitle();
   const phone = useIsPhone();
   const texts = mainTexts(locale);
