@@ -68,15 +68,25 @@ function rowsByPosition<C extends ChannelShape>(
   positions: ChannelPositions<C>,
 ): Grouped<C> | undefined {
   const { at, group, preference, size } = positions;
+  const all = positions.list;
   const rowOf = new Int32Array(size.length).fill(-1);
   const rows: C[] = [];
   const rowGroup: number[] = [];
   const rowCount: number[] = [];
   const rowRank: number[] = [];
+  // A list taken from the live list in its order is followed along it, with no lookup.
+  let next = 0;
+  let inOrder = true;
   for (let i = 0; i < list.length; i++) {
     const channel = list[i];
-    const p = at.get(channel);
-    if (p === undefined) return undefined;
+    let p = -1;
+    if (inOrder) {
+      while (next < all.length && all[next] !== channel) next++;
+      if (next < all.length) p = next++;
+      else inOrder = false;
+    }
+    if (p < 0) p = at.get(channel) ?? -1;
+    if (p < 0) return undefined;
     const g = group[p];
     const r = rowOf[g];
     if (r < 0) {

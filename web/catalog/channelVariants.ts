@@ -53,6 +53,7 @@ export const rowPreferenceRank = (parts: ChannelNameParts) => rank(ROW_PREFERENC
 
 /** Where each channel of the list falls, by position: what rows over the list are built from. */
 export interface ChannelPositions<C extends ChannelShape> {
+  list: readonly C[];
   /** Channel → its position in the list. */
   at: Map<C, number>;
   /** Per position: the number of the channel's group. */
@@ -134,7 +135,7 @@ export function channelGrouping<C extends ChannelShape>(
         while (!step(Infinity));
         const size = new Int32Array(members.length);
         for (let g = 0; g < members.length; g++) size[g] = members[g].length;
-        result = { byId, groups, positions: { at, group, preference, size } };
+        result = { byId, groups, positions: { list, at, group, preference, size } };
         groupCache.set(list, {
           categories,
           groups: result as unknown as ChannelGroups<ChannelShape>,
