@@ -1,8 +1,8 @@
 // The catalogue page in the real program (WebKitGTK under Xvfb) against the same loopback
 // provider: steps between film categories, a held Down, "all" films in version tiles, a sort
-// change and the live view's "all". WebKit has no long-task API and the driver no key presses
-// that wait for a frame, so keys are dispatched in the page and the longest task is the
-// longest gap in a chain of timeouts.
+// change, the live view's "all" and Down held in its list, each against its goal. WebKit has
+// no long-task API and the driver no key presses that wait for a frame, so keys are dispatched
+// in the page and the longest task is the longest gap in a chain of timeouts.
 import { access, constants, rm } from "node:fs/promises";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
 import { loopbackSubscription } from "../../tests/e2e/lib/loopbackSubscription.mjs";
@@ -96,11 +96,16 @@ async function categorySteps(count) {
     const before = p.title();
     const since = performance.now();
     p.press("ArrowDown");
-    steps.push(await p.until(() => p.title() !== before, since));
+    // The new category's own tiles, not only its title (its rows may still be in the making).
+    steps.push(await p.until(() => p.title() !== before && p.first() !== "", since));
     await p.wait(120);
     tasks.push(p.longest(since));
   }
-  return { categories: ids.length, steps, tasks, ids };
+  // A panel that mounts only the entries near the view says how many it has.
+  const categories = Number(
+    document.querySelector("[data-category-panel]").getAttribute("data-categories") ?? ids.length,
+  );
+  return { categories, steps, tasks, ids };
 }
 
 async function heldDown(first, count) {
@@ -167,6 +172,21 @@ async function sortChanges(count) {
   return { sorts, tasks };
 }
 
+/** The live view opened from the menu on "all": the time to its first rows. */
+async function liveOpened(index) {
+  const p = window.__probe;
+  const since = performance.now();
+  document.querySelectorAll('[data-tv-region="menu"] nav button')[index].click();
+  const ms = await p.until(
+    () =>
+      p.title() === "All" &&
+      document.querySelector('[data-live-list] [data-catalog-index="0"]') !== null,
+    since,
+  );
+  await p.wait(200);
+  return { ms, longest: p.longest(since) };
+}
+
 async function liveAll() {
   const p = window.__probe;
   const category = [...document.querySelectorAll("[data-category-panel] [data-category]")].find(
@@ -183,6 +203,36 @@ async function liveAll() {
     since,
   );
   return { ms, longest: p.longest(since) };
+}
+
+/** Down held in the live list, 30 presses a second: the frames meanwhile (60 Hz is 16.7 ms). */
+async function liveHeldDown(presses) {
+  const p = window.__probe;
+  document.querySelector('[data-live-list] [data-catalog-index="0"]').focus();
+  await p.wait(800);
+  const frames = [];
+  let running = true;
+  let last = performance.now();
+  const tick = (now) => {
+    frames.push(now - last);
+    last = now;
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  for (let i = 0; i < presses; i++) {
+    p.key("keydown", "ArrowDown", i > 0);
+    await p.wait(33);
+  }
+  p.key("keyup", "ArrowDown");
+  running = false;
+  // The first interval runs from the call, not from a frame.
+  frames.shift();
+  return {
+    frames: frames.length,
+    missed: frames.filter((ms) => ms > 17.5).length,
+    longest: frames.reduce((m, ms) => Math.max(m, ms), 0),
+    row: Number(document.activeElement?.getAttribute("data-catalog-index") ?? -1),
+  };
 }
 
 /** The program's half, on the caller's provider; skipped when the program is not built. */
@@ -209,7 +259,7 @@ export async function benchProgram(provider, sizes, summary) {
       const { categories, steps, tasks, ids } = await program.evaluate(categorySteps, 25);
       console.log(`program: film categories in the panel: ${categories}`);
       console.log(
-        `program: category step, press to the new content's first frame: ${summary(steps)}`,
+        `program: category step, press to the new content's first frame (goal ≤ 50 ms): ${summary(steps)}`,
       );
       console.log(`program: category step, longest gap between timeouts: ${summary(tasks)}`);
       const held = Math.min(300, categories - 1);
@@ -219,16 +269,26 @@ export async function benchProgram(provider, sizes, summary) {
       );
       const all = await program.evaluate(allFilms);
       console.log(
-        `program: "all" films in ${all.tiles} version tiles: ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
+        `program: "all" films in ${all.tiles} version tiles (goal ≤ 100 ms): ${all.ms.toFixed(1)} ms (longest gap ${all.longest.toFixed(1)} ms)`,
       );
       const sort = await program.evaluate(sortChanges, 4);
-      console.log(`program: sort change to the new first tile: ${summary(sort.sorts)}`);
+      console.log(
+        `program: sort change to the new first tile (goal ≤ 100 ms): ${summary(sort.sorts)}`,
+      );
       console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
       await program.waitFor(() => !document.querySelector("dialog[open]"));
+      const opened = await program.evaluate(liveOpened, MENU.live);
+      console.log(
+        `program: live view opened on "all" of ${sizes.live} channels: first rows in ${opened.ms.toFixed(1)} ms (longest gap ${opened.longest.toFixed(1)} ms)`,
+      );
       await program.waitFor(viewShown, ["live", MENU.live]);
       const live = await program.evaluate(liveAll);
       console.log(
-        `program: live "all" of ${sizes.live} channels: rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
+        `program: live "all" of ${sizes.live} channels (goal ≤ 100 ms, no gap > 50 ms): rows in ${live.ms.toFixed(1)} ms (longest gap ${live.longest.toFixed(1)} ms)`,
+      );
+      const down = await program.evaluate(liveHeldDown, 150);
+      console.log(
+        `program: live list, Down held 150 presses (goal: no missed frame): ${down.missed} of ${down.frames} frames over 17.5 ms, longest ${down.longest.toFixed(1)} ms, at row ${down.row}`,
       );
     });
   } finally {

@@ -126,7 +126,11 @@ async function measureChromium(page, server) {
       .map((e) => e.getAttribute("data-category"))
       .filter((id) => id && !["new", "favorites", "history"].includes(id)),
   );
-  console.log(`film categories in the panel: ${categories.length}`);
+  // The panel mounts only the entries near the view; it carries how many there are.
+  const categoryCount = Number(
+    (await page.getAttribute("[data-category-panel]", "data-categories")) ?? categories.length,
+  );
+  console.log(`film categories in the panel: ${categoryCount}`);
 
   // Steps between provider categories: each Down selects the next one.
   await page.focus(`[data-category="${categories[0]}"]`);
@@ -138,7 +142,14 @@ async function measureChromium(page, server) {
     const since = await page.evaluate(() => performance.now());
     await page.keyboard.press("ArrowDown");
     const ms = await page.evaluate(
-      ([before, since]) => window.__probe.until(() => window.__probe.title() !== before, since),
+      // The new category's own tiles, not only its title (its rows may still be in the making).
+      ([before, since]) =>
+        window.__probe.until(
+          () =>
+            window.__probe.title() !== before &&
+            document.querySelector('[data-poster-grid] [data-catalog-index="0"]') !== null,
+          since,
+        ),
       [before, since],
     );
     steps.push(ms);
@@ -151,7 +162,7 @@ async function measureChromium(page, server) {
   // A held Down: repeated key events 40 ms apart through the categories, then the release.
   await page.focus(`[data-category="${categories[0]}"]`);
   await page.waitForTimeout(500);
-  const held = Math.min(300, categories.length - 1);
+  const held = Math.min(300, categoryCount - 1);
   const release = await page.evaluate(async (count) => {
     const send = (type, repeat) =>
       document.activeElement.dispatchEvent(

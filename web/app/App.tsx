@@ -31,6 +31,7 @@ import { WhoIsWatchingScreen } from "../household/WhoIsWatchingScreen";
 import { whoIsWatchingStore } from "../household/whoIsWatchingStore";
 import { StillWatchingDialog } from "../player/StillWatchingDialog";
 import { UpdateDialog } from "../update/UpdateDialog";
+import { useLiveGroupsAhead } from "./root/useLiveGroupsAhead";
 
 export function App() {
   const screen = useFullscreen();
@@ -45,6 +46,7 @@ export function App() {
   const whoOpen = whoIsWatchingStore((s) => s.open);
   const texts = useLocaleTexts(appStore((s) => s.locale));
   useStartup(hydrated);
+  useLiveGroupsAhead();
 
   if (!hydrated) return <Splash />;
   const openProfiles = () => setProfilesOpen(true);

@@ -6,11 +6,13 @@ import { parseChannelName } from "./channelNames";
 import { displayTitle } from "./displayTitles";
 import { stripQualityWords } from "./channelNames";
 import {
+  cachedChannelGroups,
   channelById,
   channelGroupKey,
   channelVariants,
   groupQualitiesEnabled,
   rowPreferenceRank,
+  type ChannelPositions,
 } from "./channelVariants";
 
 interface RowCache {
@@ -24,14 +26,13 @@ interface RowCache {
 const rowCache = new WeakMap<readonly ChannelShape[], RowCache>();
 const rowLists = new WeakSet<readonly ChannelShape[]>();
 
-export function groupChannelRows<C extends ChannelShape>(
-  list: readonly C[],
-  live: LiveSource<C>,
-): readonly C[] {
-  const hit = rowCache.get(list);
-  if (hit && hit.liveStreams === live.liveStreams && hit.liveCategories === live.liveCategories) {
-    return hit.rows as readonly C[];
-  }
+interface Grouped<C extends ChannelShape> {
+  rows: C[];
+  counts: Map<number, number>;
+}
+
+/** The rows from the group keys of the names, parsing each channel of the list. */
+function rowsByKey<C extends ChannelShape>(list: readonly C[], live: LiveSource<C>): Grouped<C> {
   const rows: C[] = [];
   const rowAt = new Map<string, { at: number; count: number; rank: number }>();
   for (const channel of list) {
@@ -55,6 +56,71 @@ export function groupChannelRows<C extends ChannelShape>(
     const count = Math.max(row.count, channelVariants(channel, live).length);
     if (count > 1) counts.set(channel.stream_id, count);
   }
+  return { rows, counts };
+}
+
+/**
+ * The same rows from the group numbers of the live list's channels, with no name read: undefined
+ * when the list holds a channel the live list does not.
+ */
+function rowsByPosition<C extends ChannelShape>(
+  list: readonly C[],
+  positions: ChannelPositions<C>,
+): Grouped<C> | undefined {
+  const { at, group, preference, size } = positions;
+  const all = positions.list;
+  const rowOf = new Int32Array(size.length).fill(-1);
+  const rows: C[] = [];
+  const rowGroup: number[] = [];
+  const rowCount: number[] = [];
+  const rowRank: number[] = [];
+  // A list taken from the live list in its order is followed along it, with no lookup.
+  let next = 0;
+  let inOrder = true;
+  for (let i = 0; i < list.length; i++) {
+    const channel = list[i];
+    let p = -1;
+    if (inOrder) {
+      while (next < all.length && all[next] !== channel) next++;
+      if (next < all.length) p = next++;
+      else inOrder = false;
+    }
+    if (p < 0) p = at.get(channel) ?? -1;
+    if (p < 0) return undefined;
+    const g = group[p];
+    const r = rowOf[g];
+    if (r < 0) {
+      rowOf[g] = rows.length;
+      rows.push(channel);
+      rowGroup.push(g);
+      rowCount.push(1);
+      rowRank.push(preference[p]);
+      continue;
+    }
+    rowCount[r]++;
+    if (preference[p] < rowRank[r]) {
+      rowRank[r] = preference[p];
+      rows[r] = channel;
+    }
+  }
+  const counts = new Map<number, number>();
+  for (let r = 0; r < rows.length; r++) {
+    const count = Math.max(rowCount[r], size[rowGroup[r]]);
+    if (count > 1) counts.set(rows[r].stream_id, count);
+  }
+  return { rows, counts };
+}
+
+export function groupChannelRows<C extends ChannelShape>(
+  list: readonly C[],
+  live: LiveSource<C>,
+): readonly C[] {
+  const hit = rowCache.get(list);
+  if (hit && hit.liveStreams === live.liveStreams && hit.liveCategories === live.liveCategories) {
+    return hit.rows as readonly C[];
+  }
+  const positions = cachedChannelGroups(live.liveStreams, live.liveCategories)?.positions;
+  const { rows, counts } = (positions && rowsByPosition(list, positions)) ?? rowsByKey(list, live);
   const result: readonly C[] = counts.size > 0 ? rows : list;
   const entry: RowCache = {
     rows: result,

@@ -51,10 +51,24 @@ const variantOrderRank = (parts: ChannelNameParts) => rank(VARIANT_ORDER, parts)
 /** FHD, HD, unknown, SD, 4K; without extras before with. */
 export const rowPreferenceRank = (parts: ChannelNameParts) => rank(ROW_PREFERENCE, parts);
 
-interface ChannelGroups<C extends ChannelShape> {
+/** Where each channel of the list falls, by position: what rows over the list are built from. */
+export interface ChannelPositions<C extends ChannelShape> {
+  list: readonly C[];
+  /** Channel → its position in the list. */
+  at: Map<C, number>;
+  /** Per position: the number of the channel's group. */
+  group: Int32Array;
+  /** Per position: `rowPreferenceRank` of the channel's name. */
+  preference: Uint8Array;
+  /** Per group number: how many variants the group holds. */
+  size: Int32Array;
+}
+
+export interface ChannelGroups<C extends ChannelShape> {
   byId: Map<number, C>;
   /** Group key → variants in variant order. */
   groups: Map<string, C[]>;
+  positions: ChannelPositions<C>;
 }
 
 const groupCache = new WeakMap<
@@ -69,6 +83,11 @@ export function channelGrouping<C extends ChannelShape>(
 ): SteppedRun<ChannelGroups<C>> {
   const byId = new Map<number, C>();
   const groups = new Map<string, C[]>();
+  const numbers = new Map<string, number>();
+  const members: C[][] = [];
+  const at = new Map<C, number>();
+  const group = new Int32Array(list.length);
+  const preference = new Uint8Array(list.length);
   const ranks = new Map<C, number>();
   const several: C[][] = [];
   let next = 0;
@@ -77,19 +96,28 @@ export function channelGrouping<C extends ChannelShape>(
   const step = (count: number) => {
     let budget = Math.max(1, count);
     for (; next < list.length && budget > 0; budget--) {
-      const channel = list[next++];
+      const i = next++;
+      const channel = list[i];
       byId.set(channel.stream_id, channel);
+      at.set(channel, i);
       const parts = parseChannelName(channel.name);
+      preference[i] = rowPreferenceRank(parts);
       const key = categoryGroupKeys(channel.category_id, categories) + "\u0000" + parts.key;
-      const group = groups.get(key);
-      if (!group) {
-        groups.set(key, [channel]);
+      const number = numbers.get(key);
+      if (number === undefined) {
+        group[i] = members.length;
+        numbers.set(key, members.length);
+        const own = [channel];
+        members.push(own);
+        groups.set(key, own);
         continue;
       }
-      group.push(channel);
-      if (group.length === 2) {
-        several.push(group);
-        ranks.set(group[0], variantOrderRank(parseChannelName(group[0].name)));
+      group[i] = number;
+      const variants = members[number];
+      variants.push(channel);
+      if (variants.length === 2) {
+        several.push(variants);
+        ranks.set(variants[0], variantOrderRank(parseChannelName(variants[0].name)));
       }
       ranks.set(channel, variantOrderRank(parts));
     }
@@ -105,21 +133,33 @@ export function channelGrouping<C extends ChannelShape>(
     result() {
       if (!result) {
         while (!step(Infinity));
-        result = { byId, groups };
-        groupCache.set(list, { categories, groups: result as ChannelGroups<ChannelShape> });
+        const size = new Int32Array(members.length);
+        for (let g = 0; g < members.length; g++) size[g] = members[g].length;
+        result = { byId, groups, positions: { list, at, group, preference, size } };
+        groupCache.set(list, {
+          categories,
+          groups: result as unknown as ChannelGroups<ChannelShape>,
+        });
       }
       return result;
     },
   };
 }
 
+/** The list's groups when they are already made, without making them. */
+export function cachedChannelGroups<C extends ChannelShape>(
+  list: readonly C[],
+  categories: readonly CategoryShape[],
+): ChannelGroups<C> | undefined {
+  const hit = groupCache.get(list);
+  return hit && hit.categories === categories ? (hit.groups as ChannelGroups<C>) : undefined;
+}
+
 export function channelGroups<C extends ChannelShape>(
   list: readonly C[],
   categories: readonly CategoryShape[],
 ): ChannelGroups<C> {
-  const hit = groupCache.get(list);
-  if (hit && hit.categories === categories) return hit.groups as ChannelGroups<C>;
-  return channelGrouping(list, categories).result();
+  return cachedChannelGroups(list, categories) ?? channelGrouping(list, categories).result();
 }
 
 /** Builds the variant groups of a live list in slices, so that the first rows need no long block. */
@@ -128,8 +168,8 @@ export function channelGroupsInSlices<C extends ChannelShape>(
   categories: readonly CategoryShape[],
   options?: SliceOptions,
 ): Promise<ChannelGroups<C>> {
-  const hit = groupCache.get(list);
-  if (hit && hit.categories === categories) return Promise.resolve(hit.groups as ChannelGroups<C>);
+  const hit = cachedChannelGroups(list, categories);
+  if (hit) return Promise.resolve(hit);
   return runInSlices(channelGrouping(list, categories), options);
 }
 

@@ -20,6 +20,20 @@ export function linearFocusables(container: ParentNode): HTMLElement[] {
   return focusables(container).filter((element) => !element.matches("a[href]"));
 }
 
+/** What may be a linear focusable, in document order, before any is measured. */
+export function linearCandidates(container: ParentNode): HTMLElement[] {
+  return Array.from(container.querySelectorAll<HTMLElement>(FOCUSABLE));
+}
+
+/** One of `linearCandidates` that `linearFocusables` keeps. */
+export function isLinearFocusable(element: HTMLElement): boolean {
+  return (
+    !element.matches("a[href]") &&
+    !element.closest("[hidden], [inert]") &&
+    layout().rendered(element)
+  );
+}
+
 // Inputs that are controls, not fields: they never keep the arrows or OK for themselves.
 const CONTROL_TYPES = new Set(["checkbox", "radio", "range", "button", "submit", "reset", "image"]);
 

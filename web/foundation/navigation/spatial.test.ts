@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { focusables } from "./focusables";
+import { setLayoutAdapter } from "./layout";
 import { linearNeighbour, stepFocus } from "./linear";
 import { moveSpatially, moveWithinRow } from "./spatial";
 import { focused, installFakeLayout, page } from "./testing/fakeLayout";
@@ -143,5 +144,38 @@ describe("linear steps", () => {
   it("an empty region reports false", () => {
     const $ = page(`<nav id="menu"></nav>`);
     expect(stepFocus($("menu"), 1)).toBe(false);
+  });
+
+  it("passes over what is hidden, inert or not rendered, as the list of focusables would", () => {
+    const $ = page(`<nav id="menu">
+      <button id="a"></button><button id="gone" data-unrendered></button>
+      <div hidden><button id="h"></button></div><div inert><button id="i"></button></div>
+      <button id="b"></button><button id="off" disabled></button>
+    </nav>`);
+    $("a").focus();
+    stepFocus($("menu"), 1);
+    expect(focused()).toBe("b");
+    stepFocus($("menu"), 1);
+    expect(focused()).toBe("b");
+    expect(linearNeighbour($("menu"), -1)?.id).toBe("a");
+    // Focus on an element that is not one of them starts again from the first.
+    $("i").focus();
+    stepFocus($("menu"), 1);
+    expect(focused()).toBe("a");
+  });
+
+  it("measures only the elements a step passes, not a whole long list", () => {
+    const buttons = Array.from({ length: 300 }, (_, i) => `<button id="c${i}"></button>`);
+    const $ = page(`<nav id="menu">${buttons.join("")}</nav>`);
+    let measured = 0;
+    const undo = setLayoutAdapter({
+      rect: () => ({ left: 0, top: 0, width: 0, height: 0 }),
+      rendered: () => (measured++, true),
+    });
+    $("c150").focus();
+    stepFocus($("menu"), 1);
+    undo();
+    expect(focused()).toBe("c151");
+    expect(measured).toBeLessThanOrEqual(2);
   });
 });

@@ -41,6 +41,8 @@ export interface CatalogueContentProps {
   memoryKey: string;
   label: string;
   loading: boolean;
+  /** The rows of the selection are being made: an empty list says nothing meanwhile. */
+  waiting?: boolean;
   channels: readonly LiveStream[];
   posters: readonly (Movie | Series)[];
   unfiltered: number;
@@ -139,7 +141,7 @@ export function CatalogueContent(props: CatalogueContentProps) {
       <LiveChannelList
         streams={props.channels}
         memoryKey={memoryKey}
-        emptyLabel={loading ? base.catalog.downloading : base.live.noChannels}
+        emptyLabel={props.waiting ? "" : loading ? base.catalog.downloading : base.live.noChannels}
         replay={replay}
         ordering={!replay && selection === "favorites"}
       />

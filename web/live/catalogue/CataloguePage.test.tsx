@@ -20,6 +20,20 @@ vi.mock("../../catalog/guide/archiveCache", () => ({
   loadArchive: vi.fn(() => new Promise(() => {})),
   cachedArchive: vi.fn(() => undefined),
 }));
+// The live list's groups for "all", made in slices, come when a test lets them.
+const slicedGroups = vi.hoisted(() => ({ held: false, release: [] as (() => void)[] }));
+vi.mock("../../catalog/channelVariants", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../../catalog/channelVariants")>();
+  return {
+    ...actual,
+    channelGroupsInSlices: (...args: Parameters<typeof actual.channelGroupsInSlices>) =>
+      slicedGroups.held
+        ? new Promise((resolve) =>
+            slicedGroups.release.push(() => resolve(actual.channelGroups(args[0], args[1]))),
+          )
+        : actual.channelGroupsInSlices(...args),
+  };
+});
 const device = vi.hoisted(() => ({ phone: false }));
 vi.mock("../../foundation/display/deviceClasses", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../foundation/display/deviceClasses")>()),
@@ -210,6 +224,33 @@ describe("CataloguePage", () => {
     expect(consumed).toBe(true);
     expect(document.querySelector("[data-category-panel]")).not.toBeNull();
     expect(runBackHandlers()).toBe(false);
+  });
+
+  it("keeps the channels shown and the focus while the rows of all are made", async () => {
+    slicedGroups.held = true;
+    slicedGroups.release.length = 0;
+    // Long enough to be grouped in slices: 3,000 channels, two variants each in category 1.
+    const many = Array.from({ length: 3000 }, (_, i) =>
+      i < 20
+        ? channel(i + 1, "1", { name: `Canal ${i % 10} ${i < 10 ? "HD" : "FHD"}` })
+        : channel(i + 1, "2"),
+    );
+    act(() => state().setLiveStreams(many));
+    act(() => state().setSelectedCategoryId("1"));
+    mount();
+    const title = () => document.querySelector("[data-catalogue-title]")?.textContent;
+    const rows = () => document.querySelectorAll("[data-live-list] [data-catalog-index]").length;
+    expect([title(), rows()]).toEqual(["News", 20]);
+    const all = document.querySelector<HTMLElement>('[data-category=""]')!;
+    act(() => all.focus());
+    expect(state().selectedCategoryId).toBeNull();
+    expect([title(), rows(), document.activeElement]).toEqual(["News", 20, all]);
+    expect(slicedGroups.release).toHaveLength(1);
+    await act(async () => slicedGroups.release[0]());
+    expect(title()).toBe("All");
+    expect(document.querySelector(".tv-content-count")?.textContent).toBe("2990");
+    expect(document.activeElement).toBe(all);
+    slicedGroups.held = false;
   });
 
   it("tells an emptied list from an empty one", () => {

@@ -7,7 +7,7 @@ import { pushBackHandler } from "../../foundation/navigation/backHandlers";
 import { focusRegionNextFrame } from "../../foundation/navigation/regions";
 import { setCatalogFilter } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
-import { useCategoryTitle } from "./useCategoryTitle";
+import { selectionTitle, useCategoryTitle } from "./useCategoryTitle";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { isFilterActive, noCatalogFilter } from "../../catalog/filtering";
@@ -17,7 +17,7 @@ import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { useCatalogLoad } from "../../catalog/pipeline/useCatalogLoad";
 import { addedTime } from "../../catalog/releaseYear";
-import type { Movie, Series } from "../../catalog/types";
+import type { LiveStream, Movie, Series } from "../../catalog/types";
 import { isKidsViewer } from "../../household/activeViewer";
 import { categoryPrefsKey, emptyCategoryPrefs } from "../../household/categoryPrefs";
 import { isCodeSet } from "../../household/parentalPin";
@@ -52,6 +52,7 @@ import { forgetMemoSlots } from "./memoByInputs";
 import { closeItem, openItem } from "./openItem";
 import { nextListKey, paneMemory, paneMemoryKey, type CataloguePane } from "./pageMemory";
 import { posterTile, type TileContext } from "./posterTile";
+import { useLiveGroups } from "./useLiveGroups";
 
 export interface CataloguePageProps {
   kind: CatalogueKind;
@@ -62,6 +63,13 @@ export interface CataloguePageProps {
 type Dialog = "sort" | "unlock" | "managerCode" | "manager" | null;
 
 const noItems: readonly never[] = [];
+
+/** Channels the content showed, for the time the rows of "all" are being made. */
+interface ShownChannels {
+  replay: boolean;
+  selection: string | null;
+  channels: readonly LiveStream[];
+}
 
 export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePageProps) {
   const locale = appStore((s) => s.locale);
@@ -97,6 +105,7 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
   const { loading, reload } = useCatalogLoad(kind);
   const movieGroups = useMovieGroups(kind === "movies");
   const seriesGroups = useSeriesGroups(kind === "series");
+  const liveGroups = useLiveGroups(liveStreams, liveCategories, kind === "live" && groupQualities);
   const categoryTitle = useCategoryTitle();
   const phone = useIsPhone();
   const texts = mainTexts(locale);
@@ -123,6 +132,7 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     unlabelled,
     allLanguages,
     filteredStreams,
+    liveGroups,
     filteredItems,
     groupQualities,
     sort,
@@ -131,6 +141,18 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     seriesGroups,
   });
   const { blocked, protectedIds, languageIds, out } = sets;
+
+  // While the rows of "all" are made the content goes on showing the channels it showed, under
+  // their own title and focus memory; with none shown yet it stays empty.
+  const lastChannels = useRef<ShownChannels | null>(null);
+  const shownChannels: ShownChannels | null =
+    sets.channels !== null
+      ? { replay, selection, channels: sets.channels }
+      : lastChannels.current?.replay === replay
+        ? lastChannels.current
+        : null;
+  const shownSelection = shownChannels?.selection ?? selection;
+  const channels = shownChannels?.channels ?? noItems;
 
   // A category that left the view returns the selection to "all"; a protected one stays.
   const isCategory = selection !== null && !LIBRARY_SELECTIONS.has(selection);
@@ -161,6 +183,9 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
 
   const protectedShown = isCategory && protectedIds.has(selection) && !unlocked;
   const rule = contentRule({ protectedShown, source, kind, replay, selection });
+  useEffect(() => {
+    if (shownChannels && rule === "channels") lastChannels.current = shownChannels;
+  });
 
   const paneKey = paneMemoryKey(source, profileId, kind, replay);
   const [pane, setPaneState] = useState<CataloguePane>(() =>
@@ -270,14 +295,18 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     profileId,
     kind,
     replay,
-    selection,
+    shownSelection,
     sort,
     kind === "live" ? 0 : listKey,
   ]);
   const shownRows =
-    rule === "channels" ? sets.channels.length : rule === "posters" ? sets.posters.items.length : 0;
+    rule === "channels" ? channels.length : rule === "posters" ? sets.posters.items.length : 0;
   const title =
-    (isCategory ? categoryDisplayNames(categories).get(selection) : undefined) ?? categoryTitle;
+    shownSelection !== selection
+      ? (categoryDisplayNames(categories).get(shownSelection ?? "") ??
+        selectionTitle(shownSelection, categories, locale))
+      : ((isCategory ? categoryDisplayNames(categories).get(selection) : undefined) ??
+        categoryTitle);
   const xtream = source === "xtream";
   const anyLoaded = items.length > 0;
 
@@ -356,11 +385,12 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
             rule={rule}
             kind={kind}
             replay={replay}
-            selection={selection}
+            selection={shownSelection}
             memoryKey={memoryKey}
             label={viewName}
             loading={loading}
-            channels={sets.channels}
+            waiting={sets.channels === null}
+            channels={channels}
             posters={sets.posters.items}
             unfiltered={sets.unfiltered}
             poster={poster}

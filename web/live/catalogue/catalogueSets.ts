@@ -1,6 +1,7 @@
 // The viewer's filters layered over the catalogue: which categories the view lists, which the
 // panel offers, which leave the content, and the channels or posters that remain.
 import { toChannelRows } from "../../catalog/channelRows";
+import type { ChannelGroups } from "../../catalog/channelVariants";
 import { languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
 import { filterCatalog, type CatalogFilter } from "../../catalog/filtering";
 import { sortCatalog, sortedPositions, sortsCheaply } from "../../catalog/sorting";
@@ -48,6 +49,8 @@ export interface CatalogueInputs {
   unlabelled: boolean;
   allLanguages: boolean;
   filteredStreams: readonly LiveStream[];
+  /** The groups of the whole live list once made; null while they are (or when not grouping). */
+  liveGroups: ChannelGroups<LiveStream> | null;
   filteredItems: readonly (Movie | Series)[];
   groupQualities: boolean;
   sort: string;
@@ -64,7 +67,8 @@ export interface CatalogueSets {
   otherLanguages: number;
   panelCategories: readonly Category[];
   out: ReadonlySet<string>;
-  channels: readonly LiveStream[];
+  /** Null while the rows of "all" wait for the live list's groups. */
+  channels: readonly LiveStream[] | null;
   posters: CollapsedRows<Movie | Series>;
   /** Items of the selection before the filter: tells an emptied list from an empty one. */
   unfiltered: number;
@@ -166,6 +170,10 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
     return ids;
   });
 
+  // "All" is made from the groups of the whole live list; grouping it in a render parses every
+  // channel name, which over a long list holds the page for a second or more.
+  const rowsWait =
+    input.groupQualities && input.liveStreams.length > 0 && input.liveGroups === null;
   const channels =
     kind !== "live"
       ? []
@@ -173,7 +181,14 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
           // "All" keeps a slot of its own: grouping every channel again after each visit to a
           // category costs seconds.
           selection === null ? `${key}:allRows` : `${key}:streams`,
-          [input.filteredStreams, out, selection === null, input.groupQualities, input.liveStreams],
+          [
+            input.filteredStreams,
+            out,
+            selection === null,
+            input.groupQualities,
+            input.liveStreams,
+            selection === null ? input.liveGroups : null,
+          ],
           () => {
             // The kept and watched replays are found among every channel of the view.
             const replayList = replay && (selection === "kept" || selection === "history");
@@ -182,6 +197,7 @@ export function catalogueSets(input: CatalogueInputs): CatalogueSets {
               (s) => (!replay || hasCatchUp(s)) && !out.has(itemCategoryId(s)),
             );
             if (selection !== null) return list;
+            if (rowsWait) return null;
             const live = { liveStreams: input.liveStreams, liveCategories: input.liveCategories };
             return toChannelRows(list, live as never, input.groupQualities);
           },

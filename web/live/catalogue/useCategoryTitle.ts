@@ -20,12 +20,21 @@ export function categoryTitle(state: AppState): string | undefined {
   } else {
     return undefined;
   }
-  const base = baseTexts(state.locale);
+  return selectionTitle(id, categories, state.locale);
+}
+
+/** The title of one selection among those categories. */
+export function selectionTitle(
+  id: string | null,
+  categories: AppState["liveCategories"],
+  locale: AppState["locale"],
+): string | undefined {
+  const base = baseTexts(locale);
   if (id === null) return base.live.allCategories;
   if (id === "favorites") return base.live.favorites;
   if (id === "history") return base.live.history;
-  if (id === "new") return mainTexts(state.locale).newCategory;
-  if (id === "kept") return mainTexts(state.locale).keptTitle;
+  if (id === "new") return mainTexts(locale).newCategory;
+  if (id === "kept") return mainTexts(locale).keptTitle;
   return categories.find((category) => String(category.category_id) === id)?.category_name;
 }
 

@@ -123,4 +123,44 @@ describe("CategoryPanel", () => {
       expect(nav().scrollTop).toBe(top);
     }
   });
+
+  it("with many categories mounts a window that every step of the focus stays inside", () => {
+    const many: Category[] = Array.from({ length: 150 }, (_, i) => ({
+      category_id: String(i + 1),
+      category_name: `Category ${i + 1}`,
+    }));
+    const { rerender } = panel({ categories: many });
+    const nav = document.querySelector<HTMLElement>("[data-category-panel]")!;
+    expect(nav.getAttribute("data-categories")).toBe("150");
+    const provider = () => entries().filter((e) => e.hasAttribute("data-entry-row"));
+    expect(provider().length).toBeLessThan(many.length);
+    expect(provider()[0].getAttribute("data-category")).toBe("1");
+    for (let i = 0; i < many.length; i++) {
+      const id = String(i + 1);
+      const entry = entries().find((e) => e.getAttribute("data-category") === id);
+      expect(entry, `entry ${id} is mounted when the focus reaches it`).toBeDefined();
+      act(() => entry!.focus());
+      rerender();
+      expect(appStore.getState().selectedMovieCategoryId).toBe(id);
+      const marked = entries().filter((e) => e.getAttribute("data-tv-selected") === "true");
+      expect(marked.map((e) => e.getAttribute("data-category"))).toEqual([id]);
+      expect(document.activeElement).toBe(entry);
+      expect(provider().length).toBeLessThan(80);
+    }
+  });
+
+  it("with many categories keeps the selected one mounted wherever the list is scrolled", () => {
+    const many: Category[] = Array.from({ length: 150 }, (_, i) => ({
+      category_id: String(i + 1),
+      category_name: `Category ${i + 1}`,
+    }));
+    appStore.getState().setSelectedMovieCategoryId("140");
+    panel({ categories: many, selected: "140" });
+    const selected = () => document.querySelector('[data-tv-selected="true"]');
+    expect(selected()?.getAttribute("data-category")).toBe("140");
+    const nav = document.querySelector<HTMLElement>("[data-category-panel]")!;
+    nav.scrollTop = 0;
+    fireEvent.scroll(nav);
+    expect(selected()?.getAttribute("data-category")).toBe("140");
+  });
 });

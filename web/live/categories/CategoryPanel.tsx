@@ -1,6 +1,14 @@
 // The left column of the catalogue views: the viewer's library, the provider's categories and
 // the view's actions. Focusing an entry selects it, so the content follows the remote at once.
-import { useLayoutEffect, useRef, type ReactNode, type Ref } from "react";
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type Ref,
+} from "react";
 import {
   Bookmark,
   ChevronLeft,
@@ -32,6 +40,13 @@ import type { Category } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
+import {
+  ESTIMATED_GEOMETRY,
+  mountedRanges,
+  quantisedScroll,
+  WINDOW_FROM,
+  type EntryGeometry,
+} from "./entryWindow";
 
 /** Nothing for all, "new", "favorites", "history", "kept", or a category id. */
 export type CategorySelection = string | null;
@@ -65,18 +80,21 @@ interface EntryProps {
   label: string;
   icon?: LucideIcon;
   locked?: boolean;
-  selected: CategorySelection;
+  on: boolean;
   pick: (id: CategorySelection, click: boolean) => void;
+  /** The provider entry's place in the list, when the panel mounts only some. */
+  row?: number;
 }
 
-function Entry({ id, label, icon: Icon, locked, selected, pick }: EntryProps) {
-  const on = id === selected;
+// A step of the selection re-renders only the two entries whose mark changes.
+const Entry = memo(function Entry({ id, label, icon: Icon, locked, on, pick, row }: EntryProps) {
   return (
     <button
       type="button"
       className={cn("tv-category", on && "tv-selected")}
       data-tv-selected={on ? "true" : undefined}
       data-category={id ?? ""}
+      data-entry-row={row}
       aria-pressed={on}
       onFocus={() => pick(id, false)}
       onClick={() => pick(id, true)}
@@ -89,7 +107,7 @@ function Entry({ id, label, icon: Icon, locked, selected, pick }: EntryProps) {
       </span>
     </button>
   );
-}
+});
 
 function Action(props: {
   icon: LucideIcon;
@@ -134,27 +152,86 @@ export function CategoryPanel(props: CategoryPanelProps) {
   const ViewIcon = viewName in VIEW_ICONS ? VIEW_ICONS[viewName as keyof typeof VIEW_ICONS] : Tv;
   const otherLanguages = props.otherLanguages ?? 0;
 
-  useLayoutEffect(() => {
-    if (navRef.current) navRef.current.scrollTop = getFocusMemory(memoryKey).top;
-  }, [memoryKey]);
+  const virtual = categories.length >= WINDOW_FROM;
+  const [geometry, setGeometry] = useState<EntryGeometry>(ESTIMATED_GEOMETRY);
+  const [scrolled, setScrolled] = useState(() => quantisedScroll(getFocusMemory(memoryKey).top));
+  const above = [phone, view, props.sortName, filterName, props.showNew].join("\u0000");
 
-  const pick = (id: CategorySelection, click: boolean) => {
+  // The geometry of the mounted first two entries, again whenever what sits above them changes.
+  useLayoutEffect(() => {
+    const nav = navRef.current;
+    if (!virtual || !nav) return;
+    const [first, second] = nav.querySelectorAll<HTMLElement>("[data-entry-row]");
+    if (!first || !second) return;
+    const start = first.getBoundingClientRect().top;
+    const top = start - nav.getBoundingClientRect().top + nav.scrollTop;
+    const pitch = second.getBoundingClientRect().top - start;
+    if (pitch > 0)
+      setGeometry((known) => (known.top === top && known.pitch === pitch ? known : { top, pitch }));
+  }, [virtual, above]);
+
+  // Restored again once the entries' geometry is known: the list's height depends on it.
+  const measured = virtual ? geometry : null;
+  useLayoutEffect(() => {
+    const top = getFocusMemory(memoryKey).top;
+    if (navRef.current) navRef.current.scrollTop = top;
+    setScrolled(quantisedScroll(top));
+  }, [memoryKey, measured]);
+
+  const latest = useRef({ choose, phone, onOpen: props.onOpen });
+  latest.current = { choose, phone, onOpen: props.onOpen };
+  const pick = useCallback((id: CategorySelection, click: boolean) => {
+    const { choose, phone, onOpen } = latest.current;
     choose(id);
     if (!click) return;
     if (!phone) focusRegionNextFrame("content");
-    props.onOpen?.();
-  };
-  const entry = (id: CategorySelection, label: string, icon?: LucideIcon, lock?: boolean) => (
+    onOpen?.();
+  }, []);
+  const entry = (
+    id: CategorySelection,
+    label: string,
+    icon?: LucideIcon,
+    lock?: boolean,
+    row?: number,
+  ) => (
     <Entry
       key={id ?? ""}
       id={id}
       label={label}
       icon={icon}
       locked={lock}
-      selected={selected}
+      on={id === selected}
       pick={pick}
+      row={row}
     />
   );
+  const providerEntry = (category: Category, row?: number) => {
+    const id = String(category.category_id);
+    const name = names.get(id) ?? String(category.category_name ?? "");
+    return entry(id, name, undefined, locked.has(id), row);
+  };
+  const providerEntries = () => {
+    if (!virtual) return categories.map((category) => providerEntry(category));
+    const chosen = categories.findIndex((c) => String(c.category_id) === selected);
+    const ranges = mountedRanges(categories.length, scrolled, window.innerHeight, geometry, chosen);
+    const shown: ReactNode[] = [];
+    let next = 0;
+    const gap = (rows: number) => (
+      <div
+        key={`\u0000gap${next}`}
+        aria-hidden="true"
+        className="shrink-0"
+        style={{ height: rows * geometry.pitch }}
+      />
+    );
+    for (const [start, end] of ranges) {
+      if (start > next) shown.push(gap(start - next));
+      for (let row = start; row < end; row++) shown.push(providerEntry(categories[row], row));
+      next = end;
+    }
+    if (categories.length > next) shown.push(gap(categories.length - next));
+    return shown;
+  };
 
   return (
     <nav
@@ -164,7 +241,12 @@ export function CategoryPanel(props: CategoryPanelProps) {
       data-category-panel=""
       tabIndex={-1}
       aria-label={texts.categories}
-      onScroll={(event) => setFocusMemory(memoryKey, { top: event.currentTarget.scrollTop })}
+      data-categories={categories.length}
+      onScroll={(event) => {
+        const top = event.currentTarget.scrollTop;
+        setFocusMemory(memoryKey, { top });
+        if (virtual) setScrolled(quantisedScroll(top));
+      }}
     >
       {phone ? null : (
         <>
@@ -217,11 +299,7 @@ export function CategoryPanel(props: CategoryPanelProps) {
       <h3 className="px-5 pb-1 pt-4 text-xs uppercase tracking-wide text-ink-faint">
         {texts.provider}
       </h3>
-      {categories.map((category) => {
-        const id = String(category.category_id);
-        const name = names.get(id) ?? String(category.category_name ?? "");
-        return entry(id, name, undefined, locked.has(id));
-      })}
+      {providerEntries()}
       {onLanguages && otherLanguages > 0 ? (
         <Action
           icon={Languages}

@@ -596,12 +596,12 @@ export function LiveChannelList({
         <div className="relative" style={{ height: totalHeight }}>
           {arranging ? arrangeRows : rows}
         </div>
-      ) : (
+      ) : emptyLabel ? (
         <div className="p-6 text-center">
           <p>{emptyLabel}</p>
           <p className="text-ink-soft">{texts.emptyHint}</p>
         </div>
-      )}
+      ) : null}
     </div>
   );
 
