@@ -1,7 +1,8 @@
 // Importing a list from a file in the real program (WebKitGTK under Xvfb): the time from the
 // file's choice until the count message, and what keeps the page and the program's main
 // thread busy from then until the list is saved. Goal at 600,000 entries: the count within
-// 4 s, and no page or main-thread task over 100 ms until 10 s after the count.
+// 4 s, and no page or main-thread task over 100 ms until 10 s after the count, by which time
+// the list is on disk (listOnDiskS: when the saved files first held at least the list's size).
 //
 // The page reads the list from a loopback address into a File first (not timed), then picks
 // it as the file input would. Three recorders run meanwhile: a chain of timeouts in the page
@@ -9,13 +10,18 @@
 // answered on the program's main thread, sent again as soon as it is answered (its longest
 // round trip bounds the longest main-thread task, page tasks included), and the CPU time of
 // the program's main thread and of the web process, read from /proc every 250 ms.
-import { access, constants, readFile, readdir, readlink, rm } from "node:fs/promises";
+import { access, constants, readFile, readdir, readlink, rm, stat } from "node:fs/promises";
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { basename } from "node:path";
 import { createCatalogue, m3uPieces } from "../../tools/provider/index.js";
 import { programPath } from "../../tests/e2e/lib/program.mjs";
-import { isolatedRun, withProgram, writeGuidedState } from "../../tests/e2e/lib/programRuns.mjs";
+import {
+  filesUnder,
+  isolatedRun,
+  withProgram,
+  writeGuidedState,
+} from "../../tests/e2e/lib/programRuns.mjs";
 import { clientCores, coresLabel } from "../lib/cores.mjs";
 
 const AFTER_COUNT_MS = 10_000;
@@ -135,13 +141,32 @@ async function cpuMs(pid, thread) {
   return (Number(fields[11]) + Number(fields[12])) * TICK_MS;
 }
 
-/** Samples CPU use every SAMPLE_MS until stopped: [wall ms, main-thread ms, web-process ms]. */
-function sampler(main, web) {
+/** Bytes of every file under the folder. */
+async function bytesUnder(dir) {
+  let total = 0;
+  for (const file of await filesUnder(dir).catch(() => []))
+    total += await stat(file).then(
+      (s) => s.size,
+      () => 0,
+    );
+  return total;
+}
+
+/**
+ * Samples CPU use every SAMPLE_MS until stopped: [wall ms, main-thread ms, web-process ms,
+ * bytes of the saved files].
+ */
+function sampler(main, web, configDir) {
   const samples = [];
   let running = true;
   const loop = (async () => {
     while (running) {
-      samples.push([Date.now(), await cpuMs(main, true), web ? await cpuMs(web, false) : 0]);
+      samples.push([
+        Date.now(),
+        await cpuMs(main, true),
+        web ? await cpuMs(web, false) : 0,
+        await bytesUnder(configDir),
+      ]);
       await new Promise((ok) => setTimeout(ok, SAMPLE_MS));
     }
   })();
@@ -197,7 +222,7 @@ async function benchSize(size) {
         const bytes = await program.evaluate(fetchFile, url);
         const [main] = await program.pids();
         const [web] = await webProcesses([main]);
-        const cpu = sampler(main, web);
+        const cpu = sampler(main, web, dirs.config);
         // BENCH_PERF=<file>: perf records the main thread's stacks meanwhile, for `perf report`.
         const perf = process.env.BENCH_PERF
           ? spawn(
@@ -217,6 +242,7 @@ async function benchSize(size) {
         const countedAt = result.origin + result.counted;
         const mainBusy = busySeconds(samples, 0, countedAt);
         const webBusy = busySeconds(samples, 1, countedAt);
+        const onDisk = samples.find(([t, , , saved]) => t >= countedAt && saved >= bytes);
         return {
           row: {
             entries: size,
@@ -229,6 +255,7 @@ async function benchSize(size) {
             mainThreadBusyS: mainBusy.busyS,
             mainThreadLastBusyS: mainBusy.lastBusyS,
             webProcessBusyS: webBusy.busyS,
+            listOnDiskS: onDisk ? ((onDisk[0] - countedAt) / 1000).toFixed(1) : "no",
           },
           detail: {
             countMs: result.countMs,
@@ -265,7 +292,8 @@ export async function benchProgramImport(sizes) {
     `\nA file import in the program (WebKitGTK under Xvfb), ${coresLabel()}: ms from the file's ` +
       `choice to the count message; the longest page task and command round trip before the ` +
       `count and in the ${AFTER_COUNT_MS / 1000} s after it; seconds the main thread and the ` +
-      "web process ran flat out after the count, and when the main thread last did.",
+      "web process ran flat out after the count, and when the main thread last did; seconds " +
+      "after the count until the saved files held the list. Goal: no task over 100 ms.",
   );
   console.table(rows);
 }

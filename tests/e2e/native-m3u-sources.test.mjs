@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { startProvider } from "../../tools/provider/index.js";
 import { filesUnder, isolatedRun, withProgram, writeGuidedState } from "./lib/programRuns.mjs";
+import { savedPlaylist } from "./lib/savedPlaylist.mjs";
 import { until } from "./lib/until.mjs";
 
 const LIVE = 6;
@@ -28,11 +29,8 @@ async function savedStreams(program) {
   const file = (await filesUnder(dirs.config)).find((f) => f.endsWith("/zibtv-state.bin"));
   if (!file) return undefined;
   const state = JSON.parse(JSON.parse(await readFile(file, "utf8")).state);
-  if (state.source !== "m3u" || typeof state.playlist !== "string") return undefined;
-  const opened = await program.invoke("unprotect_secrets", {
-    texts: [state.playlist],
-  });
-  return opened.ok ? JSON.parse(opened.value[0]).streams : undefined;
+  if (state.source !== "m3u") return undefined;
+  return (await savedPlaylist(program, dirs.config))?.streams;
 }
 
 /** Types an address into the list import and sends it. */

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { filesUnder, isolatedRun, withProgram, writeSavedState } from "./lib/programRuns.mjs";
+import { savedPlaylist } from "./lib/savedPlaylist.mjs";
 import { until } from "./lib/until.mjs";
 
 const list = (...names) =>
@@ -49,14 +50,9 @@ async function savedState() {
 // The names of the imported channels, from the saved (protected) list.
 async function savedChannelNames(program) {
   const state = await savedState();
-  if (state?.source !== "m3u" || typeof state.playlist !== "string") return undefined;
-  const opened = await program.invoke("unprotect_secrets", {
-    texts: [state.playlist],
-  });
-  if (!opened.ok) return undefined;
-  return JSON.parse(opened.value[0])
-    .streams.map((s) => s.name)
-    .join(",");
+  if (state?.source !== "m3u") return undefined;
+  const list = await savedPlaylist(program, dirs.config);
+  return list?.streams.map((s) => s.name).join(",");
 }
 
 function openCategory(program, id) {

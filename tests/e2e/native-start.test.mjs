@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { makeXdgDirs, startProgram, xdgEnv } from "./lib/program.mjs";
+import { playlistFile, savedPlaylist } from "./lib/savedPlaylist.mjs";
 import { until } from "./lib/until.mjs";
 
 const untilT = (check, what) => until(check, what, TIMEOUT);
@@ -84,12 +85,20 @@ test("the page reads its saved state in the program and the secret commands answ
     }, "the choice of viewer saved");
     // The Linux program is the desktop host: its default is the automatic player choice.
     assert.equal(saved.playbackPreference, "auto");
-    // Written again sealed by the program, and it opens back to the same list.
-    assert.match(saved.playlist, PROTECTED);
-    assert.deepEqual(await program.invoke("unprotect_secrets", { texts: [saved.playlist] }), {
-      ok: true,
-      value: [LIST],
-    });
+    // Moved out of the record to its own file, sealed; it opens back to the same list.
+    assert.equal(saved.playlist, undefined);
+    const list = await untilT(() => savedPlaylist(program, dirs.config), "the list's own file");
+    assert.deepEqual(list, JSON.parse(LIST));
   });
   assert.equal((await readFile(stateFile, "utf8")).includes(ADDRESS), false);
+  assert.equal((await readFile(await playlistFile(dirs.config), "utf8")).includes(ADDRESS), false);
+
+  // A restart finds the list in its own file: its source shows again.
+  await run(async (program) => {
+    await program.waitFor(() => document.querySelector("[data-who-is-watching]") !== null);
+    assert.equal(
+      await program.evaluate(() => document.querySelector(".tv-brand .text-sm")?.textContent),
+      "M3U",
+    );
+  });
 });

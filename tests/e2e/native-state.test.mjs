@@ -4,6 +4,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, rm, stat, writeFile } from "node:fs/promises";
 import { filesUnder, finishGuide, isolatedRun, withProgram } from "./lib/programRuns.mjs";
+import { savedPlaylist } from "./lib/savedPlaylist.mjs";
 import { until } from "./lib/until.mjs";
 
 const PASSWORD = "pa55 w0rd!";
@@ -93,11 +94,13 @@ test("a setting and a subscription survive restarts, protected at rest", async (
     });
     const protectedState = await until(async () => {
       const state = await savedState();
-      return typeof state?.playlist === "string" ? state : undefined;
+      return state && state.playlist === undefined ? state : undefined;
     }, "the protected rewrite");
     const sealed = protectedState.profiles[0].password;
     assert.match(sealed, /^zibtv-protected:1:/);
-    assert.match(protectedState.playlist, /^zibtv-protected:1:/);
+    // The list in its own file, sealed: it opens back to the same channels.
+    const list = await until(() => savedPlaylist(program, dirs.config), "the list's own file");
+    assert.equal(list.streams[0].direct_source, PLAYLIST_ADDRESS);
     const opened = await program.invoke("unprotect_secrets", {
       texts: [sealed],
     });

@@ -1,10 +1,12 @@
-// Secrets at rest: subscription passwords and an imported channel list (whose addresses
-// often carry the user name and password) are written in the program's protected form,
-// made with a per-user key on the native side. Nothing here ever falls back to clear text.
+// Secrets at rest: subscription passwords are written in the program's protected form, made
+// with a per-user key on the native side; an imported channel list (whose addresses often
+// carry the user name and password) is sealed in its own file with a key kept in that form
+// (playlistSeal.ts). Records of earlier builds held the list's protected form: it is still
+// read. Nothing here ever falls back to clear text.
 import type { Subscription } from "../../catalog/types";
 import { invokeCommand } from "../../foundation/native/invoke";
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { joinSavedText, type SavedParts } from "./serialize";
+import type { SavedParts } from "./serialize";
 
 /** What tells a protected value from a clear one (older files hold clear passwords). */
 export const PROTECTED_PREFIX = "zibtv-protected:1:";
@@ -39,12 +41,10 @@ export async function unprotectTexts(texts: string[]): Promise<(string | null)[]
 // Protected forms already made this run, so an unchanged password costs no native call.
 const MAX_REMEMBERED = 64;
 const protectedPasswords = new Map<string, string>();
-let protectedPlaylist: { clear: string; sealed: string } | null = null;
 
 /** Forgets the protected forms made so far (tests). */
 export function forgetProtectedForms(): void {
   protectedPasswords.clear();
-  protectedPlaylist = null;
 }
 
 /**
@@ -54,7 +54,7 @@ export function forgetProtectedForms(): void {
  */
 export type KeptProtected = ReadonlyMap<string, string>;
 
-/** The saved text as it goes to the file. */
+/** The saved record's text as it goes to the file (the list goes to its own). */
 export async function protectedSavedText(parts: SavedParts, kept: KeptProtected): Promise<string> {
   const profiles = (parts.record.profiles as Subscription[] | undefined) ?? [];
   const forms = new Map<string, string>();
@@ -65,23 +65,11 @@ export async function protectedSavedText(parts: SavedParts, kept: KeptProtected)
     if (known === undefined) texts.push(password);
     else forms.set(password, known);
   }
-  const passwordCount = texts.length;
-  const playlist = parts.playlist;
-  let playlistSealed =
-    playlist !== undefined && protectedPlaylist?.clear === playlist
-      ? protectedPlaylist.sealed
-      : undefined;
-  if (playlist !== undefined && playlistSealed === undefined) texts.push(playlist);
-
   const sealed = await protectTexts(texts);
-  if (protectedPasswords.size + passwordCount > MAX_REMEMBERED) protectedPasswords.clear();
-  for (let i = 0; i < passwordCount; i++) {
+  if (protectedPasswords.size + texts.length > MAX_REMEMBERED) protectedPasswords.clear();
+  for (let i = 0; i < texts.length; i++) {
     forms.set(texts[i], sealed[i]);
     protectedPasswords.set(texts[i], sealed[i]);
-  }
-  if (playlist !== undefined && playlistSealed === undefined) {
-    playlistSealed = sealed[passwordCount];
-    protectedPlaylist = { clear: playlist, sealed: playlistSealed };
   }
 
   const written = profiles.map((profile) => {
@@ -93,11 +81,7 @@ export async function protectedSavedText(parts: SavedParts, kept: KeptProtected)
     if (password === undefined) throw new Error("Password not protected");
     return { ...profile, password };
   });
-  const head = JSON.stringify({ ...parts.record, profiles: written });
-  return joinSavedText(
-    head,
-    playlistSealed === undefined ? undefined : JSON.stringify(playlistSealed),
-  );
+  return JSON.stringify({ ...parts.record, profiles: written });
 }
 
 interface ReadableState {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
+import { invokeCommand } from "../../foundation/native/invoke";
 import { appStore } from "../state/store";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { forgetProtectedForms, PROTECTED_PREFIX } from "./protectedForm";
@@ -7,6 +8,8 @@ import { hydrate, startPersistence, type HydrationResult } from "./savedState";
 import { serializeSavedState } from "./testing/savedText";
 import { SET_ASIDE_KEY, STATE_FILE, STATE_KEY } from "../../foundation/persistence/stateFile";
 import { installFakeSecrets, type FakeSecrets } from "./testing/fakeSecrets";
+import { stateWritesDone } from "../../foundation/persistence/stateWriter";
+import { PLAYLIST_FILE, PLAYLIST_KEY } from "./playlistFile";
 
 const s = () => appStore.getState();
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -23,6 +26,22 @@ function savedRecord(): Record<string, unknown> {
   return JSON.parse(file()![STATE_KEY] as string);
 }
 const stateWrites = () => shell.callsTo("plugin:store|set").filter((a) => a.key === STATE_KEY);
+/** The list's own file (the stand-in store takes its text inline). */
+const playlistFile = () => shell.store.saved.get(PLAYLIST_FILE);
+const playlistWrites = () =>
+  shell.callsTo("plugin:store|set").filter((a) => a.key === PLAYLIST_KEY);
+/** Every write queued so far is done (a list is sealed in slices, over several turns). */
+const written = async () => {
+  await flush();
+  await stateWritesDone();
+};
+const channel = (id: number, address = `http://h/${id}`) => ({
+  stream_id: id,
+  num: id,
+  name: `C${id}`,
+  stream_type: "live",
+  direct_source: address,
+});
 
 async function start(): Promise<HydrationResult> {
   const hydration = (await hydrate())!;
@@ -34,7 +53,7 @@ async function start(): Promise<HydrationResult> {
 async function writtenByAnotherRun(change: () => void): Promise<void> {
   await start();
   change();
-  await flush();
+  await written();
   stop!();
   stop = undefined;
   resetAppStore();
@@ -197,37 +216,101 @@ describe("secrets at rest", () => {
     expect(JSON.stringify(file())).not.toContain("old-clear");
   });
 
-  it("keeps an imported list protected, its credential-bearing addresses included", async () => {
-    const streams = [
-      {
-        stream_id: 1,
-        num: 1,
-        name: "Une",
-        stream_type: "live",
-        direct_source: "http://h:8080/live/jo/pw123/1.ts",
-      },
-    ];
+  it("keeps an imported list sealed in its own file, its credential-bearing addresses included", async () => {
+    const streams = [channel(1, "http://h:8080/live/jo/pw123/1.ts")];
     await writtenByAnotherRun(() =>
       s().importPlaylist(streams, [{ category_id: "m3u:", category_name: "" }]),
     );
     expect(JSON.stringify(file())).not.toContain("pw123");
-    expect((savedRecord().playlist as string).startsWith(PROTECTED_PREFIX)).toBe(true);
+    expect(JSON.stringify(playlistFile())).not.toContain("pw123");
+    expect(savedRecord().source).toBe("m3u");
+    expect(savedRecord().playlist).toBeUndefined();
+    const saved = playlistFile()![PLAYLIST_KEY] as Record<string, unknown>;
+    expect((saved.key as string).startsWith(PROTECTED_PREFIX)).toBe(true);
     await start();
     expect(s().source).toBe("m3u");
     expect(s().liveStreams).toEqual(streams);
+    expect(s().liveCategories).toEqual([{ category_id: "m3u:", category_name: "" }]);
+    // Read back, nothing is written again.
+    s().setView("live");
+    await written();
+    expect(playlistWrites()).toHaveLength(1);
   });
 
-  it("drops an imported list that cannot be turned back", async () => {
-    await writtenByAnotherRun(() =>
-      s().importPlaylist(
-        [{ stream_id: 1, name: "A", stream_type: "live", direct_source: "http://h/1" }],
-        [],
-      ),
-    );
+  it("writes the list once per list: other saved changes write the record only", async () => {
+    await start();
+    s().importPlaylist([channel(1)], []);
+    await written();
+    expect(playlistWrites()).toHaveLength(1);
+    const records = stateWrites().length;
+    s().toggleFavorite(1);
+    s().setLocale("de");
+    await written();
+    expect(playlistWrites()).toHaveLength(1);
+    expect(stateWrites().length).toBeGreaterThan(records);
+    // The record's writes never carry the list.
+    expect(stateWrites().every((a) => !String(a.value).includes("http://h/1"))).toBe(true);
+    expect(savedRecord().favorites).toEqual([1]);
+    s().importPlaylist([channel(2)], []);
+    await written();
+    expect(playlistWrites()).toHaveLength(2);
+  });
+
+  it("empties the list's file once another source takes over", async () => {
+    await writtenByAnotherRun(() => s().importPlaylist([channel(1)], []));
+    expect(playlistFile()![PLAYLIST_KEY]).toBeDefined();
+    await start();
+    s().addProfile(subscription("a"));
+    s().setActiveProfile("a");
+    await written();
+    expect(savedRecord().source).toBe("xtream");
+    expect(playlistFile()![PLAYLIST_KEY]).toBeUndefined();
+  });
+
+  it.each([
+    ["in protected form", true],
+    ["in clear", false],
+  ])(
+    "reads a list an earlier build kept in the record (%s), then moves it to its own file",
+    async (_, sealed) => {
+      const playlist = { streams: [channel(3, "http://h/live/jo/pw123/3")], categories: [] };
+      const inRecord = sealed
+        ? (
+            (await invokeCommand("protect_secrets", {
+              texts: [JSON.stringify(playlist)],
+            })) as string[]
+          )[0]
+        : playlist;
+      shell.store.saved.set(STATE_FILE, {
+        state: JSON.stringify({ version: 1, locale: "de", source: "m3u", playlist: inRecord }),
+      });
+      await start();
+      expect(s().liveStreams).toEqual(playlist.streams);
+      // Moved at once, without waiting for a change.
+      await written();
+      expect(savedRecord().playlist).toBeUndefined();
+      expect(savedRecord().locale).toBe("de");
+      expect(playlistWrites()).toHaveLength(1);
+      expect(JSON.stringify([...shell.store.saved])).not.toContain("pw123");
+      stop!();
+      stop = undefined;
+      resetAppStore();
+      forgetProtectedForms();
+      await start();
+      expect(s().source).toBe("m3u");
+      expect(s().liveStreams).toEqual(playlist.streams);
+    },
+  );
+
+  it("drops an imported list that cannot be turned back, and empties its file", async () => {
+    await writtenByAnotherRun(() => s().importPlaylist([channel(1)], []));
     secrets.forgetKey();
     await start();
     expect(s().liveStreams).toEqual([]);
     expect(s().source).toBeNull();
+    s().setLocale("it");
+    await written();
+    expect(playlistFile()![PLAYLIST_KEY]).toBeUndefined();
   });
 });
 

@@ -7,8 +7,10 @@ import {
   type KeptProtected,
 } from "./protectedForm";
 import { isPlainObject } from "../../foundation/persistence/fields";
+import { PlaylistFile } from "./playlistFile";
 import { restoreSavedState } from "./restore";
 import { savedStateParts } from "./serialize";
+import type { SavedPlaylist } from "./sources";
 import { StateFile } from "../../foundation/persistence/stateFile";
 import { StateWriter } from "../../foundation/persistence/stateWriter";
 import { watchedChanged } from "./watchedFields";
@@ -19,14 +21,19 @@ export interface HydrationResult {
   /** The saved state could not be read or restored. */
   storageError: boolean;
   file: StateFile;
+  /** The imported list's own file. */
+  playlist: PlaylistFile;
   kept: KeptProtected;
-  /** The file holds secrets in clear: write it again at once, protected. */
+  /**
+   * Write it again at once: the file holds secrets in clear, or an imported list inside the
+   * record (as earlier builds kept it), which moves to its own file.
+   */
   rewrite: boolean;
 }
 
-function holdsClearSecrets(record: unknown): boolean {
+function needsRewrite(record: unknown): boolean {
   if (!isPlainObject(record)) return false;
-  if (isPlainObject(record.playlist)) return true;
+  if (record.playlist !== undefined) return true;
   if (!Array.isArray(record.profiles)) return false;
   return record.profiles.some(
     (p) =>
@@ -43,26 +50,61 @@ function holdsClearSecrets(record: unknown): boolean {
  */
 export async function hydrate(wanted: () => boolean = () => true): Promise<HydrationResult | null> {
   const file = new StateFile();
+  const playlist = new PlaylistFile();
+  const result = (storageError: boolean, kept: KeptProtected = new Map(), rewrite = false) => ({
+    storageError,
+    file,
+    playlist,
+    kept,
+    rewrite,
+  });
   let value: unknown;
   try {
     value = await file.read();
   } catch {
-    return wanted() ? { storageError: true, file, kept: new Map(), rewrite: false } : null;
+    return wanted() ? result(true) : null;
   }
   if (!wanted()) return null;
-  if (value === undefined || value === null)
-    return { storageError: false, file, kept: new Map(), rewrite: false };
+  if (value === undefined || value === null) {
+    playlist.holding("none");
+    return result(false);
+  }
   try {
     const parsed: unknown = typeof value === "string" ? JSON.parse(value) : value;
     const readable = await readableSavedState(parsed);
+    const record = readable.record;
+    // The list is in its own file, unless the record is an earlier build's that holds it.
+    const apart = isPlainObject(record) && record.source === "m3u" && record.playlist === undefined;
+    const list = apart ? await playlist.read().catch(() => null) : null;
     if (!wanted()) return null;
-    restoreSavedState(readable.record);
-    return { storageError: false, file, kept: readable.kept, rewrite: holdsClearSecrets(parsed) };
+    restoreSavedState(
+      list !== null && isPlainObject(record) ? { ...record, playlist: list } : record,
+    );
+    const s = appStore.getState();
+    if (list !== null && s.source === "m3u") {
+      playlist.holding({
+        streams: s.liveStreams,
+        categories: s.liveCategories,
+        origin: s.playlistOrigin,
+      });
+    } else if (!apart) playlist.holding("stale");
+    return result(false, readable.kept, needsRewrite(parsed));
   } catch {
     // A damaged record, or one of a newer version: kept aside, and this run saves anew.
     await file.setAside(value).catch(() => {});
-    return { storageError: true, file, kept: new Map(), rewrite: false };
+    return result(true);
   }
+}
+
+/** Whether the state moved on from this list (an import sets the source, then the channels). */
+function superseded(list: SavedPlaylist): boolean {
+  const s = appStore.getState();
+  return (
+    s.source !== "m3u" ||
+    s.liveStreams !== list.streams ||
+    s.liveCategories !== list.categories ||
+    s.playlistOrigin !== list.origin
+  );
 }
 
 /** Writes the saved fields whenever they change; reports each write's outcome; returns the stop. */
@@ -73,7 +115,13 @@ export function startPersistence(
   const current = () => savedStateParts(appStore.getState());
   const writer = new StateWriter({
     initial: hydration.rewrite ? null : current(),
-    write: async (parts) => hydration.file.write(await protectedSavedText(parts, hydration.kept)),
+    write: async (parts) => {
+      // A list already replaced is not sealed: the newer state is queued right behind.
+      if (parts.playlist !== undefined && superseded(parts.playlist)) return;
+      // The list first, so that a record naming it as the source never goes without it.
+      await hydration.playlist.write(parts.playlist);
+      await hydration.file.write(await protectedSavedText(parts, hydration.kept));
+    },
     report,
     current,
   });

@@ -38,7 +38,8 @@ export function parseProfiles(value: unknown): Subscription[] {
   return out;
 }
 
-interface SavedPlaylist {
+/** An imported list as it is saved. */
+export interface SavedPlaylist {
   streams: LiveStream[];
   categories: Category[];
   origin: string | null;

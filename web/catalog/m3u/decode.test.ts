@@ -58,7 +58,7 @@ describe("a list in each encoding and line-end form", () => {
     for (const size of [1, 3, 5]) {
       let pauses = 0;
       const pause = async () => ++pauses > 0;
-      expect(await decodePlaylistInSlices(bytes, pause, size)).toBe(whole);
+      expect((await decodePlaylistInSlices(bytes, pause, size))?.join("")).toBe(whole);
       expect(pauses).toBeGreaterThan(0);
     }
   });

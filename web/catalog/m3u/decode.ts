@@ -71,7 +71,7 @@ async function decodeSlices(
   bytes: Uint8Array,
   pause: () => Promise<boolean>,
   size: number,
-): Promise<string | null> {
+): Promise<string[] | null> {
   const parts: string[] = [];
   for (let at = 0; at < bytes.length; at += size) {
     const end = Math.min(at + size, bytes.length);
@@ -79,18 +79,19 @@ async function decodeSlices(
     parts.push(decoder.decode(bytes.subarray(at, end), { stream: end < bytes.length }));
     if (end < bytes.length && !(await pause())) return null;
   }
-  return parts.join("");
+  return parts;
 }
 
 /**
  * `decodePlaylist` a slice at a time with `pause` between slices, which gives the page its
- * turn and says whether to go on; null when it said not to.
+ * turn and says whether to go on; null when it said not to. The text comes in pieces: joined
+ * into one, a list of a hundred megabytes would be copied whole in one go.
  */
 export async function decodePlaylistInSlices(
   bytes: Uint8Array,
   pause: () => Promise<boolean>,
   size = DECODE_SLICE_BYTES,
-): Promise<string | null> {
+): Promise<string[] | null> {
   const { decoder, fallback } = decoderFor(bytes);
   try {
     return await decodeSlices(decoder, bytes, pause, size);

@@ -57,11 +57,25 @@ export async function importM3uInSlices(
     await nextTask();
     return !signal.aborted;
   };
-  const text = await decodePlaylistInSlices(bytes, pause);
-  if (text === null) return null;
-  const reader = new M3uReader(text, base);
-  while (!reader.read(performance.now() + READ_SLICE_MS)) {
-    if (!(await pause())) return null;
+  const pieces = await decodePlaylistInSlices(bytes, pause);
+  if (pieces === null) return null;
+  const reader = new M3uReader("", base);
+  let carry = "";
+  let deadline = performance.now() + READ_SLICE_MS;
+  for (let i = 0; i < pieces.length; i++) {
+    // Each piece the reader gets ends at a line end; the start of a line cut off goes on.
+    let piece = carry + pieces[i];
+    carry = "";
+    if (i < pieces.length - 1) {
+      const cut = piece.lastIndexOf("\n") + 1;
+      carry = piece.slice(cut);
+      piece = piece.slice(0, cut);
+    }
+    reader.continueWith(piece);
+    while (!reader.read(deadline)) {
+      if (!(await pause())) return null;
+      deadline = performance.now() + READ_SLICE_MS;
+    }
   }
   return liveSource(reader.result());
 }

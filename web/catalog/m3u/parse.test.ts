@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { HLS_MEDIA_PLAYLIST, importM3u } from "./import";
+import { HLS_MEDIA_PLAYLIST, importM3u, importM3uInSlices } from "./import";
 import { entryAddress, M3uReader, parseM3u } from "./parse";
 
 const lines = (...l: string[]) => l.join("\n");
@@ -361,6 +361,32 @@ describe("reading in slices", () => {
     while (!reader.read(0)) slices++;
     expect(slices).toBeGreaterThan(2);
     expect(reader.result()).toEqual(parseM3u(text, { base }));
+  });
+});
+
+describe("importM3uInSlices", () => {
+  // Over the 2 MB decoded at a time, so the reader gets the list in pieces cut mid-line.
+  const long = (end: string) =>
+    Array.from(
+      { length: 30_000 },
+      (_, i) =>
+        `#EXTINF:-1 tvg-name="Chaîne ${i} é" group-title="G${i % 7}",C${i}${end}../${i}.ts${end}`,
+    ).join("") +
+    "#EXTINF:-1,Last" +
+    end +
+    "../last.ts";
+
+  it.each([
+    ["LF", long("\n")],
+    ["CRLF", long("\r\n")],
+    ["lone CR", long("\r")],
+  ])("%s: a list read in pieces gives the same channels as one pass", async (_name, text) => {
+    const base = "http://h.test/a/list.m3u";
+    const bytes = new TextEncoder().encode(text);
+    expect(bytes.length).toBeGreaterThan(2 * 1024 * 1024);
+    const sliced = await importM3uInSlices(bytes, base, new AbortController().signal);
+    expect(sliced).toEqual(importM3u(text, base));
+    expect(sliced!.streams.at(-1)!.direct_source).toBe("http://h.test/last.ts");
   });
 });
 

@@ -146,9 +146,21 @@ export class M3uReader {
   private hlsMedia = false;
 
   constructor(
-    private readonly text: string,
+    private text: string,
     private readonly base?: string,
   ) {
+    this.nextLf = text.indexOf("\n");
+    this.nextCr = text.indexOf("\r");
+  }
+
+  /**
+   * Goes on with the next piece of the list once this one is read: a list too large to
+   * hold as one text comes in pieces, each ending with a line feed but the last.
+   */
+  continueWith(text: string): void {
+    if (this.hlsMedia) return;
+    this.text = text;
+    this.pos = 0;
     this.nextLf = text.indexOf("\n");
     this.nextCr = text.indexOf("\r");
   }

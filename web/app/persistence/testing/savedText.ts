@@ -1,8 +1,12 @@
-// The saved text of a state, joined as the state writer joins the parts it is offered.
+// The saved state as one text, the imported list inline under `playlist` as its last key: the
+// record as earlier builds wrote it, and as the restore still reads it.
 import type { AppData } from "../../state/store";
-import { joinSavedText, savedStateParts } from "../serialize";
+import { savedStateParts } from "../serialize";
 
 export function serializeSavedState(s: AppData): string {
-  const parts = savedStateParts(s);
-  return joinSavedText(parts.head, parts.playlist);
+  const { head, playlist } = savedStateParts(s);
+  if (playlist === undefined) return head;
+  const { streams, categories, origin } = playlist;
+  const inline = origin === null ? { streams, categories } : { streams, categories, origin };
+  return `${head.slice(0, -1)},"playlist":${JSON.stringify(inline)}}`;
 }
