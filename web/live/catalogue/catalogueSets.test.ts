@@ -81,6 +81,7 @@ function inputs(
     categories: categoriesOf(kind),
     liveStreams: [],
     liveCategories: [],
+    liveGroups: null,
     prefs,
     codeSet: false,
     unlocked: false,
