@@ -2,6 +2,7 @@
 // work's versions together (series summaries, film progress).
 
 import type { MovieShape, SeriesShape } from "./catalogShapes";
+import { runInSlices, type SliceOptions, type SteppedRun } from "./slices";
 import type {
   MovieVersion,
   MovieVersionGroups,
@@ -20,34 +21,62 @@ interface RowVersion {
   group: { key: string | null; versions: readonly unknown[] };
 }
 
-function collapse<T>(
+/** The fold as a walk of the list a number of items at a time. */
+function collapseRun<T>(
   list: readonly T[],
   versionOf: (item: T) => RowVersion | undefined,
-): CollapsedRows<T> {
+): SteppedRun<CollapsedRows<T>> {
   const items: T[] = [];
   const rowOf = new Map<object, { at: number; score: number; found: T[] }>();
-  for (const item of list) {
-    const v = versionOf(item);
-    if (!v || v.group.key === null || v.group.versions.length < 2) {
-      items.push(item);
-      continue;
-    }
-    const row = rowOf.get(v.group);
-    if (!row) {
-      rowOf.set(v.group, { at: items.length, score: v.score, found: [item] });
-      items.push(item);
-      continue;
-    }
-    row.found.push(item);
-    if (v.score > row.score) {
-      row.score = v.score;
-      items[row.at] = item;
-    }
-  }
+  let at = 0;
+  // Then each row of several versions names them, a number of rows a step.
   const members = new Map<T, T[]>();
-  for (const row of rowOf.values()) if (row.found.length > 1) members.set(items[row.at], row.found);
-  return { items, members };
+  let rows: Iterator<{ at: number; found: T[] }> | null = null;
+  const name = (count: number) => {
+    rows ??= rowOf.values();
+    for (let left = count; left > 0; left--) {
+      const next = rows.next();
+      if (next.done) return true;
+      const row = next.value;
+      if (row.found.length > 1) members.set(items[row.at], row.found);
+    }
+    return false;
+  };
+  const step = (count: number) => {
+    if (at >= list.length) return name(count);
+    const end = Math.min(list.length, at + count);
+    for (; at < end; at++) {
+      const item = list[at];
+      const v = versionOf(item);
+      if (!v || v.group.key === null || v.group.versions.length < 2) {
+        items.push(item);
+        continue;
+      }
+      const row = rowOf.get(v.group);
+      if (!row) {
+        rowOf.set(v.group, { at: items.length, score: v.score, found: [item] });
+        items.push(item);
+        continue;
+      }
+      row.found.push(item);
+      if (v.score > row.score) {
+        row.score = v.score;
+        items[row.at] = item;
+      }
+    }
+    return false;
+  };
+  return {
+    step,
+    result() {
+      while (!step(Infinity));
+      return { items, members };
+    },
+  };
 }
+
+const collapse = <T>(list: readonly T[], versionOf: (item: T) => RowVersion | undefined) =>
+  collapseRun(list, versionOf).result();
 
 const movieRows = new WeakMap<
   readonly unknown[],
@@ -155,7 +184,7 @@ export function collapseMovieVersions<T>(
   return cached(movieRows, list, groups, () => {
     const index = indexFor(order, groups);
     if (index && order) return collapseInOrder(order, index);
-    return collapse(list, (item) => groups.version.get(item as unknown as MovieShape));
+    return collapse(list, movieVersionOf(groups));
   });
 }
 
@@ -171,8 +200,47 @@ export function collapseSeriesVersions<T>(
   return cached(seriesRows, list, groups, () => {
     const index = indexFor(order, groups);
     if (index && order) return collapseInOrder(order, index);
-    return collapse(list, (item) => (isSeries(item) ? groups.byId.get(item.series_id) : undefined));
+    return collapse(list, seriesVersionOf(groups));
   });
+}
+
+const movieVersionOf = (groups: MovieVersionGroups) => (item: unknown) =>
+  groups.version.get(item as MovieShape);
+
+const seriesVersionOf = (groups: SeriesVersionGroups) => (item: unknown) =>
+  isSeries(item) ? groups.byId.get(item.series_id) : undefined;
+
+/** A fold made in slices, into the cache the plain fold reads. */
+async function cachedInSlices<T>(
+  cache: typeof movieRows,
+  list: readonly T[],
+  groups: object,
+  versionOf: (item: T) => RowVersion | undefined,
+  options: SliceOptions | undefined,
+): Promise<CollapsedRows<T>> {
+  const hit = cache.get(list);
+  if (hit && hit.groups === groups) return hit.rows as CollapsedRows<T>;
+  const rows = await runInSlices(collapseRun(list, versionOf), options);
+  cache.set(list, { groups, rows: rows as CollapsedRows<unknown> });
+  return rows;
+}
+
+/** `collapseMovieVersions` of a long list in slices. */
+export function collapseMovieVersionsInSlices<T>(
+  list: readonly T[],
+  groups: MovieVersionGroups,
+  options?: SliceOptions,
+): Promise<CollapsedRows<T>> {
+  return cachedInSlices(movieRows, list, groups, movieVersionOf(groups), options);
+}
+
+/** `collapseSeriesVersions` of a long list in slices. */
+export function collapseSeriesVersionsInSlices<T>(
+  list: readonly T[],
+  groups: SeriesVersionGroups,
+  options?: SliceOptions,
+): Promise<CollapsedRows<T>> {
+  return cachedInSlices(seriesRows, list, groups, seriesVersionOf(groups), options);
 }
 
 /** The series' versions: its whole group when it has a key, else itself alone. */

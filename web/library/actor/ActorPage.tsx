@@ -10,6 +10,7 @@ import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import type { Movie, Series } from "../../catalog/types";
+import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
 import {
   actorSearchJob,
   actorTitlesByYearInSlices,
@@ -30,12 +31,14 @@ import { useContentFilter } from "../search/searchHooks";
 import { useSeriesGroupsSoon } from "../series/seriesGroups";
 import {
   catalogueYear,
+  actorRowsInSlices,
   collapseActorTitles,
   creditsNewestFirst,
   isSeriesTitle,
   matchCredits,
   titleKeyIndexInSlices,
   visibleTitles,
+  type ActorRows,
   type ActorTitle,
 } from "./actorTitles";
 
@@ -144,6 +147,52 @@ function useCreditedTitles(
     : undefined;
 }
 
+/** Found titles from which on the rows are made in slices, after the render. */
+const LONG_FOUND = 5_000;
+
+/**
+ * The tiles of the found titles: what the viewer may see, one per work. A long list's are made
+ * in slices; until they are, the page shows its frame as while the titles are searched.
+ */
+function useActorRows(
+  found: ActorTitle[] | undefined,
+  filter: ReturnType<typeof useContentFilter>,
+  movieGroups: MovieVersionGroups | null,
+  seriesGroups: SeriesVersionGroups | null,
+): ActorRows | undefined {
+  const long = !!found && found.length >= LONG_FOUND;
+  const titleFilter = useMemo(() => {
+    const state = appStore.getState();
+    return {
+      outMovies: filter.out.movies,
+      outSeries: filter.out.series,
+      isAdult: (kind: "movies" | "series", item: ActorTitle) => isAdultItem(kind, item, state),
+    };
+  }, [filter]);
+  const now = useMemo(
+    () =>
+      found && !long
+        ? collapseActorTitles(visibleTitles(found, titleFilter), movieGroups, seriesGroups)
+        : undefined,
+    [found, long, titleFilter, movieGroups, seriesGroups],
+  );
+  const [made, setMade] = useState<{ inputs: unknown[]; rows: ActorRows }>();
+  useEffect(() => {
+    if (!found || !long) return;
+    const controller = new AbortController();
+    const inputs = [found, titleFilter, movieGroups, seriesGroups];
+    const options = { signal: controller.signal, sliceMs: SLICE_MS };
+    actorRowsInSlices(found, titleFilter, movieGroups, seriesGroups, options).then(
+      (rows) => setMade({ inputs, rows }),
+      () => {},
+    );
+    return () => controller.abort();
+  }, [found, long, titleFilter, movieGroups, seriesGroups]);
+  if (!long) return now;
+  const current = [found, titleFilter, movieGroups, seriesGroups];
+  return made && made.inputs.every((input, i) => input === current[i]) ? made.rows : undefined;
+}
+
 function posterOf(item: ActorTitle): PosterFields {
   const series = isSeriesTitle(item);
   const year = catalogueYear(item);
@@ -197,16 +246,7 @@ export function ActorPage({ person, onClose }: ActorPageProps) {
   const movieGroups = useMovieGroupsSoon();
   const seriesGroups = useSeriesGroupsSoon();
   const grouping = (films.length > 0 && !movieGroups) || (series.length > 0 && !seriesGroups);
-  const rows = useMemo(() => {
-    if (!found || grouping) return undefined;
-    const state = appStore.getState();
-    const shown = visibleTitles(found, {
-      outMovies: filter.out.movies,
-      outSeries: filter.out.series,
-      isAdult: (kind, item) => isAdultItem(kind, item, state),
-    });
-    return collapseActorTitles(shown, movieGroups, seriesGroups);
-  }, [found, grouping, filter, movieGroups, seriesGroups]);
+  const rows = useActorRows(grouping ? undefined : found, filter, movieGroups, seriesGroups);
 
   const [open, setOpen] = useState<ActorTitle | null>(null);
   const pageRef = useRef<HTMLDivElement>(null);

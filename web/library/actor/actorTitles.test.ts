@@ -7,6 +7,7 @@ import { isAdultItem } from "../../household/parentalFilter";
 import type { TmdbCredit } from "../metadata/tmdbTypes";
 import { contentFilterContext } from "../search/filterContext";
 import {
+  actorRowsInSlices,
   catalogueYear,
   collapseActorTitles,
   creditsNewestFirst,
@@ -126,6 +127,33 @@ describe("collapseActorTitles", () => {
     expect(rows.members.get(uhd)).toEqual([hd, uhd]);
     const seriesRow = rows.items.find((item) => "series_id" in item)!;
     expect(rows.members.get(seriesRow)).toHaveLength(2);
+  });
+
+  it("gives the same rows in slices as at once, pausing between slices", async () => {
+    const tags = ["HD", "4K", "FHD", ""];
+    const films = Array.from({ length: 1200 }, (_, i) =>
+      movie(i + 1, String(i % 7), { name: `Film ${i % 300} (${2000 + (i % 9)}) ${tags[i % 4]}` }),
+    );
+    const shows = Array.from({ length: 400 }, (_, i) =>
+      series(i + 1, String(i % 5), { name: `${i % 2 ? "FR" : "EN"} - Show ${i % 150}` }),
+    );
+    const items = [...films, ...shows].reverse();
+    const filter = {
+      outMovies: new Set(["3"]),
+      outSeries: new Set(["4"]),
+      isAdult: (_kind: string, item: { name: string }) => item.name.includes("Film 7 "),
+    };
+    const groups = [groupMovieVersions(films, []), groupSeriesVersions(shows, [])] as const;
+    let pauses = 0;
+    const sliced = await actorRowsInSlices(items, filter, ...groups, {
+      sliceMs: 0,
+      pause: async () => void pauses++,
+    });
+    expect(pauses).toBeGreaterThan(3);
+    const whole = collapseActorTitles(visibleTitles(items.slice(), filter), ...groups);
+    expect(sliced.items).toEqual(whole.items);
+    expect([...sliced.members]).toEqual([...whole.members]);
+    expect(sliced.items.length).toBeLessThan(items.length);
   });
 
   it("keeps every title without groups", () => {

@@ -5,7 +5,12 @@ import { titleMatchKey } from "../../catalog/titleHelpers";
 import { yearOf } from "../../catalog/titleYears";
 import type { Movie, Series } from "../../catalog/types";
 import type { MovieVersionGroups, SeriesVersionGroups } from "../../catalog/versionGroups";
-import { collapseMovieVersions, collapseSeriesVersions } from "../../catalog/versionRows";
+import {
+  collapseMovieVersions,
+  collapseMovieVersionsInSlices,
+  collapseSeriesVersions,
+  collapseSeriesVersionsInSlices,
+} from "../../catalog/versionRows";
 import { categoryIdOf } from "../search/filterContext";
 import type { TmdbCredit } from "../metadata/tmdbTypes";
 
@@ -120,20 +125,47 @@ interface TitleFilter {
   isAdult(kind: "movies" | "series", item: ActorTitle): boolean;
 }
 
-/** Leaves out titles of blocked categories and adult titles. */
-export function visibleTitles(items: readonly ActorTitle[], filter: TitleFilter): ActorTitle[] {
-  return items.filter((item) => {
-    const series = isSeriesTitle(item);
-    const out = series ? filter.outSeries : filter.outMovies;
-    return !out.has(categoryIdOf(item)) && !filter.isAdult(series ? "series" : "movies", item);
-  });
+function visibleRun(items: readonly ActorTitle[], filter: TitleFilter): SteppedRun<ActorTitle[]> {
+  const shown: ActorTitle[] = [];
+  let at = 0;
+  const step = (count: number) => {
+    const end = Math.min(items.length, at + count);
+    for (; at < end; at++) {
+      const item = items[at];
+      const series = isSeriesTitle(item);
+      const out = series ? filter.outSeries : filter.outMovies;
+      if (!out.has(categoryIdOf(item)) && !filter.isAdult(series ? "series" : "movies", item))
+        shown.push(item);
+    }
+    return at >= items.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      return shown;
+    },
+  };
 }
 
-interface ActorRows {
+/** Leaves out titles of blocked categories and adult titles. */
+export function visibleTitles(items: readonly ActorTitle[], filter: TitleFilter): ActorTitle[] {
+  return visibleRun(items, filter).result();
+}
+
+export interface ActorRows {
   items: ActorTitle[];
   /** A row standing for several versions → those versions. */
   members: Map<ActorTitle, ActorTitle[]>;
 }
+
+function joinedRows(films: ActorRows, shows: ActorRows): ActorRows {
+  const members = new Map(films.members);
+  for (const [item, versions] of shows.members) members.set(item, versions);
+  return { items: shows.items, members };
+}
+
+const unfolded = (items: ActorTitle[]): ActorRows => ({ items, members: new Map() });
 
 /** Film versions, then series versions, folded into one row each. */
 export function collapseActorTitles(
@@ -141,13 +173,27 @@ export function collapseActorTitles(
   movieGroups: MovieVersionGroups | null,
   seriesGroups: SeriesVersionGroups | null,
 ): ActorRows {
-  const films = movieGroups
-    ? collapseMovieVersions(items, movieGroups)
-    : { items: items.slice(), members: new Map<ActorTitle, ActorTitle[]>() };
+  const films = movieGroups ? collapseMovieVersions(items, movieGroups) : unfolded(items.slice());
   const shows = seriesGroups
     ? collapseSeriesVersions(films.items, seriesGroups)
-    : { items: films.items, members: new Map<ActorTitle, ActorTitle[]>() };
-  const members = new Map(films.members);
-  for (const [item, versions] of shows.members) members.set(item, versions);
-  return { items: shows.items, members };
+    : unfolded(films.items);
+  return joinedRows(films, shows);
+}
+
+/** `collapseActorTitles(visibleTitles(…))` of a long list, in slices. */
+export async function actorRowsInSlices(
+  items: readonly ActorTitle[],
+  filter: TitleFilter,
+  movieGroups: MovieVersionGroups | null,
+  seriesGroups: SeriesVersionGroups | null,
+  options?: SliceOptions,
+): Promise<ActorRows> {
+  const shown = await runInSlices(visibleRun(items, filter), options);
+  const films = movieGroups
+    ? await collapseMovieVersionsInSlices(shown, movieGroups, options)
+    : unfolded(shown);
+  const shows = seriesGroups
+    ? await collapseSeriesVersionsInSlices(films.items, seriesGroups, options)
+    : unfolded(films.items);
+  return joinedRows(films, shows);
 }
