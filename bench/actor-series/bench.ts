@@ -14,10 +14,9 @@ import {
 } from "../../web/catalog/worker/actorSearch";
 import type { SliceOptions } from "../../web/catalog/slices";
 import {
-  collapseActorTitles,
+  actorRowsInSlices,
   matchCredits,
   titleKeyIndex,
-  visibleTitles,
 } from "../../web/library/actor/actorTitles";
 import type { TmdbCredit } from "../../web/library/metadata/tmdbTypes";
 import { followedSeries, planNewEpisodeChecks } from "../../web/library/series/newEpisodes";
@@ -130,15 +129,11 @@ export async function runBench(): Promise<string> {
     actorTitlesByYearInSlices(ids, films, series, options),
   );
   const none = new Set<string>();
-  const shown = timed(page, "actor: filter", () =>
-    visibleTitles(found, {
-      outMovies: none,
-      outSeries: none,
-      isAdult: () => false,
-    }),
-  );
-  const rows = timed(page, "actor: version collapse", () =>
-    collapseActorTitles(shown, movieGroups, seriesGroups),
+  const filter = { outMovies: none, outSeries: none, isAdult: () => false };
+  const rows = await sliced(
+    page,
+    "actor: tiles (what may be seen, versions), longest slice",
+    (options) => actorRowsInSlices(found, filter, movieGroups, seriesGroups, options),
   );
 
   // Actor page by credits: 300 credits.
