@@ -13,11 +13,7 @@ import {
   matchActor,
 } from "../../web/catalog/worker/actorSearch";
 import type { SliceOptions } from "../../web/catalog/slices";
-import {
-  actorRowsInSlices,
-  matchCredits,
-  titleKeyIndex,
-} from "../../web/library/actor/actorTitles";
+import { actorRowsInSlices, matchCreditsInSlices } from "../../web/library/actor/actorTitles";
 import type { TmdbCredit } from "../../web/library/metadata/tmdbTypes";
 import { followedSeries, planNewEpisodeChecks } from "../../web/library/series/newEpisodes";
 import {
@@ -140,10 +136,9 @@ export async function runBench(): Promise<string> {
   const credits: TmdbCredit[] = films
     .slice(0, 300)
     .map((f) => ({ kind: "movie", titles: [f.name], year: 2000 }));
-  timed(page, "credits: title index of the films, unsliced (the page builds it in slices)", () =>
-    titleKeyIndex(films),
+  await sliced(page, "credits: title indexes and match of 300 credits, longest slice", (options) =>
+    matchCreditsInSlices(credits, films, series, options),
   );
-  timed(page, "credits: match 300 credits", () => matchCredits(credits, films, series));
 
   // New-episode checker: 300 followed series over the 30,000, 150 of them grown.
   const followedIds = series.slice(0, 300).map((s) => s.series_id);

@@ -35,8 +35,7 @@ import {
   collapseActorTitles,
   creditsNewestFirst,
   isSeriesTitle,
-  matchCredits,
-  titleKeyIndexInSlices,
+  matchCreditsInSlices,
   visibleTitles,
   type ActorRows,
   type ActorTitle,
@@ -109,7 +108,7 @@ function useTitlesByName(name: string, enabled: boolean): ActorTitle[] | undefin
     : undefined;
 }
 
-/** The credits matched once both title indexes are built, in slices. */
+/** The credits matched in slices, the title indexes first. */
 function useCreditedTitles(
   answer: TmdbPerson | null | undefined,
   films: readonly Movie[],
@@ -125,20 +124,12 @@ function useCreditedTitles(
     if (!answer) return;
     const controller = new AbortController();
     const options = { signal: controller.signal, sliceMs: SLICE_MS };
-    void Promise.all([
-      titleKeyIndexInSlices(films, options),
-      titleKeyIndexInSlices(series, options),
-    ])
-      .then(() => {
-        if (!controller.signal.aborted)
-          setDone({
-            answer,
-            films,
-            series,
-            items: matchCredits(creditsNewestFirst(answer.credits), films, series),
-          });
-      })
-      .catch(() => {});
+    matchCreditsInSlices(creditsNewestFirst(answer.credits), films, series, options).then(
+      (items) => {
+        if (!controller.signal.aborted) setDone({ answer, films, series, items });
+      },
+      () => {},
+    );
     return () => controller.abort();
   }, [answer, films, series]);
   if (!answer || !done) return undefined;

@@ -12,6 +12,7 @@ import {
   collapseActorTitles,
   creditsNewestFirst,
   matchCredits,
+  matchCreditsInSlices,
   visibleTitles,
   yearInName,
 } from "./actorTitles";
@@ -54,6 +55,26 @@ describe("matchCredits", () => {
     expect(found.map((item) => ("series_id" in item ? item.series_id : item.stream_id))).toEqual(
       ids,
     );
+  });
+
+  it("finds the same in slices, pausing inside a title that names many items", async () => {
+    const many = Array.from({ length: 700 }, (_, i) =>
+      movie(100 + i, "10", { name: i % 3 ? "Dune" : "Heat", year: 1990 + (i % 40) }),
+    );
+    const credits = [
+      credit(["Nothing here", "Dune"], 2001),
+      credit(["Heat"]),
+      credit(["Dune"], 1995),
+      credit(["Solaris"], 1972),
+    ];
+    let pauses = 0;
+    const sliced = await matchCreditsInSlices(credits, [...films, ...many], shows, {
+      sliceMs: 0,
+      pause: async () => void pauses++,
+    });
+    expect(sliced).toEqual(matchCredits(credits, [...films, ...many], shows));
+    expect(sliced.length).toBeGreaterThan(300);
+    expect(pauses).toBeGreaterThan(2);
   });
 
   it("orders credits newest first, undated last, equals in given order", () => {

@@ -84,34 +84,91 @@ export function catalogueYear(item: ActorTitle): number | undefined {
   return year ?? undefined;
 }
 
+function creditRun(
+  credits: readonly TmdbCredit[],
+  films: readonly Movie[],
+  series: readonly Series[],
+): SteppedRun<ActorTitle[]> {
+  const out: ActorTitle[] = [];
+  const added = new Set<ActorTitle>();
+  let at = 0;
+  let title = 0;
+  // The candidates of the title being looked at, walked a few at a time: a common title can
+  // name thousands of items.
+  let candidates: readonly ActorTitle[] | null = null;
+  let next = 0;
+  let matched = false;
+  const step = (count: number) => {
+    let budget = count;
+    while (at < credits.length && budget > 0) {
+      const credit = credits[at];
+      if (!candidates) {
+        if (title >= credit.titles.length) {
+          at++;
+          title = 0;
+          continue;
+        }
+        budget--;
+        const name = credit.titles[title];
+        const key = name ? titleMatchKey(name) : "";
+        if (!key) {
+          title++;
+          continue;
+        }
+        const index: Map<string, ActorTitle[]> =
+          credit.kind === "movie" ? titleKeyIndex(films) : titleKeyIndex(series);
+        candidates = index.get(key) ?? [];
+        next = 0;
+        matched = false;
+      }
+      for (; next < candidates.length && budget > 0; next++, budget--) {
+        const item = candidates[next];
+        const year = catalogueYear(item);
+        if (year !== undefined && credit.year !== undefined && Math.abs(year - credit.year) > 1)
+          continue;
+        matched = true;
+        if (added.has(item)) continue;
+        added.add(item);
+        out.push(item);
+      }
+      if (next < candidates.length) break;
+      candidates = null;
+      // The first title that finds anything answers for the credit.
+      if (matched) {
+        at++;
+        title = 0;
+      } else title++;
+    }
+    return at >= credits.length;
+  };
+  return {
+    step,
+    result() {
+      step(Infinity);
+      return out;
+    },
+  };
+}
+
 /** The catalogue items the credits name, each once, in the order of the credits. */
 export function matchCredits(
   credits: readonly TmdbCredit[],
   films: readonly Movie[],
   series: readonly Series[],
 ): ActorTitle[] {
-  const out: ActorTitle[] = [];
-  const added = new Set<ActorTitle>();
-  for (const credit of credits) {
-    const index: Map<string, ActorTitle[]> =
-      credit.kind === "movie" ? titleKeyIndex(films) : titleKeyIndex(series);
-    for (const title of credit.titles) {
-      const key = title ? titleMatchKey(title) : "";
-      if (!key) continue;
-      const candidates = (index.get(key) ?? []).filter((item) => {
-        const year = catalogueYear(item);
-        return year === undefined || credit.year === undefined || Math.abs(year - credit.year) <= 1;
-      });
-      if (candidates.length === 0) continue;
-      for (const item of candidates) {
-        if (added.has(item)) continue;
-        added.add(item);
-        out.push(item);
-      }
-      break;
-    }
-  }
-  return out;
+  return creditRun(credits, films, series).result();
+}
+
+/** The same match in slices, the title indexes first, so that no step blocks the page. */
+export async function matchCreditsInSlices(
+  credits: readonly TmdbCredit[],
+  films: readonly Movie[],
+  series: readonly Series[],
+  options?: SliceOptions,
+): Promise<ActorTitle[]> {
+  await titleKeyIndexInSlices(films, options);
+  await titleKeyIndexInSlices(series, options);
+  return runInSlices(creditRun(credits, films, series), options);
 }
 
 /** Newest first; a credit without a year goes last. Stable. */
