@@ -40,7 +40,15 @@ export const syncStore = create<SyncStoreState>()(initialSyncState);
 
 /** Merges fields into the current configuration; nothing without one. */
 export function patchSyncConfig(fields: Partial<SyncConfig>): void {
-  syncStore.setState((s) => (s.config ? { config: { ...s.config, ...fields } } : s));
+  syncStore.setState((s) => {
+    const config = s.config;
+    if (!config) return s;
+    // The same fields keep the same configuration, so that an idle pass leaves it as it was.
+    const same = (Object.keys(fields) as (keyof SyncConfig)[]).every((k) =>
+      Object.is(config[k], fields[k]),
+    );
+    return same ? s : { config: { ...config, ...fields } };
+  });
 }
 
 /** True when the household lists a device other than this one. */

@@ -19,6 +19,9 @@ let chain: Promise<void> = Promise.resolve();
 let sealed: { clear: string; form: string } | null = null;
 /** The entry holds a secret this run cannot turn back: kept as it is until a link replaces it. */
 let keepUnreadable = false;
+/** The configuration on disk, when it was written with its maps shared: unchanged while it is
+ * the current one, since every change since would have made a new configuration. */
+let onDisk: SyncConfig | null = null;
 
 function storeFile(): Promise<StoreClient> {
   if (!client) {
@@ -56,7 +59,13 @@ async function protectedSecret(secret: string): Promise<string> {
   return form;
 }
 
-async function write(config: SyncConfig | null, stateWritten: Promise<boolean>): Promise<void> {
+async function write(
+  config: SyncConfig | null,
+  stateWritten: Promise<boolean>,
+  shared: boolean,
+): Promise<void> {
+  if (shared && config !== null && config === onDisk) return;
+  onDisk = null;
   if (config === null) {
     if (keepUnreadable) return;
     const file = await storeFile();
@@ -72,12 +81,16 @@ async function write(config: SyncConfig | null, stateWritten: Promise<boolean>):
   await file.set(SYNC_CONFIG_KEY, { ...config, secret });
   await file.save();
   keepUnreadable = false;
+  if (shared) onDisk = config;
 }
 
-/** Queues a write of this configuration (null deletes it); failures are ignored. */
-export function saveSyncConfig(config: SyncConfig | null): Promise<void> {
+/**
+ * Queues a write of this configuration (null deletes it); failures are ignored. `shared`: its
+ * maps are shared, so that one already on disk need not be written again (an idle pass).
+ */
+export function saveSyncConfig(config: SyncConfig | null, shared = false): Promise<void> {
   if (!syncConfigStorage.inside()) return chain;
   const stateWritten = stateWritesDone();
-  chain = chain.then(() => write(config, stateWritten)).catch(() => {});
+  chain = chain.then(() => write(config, stateWritten, shared)).catch(() => {});
   return chain;
 }

@@ -7,7 +7,7 @@ import { installFakeSecrets, type FakeSecrets } from "../../app/persistence/test
 import { isProtected } from "../../app/persistence/protectedForm";
 import { household, newDevice, type Device } from "../testing/devices";
 import { STATE_FILE } from "../../foundation/persistence/stateFile";
-import { SYNC_FILE } from "./syncConfig";
+import { SYNC_CONFIG_KEY, SYNC_FILE } from "./syncConfig";
 
 let service: SyncService;
 let shell: FakeShell;
@@ -87,6 +87,32 @@ describe("the secret at rest", () => {
     await b.requestSync();
     expect(storedConfig()).not.toEqual(files.get(SYNC_FILE)?.config);
     expect(b.config().secret).toBe(secret);
+  });
+});
+
+describe("the configuration on disk", () => {
+  it("is written again after a pass only when the pass changed it", async () => {
+    installProgram();
+    const a = await programDevice();
+    await a.ensureHousehold();
+    const writes = () =>
+      shell
+        .callsTo("plugin:store|set")
+        .filter((args) => (args as { key: string }).key === SYNC_CONFIG_KEY).length;
+    // The first passes push and then pull their own push back.
+    await a.requestSync();
+    await a.requestSync();
+    await a.saveCurrentConfig();
+    const settled = writes();
+    await a.requestSync();
+    await a.saveCurrentConfig();
+    expect(writes()).toBe(settled);
+
+    a.app.setState({ favorites: [7] });
+    await a.requestSync();
+    await a.saveCurrentConfig();
+    expect(writes()).toBeGreaterThan(settled);
+    expect(storedConfig().rev).toBe(a.config().rev);
   });
 });
 

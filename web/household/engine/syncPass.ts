@@ -26,7 +26,7 @@ const current = () => syncStore.getState().config;
 export function saveCurrentConfig(): Promise<void> {
   const config = current();
   if (config) shareConfigMaps(config);
-  return saveSyncConfig(config);
+  return saveSyncConfig(config, true);
 }
 
 function retryStash(batch: PatchBatch): void {
