@@ -159,6 +159,16 @@ void fill_parent(GtkWidget* view) {
 
 }  // namespace
 
+bool has_gpu_render_node(const std::string& dri_dir) {
+  GDir* dir = g_dir_open(dri_dir.c_str(), 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir))
+    if (g_str_has_prefix(name, "renderD")) found = true;
+  g_dir_close(dir);
+  return found;
+}
+
 struct GtkBackend::Glue {
   static GtkBackend* self(gpointer data) { return static_cast<GtkBackend*>(data); }
 
@@ -460,6 +470,10 @@ HostStatus GtkBackend::create_view(const ViewOptions& options, BackendEvents& ev
   webkit_settings_set_enable_javascript(settings, options.javascript_enabled);
   webkit_settings_set_enable_developer_extras(settings, options.devtools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Compositing through a software GL costs more per frame than drawing the page on the CPU:
+  // every change on screen took two frames or more.
+  if (!has_gpu_render_node())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   content_ = webkit_user_content_manager_new();
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,

@@ -23,6 +23,9 @@ struct GtkBackendOptions {
   unsigned version[3] = {0, 0, 0};
 };
 
+// Whether `dri_dir` holds a GPU render node. Without one, GL is Mesa's software rasteriser.
+bool has_gpu_render_node(const std::string& dri_dir = "/dev/dri");
+
 class GtkBackend final : public Backend {
  public:
   explicit GtkBackend(GtkBackendOptions options);

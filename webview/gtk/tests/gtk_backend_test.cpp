@@ -195,6 +195,23 @@ TEST_F(GtkBackendTest, DownloadsAreCancelledBeforeAnythingIsWritten) {
   g_object_unref(download);
 }
 
+TEST(GpuRenderNode, OnlyARenderNodeCountsAsAGpu) {
+  std::filesystem::path dri = g_home / "dri";
+  EXPECT_FALSE(has_gpu_render_node(dri.string()));  // no such folder
+  std::filesystem::create_directories(dri);
+  std::ofstream(dri / "card0") << "";
+  EXPECT_FALSE(has_gpu_render_node(dri.string()));
+  std::ofstream(dri / "renderD128") << "";
+  EXPECT_TRUE(has_gpu_render_node(dri.string()));
+}
+
+TEST_F(GtkBackendTest, WithoutAGpuThePageIsDrawnWithoutGlCompositing) {
+  WebKitHardwareAccelerationPolicy policy =
+      webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(backend->view()));
+  if (has_gpu_render_node()) EXPECT_NE(policy, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  else EXPECT_EQ(policy, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 // A display of our own: Xvfb picks a free number and writes it to a pipe.
 pid_t start_display() {
   int fds[2];
