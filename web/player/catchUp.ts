@@ -7,7 +7,7 @@ import { channelById } from "../catalog/channelVariants";
 import { alignCatchUpStart } from "../catalog/guide/catchUp";
 import { playExternally, startPlayback } from "./controller";
 import { accountClient, allowStart, startLiveChannel, streamFormats } from "./startLiveChannel";
-import type { PlayingReplay } from "./types";
+import type { PlayingReplay } from "../foundation/state/playerRecord";
 
 interface CatchUpOptions {
   /** A time-shifted live programme: it keeps no resume position. */

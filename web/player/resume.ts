@@ -4,7 +4,7 @@ import { saveResumePosition } from "../app/state/actions";
 import { appStore, type AppData } from "../app/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import type { ResumeMeta } from "../catalog/state/resumePositions";
-import type { PlayerState, PlayingReplay } from "./types";
+import type { PlayerState, PlayingReplay } from "../foundation/state/playerRecord";
 import type { ResumeKey } from "../catalog/records/resumeTypes";
 
 type ResumeKind = "movie" | "episode" | "replay";

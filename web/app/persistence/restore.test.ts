@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../state/store";
-import { defaultPlaybackPreference } from "../state/settingsSlice";
+import { defaultPlaybackPreference } from "../../household/state/settingsSlice";
 import { resetAppStore, subscription } from "../state/testing/resetStore";
 import { restoreSavedState } from "./restore";
 import { serializeSavedState } from "./testing/savedText";

@@ -30,7 +30,7 @@ import {
 import { returnToLive } from "../../player/catchUp";
 import { playExternally, startPlayback } from "../../player/controller";
 import { NextEpisodePrompt } from "../../player/NextEpisodePrompt";
-import type { PlayerState } from "../../player/types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 import { usePlayerEngine } from "../../player/usePlayerEngine";
 import { stillWatchingStore } from "../../player/stillWatching";
 import { ErrorRow } from "../../player/screen/ErrorRow";

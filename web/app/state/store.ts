@@ -6,9 +6,9 @@ import {
   type CatalogSlice,
 } from "../../catalog/state/catalogSlice";
 import { ALL_DERIVED } from "../../catalog/state/derived";
-import { createClearDataSlice, type ClearDataActions } from "./clearDataSlice";
-import { createPlayerSlice, type PlayerSlice } from "../../player/state/playerSlice";
-import { createSettingsSlice, type SettingsSlice } from "./settingsSlice";
+import { createClearDataSlice, type ClearDataActions } from "../../household/state/clearDataSlice";
+import { createPlayerSlice, type PlayerSlice } from "../../catalog/state/playerSlice";
+import { createSettingsSlice, type SettingsSlice } from "../../household/state/settingsSlice";
 import { createSourcesSlice, type SourcesSlice } from "../../catalog/state/sourcesSlice";
 import {
   createViewerListsSlice,

@@ -1,6 +1,6 @@
 // What the catalogue holds before a source loads, and after the source or subscription changes.
 import type { SeriesNews } from "../../foundation/state/types";
-import { idlePlayerState } from "../../player/state/playerSlice";
+import { idlePlayerState } from "./playerSlice";
 
 /** One shared empty map: giving it back keeps `seriesNews` unchanged for identity tests. */
 export const noSeriesNews: SeriesNews = Object.freeze({});

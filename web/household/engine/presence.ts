@@ -3,7 +3,7 @@
 // short while after it was seen, then counts for nothing.
 import { create } from "zustand";
 import { isPlainObject } from "../../foundation/persistence/fields";
-import type { PlayerState } from "../../player/types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 import { accountKey } from "../../catalog/accountKey";
 import { valueDigest } from "../sync/recordKeys";
 import { syncStore } from "../syncStore";

@@ -17,7 +17,7 @@ import { playEpisode } from "../episodes/playlist";
 import { fetchSeriesInfo } from "../metadata/providerDetails";
 import { categoryIdOf, contentFilterContext } from "../search/filterContext";
 import { startPlayback } from "../../player/controller";
-import type { PlayerState } from "../../player/types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 
 export interface PlayingVersion {
   /** The film's `stream_id` or the series' `series_id`. */

@@ -32,7 +32,7 @@ import {
   programmeAfter,
   programmeAt,
   programmeBefore,
-} from ".";
+} from "./";
 
 const T = 1_700_000_400; // a whole hour
 const NOW = T + 10 * 3600;

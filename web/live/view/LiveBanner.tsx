@@ -18,7 +18,7 @@ import { matchTexts } from "../../library/details/matchTexts";
 import type { CurrentMatch } from "../matching/useProgrammeMatch";
 import { formatDay, formatTime } from "../../foundation/time/dateFormat";
 import { shortTexts } from "../../foundation/time/shortTexts";
-import type { PlayingReplay } from "../../player/types";
+import type { PlayingReplay } from "../../foundation/state/playerRecord";
 import { webLogo } from "./liveLogo";
 import { BANNER_GUIDE_LIMIT, BANNER_MS, bannerGuide } from "./liveRules";
 

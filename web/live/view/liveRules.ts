@@ -2,7 +2,7 @@
 // the channel list overlay, what the banner says of the guide, and the quality choice.
 import type { LiveStream, Programme } from "../../catalog/types";
 import { replayOffset } from "../../player/screen/rules";
-import type { PlayingReplay } from "../../player/types";
+import type { PlayingReplay } from "../../foundation/state/playerRecord";
 
 const LIVE_PAUSE_TIMESHIFT_MS = 30_000;
 export const BANNER_MS = 5000;

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setPlayer } from "../../app/state/actions";
 import { appStore } from "../../app/state/store";
 import { subscription } from "../../app/state/testing/resetStore";
-import type { PlayerState } from "../types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 import { installFakePlugin, type FakePlugin } from "../testing/fakePlugin";
 import { resetPlayerWorld } from "../testing/playerFixtures";
 import { initialEngineView, type EngineView } from "../playerController";

@@ -19,7 +19,7 @@ import {
 import { episodeDisplayTitle } from "../../catalog/displayTitles";
 import { fillText } from "../../i18n/fill";
 import type { MainTexts } from "../../i18n/main";
-import type { PlayingReplay } from "../types";
+import type { PlayingReplay } from "../../foundation/state/playerRecord";
 import type { PlayerControl } from "./ControlBar";
 
 interface FilmControlsInput {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { PlayingReplay } from "../types";
+import type { PlayingReplay } from "../../foundation/state/playerRecord";
 import {
   backOutcome,
   delayMinutes,

@@ -1,7 +1,7 @@
 // The player screen's rules as plain functions: which view shows, the clock, the time line,
 // which status text wins, what Back does, when the next episode is offered, and where a retry
 // or a restart resumes. The components only read them.
-import type { PlayerState, PlayingReplay } from "../types";
+import type { PlayerState, PlayingReplay } from "../../foundation/state/playerRecord";
 
 export const CONTROLS_IDLE_MS = 4000;
 export const BACK_TWICE_MS = 2500;

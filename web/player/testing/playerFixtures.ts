@@ -9,7 +9,7 @@ import { stopPlaybackWatcher } from "../playerWatcher";
 import { resetResumeTracking } from "../resume";
 import { resetLiveStart } from "../startLiveChannel";
 import { resetChannelFailures } from "../zapping";
-import type { PlayerState } from "../types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 
 export function resetPlayerWorld(): void {
   stopPlaybackWatcher();

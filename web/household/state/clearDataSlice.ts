@@ -8,8 +8,8 @@ import type { SettingsSlice } from "./settingsSlice";
 import type { ViewerData } from "../../catalog/records/viewerData";
 import type { CatalogFields } from "../../catalog/state/catalogFields";
 import { initialSources, type SourcesSlice } from "../../catalog/state/sourcesSlice";
-import { initialViewers, type ViewersSlice } from "../../household/state/viewersSlice";
-import type { PlayerSlice } from "../../player/state/playerSlice";
+import { initialViewers, type ViewersSlice } from "./viewersSlice";
+import type { PlayerSlice } from "../../catalog/state/playerSlice";
 
 export interface ClearDataActions {
   clearData(): void;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore, type AppState } from "./store";
-import * as a from "./actions";
-import { countUpdates, resetAppStore } from "./testing/resetStore";
+import { appStore, type AppState } from "../../app/state/store";
+import * as a from "../../app/state/actions";
+import { countUpdates, resetAppStore } from "../../app/state/testing/resetStore";
 import { noCatalogFilter } from "../../catalog/state/catalogSelection";
 
 beforeEach(() => {

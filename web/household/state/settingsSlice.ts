@@ -3,12 +3,12 @@
 import type { StateCreator } from "zustand";
 import { initialLocale, setPageLanguage } from "../../i18n/locale";
 import { isWindowsHost } from "../../foundation/native/environment";
-import type { CategoryPrefs, ParentalPin } from "../../household/types";
-import { findViewer } from "../../household/viewers";
+import type { CategoryPrefs, ParentalPin } from "../types";
+import { findViewer } from "../viewers";
 import { noCatalogFilter, type CatalogFilter } from "../../catalog/state/catalogSelection";
 import { changed } from "../../foundation/state/update";
 import type { CatalogSlice } from "../../catalog/state/catalogSlice";
-import type { ViewersSlice } from "../../household/state/viewersSlice";
+import type { ViewersSlice } from "./viewersSlice";
 import type {
   BufferSize,
   CatalogKind,

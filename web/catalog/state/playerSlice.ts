@@ -1,7 +1,7 @@
 // What plays: the player record and the actions that start, stop and report playback.
 import type { StateCreator } from "zustand";
-import type { LiveStream } from "../../catalog/types";
-import type { PlayerState } from "../types";
+import type { LiveStream } from "../types";
+import type { PlayerState } from "../../foundation/state/playerRecord";
 import { changed } from "../../foundation/state/update";
 
 export interface PlayerSlice {
