@@ -35,6 +35,8 @@ export default defineConfig({
     // A credential in the developer's environment never reaches the tests: they set their own.
     env: { VITE_TMDB_API_KEY: "", VITE_TMDB_API_BASE: "", VITE_TMDB_IMAGE_BASE: "" },
     include: ["**/*.test.ts", "**/*.test.tsx"],
+    // The layers' tests read the central store through their views; the top assembles it.
+    setupFiles: ["app/state/testing/setup.ts"],
     // The Chromium run's own (vitest.browser.config.ts).
     exclude: ["node_modules", "dist", "**/*.chromium.test.ts"],
     // Shared machines run slowly under load; time limits here catch hangs, not speed.

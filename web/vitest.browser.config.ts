@@ -15,6 +15,7 @@ export default defineConfig({
       "household/sync/syncApi.chromium.test.ts",
     ],
     globalSetup: ["household/sync/testing/syncServiceSetup.ts"],
+    setupFiles: base.test?.setupFiles,
     // Subscriptions are checked against a real local provider server, which needs Node.
     exclude: ["node_modules", "dist", "catalog/subscriptions.test.ts"],
     testTimeout: base.test?.testTimeout,

@@ -1,4 +1,6 @@
-// Page entry: the Android Back button first, then the interface.
+// Page entry: the central store first (the layers below read it through their views), then
+// the Android Back button, then the interface.
+import "./state/store";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../foundation/index.css";

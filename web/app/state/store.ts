@@ -1,5 +1,8 @@
-// The one central state of the interface, built from its slices.
+// The one central state of the interface, built from its slices and handed down to the
+// layers' views.
 import { create } from "zustand";
+import { provideCentralStore, type Fields } from "../../foundation/state/centralStore";
+import type { AppState as HouseholdViewState } from "../../household/state/store";
 import {
   createCatalogSlice,
   patchAndDerive,
@@ -35,8 +38,6 @@ interface SyncPatchAction {
   applySyncPatch(patch: Partial<AppData>): void;
 }
 
-type Fields<T> = { [K in keyof T as T[K] extends (...args: never[]) => unknown ? never : K]: T[K] };
-
 /** The state's fields without its actions. */
 export type AppData = Fields<AppState>;
 
@@ -54,3 +55,6 @@ export const appStore = create<AppState>()((...api) => {
     applySyncPatch: (patch) => set((s) => patchAndDerive(s, patch, ALL_DERIVED)),
   };
 });
+
+// Every layer's view is a part of the whole, so the store can stand behind each of them.
+provideCentralStore(appStore satisfies { getState(): HouseholdViewState });
