@@ -1,5 +1,5 @@
 // Catch-up listings of the channels, shared by the screens that ask within 10 minutes.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { catalogClient } from "../pipeline/clientOptions";
 import { activeXtreamSubscription } from "../pipeline/subscriptions";
 import { abortError } from "../xtream/errors";

@@ -1,6 +1,6 @@
 // Background prefetch of the short guides of the channels on screen into `epgData`.
 import { useEffect } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { catalogClient } from "../pipeline/clientOptions";
 import { activeXtreamSubscription } from "../pipeline/subscriptions";
 import type { Subscription } from "../types";

@@ -1,6 +1,6 @@
 // Installing a catalogue into the central state, with the version groups, orders and row
 // index computed by the job put into the caches for exactly these lists.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { installMovieVersionGroups, installSeriesVersionGroups } from "../versionGroups";
 import { installListOrders } from "../sorting";
 import { installRowIndex } from "../versionRows";

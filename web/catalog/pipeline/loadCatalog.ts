@@ -1,6 +1,6 @@
 // Loading one kind: the saved copy first, then the download unless the copy is fresh,
 // parsed by the catalogue job, installed, and kept as the next saved copy.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { canSaveCatalog } from "../cache/catalogFiles";
 import { releaseCatalogText, touchSavedCatalog } from "../cache/savedCatalogs";

@@ -1,7 +1,7 @@
 // Showing a kind's saved copy early, once per subscription, while nothing of it is on
 // screen yet. It sets no load date: the next load decides whether to download.
-import { appStore } from "../../app/state/store";
-import type { AppData } from "../../app/state/store";
+import { appStore } from "../state/store";
+import type { AppData } from "../state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";

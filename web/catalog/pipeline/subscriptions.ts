@@ -1,5 +1,5 @@
 // Which subscription the pipeline loads for, and when two records count as one.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../state/store";
 import type { Subscription } from "../types";
 
 /** The active subscription while the Xtream source is in use. */

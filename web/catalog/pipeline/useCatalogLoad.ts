@@ -1,7 +1,7 @@
 // Loads a kind while a screen that shows it is mounted, again whenever the source or the
 // active subscription record changes.
 import { useCallback, useEffect } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { catalogLoadStore } from "./catalogLoadStore";
 import { loadCatalog } from "./loadCatalog";

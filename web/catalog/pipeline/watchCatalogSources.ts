@@ -1,6 +1,6 @@
 // The pipeline's reaction to the central state: a new source or another subscription
 // resets every kind; a subscription that leaves the list loses its saved copies.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { deleteSavedCatalogs } from "../cache/savedCatalogs";
 import { pipeline, resetCatalogLoads } from "./pipelineState";
 import { cancelSavedCatalogWrites } from "./savedWrites";

@@ -12,7 +12,7 @@ import {
 import { X } from "lucide-react";
 import { noteOpening, returnFocus } from "../navigation/openings";
 import { focusIsLost } from "../navigation/topLayer";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { Button } from "./Button";
 import { cn } from "./cn";

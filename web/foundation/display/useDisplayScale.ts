@@ -1,6 +1,6 @@
 // Keeps the root font size in step with the window and the display density.
 import { useLayoutEffect } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { compactDensityAllowed, displayRootFontSize, validDisplayDensity } from "./displayScale";
 
 /** Fired on the window after every root font size update; grids re-measure on it. */

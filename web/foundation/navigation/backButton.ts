@@ -3,8 +3,7 @@
 // like the Escape key on the focused element.
 import { isAndroidShell } from "../native/environment";
 import { listenPluginEvent } from "../native/events";
-import { setView, stopPlayback } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { runBackHandlers } from "./backHandlers";
 import { BACK_TO_EXIT_MS, showBackToExitToast } from "./backToExitToast";
 import { disableDeviceClasses, isPhone } from "./device";
@@ -31,7 +30,7 @@ export function handleBackButton(now = Date.now()): void {
   if (phone) {
     if (runBackHandlers()) return;
     if (appStore.getState().view !== "home") {
-      setView("home");
+      appStore.getState().setView("home");
       return;
     }
   }
@@ -40,7 +39,7 @@ export function handleBackButton(now = Date.now()): void {
       lastExitNoticeAt = now;
       showBackToExitToast();
     } else {
-      stopPlayback();
+      appStore.getState().stopPlayback();
       exitHostApp().catch(() => {});
     }
     return;

@@ -1,7 +1,7 @@
 // A view opened from a card of another view ("See all" on home): Back from its lists goes
 // back to that card instead of climbing into the view's own panels. Held until the view
 // changes by any other way.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { View } from "../state/types";
 import type { TvRegion } from "./regions";
 

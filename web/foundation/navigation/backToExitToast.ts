@@ -1,5 +1,5 @@
 // The notice shown on the first Back press that would leave the application.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { mainTexts } from "../../i18n/main";
 
 export const BACK_TO_EXIT_MS = 2500;

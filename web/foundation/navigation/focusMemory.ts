@@ -1,6 +1,6 @@
 // Where lists and screens were left: a small in-memory map, forgotten whenever the
 // source or the subscription changes, never saved.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 
 interface FocusMemory {
   index: number;

@@ -18,7 +18,7 @@ import { moveSpatially, moveWithinRow } from "./spatial";
 import { isArrowKey } from "./spatialPick";
 import { overlayOf, recoverFocus } from "./openings";
 import { focusIsLost, focusTopLayer, topDialog } from "./topLayer";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 
 const HELD_OK_KEYS = new Set(["Enter", "Select", "Accept", "OK", " "]);
 

@@ -2,7 +2,7 @@
 // A focus change made by a pointer press waits for the release, so a panel never
 // slides away under the pointer.
 import { useEffect, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { regionOf, type TvRegion } from "./regions";
 
 type FocusedPanel = "menu" | "categories" | "none";

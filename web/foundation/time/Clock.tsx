@@ -1,6 +1,6 @@
 // The time and date in the header of the catalogue, home and search pages.
 import { useEffect, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { formatDay, formatTime } from "./dateFormat";
 
 const REFRESH_MS = 15_000;

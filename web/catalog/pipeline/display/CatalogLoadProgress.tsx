@@ -1,6 +1,6 @@
 // The loading state of a kind: a block in place of an empty list, or a bar in the header.
 import { RefreshCw } from "lucide-react";
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../state/store";
 import { baseTexts } from "../../../i18n/base";
 import type { CatalogKind } from "../../cache/catalogFiles";
 import { catalogLoadStore } from "../catalogLoadStore";

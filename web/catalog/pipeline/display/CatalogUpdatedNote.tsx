@@ -1,5 +1,5 @@
 // When a kind was last known up to date, beside its categories.
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../state/store";
 import { baseTexts } from "../../../i18n/base";
 import type { CatalogKind } from "../../cache/catalogFiles";
 import { catalogLoadStore } from "../catalogLoadStore";
