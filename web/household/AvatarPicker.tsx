@@ -5,7 +5,7 @@ import { Modal } from "../foundation/components/Modal";
 import { useIsPhone } from "../foundation/display/deviceClasses";
 import { isAndroidShell } from "../foundation/native/environment";
 import { layout } from "../foundation/navigation/layout";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { avatarCatalogue, letterAvatar, type AvatarRow } from "./avatars";
 import { avatarTexts } from "./avatarTexts";
 import type { Viewer } from "./types";

@@ -6,7 +6,7 @@ import { Button } from "../foundation/components/Button";
 import { Modal } from "../foundation/components/Modal";
 import { useIsTouch } from "../foundation/display/deviceClasses";
 import { isAndroidShell } from "../foundation/native/environment";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { cancelLink, linkErrorText, showLinkCode } from "./link/deviceLink";

@@ -3,8 +3,7 @@
 import { useRef, useState, type MouseEvent } from "react";
 import { Lock } from "lucide-react";
 import { Button } from "../foundation/components/Button";
-import { setParentalPin } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { SettingsSection } from "../foundation/components/SettingsSection";
 import { mainTexts } from "../i18n/main";
 import { PinDialog } from "./PinDialog";
@@ -42,7 +41,7 @@ export function ParentalSettingsSection() {
           if (refused) return refused;
         }
         if (step === "check-change") return open("new");
-        setParentalPin({ hash: "", at: Date.now() });
+        appStore.getState().setParentalPin({ hash: "", at: Date.now() });
         setMessage(t.parentalRemoved);
         return close();
       case "new":
@@ -54,7 +53,7 @@ export function ParentalSettingsSection() {
           return open("new", t.pinMismatch);
         }
         const hash = await parentalPinDigest(digits);
-        setParentalPin({ hash, at: Date.now() });
+        appStore.getState().setParentalPin({ hash, at: Date.now() });
         lockParental();
         setMessage(t.parentalSaved);
         return close();

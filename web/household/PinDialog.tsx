@@ -3,7 +3,7 @@ import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { Button } from "../foundation/components/Button";
 import { Input } from "../foundation/components/Input";
 import { Modal } from "../foundation/components/Modal";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { mainTexts } from "../i18n/main";
 import { handleFieldArrowKeys } from "./fieldArrowKeys";
 import { isCodeSet, pinDigits } from "./parentalPin";

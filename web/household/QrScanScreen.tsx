@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { Button } from "../foundation/components/Button";
 import { Modal } from "../foundation/components/Modal";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { mainTexts } from "../i18n/main";
 
 const scanHintDelay = 8_000;

@@ -8,7 +8,7 @@ import { Modal } from "../foundation/components/Modal";
 import { useIsPhone } from "../foundation/display/deviceClasses";
 import { isAndroidShell } from "../foundation/native/environment";
 import { SettingsSection } from "../foundation/components/SettingsSection";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts, type MainTexts } from "../i18n/main";
 import {

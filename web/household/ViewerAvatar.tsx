@@ -1,5 +1,5 @@
 // A viewer's badge: its picture, or its initial on its colour, with a kids tag.
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { mainTexts } from "../i18n/main";
 import { avatarUrl, viewerAvatar } from "./avatars";
 import type { Viewer } from "./types";

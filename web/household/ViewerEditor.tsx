@@ -4,8 +4,7 @@ import { Check, ChevronRight } from "lucide-react";
 import { Button } from "../foundation/components/Button";
 import { Input } from "../foundation/components/Input";
 import { Modal } from "../foundation/components/Modal";
-import { removeViewer, saveViewer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { AvatarPicker } from "./AvatarPicker";
@@ -62,7 +61,7 @@ export function ViewerEditor({ viewer, onClose }: ViewerEditorProps) {
       viewer.avatar !== undefined && viewer.avatar === choice && viewer.avatarAt !== undefined
         ? viewer.avatarAt
         : now;
-    saveViewer({
+    appStore.getState().saveViewer({
       ...viewer,
       name: cutViewerName(trimmed),
       color,
@@ -97,7 +96,7 @@ export function ViewerEditor({ viewer, onClose }: ViewerEditorProps) {
                 type="button"
                 variant="destructive"
                 onClick={() => {
-                  removeViewer(viewer.id);
+                  appStore.getState().removeViewer(viewer.id);
                   onClose();
                 }}
               >

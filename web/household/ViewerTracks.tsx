@@ -7,8 +7,7 @@ import { Modal } from "../foundation/components/Modal";
 import { isAndroidShell } from "../foundation/native/environment";
 import { languageChoices } from "./languageChoices";
 import { SettingsSection } from "../foundation/components/SettingsSection";
-import { setViewerTracks } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";
 import { displayViewerName } from "./viewers";
@@ -41,7 +40,9 @@ function ViewerTracksEditor({ viewerId }: { viewerId: string }) {
         size="default"
         current={toChoice(tracks.audio)}
         options={options("audio")}
-        onPick={(value) => setViewerTracks(viewerId, { audio: fromChoice(value) })}
+        onPick={(value) =>
+          appStore.getState().setViewerTracks(viewerId, { audio: fromChoice(value) })
+        }
       />
       <h3 id={subtitlesId} className="font-semibold">
         {t.tracksSubtitles}
@@ -50,7 +51,9 @@ function ViewerTracksEditor({ viewerId }: { viewerId: string }) {
         labelledBy={subtitlesId}
         current={toChoice(tracks.subtitles)}
         options={options("subtitles")}
-        onPick={(value) => setViewerTracks(viewerId, { subtitles: fromChoice(value) })}
+        onPick={(value) =>
+          appStore.getState().setViewerTracks(viewerId, { subtitles: fromChoice(value) })
+        }
       />
       {isAndroidShell ? null : <p className="text-ink-soft">{t.tracksMpvKeys}</p>}
       {tracks.series > 0 ? (
@@ -58,7 +61,7 @@ function ViewerTracksEditor({ viewerId }: { viewerId: string }) {
           <Button
             type="button"
             variant="outline"
-            onClick={() => setViewerTracks(viewerId, { forgetSeries: true })}
+            onClick={() => appStore.getState().setViewerTracks(viewerId, { forgetSeries: true })}
           >
             {fillText(t.tracksForget, { n: tracks.series })}
           </Button>

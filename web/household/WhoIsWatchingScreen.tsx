@@ -4,8 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { Check, Pencil, Plus } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
 import { Modal } from "../foundation/components/Modal";
-import { switchViewer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";
 import { isKidsViewer } from "./activeViewer";
@@ -85,7 +84,7 @@ export function WhoIsWatchingScreen() {
     pressed.current = { id: viewer.id };
     if (manage) return setEditing(viewer);
     const go = () => {
-      switchViewer(viewer.id);
+      appStore.getState().switchViewer(viewer.id);
       closeWhoIsWatching();
     };
     if (viewer.kids || viewer.id === activeId) go();

@@ -1,5 +1,5 @@
 // The active viewer as the screens see it.
-import { appStore, type AppState } from "../app/state/store";
+import { appStore, type AppState } from "./state/store";
 import type { Viewer } from "./types";
 import { findViewer } from "./viewers";
 

@@ -1,8 +1,8 @@
 // Per-source category preferences and the categories they leave out.
-import type { AppData } from "../app/state/store";
+import type { AppData } from "./state/store";
 import type { Category } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import { accountKey } from "../catalog/accountKey";
 import { isAdultCategory } from "./adultText";
 import type { CategoryPrefs, CategoryState } from "./types";

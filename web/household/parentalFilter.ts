@@ -1,7 +1,7 @@
 // What the parental settings leave out of the catalogue: channels of hidden and still-locked
 // categories, and whether a film or series is adult. Both run over whole catalogues, so
 // their answers are remembered while their inputs stay the same.
-import { appStore, type AppData } from "../app/state/store";
+import { appStore, type AppData } from "./state/store";
 import type { Category, LiveStream, Movie, Series } from "../catalog/types";
 import { isKidsViewer } from "./activeViewer";
 import { isAdultCategory, isAdultText } from "./adultText";

@@ -1,6 +1,6 @@
 // The parental code's digest and its check. Only the digest is ever kept: every device of
 // the household compares this exact form. It keeps children out; it protects no data.
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 import type { ParentalPin } from "./types";
 
 const PREFIX = "vemdo+hsk#";

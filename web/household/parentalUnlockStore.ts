@@ -1,7 +1,7 @@
 // Whether the parental lock is open for now; never saved or synced. It closes whenever the
 // page is hidden and whenever the code changes, here or from another device.
 import { create } from "zustand";
-import { appStore } from "../app/state/store";
+import { appStore } from "./state/store";
 
 interface ParentalUnlockState {
   unlocked: boolean;

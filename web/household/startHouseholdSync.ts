@@ -1,6 +1,6 @@
 // Starts the household sync once per run: the stored membership, then the triggers of a pass
 // (a synced change, the page's visibility, a minute's interval) and a first pass.
-import { appStore, type AppState } from "../app/state/store";
+import { appStore, type AppState } from "./state/store";
 import { loadSyncConfig, saveSyncConfig } from "./engine/configFile";
 import { isOwnChange } from "./engine/ownChanges";
 import { requestSync, scheduleSync, syncInterval } from "./engine/syncPass";

@@ -1,6 +1,6 @@
 // A viewer's preferred audio and subtitle languages, wherever its data is kept.
 import { useShallow } from "zustand/react/shallow";
-import { appStore, type AppData } from "../app/state/store";
+import { appStore, type AppData } from "./state/store";
 import type { Locale } from "../foundation/state/types";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";

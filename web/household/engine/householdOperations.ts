@@ -1,5 +1,5 @@
 // Creating, joining, renaming, removing, leaving and erasing: the household operations.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { base64UrlEncode } from "../sync/base64url";
 import { syncApi } from "../sync/syncApi";
 import { patchSyncConfig, syncStore } from "../syncStore";

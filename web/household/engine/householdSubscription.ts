@@ -2,7 +2,7 @@
 // removed, and the subscription another device made the household's followed here once
 // nothing plays.
 import { randomUuid } from "../../foundation/native/uuid";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { isPlainObject } from "../../foundation/persistence/fields";
 import { registerPlaybackGate, type PlaybackGate } from "../../player/playbackGates";
 import { accountKey } from "../../catalog/accountKey";

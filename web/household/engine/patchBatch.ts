@@ -1,6 +1,6 @@
 // The patches of one pulled page, gathered and handed to the central state at once, so the
 // derived lists are computed once per page rather than once per item.
-import { appStore, type AppData } from "../../app/state/store";
+import { appStore, type AppData } from "../state/store";
 import type { PatchDrafts } from "../sync/applyRecord";
 import type { SyncState } from "../sync/recordKeys";
 import { asOwnChange } from "./ownChanges";

@@ -1,5 +1,5 @@
 // Everything this device changed since it last pulled or pushed, sealed and sent in batches.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { accountKey } from "../../catalog/accountKey";
 import type { HouseholdKeys } from "../sync/crypto";
 import {

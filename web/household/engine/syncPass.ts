@@ -1,6 +1,6 @@
 // One sync pass at a time: pull what is new, apply it, follow the household's subscription,
 // push what changed here. Every pass ends by saving the configuration, failed or not.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { IGNORED, NOT_YET, syncRecordToPatch } from "../sync/applyRecord";
 import { syncRecordSteps } from "../sync/buildRecords";
 import type { SyncRecords, SyncState } from "../sync/recordKeys";

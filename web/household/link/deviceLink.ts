@@ -5,7 +5,7 @@
 // it joined or that its user said no. An older device's six-digit code is answered only when
 // the user confirms it here, since its exchange is open to the service.
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { MainTexts } from "../../i18n/main";
 import { fillText } from "../../i18n/fill";
 import { base64UrlDecode } from "../sync/base64url";

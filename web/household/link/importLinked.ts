@@ -2,7 +2,7 @@
 // already has the account.
 import { randomUuid } from "../../foundation/native/uuid";
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { accountKey } from "../../catalog/accountKey";
 import { SUBSCRIPTION_NAME_MAX } from "../engine/householdSubscription";
 

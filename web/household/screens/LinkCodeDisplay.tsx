@@ -1,7 +1,7 @@
 // A link code as the other device reads it: large digits, and its QR code where a camera can
 // be pointed at the screen.
 import { QrCode } from "../../foundation/components/QrCode";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { mainTexts } from "../../i18n/main";
 import { formatLinkCode, linkUrl } from "../link/linkCode";
 

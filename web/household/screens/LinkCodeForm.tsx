@@ -4,7 +4,7 @@ import { useEffect, useState, type ClipboardEvent, type FormEvent, type Ref } fr
 import { LoaderCircle } from "lucide-react";
 import { Button } from "../../foundation/components/Button";
 import { Input } from "../../foundation/components/Input";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { answerLinkCode } from "../link/deviceLink";

@@ -2,7 +2,7 @@
 // the new device, answering an older device's code (open to the service) on the sending one.
 import { Button } from "../../foundation/components/Button";
 import { Modal } from "../../foundation/components/Modal";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
 import { answerLinkQuestion } from "../link/deviceLink";

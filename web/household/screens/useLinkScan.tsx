@@ -1,7 +1,7 @@
 // A QR scan for the code form: the overlay while the camera runs, the code it read, or why
 // there is none.
 import { useEffect, useRef, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { mainTexts } from "../../i18n/main";
 import { cancelLinkScan, scanLinkQr } from "../link/scanLinkQr";
 import { QrScanScreen } from "../QrScanScreen";

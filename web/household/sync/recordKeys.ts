@@ -1,5 +1,5 @@
 // Record keys, the change digest and the state the records are built from and patched into.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../state/store";
 import { mainViewerId } from "../viewers";
 import { emptyViewerData, pickViewerData, type ViewerData } from "../../catalog/records/viewerData";
 
