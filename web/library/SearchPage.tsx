@@ -10,8 +10,7 @@ import { pushBackHandler } from "../foundation/navigation/backHandlers";
 import { isIgnoredKey } from "../foundation/navigation/keys";
 import { focusParentRegion, TV_ENTER_EVENT } from "../foundation/navigation/regions";
 import { isKeyRepeat } from "../foundation/navigation/repeat";
-import { setView } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { preferredVariant } from "../catalog/channelChoice";
 import type { LiveStream, Series } from "../catalog/types";
 import { isAdultText } from "../household/adultText";
@@ -135,7 +134,7 @@ export function SearchPage() {
     return pushBackHandler(() => {
       const back = searchStore.getState().from;
       if (!back) return false;
-      setView(back);
+      appStore.getState().setView(back);
       return true;
     });
   }, [phone]);

@@ -2,7 +2,7 @@
 // is asked the countdown may reach 0, but the episode only starts once someone answers.
 import { useEffect, useRef, useState } from "react";
 import { useOverlayFocus } from "../foundation/navigation/useOverlayFocus";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { episodeDisplayTitle } from "../catalog/displayTitles";
 import { fillText } from "../i18n/fill";
 import { mainTexts } from "../i18n/main";

@@ -5,7 +5,7 @@ import { CircleAlert, ExternalLink } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
 import { cn } from "../foundation/components/cn";
 import { useIsPhone } from "../foundation/display/deviceClasses";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { playerTitle } from "../catalog/displayTitles";
 
 export const NOTICE_MS = 6000;

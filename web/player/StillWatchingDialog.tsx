@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { Modal } from "../foundation/components/Modal";
 import { Button } from "../foundation/components/Button";
 import { behaviorTexts } from "./behaviorTexts";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { fillText } from "../i18n/fill";
 import {
   continueWatching,

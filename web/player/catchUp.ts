@@ -1,7 +1,6 @@
 // Catch-up programmes of a channel, started on the minute, and the way back to live. Neither
 // changes the zapping list or the channel watched before.
-import { playStream, setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { Programme } from "../catalog/types";
 import { channelById } from "../catalog/channelVariants";
 import { alignCatchUpStart } from "../catalog/guide/catchUp";
@@ -37,13 +36,13 @@ export function startCatchUp(
   const zone = state.accountInfo?.timezone;
   const address = (extension: string) =>
     account.client.timeshiftUrl(channel.stream_id, aligned.begin, stop, zone, extension);
-  playStream(channel, address(formats.external));
+  appStore.getState().playStream(channel, address(formats.external));
   const replay: PlayingReplay = { title: programme.title, start, stop, offset: aligned.offset };
   if (options.delayed !== undefined) replay.delayed = options.delayed;
   if (options.continued) replay.continued = true;
-  setPlayer({ replay });
+  appStore.getState().setPlayer({ replay });
   if (formats.integrated !== null) {
-    setPlayer({ embeddedUrl: address(formats.integrated) });
+    appStore.getState().setPlayer({ embeddedUrl: address(formats.integrated) });
     void startPlayback({ keepOpen: true });
   } else {
     void playExternally();
@@ -57,6 +56,6 @@ export function returnToLive(notice?: string): boolean {
   const channel = channelById(state.player.channelId, state.liveStreams);
   if (!channel) return false;
   const started = startLiveChannel(channel, { zapping: true });
-  if (started && notice) setPlayer({ notice });
+  if (started && notice) appStore.getState().setPlayer({ notice });
   return started;
 }

@@ -1,6 +1,5 @@
 // A catch-up programme handed over to mpv starts where the viewer already got, on the minute.
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
 import { alignCatchUpStart } from "../catalog/guide/catchUp";
@@ -46,6 +45,8 @@ export function alignCatchUpResume(): string | undefined {
     ? rebuild(embeddedUrl, client, channelId, begin, replay.stop, zone)
     : undefined;
   if (nextUrl === undefined || (embeddedUrl && nextEmbedded === undefined)) return undefined;
-  setPlayer({ url: nextUrl, embeddedUrl: nextEmbedded, replay: { ...replay, offset } });
+  appStore
+    .getState()
+    .setPlayer({ url: nextUrl, embeddedUrl: nextEmbedded, replay: { ...replay, offset } });
   return nextUrl;
 }

@@ -3,14 +3,7 @@
 import { isAndroidShell, isInsideShell } from "../foundation/native/environment";
 import { invokeCommand } from "../foundation/native/invoke";
 import { randomUuid } from "../foundation/native/uuid";
-import {
-  addToHistory,
-  addToMovieHistory,
-  addToSeriesHistory,
-  setPlayer,
-  setPlayerError,
-} from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { baseTexts } from "../i18n/base";
 import { alignCatchUpResume } from "./catchUpResume";
 import {
@@ -69,9 +62,9 @@ function prefersExternalPlayer(): boolean {
 
 export function addCurrentToHistory(): void {
   const p = player();
-  if (p.channelId !== undefined) addToHistory(p.channelId);
-  if (p.movieId !== undefined) addToMovieHistory(p.movieId);
-  if (p.seriesId !== undefined) addToSeriesHistory(p.seriesId);
+  if (p.channelId !== undefined) appStore.getState().addToHistory(p.channelId);
+  if (p.movieId !== undefined) appStore.getState().addToMovieHistory(p.movieId);
+  if (p.seriesId !== undefined) appStore.getState().addToSeriesHistory(p.seriesId);
 }
 
 /** Runs `again` after an admission that had to wait; nothing after a refusal. */
@@ -89,7 +82,7 @@ export async function startPlayback({ keepOpen = false }: StartOptions = {}): Pr
   runPlayerTeardown();
   const url = player().url;
   const sessionId = randomUuid();
-  setPlayer({
+  appStore.getState().setPlayer({
     mode: keepOpen ? "integrated" : undefined,
     sessionId,
     isLoading: true,
@@ -99,7 +92,8 @@ export async function startPlayback({ keepOpen = false }: StartOptions = {}): Pr
   await stopExternalPlayer();
   const now = player();
   // Without keepOpen the screen appears only once mpv is gone.
-  if (now.sessionId === sessionId && now.url === url) setPlayer({ mode: "integrated" });
+  if (now.sessionId === sessionId && now.url === url)
+    appStore.getState().setPlayer({ mode: "integrated" });
 }
 
 function languageArguments(choice: TrackChoice | null) {
@@ -124,14 +118,14 @@ export function playExternally(): Promise<void> {
   const p = player();
   if (!p.url || (p.mode === "external" && p.isLoading)) return Promise.resolve();
   if (!isInsideShell()) {
-    setPlayerError(baseTexts(appStore.getState().locale).player.unavailable);
+    appStore.getState().setPlayerError(baseTexts(appStore.getState().locale).player.unavailable);
     return Promise.resolve();
   }
   const gate = admitted(playExternally);
   if (gate !== true) return gate;
   // A hand-over from a running built-in session continues where it got to.
   const reached = p.replay ? undefined : reachedPosition();
-  if (reached !== undefined) setPlayer({ resumeAt: reached });
+  if (reached !== undefined) appStore.getState().setPlayer({ resumeAt: reached });
   runPlayerTeardown();
   const url = alignCatchUpResume() ?? player().url!;
   const progress = progressSaver();
@@ -141,7 +135,7 @@ export function playExternally(): Promise<void> {
   const choice = item.channelId === undefined ? trackChoice(seriesId, item.movieId) : null;
   const playbackId = randomUuid();
   beginExternalPlayback({ playbackId, progress, seriesId });
-  setPlayer({
+  appStore.getState().setPlayer({
     mode: "external",
     sessionId: playbackId,
     isLoading: true,
@@ -164,7 +158,7 @@ export function playExternally(): Promise<void> {
         ...languageArguments(choice),
       });
       if (!current()) return;
-      setPlayer({ isLoading: false, isPlaying: true });
+      appStore.getState().setPlayer({ isLoading: false, isPlaying: true });
       addCurrentToHistory();
     } catch {
       if (!current()) return;
@@ -184,7 +178,7 @@ export function stopExternalPlayer(): Promise<void> {
     try {
       await invokeCommand("stop_mpv");
     } catch {
-      if (player().sessionId === sessionId) setPlayerError(launchErrorText());
+      if (player().sessionId === sessionId) appStore.getState().setPlayerError(launchErrorText());
     }
   });
 }

@@ -1,6 +1,6 @@
 // An hls.js instance for the web engine: its loader, buffer lengths and worker, and what
 // the screen lists of its tracks and levels.
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { HlsClass, HlsInstance } from "./engineModules";
 import { MediaLoader } from "./mediaLoader";
 import { BUFFER_PROFILES } from "./playbackSettings";

@@ -1,6 +1,6 @@
 // What the global remote actions need of the live lists: the channel of the
 // minimised live preview, and replaying the channel watched before it.
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 
 export { playLastChannel } from "./zapping";
 

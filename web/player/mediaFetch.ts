@@ -4,7 +4,7 @@
 import { isInsideShell } from "../foundation/native/environment";
 import { bodyAddressOf } from "../foundation/native/fetchBody";
 import { shellFetch } from "../foundation/native/shellFetch";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { normalizeBaseUrl } from "../catalog/xtream/baseUrl";
 

@@ -1,8 +1,7 @@
 // The one external playback the page follows: its identifier, what mpv last reported of it,
 // and the two listeners of mpv's events, registered once and kept.
 import { listenEvent } from "../foundation/native/events";
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { baseTexts } from "../i18n/base";
 import { offerFailureToGates, releasePlaybackGates } from "./playbackGates";
 import { rememberSeriesTracks, toLanguageCode } from "./trackLanguages";
@@ -52,7 +51,7 @@ export function forgetExternalPlayback(): void {
 export const launchErrorText = () => baseTexts(appStore.getState().locale).player.launchError;
 
 export function showLaunchError(): void {
-  setPlayer({ isLoading: false, isPlaying: false, error: launchErrorText() });
+  appStore.getState().setPlayer({ isLoading: false, isPlaying: false, error: launchErrorText() });
 }
 
 interface ProgressPayload {
@@ -99,7 +98,7 @@ function onMpvEnded(payload: { playbackId?: unknown; failed?: unknown } | null):
     lastMpvProgress.duration > 0 &&
     lastMpvProgress.time >= lastMpvProgress.duration - END_MARGIN_S;
   const episode = appStore.getState().player.episodeId !== undefined;
-  setPlayer({
+  appStore.getState().setPlayer({
     isLoading: false,
     isPlaying: false,
     error: failed ? launchErrorText() : null,

@@ -1,7 +1,7 @@
 // Whatever plays stops when its address, the source or the active subscription changes; a page
 // writing a new item's address thus queues mpv's stop before the new start.
 import { isAndroidShell, isInsideShell } from "../foundation/native/environment";
-import { appStore, type AppState } from "../app/state/store";
+import { appStore, type AppState } from "../household/state/store";
 import { runPlayerTeardown, stopExternalPlayer } from "./controller";
 import { ensureEndedListener, ensureProgressListener } from "./mpvSession";
 

@@ -1,7 +1,6 @@
 // Where a viewer stopped: the resume key of what plays, and the progress callback every
 // engine (and mpv's progress reports) feeds.
-import { saveResumePosition } from "../app/state/actions";
-import { appStore, type AppData } from "../app/state/store";
+import { appStore, type AppData } from "../household/state/store";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import type { ResumeMeta } from "../catalog/state/resumePositions";
 import type { PlayerState, PlayingReplay } from "../foundation/state/playerRecord";
@@ -71,14 +70,14 @@ export function progressSaver(state: AppData = appStore.getState()): ProgressCal
       const position = Math.min(offset + t, length);
       if (!Number.isFinite(position)) return;
       lastReplayPosition = { replay, time: position };
-      saveResumePosition(key, position, length, { title: replay.title });
+      appStore.getState().saveResumePosition(key, position, length, { title: replay.title });
     };
   }
   const meta = p.episodeId !== undefined && p.movieId === undefined ? episodeMeta(p) : undefined;
   return (t, d) => {
     if (!Number.isFinite(d) || d <= 0) return;
     if (sessionId !== undefined && Number.isFinite(t)) lastReached = { sessionId, time: t };
-    saveResumePosition(key, t, d, meta);
+    appStore.getState().saveResumePosition(key, t, d, meta);
   };
 }
 

@@ -1,7 +1,6 @@
 // How many devices of the household may play one subscription at once, and what a refused
 // stream says when the account is in use elsewhere.
-import { setAccountInfo, setPlayer } from "../app/state/actions";
-import { appStore, type AppData } from "../app/state/store";
+import { appStore, type AppData } from "../household/state/store";
 import type { AccountInfo, Subscription } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
@@ -97,11 +96,11 @@ export async function recheckDeniedPlayback(
   }
   const now = appStore.getState();
   if (activeXtreamSubscription(now)?.id !== subscription.id) return;
-  setAccountInfo(info);
+  appStore.getState().setAccountInfo(info);
   const message = deniedMessage(now.locale, info);
   const { player } = appStore.getState();
   if (player.sessionId === sessionId && player.error === shown && message !== shown)
-    setPlayer({ error: message });
+    appStore.getState().setPlayer({ error: message });
 }
 
 /** Sets the limit on every subscription of the same account; bad ids and counts are ignored. */

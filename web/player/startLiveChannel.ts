@@ -2,8 +2,7 @@
 // and down walk through, the channel before it, and a throttle so a held key cannot start a
 // burst of streams.
 import { isAndroidShell } from "../foundation/native/environment";
-import { playStream, setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { AccountInfo, LiveStream } from "../catalog/types";
 import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
@@ -76,7 +75,7 @@ const wholeId = (id: unknown): id is number =>
   typeof id === "number" && Number.isSafeInteger(id) && id >= 0;
 
 function startStep(options: LiveStartOptions): void {
-  if (options.preview) setPlayer({ minimized: true });
+  if (options.preview) appStore.getState().setPlayer({ minimized: true });
   void startPlayback({ keepOpen: options.zapping === true || options.preview === true });
 }
 
@@ -129,24 +128,26 @@ function startNow(stream: LiveStream, options: LiveStartOptions): boolean {
   if (options.list) zappingList = options.list;
   noteStart(stream, options);
   if (direct) {
-    playStream(stream, stream.direct_source!);
+    appStore.getState().playStream(stream, stream.direct_source!);
     startStep(options);
     return true;
   }
   const { client } = account!;
   const formats = streamFormats(state.accountInfo);
-  playStream(stream, client.liveStreamUrl(stream.stream_id, formats.external));
+  appStore.getState().playStream(stream, client.liveStreamUrl(stream.stream_id, formats.external));
   if (isAndroidShell) {
     startStep(options);
     return true;
   }
   if (formats.integrated !== null) {
-    setPlayer({ embeddedUrl: client.liveStreamUrl(stream.stream_id, formats.integrated) });
+    appStore
+      .getState()
+      .setPlayer({ embeddedUrl: client.liveStreamUrl(stream.stream_id, formats.integrated) });
     startStep(options);
     return true;
   }
   if (state.playbackPreference !== "external")
-    setPlayer({ notice: mainTexts(state.locale).hlsNotAllowed });
+    appStore.getState().setPlayer({ notice: mainTexts(state.locale).hlsNotAllowed });
   void playExternally();
   return true;
 }

@@ -2,8 +2,7 @@
 // whether anyone is there, and stop when nobody answers, so a stream does not run all night
 // and hold one of the subscription's connections. Playback in mpv is never stopped by it.
 import { create } from "zustand";
-import { stopPlayback } from "../app/state/actions";
-import { appStore, type AppState } from "../app/state/store";
+import { appStore, type AppState } from "../household/state/store";
 
 export const HOUR_MS = 3_600_000;
 export const STILL_WATCHING_ANSWER_MS = 60_000;
@@ -65,7 +64,7 @@ export function continueWatching(): void {
 
 export function stopWatching(): void {
   withdraw();
-  if (appStore.getState().player.url) stopPlayback();
+  if (appStore.getState().player.url) appStore.getState().stopPlayback();
 }
 
 function onStateChange(state: AppState, previous: AppState): void {

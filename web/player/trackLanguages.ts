@@ -1,6 +1,6 @@
 // Audio and subtitle language preferences: the viewer's choice, a series' remembered
 // tracks and the ISO 639 codes players report, turned into one choice per start.
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { SeriesTrackChoice } from "../catalog/records/resumeTypes";
 
 /** ISO 639-1 code → its 639-2 codes, bibliographic and terminological forms. */

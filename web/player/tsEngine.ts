@@ -1,5 +1,5 @@
 // An mpegts.js player for the web engine, and what its errors mean.
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { TsModule, TsPlayer } from "./engineModules";
 import { BUFFER_PROFILES } from "./playbackSettings";
 import { httpStatus, playbackError, type PlaybackError } from "./playbackError";

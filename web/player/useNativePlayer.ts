@@ -1,7 +1,7 @@
 // The Android player plugin as a hook: one session per address and session identifier, torn
 // down before the next one starts; the picture mode follows the setting.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { NativeSession } from "./native/nativeSession";
 import { nativePlayer, queueNativeCall } from "../foundation/native/nativePlayer";
 import {

@@ -1,7 +1,6 @@
 // One session of the web engine: one address on one video element, from the first request
 // to its teardown. Every callback first checks that the session is still the current one.
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { mainTexts } from "../i18n/main";
 import { addCurrentToHistory, playExternally, registerPlayerTeardown } from "./controller";
 import { AUDIO_PROBE_MS, AudioProbe } from "./audioProbe";
@@ -259,7 +258,7 @@ export class WebSession {
     if (name === "NotAllowedError") {
       this.stopWait();
       this.host.show({ blocked: true, paused: true, waiting: false });
-      setPlayer({ isLoading: false });
+      appStore.getState().setPlayer({ isLoading: false });
       return;
     }
     this.reconnect(this.elementError(), "reload");
@@ -304,7 +303,7 @@ export class WebSession {
     this.stretchStart = Date.now();
     if (this.firstPlaying < 0) this.firstPlaying = this.element.currentTime;
     this.host.show({ waiting: false, reconnecting: 0, paused: false, blocked: false });
-    setPlayer({ isLoading: false, isPlaying: true, error: null });
+    appStore.getState().setPlayer({ isLoading: false, isPlaying: true, error: null });
     if (first) addCurrentToHistory();
   }
 
@@ -312,7 +311,7 @@ export class WebSession {
     this.stopWait();
     this.resetRule();
     this.host.show({ paused: true, waiting: false });
-    setPlayer({ isPlaying: false });
+    appStore.getState().setPlayer({ isPlaying: false });
   }
 
   private bufferedEnd(): number {
@@ -511,12 +510,12 @@ export class WebSession {
     this.emptyElement();
     const state = appStore.getState();
     if (shouldFallBackToExternal(error, this.kind === "film")) {
-      setPlayer({ notice: mainTexts(state.locale).mpvFallback, error: null });
+      appStore.getState().setPlayer({ notice: mainTexts(state.locale).mpvFallback, error: null });
       void playExternally();
       return;
     }
     if (offerFailureToGates(error, this.sessionId)) return;
-    setPlayer({
+    appStore.getState().setPlayer({
       isLoading: false,
       isPlaying: false,
       error: mediaErrorText(state.locale, error, this.kind === "live"),

@@ -1,7 +1,6 @@
 // Channel up and down, typed numbers, the last channel, quality variants and the automatic
 // step-down of a channel that keeps cutting out. Channels the viewer may not start are passed by.
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import type { LiveStream } from "../catalog/types";
 import { rememberVariant, preferredVariant } from "../catalog/channelChoice";
 import { channelRowIndex } from "../catalog/channelRows";
@@ -55,7 +54,7 @@ export function switchVariant(variant: LiveStream, notice?: string): boolean {
     quality: true,
     preview: state.player.minimized === true,
   });
-  if (started && notice) setPlayer({ notice });
+  if (started && notice) appStore.getState().setPlayer({ notice });
   return started;
 }
 

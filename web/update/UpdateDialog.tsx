@@ -3,7 +3,7 @@
 import { Download } from "lucide-react";
 import { Button } from "../foundation/components/Button";
 import { Modal } from "../foundation/components/Modal";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { mainText, mainTexts } from "../i18n/main";
 import { ReleaseNotes } from "./ReleaseNotes";
 import { installAvailableUpdate } from "./updateActions";

@@ -1,5 +1,5 @@
 // The download percentage and its bar, or what went wrong.
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { mainText, mainTexts } from "../i18n/main";
 import { UPDATE_ERROR_TEXTS } from "./updateErrors";
 import { updateStore } from "./updateStore";

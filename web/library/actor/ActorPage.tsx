@@ -5,7 +5,7 @@ import { LoaderCircle, UserRound, X } from "lucide-react";
 import { Modal } from "../../foundation/components/Modal";
 import { PosterGrid } from "../../foundation/navigation/grid/PosterGrid";
 import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";

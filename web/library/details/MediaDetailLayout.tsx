@@ -5,7 +5,7 @@ import { UserRound, X } from "lucide-react";
 import { Modal } from "../../foundation/components/Modal";
 import { OK_KEYS } from "../../foundation/navigation/keys";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";

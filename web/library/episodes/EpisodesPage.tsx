@@ -16,7 +16,7 @@ import { cn } from "../../foundation/components/cn";
 import { useIsTouch } from "../../foundation/display/deviceClasses";
 import { getFocusMemory, setFocusMemory } from "../../foundation/navigation/focusMemory";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { cleanEpisodeTitle, displayTitle } from "../../catalog/displayTitles";
 import type { Episode, Season, Series } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";

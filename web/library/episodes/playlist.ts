@@ -1,7 +1,6 @@
 // The one way an episode reaches the player, and the order episodes follow each other in: the
 // player screens take the next and previous episode from the playlist set here.
-import { setPlayer, setPlayerError } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { episodeTitle } from "../../catalog/titleHelpers";
 import type { Episode, Season, Series } from "../../catalog/types";
 import { startPlayback } from "../../player/controller";
@@ -69,11 +68,11 @@ export function playEpisode(
   try {
     url = account.client.seriesStreamUrl(episode.id, episode.extension);
   } catch {
-    setPlayerError(launchErrorText());
+    appStore.getState().setPlayerError(launchErrorText());
     return false;
   }
   const cleared = keepOpen ? {} : { mode: undefined, sessionId: undefined };
-  setPlayer({
+  appStore.getState().setPlayer({
     url,
     title: episodeTitle(series, episode),
     seriesId: series.series_id,
@@ -130,7 +129,7 @@ export const playPreviousEpisode = () => playAt(-1);
 /** Marks the player ended when a next episode exists; the player screens then offer it. */
 export function promptNextEpisode(): boolean {
   if (!nextInPlaylist()) return false;
-  setPlayer({ ended: true, isPlaying: false });
+  appStore.getState().setPlayer({ ended: true, isPlaying: false });
   return true;
 }
 

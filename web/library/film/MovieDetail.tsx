@@ -5,8 +5,7 @@ import { Check, Play, Star } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
 import { Button } from "../../foundation/components/Button";
 import { cn } from "../../foundation/components/cn";
-import { rememberMovieVersion, toggleMovieFavorite } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { displayTitle } from "../../catalog/displayTitles";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -138,7 +137,9 @@ function FilmPage({
   const start = (resumeAt: number | undefined) => {
     if (!address) return;
     if (chosen && group?.key && remembersChoice(group, shown))
-      rememberMovieVersion(group.key, chosen.movie.stream_id, versionTagsKey(chosen.tags));
+      appStore
+        .getState()
+        .rememberMovieVersion(group.key, chosen.movie.stream_id, versionTagsKey(chosen.tags));
     startFilm(played, address, resumeAt);
   };
 
@@ -195,7 +196,7 @@ function FilmPage({
         variant="secondary"
         aria-pressed={favourite}
         data-media-favourite
-        onClick={() => toggle.forEach((id) => toggleMovieFavorite(id))}
+        onClick={() => toggle.forEach((id) => appStore.getState().toggleMovieFavorite(id))}
       >
         <Star aria-hidden="true" className={cn("h-5 w-5", favourite && "fill-current")} />
         {movieTexts.favorite}

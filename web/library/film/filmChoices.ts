@@ -1,8 +1,7 @@
 // What the film page decides: which versions it offers, which one plays, its tags, the favourite
 // over all versions, and the start written into the player.
 import { useMemo } from "react";
-import { setPlayer } from "../../app/state/actions";
-import { appStore, type AppData } from "../../app/state/store";
+import { appStore, type AppData } from "../../household/state/store";
 import type { RememberedVersion } from "../../catalog/rememberedVersions";
 import type { Category, Movie } from "../../catalog/types";
 import { movieEntryKey, chooseMovieVersion } from "../../catalog/versionChoice";
@@ -146,7 +145,7 @@ export function favouriteToggle(
 
 /** Writes the film into the player and starts it anew; 0 is an explicit start at the beginning. */
 export function startFilm(film: Movie, address: string, resumeAt: number | undefined): void {
-  setPlayer({
+  appStore.getState().setPlayer({
     url: address,
     title: film.name,
     movieId: film.stream_id,

@@ -7,7 +7,7 @@ import { isPhone, isTouch } from "../../foundation/display/deviceClasses";
 import { takeArrival } from "../../foundation/navigation/backReturn";
 import { TV_ENTER_EVENT } from "../../foundation/navigation/regions";
 import { byFocusKey } from "../../foundation/navigation/topLayer";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { Movie, Series } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";
 import { currentProgramme } from "../../catalog/guide/catchUp";

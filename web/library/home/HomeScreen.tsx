@@ -1,6 +1,6 @@
 // The view "home": the home page, unless the who-is-watching screen is open.
 import { useEffect } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { whoIsWatchingStore } from "../../household/whoIsWatchingStore";

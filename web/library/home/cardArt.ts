@@ -1,7 +1,7 @@
 // Pictures and texts of the hero: from the provider, the snapshot and, when it may be used,
 // The Movie Database, asked with short delays so that quick moves fire no requests.
 import { useEffect, useMemo, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { releaseYear } from "../../catalog/releaseYear";
 import { formatRating } from "../../catalog/sortingRatings";

@@ -1,14 +1,7 @@
 // What a home card does when pressed: play, jump to a full list, or nothing.
-import {
-  setCatalogSort,
-  setSelectedCategoryId,
-  setSelectedMovieCategoryId,
-  setSelectedSeriesCategoryId,
-  setView,
-} from "../../app/state/actions";
 import { holdBackReturn } from "../../foundation/navigation/backReturn";
 import { focusRegionNextFrame } from "../../foundation/navigation/regions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { CatalogSort, View } from "../../foundation/state/types";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -161,14 +154,14 @@ export const seeAllFocusId = (shelf: HomeRowId) => `${shelf}:see-all`;
 /** Opens the shelf's full list; Back from it comes back to the shelf's "See all". */
 export function openSeeAll(shelf: HomeRowId, first: HomeCard | undefined): void {
   const target = seeAllTarget(shelf, first);
-  if (target.view === "live") setSelectedCategoryId(target.selection);
+  if (target.view === "live") appStore.getState().setSelectedCategoryId(target.selection);
   else {
     if (target.sort && appStore.getState().catalogSort[target.view] !== target.sort)
-      setCatalogSort(target.view, target.sort);
-    if (target.view === "movies") setSelectedMovieCategoryId(target.selection);
-    else setSelectedSeriesCategoryId(target.selection);
+      appStore.getState().setCatalogSort(target.view, target.sort);
+    if (target.view === "movies") appStore.getState().setSelectedMovieCategoryId(target.selection);
+    else appStore.getState().setSelectedSeriesCategoryId(target.selection);
   }
-  setView(target.view);
+  appStore.getState().setView(target.view);
   holdBackReturn(target.view, "home", seeAllFocusId(shelf));
   focusRegionNextFrame("content");
 }

@@ -1,5 +1,5 @@
 // What the active viewer may see on the home screen.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../../household/state/store";
 import { languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
 import type { Category } from "../../catalog/types";
 import { isKidsViewer } from "../../household/activeViewer";

@@ -2,7 +2,7 @@
 // program, a map in memory in a plain browser. Reads never fail; writes and deletions queue.
 import { useEffect, useState } from "react";
 import { isInsideShell } from "../../foundation/native/environment";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { withStoreFile } from "../../catalog/cache/storeFile";
 import { sha256Hex } from "../../catalog/cache/sha256";
 import type { Subscription } from "../../catalog/types";

@@ -2,7 +2,7 @@
 // changes, and the background work the home screen keeps going.
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore, type AppData } from "../../app/state/store";
+import { appStore, type AppData } from "../../household/state/store";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { loadCatalog } from "../../catalog/pipeline/loadCatalog";

@@ -1,7 +1,7 @@
 // Makes sure the kinds a page needs show their saved copies; true once they did, unless one
 // of their lists is still empty while it loads.
 import { useEffect, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog";

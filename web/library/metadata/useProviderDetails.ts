@@ -3,7 +3,7 @@
 //
 // The series hook has no demo branch: this build's sources are Xtream Codes and M3U lists.
 import { useEffect, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { SeriesInfo, Subscription, VodInfo } from "../../catalog/types";

@@ -1,7 +1,7 @@
 // The detail pages' Movie Database lookup. Without an id it waits for the provider's info
 // (which may bring one) for up to 1.2 s; the ready flag or an id starts it at once.
 import { useEffect, useRef, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { tmdbAvailable } from "../../catalog/tmdb";
 import { tmdbDetails } from "./tmdbLookups";
 import type { TmdbDetails, TmdbKind, TmdbQuery } from "./tmdbTypes";

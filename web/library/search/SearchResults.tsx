@@ -2,7 +2,7 @@
 // history shelf before a query is searchable.
 import { useMemo } from "react";
 import { Shelf } from "../../foundation/components/Shelf";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName } from "../../catalog/channelRows";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";

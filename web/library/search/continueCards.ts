@@ -1,5 +1,5 @@
 // The history shelf: films, series and replays the viewer started, the started ones first.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../../household/state/store";
 import { historyFromResume, mergeHistory } from "../../catalog/history";
 import { episodeLabel, lastEpisodePerSeries } from "../../catalog/historySeries";
 import type { Movie, Series } from "../../catalog/types";

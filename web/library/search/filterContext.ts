@@ -1,6 +1,6 @@
 // What the current viewer may see of each catalogue kind: hidden, locked and other-language
 // categories, the kids flag, and how near each category is to the viewer's language.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../../household/state/store";
 import { categoryLanguage, languageHiddenCategoryIds } from "../../catalog/categoryLanguages";
 import type { Category } from "../../catalog/types";
 import { isAdultText } from "../../household/adultText";

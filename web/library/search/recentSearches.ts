@@ -3,7 +3,7 @@
 import { create } from "zustand";
 import { isInsideShell } from "../../foundation/native/environment";
 import { PAGE_STORE_OPTIONS, StoreClient } from "../../foundation/native/storeClient";
-import { appStore, type AppState } from "../../app/state/store";
+import { appStore, type AppState } from "../../household/state/store";
 import { cutToCodePoints, foldQuery, isSearchable } from "./fold";
 
 const RECENT_SEARCH_MAX = 10;

@@ -1,5 +1,5 @@
 // Watched replays: those of the active subscription the viewer may see, and those matching a query.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../../household/state/store";
 import { replayHistoryRows, type ReplayHistoryRow } from "../../catalog/records/replayResume";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";
 import { foldQuery, isSearchable } from "./fold";

@@ -2,7 +2,7 @@
 // context and the results, refined from the previous ones.
 import { useEffect, useMemo, useReducer, useRef } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { CATALOG_KINDS, type CatalogKind } from "../../catalog/cache/catalogFiles";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";

@@ -2,8 +2,7 @@
 // and the view to go back to. Searching waits for a pause in typing; clearing does not.
 import { create } from "zustand";
 import { focusRegionNextFrame } from "../../foundation/navigation/regions";
-import { setView } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { View } from "../../foundation/state/types";
 import { cutToCodePoints, isSearchable } from "./fold";
 
@@ -65,7 +64,7 @@ export function openSearch(filter: SearchFilter): void {
   cancelPending();
   const view = appStore.getState().view;
   searchStore.setState({ query: "", searched: "", filter, from: view === "search" ? null : view });
-  setView("search");
+  appStore.getState().setView("search");
   focusRegionNextFrame("content");
 }
 

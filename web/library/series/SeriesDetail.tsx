@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { List, Play, Star } from "lucide-react";
 import { Button } from "../../foundation/components/Button";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { lastEpisodePerSeries } from "../../catalog/historySeries";
 import { yearOf } from "../../catalog/titleYears";

@@ -2,7 +2,7 @@
 // action while the actions change with the new version.
 import { useLayoutEffect, useRef } from "react";
 import { Check } from "lucide-react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { versionTextsFor } from "../../catalog/versionLabels";
 import { shortTexts } from "../../foundation/time/shortTexts";
 import { fillText } from "../../i18n/fill";

@@ -2,7 +2,7 @@
 // The running new-episode checker: it watches the followed series, asks the provider for the
 // details of those whose modification time grew, slowly and never during playback, and sets
 // `seriesNews`. Opening a series page marks the series seen again.
-import { appStore, type AppState } from "../../app/state/store";
+import { appStore, type AppState } from "../../household/state/store";
 import type { SeriesNewsKind } from "../../foundation/state/types";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";

@@ -1,6 +1,6 @@
 // Which followed series gained an episode or a season: what a viewer follows, the counts of a
 // series' details, the decision for one series and the plan of one checker refresh.
-import type { AppData } from "../../app/state/store";
+import type { AppData } from "../../household/state/store";
 import type { SeriesNews, SeriesNewsKind } from "../../foundation/state/types";
 import { historyFromResume, type ResumeMap } from "../../catalog/history";
 import { addedTime } from "../../catalog/releaseYear";

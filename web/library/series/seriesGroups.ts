@@ -1,6 +1,6 @@
 // The series' version groups and the categories a series page must not offer, as page hooks.
 import { useMemo } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import {
   cachedSeriesVersionGroups,
   groupSeriesVersions,

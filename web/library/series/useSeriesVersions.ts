@@ -2,7 +2,7 @@
 // picked), their labels and tags, and the favourite mark over all of them.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { lastEpisodePerSeries } from "../../catalog/historySeries";
 import type { Series } from "../../catalog/types";

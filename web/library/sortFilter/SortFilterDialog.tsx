@@ -5,8 +5,7 @@ import { X } from "lucide-react";
 import { Button } from "../../foundation/components/Button";
 import { Modal } from "../../foundation/components/Modal";
 import { useIsTouch } from "../../foundation/display/deviceClasses";
-import { setCatalogFilter, setCatalogSort } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { CatalogKind } from "../../foundation/state/types";
 import { isFilterActive, noCatalogFilter } from "../../catalog/filtering";
 import { fillText } from "../../i18n/fill";
@@ -33,8 +32,9 @@ export function SortFilterDialog({ kind, onClose }: SortFilterDialogProps) {
   // Read at the time of the step: held keys can step faster than the dialog renders.
   const step = (line: Line, by: 1 | -1) => {
     const s = appStore.getState();
-    if (line === "order") setCatalogSort(kind, stepOrder(s.catalogSort[kind], by));
-    else setCatalogFilter(kind, stepFilter(s.catalogFilters[kind], line, by));
+    if (line === "order")
+      appStore.getState().setCatalogSort(kind, stepOrder(s.catalogSort[kind], by));
+    else appStore.getState().setCatalogFilter(kind, stepFilter(s.catalogFilters[kind], line, by));
   };
 
   const lines: [Line, string, string][] = [
@@ -56,7 +56,7 @@ export function SortFilterDialog({ kind, onClose }: SortFilterDialogProps) {
   ];
 
   const clear = () => {
-    setCatalogFilter(kind, noCatalogFilter);
+    appStore.getState().setCatalogFilter(kind, noCatalogFilter);
     orderLine.current?.focus();
   };
 

@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { CirclePlay } from "lucide-react";
 import { Button } from "../../foundation/components/Button";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { mainTexts } from "../../i18n/main";
 import { firstAvailableTrailer } from "./availability";
 import { TrailerPlayer } from "./TrailerPlayer";

@@ -7,7 +7,7 @@ import { Modal } from "../../foundation/components/Modal";
 import { isPhone } from "../../foundation/display/deviceClasses";
 import { isAndroidShell } from "../../foundation/native/environment";
 import { isBackKey } from "../../foundation/navigation/keys";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";
 import { nativePlayer } from "../../foundation/native/nativePlayer";

@@ -1,7 +1,7 @@
 // The offer to switch to a lighter version after repeated cuts, at the bottom right of the picture.
 import { useEffect, useRef } from "react";
 import { useOverlayFocus } from "../../foundation/navigation/useOverlayFocus";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { fillText } from "../../i18n/fill";
 import { OFFER_IDLE_MS } from "./qualityOffer";
 import { playerVersionTexts } from "./versionTexts";

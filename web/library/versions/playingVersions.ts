@@ -1,7 +1,6 @@
 // The versions of the playing film or episode that the viewer may see, and the switch to one
 // of them at the same position.
-import { setPlayer } from "../../app/state/actions";
-import { appStore, type AppState } from "../../app/state/store";
+import { appStore, type AppState } from "../../household/state/store";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
@@ -230,7 +229,7 @@ export async function switchVersion(version: PlayingVersion, position: number): 
     const url = filmAddress(movie);
     if (!url) return false;
     appStore.getState().rememberMovieVersion(versions.key, movie.stream_id, tagsKey);
-    setPlayer({
+    appStore.getState().setPlayer({
       url,
       title: movie.name,
       movieId: movie.stream_id,

@@ -5,7 +5,7 @@ import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { loadCatalog } from "../../catalog/pipeline/loadCatalog";
 import { catalogLoadStore } from "../../catalog/pipeline/catalogLoadStore";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { parentalUnlockStore } from "../../household/parentalUnlockStore";
 import {
   findEpisodeInVersion,

@@ -4,7 +4,7 @@ import { Lock } from "lucide-react";
 import { Button } from "../../foundation/components/Button";
 import { PosterGrid } from "../../foundation/navigation/grid/PosterGrid";
 import type { PosterFields } from "../../foundation/navigation/grid/GridPoster";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { CatalogLoadProgress } from "../../catalog/pipeline/display/CatalogLoadProgress";
 import type { LiveStream, Movie, Series } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";

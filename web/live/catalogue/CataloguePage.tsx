@@ -5,8 +5,7 @@ import { ChevronLeft } from "lucide-react";
 import { useIsPhone } from "../../foundation/display/deviceClasses";
 import { pushBackHandler } from "../../foundation/navigation/backHandlers";
 import { focusRegionNextFrame } from "../../foundation/navigation/regions";
-import { setCatalogFilter } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { selectionTitle, useCategoryTitle } from "./useCategoryTitle";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
@@ -337,7 +336,9 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
             kind !== "live" && isFilterActive(filter) ? filterSummary(locale, filter) : undefined
           }
           onClearFilters={
-            kind === "live" ? undefined : () => setCatalogFilter(kind, noCatalogFilter)
+            kind === "live"
+              ? undefined
+              : () => appStore.getState().setCatalogFilter(kind, noCatalogFilter)
           }
           showNew={showNew}
           otherLanguages={sets.otherLanguages}

@@ -1,5 +1,5 @@
 // The kinds of the catalogue page and what each view reads from the central state.
-import type { AppState } from "../../app/state/store";
+import type { AppState } from "../../household/state/store";
 
 export type CatalogueKind = "live" | "movies" | "series";
 

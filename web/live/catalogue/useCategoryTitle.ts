@@ -1,6 +1,6 @@
 // The title of the selected category of the current catalogue view.
-import type { AppState } from "../../app/state/store";
-import { appStore } from "../../app/state/store";
+import type { AppState } from "../../household/state/store";
+import { appStore } from "../../household/state/store";
 import { baseTexts } from "../../i18n/base";
 import { mainTexts } from "../../i18n/main";
 

@@ -32,7 +32,7 @@ import { cn } from "../../foundation/components/cn";
 import { useIsPhone } from "../../foundation/display/deviceClasses";
 import { getFocusMemory, setFocusMemory } from "../../foundation/navigation/focusMemory";
 import { focusRegion, focusRegionNextFrame } from "../../foundation/navigation/regions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { CatalogKind } from "../../catalog/cache/catalogFiles";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { CatalogUpdatedNote } from "../../catalog/pipeline/display/CatalogUpdatedNote";

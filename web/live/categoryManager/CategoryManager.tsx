@@ -5,8 +5,7 @@ import { ArrowDown, ArrowUp, ChevronsUp, Eye, EyeOff, Lock, type LucideIcon } fr
 import { Button } from "../../foundation/components/Button";
 import { cn } from "../../foundation/components/cn";
 import { Modal } from "../../foundation/components/Modal";
-import { setCategoryPrefs } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import type { Category } from "../../catalog/types";
 import {
@@ -46,7 +45,7 @@ function storedPrefs(key: string): CategoryPrefs {
 
 // Read from the central state at the time of the change: held keys outrun renders.
 function savePrefs(key: string, change: Partial<CategoryPrefs>): void {
-  setCategoryPrefs(key, { ...storedPrefs(key), ...change, at: Date.now() });
+  appStore.getState().setCategoryPrefs(key, { ...storedPrefs(key), ...change, at: Date.now() });
 }
 
 export function CategoryManager({ categories, prefsKey, title, onClose }: CategoryManagerProps) {

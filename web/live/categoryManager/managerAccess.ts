@@ -1,7 +1,7 @@
 // Whether the category manager may open now. The manager checks nothing itself, so every way
 // in (OK, click, touch, phone) asks here: kids viewers get no way in, and a set code with the
 // lock closed is asked for first.
-import { appStore, type AppState } from "../../app/state/store";
+import { appStore, type AppState } from "../../household/state/store";
 import { isKidsViewer } from "../../household/activeViewer";
 import { isCodeSet } from "../../household/parentalPin";
 import { parentalUnlockStore } from "../../household/parentalUnlockStore";

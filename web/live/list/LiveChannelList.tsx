@@ -20,8 +20,7 @@ import { isKeyRepeat } from "../../foundation/navigation/repeat";
 import { pushBackHandler } from "../../foundation/navigation/backHandlers";
 import { getFocusMemory } from "../../foundation/navigation/focusMemory";
 import { previewChannelId } from "../../player/livePreview";
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { preferredVariant } from "../../catalog/channelChoice";
 import {
@@ -168,7 +167,7 @@ export function LiveChannelList({
     const { streams: rows, live: source } = latest.current;
     const running = previewChannelId();
     if (running !== undefined && rowContainsChannel(rows, row, running, source)) {
-      setPlayer({ minimized: false });
+      appStore.getState().setPlayer({ minimized: false });
       return;
     }
     const channel = preferredVariant(row, rows, source);
@@ -568,7 +567,7 @@ export function LiveChannelList({
       <div
         id={LIVE_PREVIEW_SLOT}
         data-live-preview=""
-        onClick={() => setPlayer({ minimized: false })}
+        onClick={() => appStore.getState().setPlayer({ minimized: false })}
         className="relative aspect-video w-full overflow-hidden rounded-lg bg-black"
       />
     ) : phone ? null : (

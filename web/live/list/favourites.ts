@@ -1,6 +1,6 @@
 // Favourite channels from the live list and the player: toggling with its message, and
 // moving one favourite next to another.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { channelVariants } from "../../catalog/channelVariants";
 import { preferredVariant } from "../../catalog/channelChoice";
 import { variantCount } from "../../catalog/channelRows";

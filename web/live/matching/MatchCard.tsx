@@ -1,6 +1,6 @@
 // The card that tells a live programme is also in the catalogue, and opens its page.
 import { Clapperboard, Film, Play } from "lucide-react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { cn } from "../../foundation/components/cn";
 import type { ProgrammeMatch } from "./matchProgramme";
 import { matchTexts } from "../../library/details/matchTexts";

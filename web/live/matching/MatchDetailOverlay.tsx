@@ -2,7 +2,7 @@
 // one store says which host shows it, so the page never opens twice.
 import { useEffect, type ComponentType } from "react";
 import { create } from "zustand";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { Movie } from "../../catalog/types";
 import { TitlePagesProvider } from "../../library/details/TitlePagesProvider";
 import { MovieDetail } from "../../library/film/MovieDetail";

@@ -2,7 +2,7 @@
 // other-language category, no adult title; kids viewers see what the kids rules leave.
 import { useMemo } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { Category } from "../../catalog/types";
 import { isKidsViewer } from "../../household/activeViewer";
 import { isAdultText } from "../../household/adultText";

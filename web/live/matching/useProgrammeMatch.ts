@@ -1,6 +1,6 @@
 // The catalogue match of what runs now on a channel, looked at again every minute.
 import { useEffect, useMemo, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { currentProgramme } from "../../catalog/guide/catchUp";
 import { matchProgramme, type ProgrammeMatch } from "./matchProgramme";
 import { matchTexts } from "../../library/details/matchTexts";

@@ -2,7 +2,7 @@
 // while after a channel is shown, and each missing index is built in its own later step, so
 // that zapping never waits for them.
 import { useEffect, useMemo, useState } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { preloadSavedCatalog } from "../../catalog/pipeline/preloadSavedCatalog";
 import {
   cachedFilmTitleIndex,

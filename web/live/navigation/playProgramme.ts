@@ -1,8 +1,7 @@
 // Stepping through a channel's programmes while watching it, going back to a past moment,
 // and carrying on when a catch-up stream ends or breaks. Every step that waits for the
 // network acts only while the playback it started from is still the current one.
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { Programme } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
 import { returnToLive, startCatchUp } from "../../player/catchUp";
@@ -56,7 +55,7 @@ export async function playPreviousProgramme(): Promise<boolean> {
   const reference = player().replay?.start ?? programmeAt(list, now)?.start_timestamp ?? now;
   const candidate = programmeBefore(list, reference);
   if (isReplayable(candidate, now)) return playProgramme(candidate, channelId, now);
-  setPlayer({ notice: texts().noPreviousProgramme });
+  appStore.getState().setPlayer({ notice: texts().noPreviousProgramme });
   return false;
 }
 

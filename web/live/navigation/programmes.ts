@@ -1,7 +1,7 @@
 // The programmes of a channel while watching it: the one at a moment, before and after it,
 // and whether it may be replayed. Times in seconds.
 import type { Programme } from "../../catalog/types";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { cachedArchive, loadArchive } from "../../catalog/guide/archiveCache";
 
 /** Slack between one programme's stop and the next one's start; least age of a replay. */

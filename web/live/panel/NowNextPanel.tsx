@@ -1,7 +1,7 @@
 // The now/next panel of the live list: the channel, what runs now with its progress, time left
 // and catalogue match, the next three programmes and the hint.
 import { ChevronRight } from "lucide-react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { baseTexts } from "../../i18n/base";

@@ -24,7 +24,7 @@ import {
 } from "lucide-react";
 import { isBackKey } from "../../foundation/navigation/keys";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import type { LiveStream, Programme } from "../../catalog/types";

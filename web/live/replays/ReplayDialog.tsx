@@ -14,7 +14,7 @@ import { cn } from "../../foundation/components/cn";
 import { useIsTouch } from "../../foundation/display/deviceClasses";
 import { rootFontSize } from "../../foundation/display/displayScale";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { displayTitle } from "../../catalog/displayTitles";
 import type { LiveStream, Programme } from "../../catalog/types";

@@ -4,7 +4,7 @@ import { Bookmark, Check } from "lucide-react";
 import { cn } from "../../foundation/components/cn";
 import { useGridNavigation } from "../../foundation/navigation/grid/useGridNavigation";
 import { isKeyRepeat } from "../../foundation/navigation/repeat";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { displayTitle } from "../../catalog/displayTitles";
 import { fillText } from "../../i18n/fill";
 import { mainTexts, type MainTexts } from "../../i18n/main";

@@ -5,7 +5,7 @@ import { Star } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
 import { isTouch } from "../../foundation/display/deviceClasses";
 import { cn } from "../../foundation/components/cn";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import { channelRowCategory, channelRowName, isChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";

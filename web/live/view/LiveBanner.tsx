@@ -2,7 +2,7 @@
 // fetches a short guide of its own when the channel has none yet.
 import { useEffect, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { catalogClient } from "../../catalog/pipeline/clientOptions";
 import { channelById } from "../../catalog/channelVariants";

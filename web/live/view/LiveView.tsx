@@ -6,8 +6,7 @@ import { useShallow } from "zustand/react/shallow";
 import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
 import { isTouch } from "../../foundation/display/deviceClasses";
 import { isAndroidShell } from "../../foundation/native/environment";
-import { setPlayer, setSelectedCategoryId, setView } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { preferredVariant } from "../../catalog/channelChoice";
 import { channelRowIndex, rowContainsChannel, toChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";
@@ -180,11 +179,11 @@ export function LiveView(props: LiveViewProps) {
     setList(null);
     const state = live();
     const { channelId } = state.player;
-    if (state.view !== "live") setView("live");
+    if (state.view !== "live") appStore.getState().setView("live");
     const playing = latest.current.channel.channel;
     if (playing && channelRowIndex(live().filteredStreams, playing.stream_id, live()) < 0)
-      setSelectedCategoryId(String(playing.category_id ?? ""));
-    setPlayer({ minimized: true });
+      appStore.getState().setSelectedCategoryId(String(playing.category_id ?? ""));
+    appStore.getState().setPlayer({ minimized: true });
     guideRequestStore.getState().ask(channelId ?? null);
   }, []);
 
@@ -235,7 +234,7 @@ export function LiveView(props: LiveViewProps) {
         case "external":
           return void playExternally();
         case "close":
-          return setPlayer({ minimized: true });
+          return appStore.getState().setPlayer({ minimized: true });
       }
     },
     [togglePause, openList, fromStart, openPanel, toggleFavourite],

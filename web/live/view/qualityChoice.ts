@@ -1,6 +1,6 @@
 // The quality choice of the tracks panel in the live view: every variant of the channel.
 import { useMemo } from "react";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { mainTexts } from "../../i18n/main";
 import { playerVersionTexts } from "../../library/versions/versionTexts";
 import type { TrackChoice } from "../../player/screen/TracksPanel";

@@ -2,7 +2,7 @@
 // whether it is a favourite and which quality it plays.
 import { useMemo } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import {
   channelById,

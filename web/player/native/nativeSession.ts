@@ -1,8 +1,7 @@
 // One session of the Android player plugin: one address from the first "play" to its teardown.
 // Every event and timer first checks that the session is still the one the player shows.
 import { programUserAgent } from "../../foundation/native/environment";
-import { setPlayer, stopPlayback } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { tvPanelsMovedEvent } from "../../foundation/navigation/useFocusedPanel";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { fillText } from "../../i18n/fill";
@@ -307,7 +306,7 @@ export class NativeSession {
       paused: true,
     });
     if (offerFailureToGates(error, this.sessionId)) return;
-    setPlayer({
+    appStore.getState().setPlayer({
       isLoading: false,
       isPlaying: false,
       error: mediaErrorText(state.locale, error, this.live),
@@ -333,10 +332,11 @@ export class NativeSession {
       case "video":
         return this.host.show({ techInfo: techInfoLine(p) });
       case "tap":
-        if (appStore.getState().player.minimized) setPlayer({ minimized: false });
+        if (appStore.getState().player.minimized)
+          appStore.getState().setPlayer({ minimized: false });
         return;
       case "stopped":
-        return stopPlayback();
+        return appStore.getState().stopPlayback();
     }
   }
 
@@ -350,7 +350,7 @@ export class NativeSession {
       this.stretchStart = Date.now();
       this.paused = false;
       this.host.show({ waiting: false, reconnecting: 0, paused: false });
-      setPlayer({ isLoading: false, isPlaying: true, error: null });
+      appStore.getState().setPlayer({ isLoading: false, isPlaying: true, error: null });
       if (first) addCurrentToHistory();
     } else if (state.state === "buffering" && state.playWhenReady) this.armWait();
     else if (state.state === "ended") {
@@ -361,7 +361,7 @@ export class NativeSession {
       this.resetRule();
       this.paused = true;
       this.host.show({ waiting: false, paused: true });
-      setPlayer({ isPlaying: false });
+      appStore.getState().setPlayer({ isPlaying: false });
     }
   }
 
@@ -374,7 +374,7 @@ export class NativeSession {
     }
     if (continueReplay(this.replayOffset + played, played)) return;
     if (promptNextEpisode()) return;
-    stopPlayback();
+    appStore.getState().stopPlayback();
   }
 
   private onProgress(payload: Parameters<typeof readProgress>[0]): void {

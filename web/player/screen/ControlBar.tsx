@@ -3,7 +3,7 @@
 import { useState, type ComponentType, type FocusEvent } from "react";
 import { useIsPhone } from "../../foundation/display/deviceClasses";
 import { cn } from "../../foundation/components/cn";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { shortControlLabel } from "./playerControlTexts";
 
 export interface PlayerControl {

@@ -3,7 +3,7 @@
 import { useEffect, useRef } from "react";
 import { X } from "lucide-react";
 import { isTouch } from "../../foundation/display/deviceClasses";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { PictureMode } from "../../foundation/state/types";
 import { mainTexts } from "../../i18n/main";
 import { seriesControlsTexts } from "../../i18n/seriesControls";

@@ -1,5 +1,5 @@
 // Starting the playing replay again from another programme time, as a new catch-up address.
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { startCatchUp } from "../catchUp";
 
 /** Starts the replay that plays again at these programme seconds; false when none started. */

@@ -1,8 +1,8 @@
 // The element the video lives in: the screen's own slot, or the live page's preview while
 // minimised. Moving the host keeps the element, so playback runs on without a new start.
 import { useEffect, useLayoutEffect, useState, type RefObject } from "react";
-import { stopPlayback } from "../../app/state/actions";
 import { LIVE_PREVIEW_SLOT } from "../startLiveChannel";
+import { appStore } from "../../household/state/store";
 
 export function useVideoHost(slot: RefObject<HTMLElement | null>, minimised: boolean): HTMLElement {
   const [host] = useState(() => {
@@ -27,7 +27,7 @@ export function useVideoHost(slot: RefObject<HTMLElement | null>, minimised: boo
     if (place() || !minimised) return;
     // The live page may draw its preview slot a frame later; without one, nothing plays unseen.
     const frame = requestAnimationFrame(() => {
-      if (!place()) stopPlayback();
+      if (!place()) appStore.getState().stopPlayback();
     });
     return () => cancelAnimationFrame(frame);
   }, [host, minimised, slot]);

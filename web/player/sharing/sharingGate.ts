@@ -2,8 +2,7 @@
 // household's Xtream Codes subscription, the gate that counts the others' before a start and
 // offers to take over, the stop when another device takes over, and the retries while the
 // provider lets the other stream go.
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { playExternally, startPlayback } from "../controller";
 import { registerPlaybackGate, type PlaybackGate } from "../playbackGates";
@@ -208,7 +207,7 @@ export const householdSharingGate: PlaybackGate = {
     }
     freeing.retries++;
     const freeingText = sharingTexts.text(appStore.getState().locale, "freeing");
-    setPlayer({ isLoading: false, isPlaying: false, error: freeingText });
+    appStore.getState().setPlayer({ isLoading: false, isPlaying: false, error: freeingText });
     setTimeout(() => {
       const p = player();
       if (p.sessionId !== sessionId || !p.error) return;
@@ -232,5 +231,5 @@ presenceStore.subscribe((state, previous) => {
   if (!player().url) return;
   appStore.getState().stopPlayback();
   const text = sharingTexts.text(appStore.getState().locale, "stopped", { device: request.from });
-  setPlayer({ title, error: text });
+  appStore.getState().setPlayer({ title, error: text });
 });

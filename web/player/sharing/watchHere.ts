@@ -1,7 +1,7 @@
 // The watch-here question: one at a time, answered once; a cancellation while the other
 // device is being stopped ends that wait as well.
 import { create } from "zustand";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../../household/state/store";
 import type { PresenceKind } from "../../household/engine/presence";
 
 interface WatchHereQuestion {
