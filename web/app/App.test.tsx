@@ -4,7 +4,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { App } from "./App";
 import { appStore } from "./state/store";
 import * as a from "./state/actions";
-import { channel, resetAppStore, subscription } from "./state/testing/resetStore";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
+import { channel, subscription } from "../catalog/testing/records";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { whoIsWatchingStore, closeWhoIsWatching } from "../household/whoIsWatchingStore";
 import type { Viewer } from "../household/types";

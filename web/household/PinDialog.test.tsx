@@ -1,14 +1,16 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { appStore } from "../app/state/store";
-import * as a from "../app/state/actions";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { parentalPinDigest } from "./parentalPin";
 import { ParentalSettingsSection } from "./ParentalSettingsSection";
 import { ParentalUnlockDialog, PinDialog } from "./PinDialog";
 import { enterPin } from "./testing/pin";
 import { lockParental, parentalUnlockStore, unlockParental } from "./parentalUnlockStore";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const field = () => document.querySelector<HTMLInputElement>("[data-pin-dialog] input")!;
 const ok = () => screen.getByRole("button", { name: "OK" }) as HTMLButtonElement;

@@ -1,11 +1,14 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, render } from "@testing-library/react";
-import * as a from "../app/state/actions";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { viewer } from "./testing/viewer";
 import type { Viewer } from "./types";
 import { ViewerAvatar, type ViewerAvatarSize } from "./ViewerAvatar";
+import { appStore } from "./state/store";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 beforeEach(() => {
   resetAppStore();

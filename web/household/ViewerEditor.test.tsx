@@ -1,13 +1,15 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { appStore } from "../app/state/store";
-import * as a from "../app/state/actions";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { avatarCatalogue, suggestAvatar } from "./avatars";
 import { viewer } from "./testing/viewer";
 import type { Viewer } from "./types";
 import { ViewerEditor } from "./ViewerEditor";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

@@ -1,14 +1,16 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { appStore } from "../app/state/store";
-import * as a from "../app/state/actions";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { parentalPinDigest } from "./parentalPin";
 import { enterPin, pinField } from "./testing/pin";
 import { viewer } from "./testing/viewer";
 import { WhoIsWatchingScreen } from "./WhoIsWatchingScreen";
 import { openWhoIsWatching, whoIsWatchingStore } from "./whoIsWatchingStore";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const state = () => appStore.getState();
 const who = () => whoIsWatchingStore.getState();

@@ -2,9 +2,9 @@
 // The household screens against the sync store, with the page's timers faked.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import * as a from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { resetAppStore, subscription } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
+import { subscription } from "../catalog/testing/records";
 import { categoryLabel } from "../app/settings/categories";
 import { BASE_TEXTS } from "../i18n/base";
 import { MAIN_TEXTS, MAIN_TEXTS_EN } from "../i18n/main";
@@ -20,6 +20,9 @@ import { LinkSendDialog } from "./LinkDialogs";
 import { requestSync } from "./engine/syncPass";
 import { SyncSettingsSection } from "./SettingsSections";
 import { askWatchHere, closeWatchHere } from "../player/sharing/watchHere";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const answerLinkCode = vi.hoisted(() => vi.fn());
 const answerLinkQuestion = vi.hoisted(() => vi.fn());

@@ -1,9 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../app/state/store";
-import * as a from "../app/state/actions";
-import { channel, movie, resetAppStore, series } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
+import { channel, movie, series } from "../catalog/testing/records";
 import { isAdultItem, visibleLiveStreams } from "./parentalFilter";
 import { lockParental, unlockParental } from "./parentalUnlockStore";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const state = () => appStore.getState();
 const ids = (list: { stream_id: number }[]) => list.map((c) => c.stream_id);

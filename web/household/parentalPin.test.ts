@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "./state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { checkParentalPin, parentalPinDigest, pinDigits } from "./parentalPin";
 import { lockParental, parentalUnlockStore, unlockParental } from "./parentalUnlockStore";
 

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { SearchPage } from "./SearchPage";
 
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
-import { setBufferSize, setPlaybackPreference, setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
+import { assembleStoreAfresh } from "../foundation/state/testing/freshStore";
 import { BASE_TEXTS_EN } from "../i18n/base";
 import {
   playExternally,
@@ -58,7 +58,7 @@ describe("routing", () => {
 
   it.each(cases)("in the program, %s plays a %s in the %s player", async (pref, kind, mode) => {
     shell = installFakeShell();
-    setPlaybackPreference(pref);
+    appStore.getState().setPlaybackPreference(pref);
     writeItem(kind);
     await startPlayback();
     expect(player().mode).toBe(mode);
@@ -69,7 +69,7 @@ describe("routing", () => {
   });
 
   it.each(cases)("in a browser, %s with a %s: %s", async (pref, kind, mode) => {
-    setPlaybackPreference(pref);
+    appStore.getState().setPlaybackPreference(pref);
     writeItem(kind);
     await startPlayback();
     if (mode === "external") {
@@ -90,7 +90,7 @@ describe("routing", () => {
 
   it("without keepOpen the screen appears only once mpv is stopped; with it at once", async () => {
     shell = installFakeShell();
-    setPlaybackPreference("integrated");
+    appStore.getState().setPlaybackPreference("integrated");
     let release!: () => void;
     shell.handle("stop_mpv", () => new Promise<null>((ok) => (release = () => ok(null))));
     writeItem("film");
@@ -112,10 +112,10 @@ describe("routing", () => {
 
   it("an integrated start whose item changed while mpv stopped does not switch the screen", async () => {
     shell = installFakeShell();
-    setPlaybackPreference("integrated");
+    appStore.getState().setPlaybackPreference("integrated");
     writeItem("film");
     const started = startPlayback();
-    setPlayer({ url: "http://a.test:8080/movie/user/secret/8.mp4" });
+    appStore.getState().setPlayer({ url: "http://a.test:8080/movie/user/secret/8.mp4" });
     await started;
     expect(player().mode).toBeUndefined();
   });
@@ -216,12 +216,12 @@ describe("the command chain", () => {
       throw "Unable to stop mpv";
     });
     writeItem("film");
-    setPlayer({ sessionId: "s1" });
+    appStore.getState().setPlayer({ sessionId: "s1" });
     await stopExternalPlayer();
     expect(player().error).toBe(LAUNCH_ERROR);
-    setPlayer({ error: null });
+    appStore.getState().setPlayer({ error: null });
     const stop = stopExternalPlayer();
-    setPlayer({ sessionId: "s2" });
+    appStore.getState().setPlayer({ sessionId: "s2" });
     await stop;
     expect(player().error).toBeNull();
   });
@@ -261,7 +261,7 @@ describe("mpv's arguments", () => {
   it("takes the cache length of the buffer size when the command goes out", async () => {
     writeItem("film");
     const started = playExternally();
-    setBufferSize("large");
+    appStore.getState().setBufferSize("large");
     await started;
     expect(mpvStarts()[0].cacheSecs).toBe(60);
   });
@@ -286,7 +286,7 @@ describe("mpv's arguments", () => {
   });
 
   it("a hand-over from a running built-in session continues where it got to", async () => {
-    setPlaybackPreference("integrated");
+    appStore.getState().setPlaybackPreference("integrated");
     writeItem("film", { resumeAt: 40 });
     await startPlayback();
     progressSaver()!(95, 5400);
@@ -295,7 +295,7 @@ describe("mpv's arguments", () => {
   });
 
   it("a hand-over before 30 s keeps the page's start", async () => {
-    setPlaybackPreference("integrated");
+    appStore.getState().setPlaybackPreference("integrated");
     writeItem("film");
     await startPlayback();
     progressSaver()!(20, 5400);
@@ -319,7 +319,8 @@ describe("Android", () => {
     async (pref) => {
       shell = installFakeShell({ platform: "android" });
       vi.resetModules();
-      const { appStore: store } = await import("../app/state/store");
+      await assembleStoreAfresh();
+      const { appStore: store } = await import("../household/state/store");
       const controller = await import("./controller");
       store.setState({ playbackPreference: pref });
       store.getState().setPlayer({ url: FILM_URL, movieId: 7 });
@@ -336,7 +337,7 @@ describe("Android", () => {
 describe("a catch-up programme handed over to mpv", () => {
   beforeEach(() => {
     shell = installFakeShell();
-    setPlaybackPreference("integrated");
+    appStore.getState().setPlaybackPreference("integrated");
   });
 
   async function watchedUntil(position: number, extra = {}) {
@@ -388,9 +389,10 @@ describe("live channels on Android", () => {
   it("play their one address in the integrated player", async () => {
     shell = installFakeShell({ platform: "android" });
     vi.resetModules();
-    const { appStore: store } = await import("../app/state/store");
+    await assembleStoreAfresh();
+    const { appStore: store } = await import("../household/state/store");
     const live = await import("./startLiveChannel");
-    const { subscription, channel } = await import("../app/state/testing/resetStore");
+    const { subscription, channel } = await import("../catalog/testing/records");
     store.setState({ profiles: [subscription("a")], activeProfileId: "a", source: "xtream" });
     expect(live.startLiveChannel(channel(12))).toBe(true);
     await vi.waitFor(() => expect(store.getState().player.mode).toBe("integrated"));

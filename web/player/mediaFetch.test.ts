@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
-import { appStore } from "../app/state/store";
-import { resetAppStore, subscription } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
+import { subscription } from "../catalog/testing/records";
 import { mediaFetch } from "./mediaFetch";
 
 const ADDRESS = "http://cdn.test/live/1.ts";

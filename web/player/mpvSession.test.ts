@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { BASE_TEXTS_EN } from "../i18n/base";
 import { playExternally } from "./controller";
 import { registerPlaybackGate } from "./playbackGates";

@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import type { PlaybackGate } from "./playbackGates";
+import { assembleStoreAfresh } from "../foundation/state/testing/freshStore";
 
 type Gates = typeof import("./playbackGates");
-type Store = (typeof import("../app/state/store"))["appStore"];
+type Store = (typeof import("../household/state/store"))["appStore"];
 
 let gates: Gates;
 let appStore: Store;
@@ -12,7 +13,8 @@ let shell: FakeShell | undefined;
 // The module keeps its registry and flags for the page's life: each test loads a fresh copy.
 async function load() {
   vi.resetModules();
-  appStore = (await import("../app/state/store")).appStore;
+  await assembleStoreAfresh();
+  appStore = (await import("../household/state/store")).appStore;
   gates = await import("./playbackGates");
 }
 

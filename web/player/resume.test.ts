@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { currentReplayTime, currentResumeKey, progressSaver, resumeKey } from "./resume";
 import { resetPlayerWorld, useSubscription, writeItem } from "./testing/playerFixtures";
 
@@ -77,7 +76,7 @@ describe("progressSaver", () => {
       title: "News",
     });
     expect(currentReplayTime()).toBe(700);
-    setPlayer({ replay: { ...replay!, offset: 0 } });
+    appStore.getState().setPlayer({ replay: { ...replay!, offset: 0 } });
     expect(currentReplayTime()).toBeUndefined();
   });
 
@@ -93,7 +92,7 @@ describe("progressSaver", () => {
   ] as const)("keeps nothing for %s", (_, kind, replayExtra) => {
     writeItem(kind);
     const replay = appStore.getState().player.replay;
-    if (replay) setPlayer({ replay: { ...replay, ...replayExtra } });
+    if (replay) appStore.getState().setPlayer({ replay: { ...replay, ...replayExtra } });
     expect(progressSaver()).toBeNull();
   });
 });

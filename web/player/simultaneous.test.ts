@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import type { Subscription } from "../catalog/types";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { MAIN_TEXTS_EN } from "../i18n/main";

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../app/state/store";
-import { channel, resetAppStore, subscription } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
+import { channel, subscription } from "../catalog/testing/records";
 import type { AccountInfo } from "../catalog/types";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
 import { MAIN_TEXTS_EN } from "../i18n/main";

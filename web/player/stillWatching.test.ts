@@ -1,8 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setPlayer, setPlayerError, setStillWatchingHours } from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { resetAppStore } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { resetAppStore } from "../foundation/state/testing/resetStore";
 import { continueWatching, HOUR_MS, startStillWatching, stillWatchingStore } from "./stillWatching";
 
 const MIN = 60_000;
@@ -11,9 +10,11 @@ let stop: () => void;
 beforeEach(() => {
   vi.useFakeTimers();
   resetAppStore();
-  setStillWatchingHours(2);
+  appStore.getState().setStillWatchingHours(2);
   stop = startStillWatching();
-  setPlayer({ url: "http://127.0.0.1/a.m3u8", mode: "integrated", sessionId: "s1" });
+  appStore
+    .getState()
+    .setPlayer({ url: "http://127.0.0.1/a.m3u8", mode: "integrated", sessionId: "s1" });
 });
 afterEach(() => {
   stop();
@@ -52,10 +53,10 @@ describe("the still-watching check", () => {
   it.each([
     ["a key", () => key(), true],
     ["a pointer press", () => window.dispatchEvent(new Event("pointerdown")), true],
-    ["minimising", () => setPlayer({ minimized: true }), true],
+    ["minimising", () => appStore.getState().setPlayer({ minimized: true }), true],
     [
       "a zap to another channel",
-      () => setPlayer({ url: "http://127.0.0.1/b.m3u8", sessionId: "s2" }),
+      () => appStore.getState().setPlayer({ url: "http://127.0.0.1/b.m3u8", sessionId: "s2" }),
       false,
     ],
   ])("%s after 1 h moves the question: %s", (_, act, moves) => {
@@ -69,20 +70,20 @@ describe("the still-watching check", () => {
 
   it("an error withdraws the question; setting 0 while asking does not", () => {
     vi.advanceTimersByTime(2 * HOUR_MS);
-    setStillWatchingHours(0);
+    appStore.getState().setStillWatchingHours(0);
     expect(asking()).toBe(true);
-    setPlayerError("Broken");
+    appStore.getState().setPlayerError("Broken");
     expect(asking()).toBe(false);
     vi.advanceTimersByTime(10 * HOUR_MS);
     expect(playing()).toBe(true);
   });
 
   it("with 0 set it never asks, and mpv playback is never watched", () => {
-    setStillWatchingHours(0);
+    appStore.getState().setStillWatchingHours(0);
     vi.advanceTimersByTime(10 * HOUR_MS);
     expect(asking()).toBe(false);
-    setStillWatchingHours(2);
-    setPlayer({ mode: "external" });
+    appStore.getState().setStillWatchingHours(2);
+    appStore.getState().setPlayer({ mode: "external" });
     vi.advanceTimersByTime(10 * HOUR_MS);
     expect(asking()).toBe(false);
   });

@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../foundation/native/testing/fakeShell";
-import { setPlayer } from "../app/state/actions";
-import { appStore } from "../app/state/store";
+import { appStore } from "../household/state/store";
 import { mainTexts } from "../i18n/main";
 import { initialEngineView, type EngineView } from "./playerController";
 import { recheckDeniedPlayback } from "./simultaneous";
@@ -453,7 +452,7 @@ describe("restart and stale sessions", () => {
   it("after a session change no late event touches the player record", async () => {
     await start("channel", HLS);
     const first = hls();
-    setPlayer({ sessionId: "s2", isLoading: true });
+    appStore.getState().setPlayer({ sessionId: "s2", isLoading: true });
     first.emit(FakeHls.Events.MANIFEST_PARSED);
     element.startPlaying();
     first.fatal("networkError", "x", 404);

@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import * as a from "../app/state/actions";
-import { appStore } from "../app/state/store";
-import { channel, subscription } from "../app/state/testing/resetStore";
+import { appStore } from "../household/state/store";
+import { channel, subscription } from "../catalog/testing/records";
 import type { LiveStream } from "../catalog/types";
 import { toChannelRows } from "../catalog/channelRows";
 import { categoryPrefsKey } from "../household/categoryPrefs";
@@ -17,6 +16,9 @@ import {
   switchVariant,
   zapChannel,
 } from "./zapping";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const CATEGORIES = [

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { setLocale, setView } from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { whoIsWatchingStore } from "../../household/whoIsWatchingStore";
 import { Header } from "./Header";
 import { NavBar } from "./NavBar";

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { setLocale } from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import type { View } from "../../foundation/state/types";
 import { SideMenu, type SideMenuProps } from "./SideMenu";
 

@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
-import { channel, resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel, subscription } from "../../catalog/testing/records";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import { patchLoadState, resetLoadStates } from "../../catalog/pipeline/catalogLoadStore";
 import { categoryPrefsKey } from "../../household/categoryPrefs";

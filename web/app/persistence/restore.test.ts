@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../state/store";
 import { defaultPlaybackPreference } from "../../household/state/settingsSlice";
-import { resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { restoreSavedState } from "./restore";
 import { serializeSavedState } from "./testing/savedText";
 

@@ -3,7 +3,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { forgetProtectedForms } from "./protectedForm";
 import { STATE_FILE } from "../../foundation/persistence/stateFile";
 import { installFakeSecrets } from "./testing/fakeSecrets";

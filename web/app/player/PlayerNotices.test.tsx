@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { setPlayer, setPlayerError } from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { NextEpisodePrompt } from "../../player/NextEpisodePrompt";
 import { PlayerNotices } from "./PlayerNotices";
 import { stillWatchingStore } from "../../player/stillWatching";

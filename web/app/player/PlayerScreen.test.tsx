@@ -5,7 +5,7 @@ import { useRef, useSyncExternalStore } from "react";
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { setPlayer } from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { initialEngineView, type EngineView } from "../../player/playerController";
 
 const engine = vi.hoisted(() => {

@@ -5,7 +5,8 @@ import { useRef } from "react";
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { setPlayer } from "../state/actions";
 import { appStore } from "../state/store";
-import { movie, resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, subscription } from "../../catalog/testing/records";
 import { initialEngineView } from "../../player/playerController";
 import { resetPlayingVersions } from "../../library/versions/playingVersions";
 import {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import { appStore } from "../state/store";
 import { setLocale } from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { BehaviorSettings } from "./BehaviorSettings";
 
 beforeEach(() => {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
 import { setLocale } from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import type { BootStartState } from "../../foundation/native/nativePlayer";
 import { BootStartSetting } from "./BootStartSetting";
 

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { setLocale } from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { CategoryLanguagePicker, type CategoryLanguageValue } from "./CategoryLanguagePicker";
 
 const NAMES = ["FR| FILMS", "FR| SPORT", "|DE| SERIEN", "AR| NEWS", "TR| DIZI", "SPORT 4K"];

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import { QuickStart } from "./QuickStart";
 import { readCategoryNames, type CategoryNamesResult } from "./readCategoryNames";

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { appStore } from "../state/store";
 import * as a from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import type { Viewer } from "../../household/types";
 import { ViewerLanguagesPrompt } from "./ViewerLanguagesPrompt";
 import { whoIsWatchingStore } from "../../household/whoIsWatchingStore";

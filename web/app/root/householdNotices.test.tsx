@@ -2,7 +2,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { emptyViewerData } from "../../catalog/records/viewerData";
 import { HouseholdViewerNotice } from "./householdNotices";
 import { viewer } from "../../household/testing/viewer";

@@ -4,7 +4,7 @@ import { cleanup, renderHook } from "@testing-library/react";
 import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
 import { useRemoteKeys } from "./remoteKeys";
 import { appStore } from "../state/store";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 
 beforeEach(() => {
   resetAppStore();

@@ -7,7 +7,8 @@ vi.mock("../../live/catalogue/useLiveGroups", () => ({ groupLiveListAhead: ahead
 
 import { patchLoadState, resetLoadStates } from "../../catalog/pipeline/catalogLoadStore";
 import { appStore } from "../state/store";
-import { channel, resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel } from "../../catalog/testing/records";
 import { useLiveGroupsAhead } from "./useLiveGroupsAhead";
 
 afterEach(() => {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import * as a from "../state/actions";
-import { resetAppStore } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { syncStore } from "../../household/syncStore";
 import { memberConfig } from "../../household/testing/syncConfig";
 import { SubscriptionLinkDialog } from "./SubscriptionLinkDialog";

@@ -5,7 +5,8 @@ import { installFakeShell, type FakeShell } from "../../foundation/native/testin
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
 import * as a from "../state/actions";
 import { appStore } from "../state/store";
-import { resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { syncStore } from "../../household/syncStore";
 import { memberConfig } from "../../household/testing/syncConfig";
 import { syncTransport } from "../../household/sync/syncApi";

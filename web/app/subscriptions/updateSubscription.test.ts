@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { accountKey } from "../../catalog/accountKey";
 import { appStore } from "../state/store";
-import { resetAppStore, subscription } from "../state/testing/resetStore";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { updateSubscription } from "./updateSubscription";
 
 const prefs = (at: number) => ({ states: { "1": "hidden" as const }, order: [], at });

@@ -2,7 +2,7 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { setCatalogClientOptions } from "../pipeline/clientOptions";
 import {
   openPage,

@@ -3,7 +3,7 @@
 // this thread), so that abandoned workers can be seen.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { writeSavedCatalog } from "../cache/savedCatalogs";
 import { ACCOUNT_REFUSED, REQUEST_FAILED } from "../xtream/errors";
 import { FakeWorker } from "../worker/testing/fakeWorker";

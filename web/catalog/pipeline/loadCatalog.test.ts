@@ -2,7 +2,7 @@
 // what the saved copy does on the next start, and what an unchanged download costs.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { CatalogKind } from "../cache/catalogFiles";
 import { writeSavedCatalog } from "../cache/savedCatalogs";
 import { loadCatalog } from "./loadCatalog";

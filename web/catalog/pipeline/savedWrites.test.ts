@@ -2,7 +2,7 @@
 // be written cannot bring them back.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import { readSavedCatalog } from "../cache/savedCatalogs";
 import { loadCatalog } from "./loadCatalog";
 import { SAVE_DELAY_MS } from "./savedWrites";

@@ -1,15 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import * as a from "../../app/state/actions";
+import { appStore } from "./store";
 import { noSeriesNews } from "./catalogReset";
-import {
-  channel,
-  countUpdates,
-  movie,
-  resetAppStore,
-  series,
-  subscription,
-} from "../../app/state/testing/resetStore";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel, movie, series, subscription } from "../testing/records";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const DAY = 86_400;

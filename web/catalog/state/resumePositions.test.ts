@@ -1,14 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ResumePosition } from "../records/resumeTypes";
-import { appStore } from "../../app/state/store";
-import * as a from "../../app/state/actions";
+import { appStore } from "./store";
 import { MAX_RESUME_POSITIONS, MAX_WATCHED, saveResume } from "./resumePositions";
-import {
-  countUpdates,
-  movie,
-  resetAppStore,
-  subscription,
-} from "../../app/state/testing/resetStore";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, subscription } from "../testing/records";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

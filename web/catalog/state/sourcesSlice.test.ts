@@ -1,15 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { accountKey } from "../accountKey";
 import { emptyViewerData } from "../records/viewerData";
-import { appStore } from "../../app/state/store";
-import * as a from "../../app/state/actions";
-import {
-  channel,
-  countUpdates,
-  movie,
-  resetAppStore,
-  subscription,
-} from "../../app/state/testing/resetStore";
+import { appStore } from "./store";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel, subscription } from "../testing/records";
+import { loadedCatalogue } from "../testing/loadedCatalogue";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();
@@ -19,15 +17,6 @@ beforeEach(() => {
   vi.useFakeTimers({ now: NOW });
 });
 afterEach(() => vi.useRealTimers());
-
-/** A loaded Xtream catalogue, something playing. */
-function loadedCatalogue(id: string) {
-  a.setActiveProfile(id);
-  a.setLiveStreams([channel(1), channel(2)]);
-  a.setMovies([movie(10)]);
-  a.setEpgData(1, { channel_id: "1", events: [] });
-  a.playStream(channel(1), "http://x/1.ts");
-}
 
 describe("subscriptions", () => {
   it("activates an existing subscription with a catalogue reset", () => {
@@ -202,42 +191,5 @@ describe("removeProfile", () => {
     const updates = countUpdates();
     a.removeProfile("s9");
     expect(updates()).toBe(0);
-  });
-});
-
-describe("clearData", () => {
-  it("goes back to a first start but keeps the device's and household's protections", () => {
-    a.setProfiles([subscription("s1")]);
-    loadedCatalogue("s1");
-    a.setQuickStartDone(true);
-    a.setLocale("de");
-    a.setView("settings");
-    a.setBufferSize("large");
-    a.setDisplayDensity("xlarge");
-    a.setCatalogSort("movies", "name");
-    a.setCategoryPrefs("k|live", { states: { "1": "locked" }, order: [], at: 1 });
-    a.setParentalPin({ hash: "b".repeat(64), at: 2 });
-    a.toggleFavorite(1);
-    a.saveViewer({ id: "n-2", name: "Zoé", color: 1, kids: true, at: 3 });
-    a.clearData();
-    expect(state()).toMatchObject({
-      quickStartDone: false,
-      profiles: [],
-      activeProfileId: null,
-      source: null,
-      liveStreams: [],
-      favorites: [],
-      viewers: [{ id: "main", name: "", color: 0, kids: false, at: 0 }],
-      activeViewerId: "main",
-      viewerData: {},
-      displayDensity: "auto",
-      catalogSort: { movies: "provider", series: "provider" },
-      settingsAt: { languages: 0, sort: 0 },
-      locale: "de",
-      view: "settings",
-      bufferSize: "large",
-      categoryPrefs: { "k|live": { states: { "1": "locked" }, order: [], at: 1 } },
-      parentalPin: { hash: "b".repeat(64), at: 2 },
-    });
   });
 });

@@ -1,7 +1,10 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../../app/state/store";
-import * as a from "../../app/state/actions";
-import { countUpdates, movie, resetAppStore, series } from "../../app/state/testing/resetStore";
+import { appStore } from "./store";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, series } from "../testing/records";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const state = () => appStore.getState();
 beforeEach(resetAppStore);

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "./store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../testing/records";
 
 const NOW_MS = 1_700_000_000_000;
 const programme = { title: "Le Grand Débat", start: 1_699_990_000, stop: 1_699_993_600 };

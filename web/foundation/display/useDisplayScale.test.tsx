@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import { setDisplayDensity } from "../../app/state/actions";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { resetAppStore } from "../state/testing/resetStore";
 import { TV_SCALE_CHANGE_EVENT, useDisplayScale } from "./useDisplayScale";
+import { appStore } from "../state/store";
 
 function Root() {
   useDisplayScale();
@@ -34,7 +34,7 @@ const rootSize = () => document.documentElement.style.fontSize;
 it("sizes the root from the window and the density, announcing each change", () => {
   render(<Root />);
   expect(rootSize()).toBe("24px");
-  act(() => setDisplayDensity("xlarge"));
+  act(() => appStore.setState({ displayDensity: "xlarge" }));
   expect(parseFloat(rootSize())).toBeCloseTo(31.2, 6);
   act(() => resize(1280, 720));
   expect(parseFloat(rootSize())).toBeCloseTo(20.8, 6);

@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, type FakeShell } from "../native/testing/fakeShell";
 import { installFakeLayout, focused, page } from "./testing/fakeLayout";
+import { assembleStoreAfresh } from "../state/testing/freshStore";
 
 const device = vi.hoisted(() => ({ phone: false, disabled: 0 }));
 vi.mock("./device", () => ({
@@ -26,8 +27,9 @@ async function loadAndroid(info: () => unknown = () => ({ television: false })) 
   const tvKeys = await import("./tvKeys");
   const backHandlers = await import("./backHandlers");
   // The modules above were loaded afresh, and with them the central state they use.
-  const { appStore } = await import("../../app/state/store");
-  appStore.getState().setLocale("en");
+  await assembleStoreAfresh();
+  const { appStore } = await import("../state/store");
+  appStore.setState({ locale: "en" });
   const onKey = (e: KeyboardEvent) => tvKeys.handleTvKeyDown(e, () => {});
   document.addEventListener("keydown", onKey);
   cleanups.push(() => document.removeEventListener("keydown", onKey));
@@ -99,7 +101,8 @@ describe("Android Back button", () => {
   it("on a phone at home: notice, then leave within 2.5 s, notice again after 3 s", async () => {
     device.phone = true;
     const { handleBackButton, appStore } = await loadAndroid();
-    appStore.getState().playStream({ name: "One", stream_id: 1 }, "http://x/1");
+    const { player } = appStore.getState();
+    appStore.setState({ player: { ...player, url: "http://x/1", title: "One", channelId: 1 } });
     handleBackButton(1_000_000);
     expect([toasts().length, exits()]).toEqual([1, 0]);
     handleBackButton(1_002_000);

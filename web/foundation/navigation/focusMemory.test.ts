@@ -6,8 +6,8 @@ import {
   screenMemoryKey,
   setFocusMemory,
 } from "./focusMemory";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../state/store";
+import { resetAppStore } from "../state/testing/resetStore";
 
 beforeEach(() => {
   resetAppStore();

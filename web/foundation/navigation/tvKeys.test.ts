@@ -4,8 +4,8 @@ import { clearFocusMemory, getFocusMemory, screenMemoryKey } from "./focusMemory
 import { focused, installFakeLayout, page } from "./testing/fakeLayout";
 import { noteOpening, returnFocus } from "./openings";
 import { handleTvKeyDown, rememberSettingsFocus, suppressHeldOk } from "./tvKeys";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../state/store";
+import { resetAppStore } from "../state/testing/resetStore";
 
 const toggleFullscreen = vi.fn();
 const onKeyDown = (event: KeyboardEvent) => handleTvKeyDown(event, toggleFullscreen);

@@ -2,9 +2,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { panelOfRegion, tvPanelsMovedEvent, useFocusedPanel } from "./useFocusedPanel";
-import { resetAppStore } from "../../app/state/testing/resetStore";
-import { setView } from "../../app/state/actions";
+import { resetAppStore } from "../state/testing/resetStore";
 import { page } from "./testing/fakeLayout";
+import { appStore } from "../state/store";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -40,7 +40,7 @@ describe("panelOfRegion", () => {
 
 describe("useFocusedPanel", () => {
   it("follows the region that last received focus; focus outside regions changes nothing", () => {
-    setView("movies");
+    appStore.getState().setView("movies");
     const { result } = renderHook(() => useFocusedPanel());
     expect(result.current).toBe("menu");
     focus("c");

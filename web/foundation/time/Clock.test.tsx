@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setLocale } from "../../app/state/actions";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { resetAppStore } from "../state/testing/resetStore";
 import { Clock } from "./Clock";
 import { formatDay, formatTime } from "./dateFormat";
+import { appStore } from "../state/store";
 
 beforeEach(() => {
   resetAppStore();
@@ -18,14 +18,14 @@ afterEach(() => {
 
 describe("Clock", () => {
   it("shows the time and the day, read again every 15 s, in the interface language", () => {
-    setLocale("de");
+    appStore.setState({ locale: "de" });
     const { container } = render(<Clock />);
     const at = Date.now();
     expect(container.textContent).toBe(`${formatTime(at / 1000, "de")}${formatDay(at, "de")}`);
     expect(container.textContent).toContain("20:59");
     act(() => vi.advanceTimersByTime(15_000));
     expect(container.textContent).toContain("21:00");
-    act(() => setLocale("en"));
+    act(() => appStore.setState({ locale: "en" }));
     expect(container.textContent).toContain(formatDay(Date.now(), "en"));
   });
 });

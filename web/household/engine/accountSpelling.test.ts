@@ -2,7 +2,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { household, syncAll } from "../testing/devices";
-import { subscription } from "../../app/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { accountKey } from "../../catalog/accountKey";
 
 let service: SyncService;

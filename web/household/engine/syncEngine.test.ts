@@ -2,7 +2,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { household, newDevice, syncAll, type Device } from "../testing/devices";
-import { subscription } from "../../app/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { accountKey } from "../../catalog/accountKey";
 import { valueDigest } from "../sync/recordKeys";
 

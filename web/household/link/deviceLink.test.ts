@@ -1,7 +1,7 @@
 // Linking devices through the loopback household service, polling on fake timers.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
-import { subscription } from "../../app/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { accountKey } from "../../catalog/accountKey";
 import { base64UrlDecode, base64UrlEncode } from "../sync/base64url";
 import { deriveHouseholdKeys, openValue, sealValue } from "../sync/crypto";

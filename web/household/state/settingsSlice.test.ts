@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore, type AppState } from "../../app/state/store";
-import * as a from "../../app/state/actions";
-import { countUpdates, resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore, type AppState } from "./store";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
 import { noCatalogFilter } from "../../catalog/state/catalogSelection";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 beforeEach(() => {
   resetAppStore();

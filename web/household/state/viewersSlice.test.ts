@@ -2,16 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Viewer } from "../types";
 import { assignAvatars, viewerAvatar } from "../avatars";
 import { emptyViewerData } from "../../catalog/records/viewerData";
-import { appStore } from "../../app/state/store";
-import * as a from "../../app/state/actions";
+import { appStore } from "./store";
 import { noSeriesNews } from "../../catalog/state/catalogReset";
-import {
-  channel,
-  countUpdates,
-  movie,
-  resetAppStore,
-  subscription,
-} from "../../app/state/testing/resetStore";
+import { countUpdates, resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel, movie, subscription } from "../../catalog/testing/records";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const NOW = 1_700_000_000_000;
 const state = () => appStore.getState();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { appStore } from "../../app/state/store";
+import { appStore } from "../state/store";
 import type { Subscription } from "../../catalog/types";
 import { accountAddress, accountKey, accountRecordValue } from "../../catalog/accountKey";
 import { viewer } from "../testing/viewer";

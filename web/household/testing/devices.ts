@@ -1,6 +1,7 @@
 // Test helper: household devices in one test, each with its own central state, sync store and
 // engine (a fresh module graph), all meeting one loopback household service.
 import { vi } from "vitest";
+import { assembleStoreAfresh } from "../../foundation/state/testing/freshStore";
 
 // Node's own fetch, taken before a test installs the fake program over it.
 const nodeFetch = globalThis.fetch;
@@ -16,6 +17,7 @@ export interface DeviceOptions {
 
 export async function newDevice(options: DeviceOptions) {
   vi.resetModules();
+  await assembleStoreAfresh();
   const [
     store,
     syncStore,
@@ -31,7 +33,7 @@ export async function newDevice(options: DeviceOptions) {
     watchHere,
     presence,
   ] = await Promise.all([
-    import("../../app/state/store"),
+    import("../state/store"),
     import("../syncStore"),
     import("../engine/syncPass"),
     import("../engine/householdOperations"),

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { movie, resetAppStore, series } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, series } from "../../catalog/testing/records";
 import { TMDB_ATTRIBUTION } from "../../catalog/tmdb";
 import type { TmdbPerson } from "../metadata/tmdbTypes";
 

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../../app/state/store";
-import { movie, resetAppStore, series } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, series } from "../../catalog/testing/records";
 import type { Category } from "../../catalog/types";
 import { groupMovieVersions, groupSeriesVersions } from "../../catalog/versionGroups";
 import { isAdultItem } from "../../household/parentalFilter";

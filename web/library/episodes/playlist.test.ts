@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { saveResumePosition, setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { series as seriesRecord } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { series as seriesRecord } from "../../catalog/testing/records";
 import type { Episode, Season } from "../../catalog/types";
 import { BASE_TEXTS_EN } from "../../i18n/base";
 import * as controller from "../../player/controller";
@@ -69,13 +68,13 @@ describe("playlist order", () => {
   ];
   it.each(walk)("next and previous of %s", (_, episodeId, next, previous) => {
     playEpisode(show, ep(1, 1), { seasons });
-    setPlayer({ episodeId });
+    appStore.getState().setPlayer({ episodeId });
     expect([nextEpisodeTitle(), previousEpisodeTitle()]).toEqual([next, previous]);
   });
 
   it("has no next or previous while another series plays", () => {
     playEpisode(show, ep(1, 1), { seasons });
-    setPlayer({ seriesId: other.series_id, episodeId: 102 });
+    appStore.getState().setPlayer({ seriesId: other.series_id, episodeId: 102 });
     expect([nextEpisodeTitle(), previousEpisodeTitle()]).toEqual(["", ""]);
     expect([playNextEpisode(), playPreviousEpisode(), promptNextEpisode()]).toEqual([
       false,
@@ -92,18 +91,18 @@ describe("playlist order", () => {
     expect(player()).toMatchObject({ episodeId: 201, title: "Show · S2 E1" });
     expect(starts).toHaveBeenLastCalledWith({ keepOpen: true });
 
-    setPlayer({ isPlaying: true });
+    appStore.getState().setPlayer({ isPlaying: true });
     expect(promptNextEpisode()).toBe(true);
     expect(player()).toMatchObject({ ended: true, isPlaying: false });
 
-    setPlayer({ episodeId: 2, ended: undefined, isPlaying: true });
+    appStore.getState().setPlayer({ episodeId: 2, ended: undefined, isPlaying: true });
     expect(promptNextEpisode()).toBe(false);
     expect(player()).toMatchObject({ ended: undefined, isPlaying: true });
   });
 });
 
 describe("playEpisode", () => {
-  const saved = () => saveResumePosition("a:episode:101", 600, 2400);
+  const saved = () => appStore.getState().saveResumePosition("a:episode:101", 600, 2400);
 
   const resumeCases: [string, number | undefined, boolean, number | undefined][] = [
     ["resumeAt 0 starts at zero over a saved position", 0, true, 0],
@@ -118,7 +117,9 @@ describe("playEpisode", () => {
   });
 
   it("writes the episode over a film and clears the open session", () => {
-    setPlayer({ movieId: 7, channelId: 3, mode: "integrated", sessionId: "s", error: "x" });
+    appStore
+      .getState()
+      .setPlayer({ movieId: 7, channelId: 3, mode: "integrated", sessionId: "s", error: "x" });
     playEpisode(show, ep(2, 5, "Pilot"), { seasons });
     expect(player()).toMatchObject({
       url: "http://a.test:8080/series/user/secret/205.mkv",
@@ -141,7 +142,7 @@ describe("playEpisode", () => {
     ["id", { id: -4 }],
   ];
   it.each(refused)("a refused %s shows the launch error but still sets the playlist", (_, bad) => {
-    setPlayer({ url: "http://a.test/old", isLoading: true });
+    appStore.getState().setPlayer({ url: "http://a.test/old", isLoading: true });
     expect(playEpisode(show, { ...ep(1, 1), ...bad }, { seasons })).toBe(false);
     expect(player()).toMatchObject({
       url: "http://a.test/old",

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { movie, resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, subscription } from "../../catalog/testing/records";
 import type { Movie, VodInfo } from "../../catalog/types";
 import { MovieDetail } from "./MovieDetail";
 

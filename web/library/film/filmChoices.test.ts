@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { movie, resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { movie, subscription } from "../../catalog/testing/records";
 import type { Movie } from "../../catalog/types";
 import { movieEntryKey } from "../../catalog/versionChoice";
 import { groupMovieVersions } from "../../catalog/versionGroups";

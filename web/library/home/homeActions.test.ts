@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import type { SeriesInfo } from "../../catalog/types";
 import { storeSeriesInfo } from "../metadata/providerDetails";
 import { openSeeAll, playEpisodeCard, playMovieCard, seeAllTarget } from "./homeActions";

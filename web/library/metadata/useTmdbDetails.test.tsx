@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { useCredential, withMovieDb } from "./testing/moviedbSetup";
 import type { TmdbQuery } from "./tmdbTypes";
 import { useTmdbDetails } from "./useTmdbDetails";

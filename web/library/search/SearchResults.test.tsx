@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../../app/state/store";
-import { channel, resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel } from "../../catalog/testing/records";
 import type { SearchResult } from "./runSearch";
 import { SearchResults } from "./SearchResults";
 

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { viewer } from "../../household/testing/viewer";
 import {
   clearRecentSearches,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { channel, movie, series } from "../../app/state/testing/resetStore";
+import { channel, movie, series } from "../../catalog/testing/records";
 import type { Category, LiveStream, Movie, Series } from "../../catalog/types";
 import { languageRank } from "../../catalog/versionChoice";
 import { categoryIdOf, isAdultName, type ContentFilterContext } from "./filterContext";

@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it } from "vitest";
-import { channel, movie, series } from "../../app/state/testing/resetStore";
+import { channel, movie, series } from "../../catalog/testing/records";
 import type { Category, LiveStream, Movie } from "../../catalog/types";
 import { foldQuery } from "./fold";
 import {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { channel, resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel } from "../../catalog/testing/records";
 import { channelResults } from "./channelResults";
 import {
   commitSearchQuery,

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, series, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { series, subscription } from "../../catalog/testing/records";
 import { catalogLoadStore, idleLoadState } from "../../catalog/pipeline/catalogLoadStore";
 import type { SeriesInfo, Subscription } from "../../catalog/types";
 import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";

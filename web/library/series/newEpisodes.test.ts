@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { series } from "../../app/state/testing/resetStore";
+import { series } from "../../catalog/testing/records";
 import type { Episode, SeriesInfo } from "../../catalog/types";
 import type { SeriesSeenEntry } from "../../catalog/records/seriesSeenTypes";
 import {

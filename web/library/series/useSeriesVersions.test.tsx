@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, series, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { series, subscription } from "../../catalog/testing/records";
 import type { Category, Series } from "../../catalog/types";
 import { useSeriesVersions } from "./useSeriesVersions";
 

@@ -2,8 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { installFakeLayout } from "../../foundation/navigation/testing/fakeLayout";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { noCatalogFilter } from "../../catalog/filtering";
 import { SortFilterDialog } from "./SortFilterDialog";
 

@@ -1,9 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { movie, series } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { movie, series } from "../../catalog/testing/records";
 import type { Episode, SeriesInfo } from "../../catalog/types";
 import { categoryPrefsKey } from "../../household/categoryPrefs";
 import * as controller from "../../player/controller";
@@ -69,7 +68,7 @@ function ep(season: unknown, number: unknown, id = 500): Episode {
 }
 
 function playFilm(id: number) {
-  setPlayer({
+  appStore.getState().setPlayer({
     url: `http://a.test:8080/movie/user/secret/${id}.mp4`,
     title: "Le Voyage",
     movieId: id,
@@ -77,7 +76,7 @@ function playFilm(id: number) {
 }
 
 function playEpisodeOf(seriesId: number) {
-  setPlayer({
+  appStore.getState().setPlayer({
     url: "http://a.test:8080/series/user/secret/70.mkv",
     title: "Dark",
     seriesId,
@@ -142,14 +141,14 @@ describe("playingVersions", () => {
     [
       "a replay",
       () =>
-        setPlayer({
+        appStore.getState().setPlayer({
           url: "x",
           title: "R",
           movieId: 1,
           replay: { title: "p", start: 0, stop: 1, offset: 0 },
         }),
     ],
-    ["a live channel", () => setPlayer({ url: "x", title: "C", channelId: 3 })],
+    ["a live channel", () => appStore.getState().setPlayer({ url: "x", title: "C", channelId: 3 })],
   ])("has none for %s", (_, play) => {
     play();
     expect(playingVersions()).toBeNull();
@@ -262,7 +261,7 @@ describe("switchVersion", () => {
     "at %s s starts the other film with resumeAt %s and remembers the choice",
     async (at, resumeAt) => {
       playFilm(1);
-      setPlayer({ episodeSeason: 3, notice: "old" });
+      appStore.getState().setPlayer({ episodeSeason: 3, notice: "old" });
       await expect(switchVersion(byId(2), at)).resolves.toBe(true);
       expect(player()).toMatchObject({
         url: "http://a.test:8080/movie/user/secret/2.mp4",

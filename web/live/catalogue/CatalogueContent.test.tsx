@@ -2,8 +2,8 @@
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { cleanup, render } from "@testing-library/react";
 import { useEffect } from "react";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import type { LiveStream } from "../../catalog/types";
 
 const lists = vi.hoisted(() => ({ mounts: 0, unmounts: 0 }));

@@ -3,8 +3,9 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
 import { runBackHandlers } from "../../foundation/navigation/backHandlers";
-import { appStore } from "../../app/state/store";
-import { channel, movie, resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { channel, movie } from "../../catalog/testing/records";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
 import type { Category } from "../../catalog/types";
 import { lockParental, unlockParental } from "../../household/parentalUnlockStore";

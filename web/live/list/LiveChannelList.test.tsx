@@ -4,8 +4,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useMemo } from "react";
 import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
 import { guideRequestStore } from "../../foundation/navigation/guideRequestStore";
-import { appStore } from "../../app/state/store";
-import { resetAppStore } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { rememberVariant } from "../../catalog/channelChoice";
 import { toChannelRows } from "../../catalog/channelRows";
 import type { LiveStream } from "../../catalog/types";

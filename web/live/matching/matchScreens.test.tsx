@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, renderHook, screen } from "@testing-library/react";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import type { Category, Movie, Series } from "../../catalog/types";
 import { categoryPrefsKey } from "../../household/categoryPrefs";
 import { parentalUnlockStore } from "../../household/parentalUnlockStore";

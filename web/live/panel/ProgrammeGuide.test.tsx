@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { dateFormatCache } from "../../foundation/time/dateFormat";
 

@@ -2,8 +2,9 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { clearFocusMemory } from "../../foundation/navigation/focusMemory";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import type { LiveStream, Programme } from "../../catalog/types";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
 import type { KeptReplayRow } from "./keptReplayRows";

@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import * as a from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { channel } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { channel } from "../../catalog/testing/records";
 import type { EpgData } from "../../catalog/types";
 import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const asked = vi.hoisted(
   () =>

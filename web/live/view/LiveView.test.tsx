@@ -2,15 +2,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { useCallback, useRef, useState } from "react";
-import * as a from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { channel } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { channel } from "../../catalog/testing/records";
 import type { LiveStream } from "../../catalog/types";
 import { lockParental } from "../../household/parentalUnlockStore";
 import { MAIN_TEXTS_EN } from "../../i18n/main";
 import { TracksPanel } from "../../player/screen/TracksPanel";
 import { startLiveChannel } from "../../player/startLiveChannel";
 import { resetPlayerWorld, useSubscription } from "../../player/testing/playerFixtures";
+
+// The store's actions stay the same functions through every reset.
+const a = appStore.getState();
 
 const calls = vi.hoisted(() => ({
   fromTime: [] as number[],

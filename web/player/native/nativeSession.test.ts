@@ -1,8 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { subscription } from "../../catalog/testing/records";
 import type { PlayerState } from "../../foundation/state/playerRecord";
 import { installFakePlugin, type FakePlugin } from "../testing/fakePlugin";
 import { resetPlayerWorld } from "../testing/playerFixtures";
@@ -48,7 +47,7 @@ afterEach(() => {
 });
 
 async function start(kind: keyof typeof ITEMS, extra: Partial<PlayerState> = {}) {
-  setPlayer({ ...ITEMS[kind], mode: "integrated", sessionId: "s1", ...extra });
+  appStore.getState().setPlayer({ ...ITEMS[kind], mode: "integrated", sessionId: "s1", ...extra });
   view = initialEngineView();
   session = new NativeSession(appStore.getState().player.url!, "s1", {
     show: (patch) => (view = { ...view, ...patch }),
@@ -311,7 +310,7 @@ describe("events", () => {
 
   it("ignores events once the session is no longer the player's", async () => {
     await start("film");
-    setPlayer({ sessionId: "s2" });
+    appStore.getState().setPlayer({ sessionId: "s2" });
     await playing();
     expect(player().isPlaying).toBe(false);
   });

@@ -1,7 +1,8 @@
 // The sharing gate's decision before a start, on one device with presences fed in by hand.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { base64UrlEncode } from "../../household/sync/base64url";
 import { syncTransport } from "../../household/sync/syncApi";
 import { initialSyncState, syncStore } from "../../household/syncStore";

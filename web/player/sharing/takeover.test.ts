@@ -3,7 +3,7 @@
 import { setTimeout as realTimeout } from "node:timers";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
-import { subscription } from "../../app/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { household, type Device } from "../../household/testing/devices";
 import { sharingTexts } from "./sharingTexts";
 

@@ -1,8 +1,8 @@
 // Test helpers: a fresh player world (central state, controller, mpv session, live starts)
 // and the items pages write into the player record.
-import { setPlayer } from "../../app/state/actions";
-import { appStore } from "../../app/state/store";
-import { resetAppStore, subscription } from "../../app/state/testing/resetStore";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
 import { resetController } from "../controller";
 import { resetMpvSession } from "../mpvSession";
 import { stopPlaybackWatcher } from "../playerWatcher";
@@ -53,5 +53,5 @@ export type ItemKind = "film" | "episode" | "channel" | "catch-up";
 
 /** Writes an item into the player as its page would. */
 export function writeItem(kind: ItemKind, extra: Partial<PlayerState> = {}): void {
-  setPlayer({ ...ITEMS[kind], ...extra });
+  appStore.getState().setPlayer({ ...ITEMS[kind], ...extra });
 }

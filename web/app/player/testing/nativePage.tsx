@@ -22,7 +22,7 @@ const [
   import("../../root/PlayerSlots"),
   import("../../state/actions"),
   import("../../state/store"),
-  import("../../state/testing/resetStore"),
+  import("../../../catalog/testing/records"),
   import("../../../player/startLiveChannel"),
 ]);
 const { appStore } = store;

@@ -5,7 +5,7 @@ import { createRoot } from "react-dom/client";
 import { installFakeShell } from "../../../foundation/native/testing/fakeShell";
 import { setPlayer } from "../../state/actions";
 import { appStore } from "../../state/store";
-import { subscription } from "../../state/testing/resetStore";
+import { subscription } from "../../../catalog/testing/records";
 import { PlayerScreenSlot } from "../../root/PlayerSlots";
 
 const query = new URLSearchParams(location.search);

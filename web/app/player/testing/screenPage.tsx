@@ -7,7 +7,7 @@ import { PlayerNoticesSlot, PlayerScreenSlot } from "../../root/PlayerSlots";
 import { setPlayer, setStillWatchingHours } from "../../state/actions";
 import { appStore } from "../../state/store";
 import { patchLoadState } from "../../../catalog/pipeline/catalogLoadStore";
-import { subscription } from "../../state/testing/resetStore";
+import { subscription } from "../../../catalog/testing/records";
 import type { StillWatchingHours } from "../../../foundation/state/types";
 import { NextEpisodePrompt } from "../../../player/NextEpisodePrompt";
 import { StillWatchingDialog } from "../../../player/StillWatchingDialog";

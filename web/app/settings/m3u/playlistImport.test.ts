@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Category, LiveStream } from "../../../catalog/types";
-import { resetAppStore } from "../../state/testing/resetStore";
+import { resetAppStore } from "../../../foundation/state/testing/resetStore";
 import { appStore } from "../../state/store";
 import { restoreSavedState } from "../../persistence/restore";
 import { serializeSavedState } from "../../persistence/testing/savedText";

@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setLocale } from "../../../app/state/actions";
 import {
   catalogLoadStore,
   idleLoadState,
@@ -10,9 +9,10 @@ import {
 } from "../catalogLoadStore";
 import { CatalogLoadProgress } from "./CatalogLoadProgress";
 import { CatalogUpdatedNote } from "./CatalogUpdatedNote";
+import { appStore } from "../../state/store";
 
 beforeEach(() => {
-  setLocale("fr");
+  appStore.setState({ locale: "fr" });
   resetLoadStates();
 });
 afterEach(() => {

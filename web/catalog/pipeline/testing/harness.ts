@@ -1,8 +1,8 @@
 // A page for pipeline tests: the loopback provider, a fake program (its store files in
 // memory) and a fresh central state with one active subscription.
 import { installFakeShell, type FakeShell } from "../../../foundation/native/testing/fakeShell";
-import { appStore } from "../../../app/state/store";
-import { resetAppStore } from "../../../app/state/testing/resetStore";
+import { appStore } from "../../state/store";
+import { resetAppStore } from "../../../foundation/state/testing/resetStore";
 import type { Provider } from "../../../../tools/provider/index.js";
 import { catalogFileName, type CatalogKind } from "../../cache/catalogFiles";
 import type { Subscription } from "../../types";

@@ -6,7 +6,7 @@ import { createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import { createCatalogue } from "../../../../tools/provider/catalogue.js";
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../../household/state/store";
 import type { Category, Episode, Movie, Series } from "../../../catalog/types";
 import { groupMovieVersions } from "../../../catalog/versionGroups";
 import { EpisodesPage } from "../../episodes/EpisodesPage";

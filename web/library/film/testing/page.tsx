@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import "../../../foundation/index.css";
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../../household/state/store";
 import { setCatalogClientOptions } from "../../../catalog/pipeline/clientOptions";
 import type { Movie, Series } from "../../../catalog/types";
 import { XtreamClient } from "../../../catalog/xtream/client";

@@ -1,7 +1,7 @@
 // A page for browser tests of the search: the search view over lists served beside it.
 import { createRoot } from "react-dom/client";
 import "../../../foundation/index.css";
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../../household/state/store";
 import { catalogLoadStore } from "../../../catalog/pipeline/catalogLoadStore";
 import { SearchPage } from "../../SearchPage";
 import { builtLiveSearchIndex, builtMovieSearchIndex } from "../kindIndexes";

@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import "../../../foundation/index.css";
 import { applyDeviceClasses } from "../../../foundation/display/deviceClasses";
 import { installBackButton } from "../../../foundation/navigation/backButton";
-import { appStore } from "../../../app/state/store";
+import { appStore } from "../../../household/state/store";
 import type { LiveStream } from "../../../catalog/types";
 import { CataloguePage } from "../../CataloguePage";
 import { paneMemory, paneMemoryKey } from "../../catalogue/pageMemory";

@@ -1,20 +1,5 @@
-// Test helpers: a fresh central state and small catalogue records.
-import type { LiveStream, Movie, Series, Subscription } from "../../../catalog/types";
-import { appStore } from "../store";
-
-export function resetAppStore(): void {
-  appStore.setState(appStore.getInitialState(), true);
-}
-
-/** Counts the notifications of subscribers from now on. */
-export function countUpdates(): () => number {
-  let count = 0;
-  const unsubscribe = appStore.subscribe(() => count++);
-  return () => {
-    unsubscribe();
-    return count;
-  };
-}
+// Test helpers: small catalogue records.
+import type { LiveStream, Movie, Series, Subscription } from "../types";
 
 export function channel(id: number, category = "1", extra: Partial<LiveStream> = {}): LiveStream {
   return { stream_id: id, name: `Channel ${id}`, category_id: category, ...extra };
