@@ -9,7 +9,7 @@ import { categoryLabel } from "../app/settings/categories";
 import { BASE_TEXTS } from "../i18n/base";
 import { MAIN_TEXTS, MAIN_TEXTS_EN } from "../i18n/main";
 import { UI_LOCALES } from "../i18n/locale";
-import { gateWaitStore } from "../player/playbackGates";
+import { gateWaitStore } from "./playbackGates";
 import { base64UrlEncode } from "./sync/base64url";
 import { syncTransport } from "./sync/syncApi";
 import { initialSyncState, syncStore } from "./syncStore";

@@ -15,7 +15,7 @@ import {
   launchErrorText,
   showLaunchError,
 } from "./mpvSession";
-import { checkPlaybackGates, releasePlaybackGates } from "./playbackGates";
+import { checkPlaybackGates, releasePlaybackGates } from "../household/playbackGates";
 import { BUFFER_PROFILES } from "./playbackSettings";
 import { mpvLanguageList, trackChoice, type TrackChoice } from "./trackLanguages";
 import { progressSaver, reachedPosition } from "./resume";

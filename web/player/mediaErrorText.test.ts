@@ -8,7 +8,7 @@ import {
   mediaExtension,
   shouldFallBackToExternal,
 } from "./mediaErrorText";
-import type { PlaybackError, PlaybackErrorKind } from "./playbackError";
+import type { PlaybackError, PlaybackErrorKind } from "../household/playbackError";
 
 const err = (kind: PlaybackErrorKind, status?: number, code = "X"): PlaybackError =>
   status === undefined ? { kind, code } : { kind, code, status };

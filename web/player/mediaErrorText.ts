@@ -5,7 +5,7 @@ import { isAndroidShell } from "../foundation/native/environment";
 import { mainTexts, type MainTextKey } from "../i18n/main";
 import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
 import { liveErrorTexts, videoErrorTexts } from "./androidErrorTexts";
-import type { PlaybackError, PlaybackErrorKind } from "./playbackError";
+import type { PlaybackError, PlaybackErrorKind } from "../household/playbackError";
 
 const STATUS_TEXTS: Readonly<Record<number, MainTextKey>> = {
   401: "mediaDenied",

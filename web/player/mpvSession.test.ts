@@ -3,7 +3,7 @@ import { installFakeShell, type FakeShell } from "../foundation/native/testing/f
 import { appStore } from "../household/state/store";
 import { BASE_TEXTS_EN } from "../i18n/base";
 import { playExternally } from "./controller";
-import { registerPlaybackGate } from "./playbackGates";
+import { registerPlaybackGate } from "../household/playbackGates";
 import {
   resetPlayerWorld,
   useSubscription,

@@ -3,7 +3,7 @@
 import { listenEvent } from "../foundation/native/events";
 import { appStore } from "../household/state/store";
 import { baseTexts } from "../i18n/base";
-import { offerFailureToGates, releasePlaybackGates } from "./playbackGates";
+import { offerFailureToGates, releasePlaybackGates } from "../household/playbackGates";
 import { rememberSeriesTracks, toLanguageCode } from "./trackLanguages";
 import type { ProgressCallback } from "./resume";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hlsErrorKind, httpStatus, videoErrorKind } from "./playbackError";
+import { hlsErrorKind, httpStatus, videoErrorKind } from "../household/playbackError";
 
 describe("videoErrorKind", () => {
   it.each([

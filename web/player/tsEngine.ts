@@ -2,7 +2,7 @@
 import { appStore } from "../household/state/store";
 import type { TsModule, TsPlayer } from "./engineModules";
 import { BUFFER_PROFILES } from "./playbackSettings";
-import { httpStatus, playbackError, type PlaybackError } from "./playbackError";
+import { httpStatus, playbackError, type PlaybackError } from "../household/playbackError";
 import { createStreamLoader } from "./streamLoader";
 
 /**

@@ -294,7 +294,7 @@ describe("failures that are not retried", () => {
   );
 
   it("a gate that takes the failure over leaves the player alone", async () => {
-    const { registerPlaybackGate, checkPlaybackGates } = await import("./playbackGates");
+    const { registerPlaybackGate, checkPlaybackGates } = await import("../household/playbackGates");
     const failed = vi.fn(() => true);
     registerPlaybackGate({ ask: () => "", failed });
     checkPlaybackGates();

@@ -9,8 +9,13 @@ import { createHlsInstance, hlsReconnectMode, hlsView } from "./hlsEngine";
 import { isHttpAddress } from "./mediaFetch";
 import { diagnosticLine, mediaErrorText, shouldFallBackToExternal } from "./mediaErrorText";
 import { isChromiumView, isHlsAddress, isTsAddress } from "./playbackPath";
-import { offerFailureToGates } from "./playbackGates";
-import { hlsErrorKind, playbackError, videoErrorKind, type PlaybackError } from "./playbackError";
+import { offerFailureToGates } from "../household/playbackGates";
+import {
+  hlsErrorKind,
+  playbackError,
+  videoErrorKind,
+  type PlaybackError,
+} from "../household/playbackError";
 import {
   initialEngineView,
   MAX_RECONNECTS,

@@ -10,7 +10,7 @@ import { playerTitle } from "../../catalog/displayTitles";
 import { baseTexts } from "../../i18n/base";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
-import { gateWaitStore } from "../../player/playbackGates";
+import { gateWaitStore } from "../../household/playbackGates";
 import { whatIsPlayingText } from "../../household/engine/presence";
 import { sharingTexts } from "../../player/sharing/sharingTexts";
 import { answerWatchHere, watchHereStore } from "../../player/sharing/watchHere";

@@ -4,7 +4,7 @@
 import { randomUuid } from "../../foundation/native/uuid";
 import { appStore } from "../state/store";
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { registerPlaybackGate, type PlaybackGate } from "../../player/playbackGates";
+import { registerPlaybackGate, type PlaybackGate } from "../playbackGates";
 import { accountKey } from "../../catalog/accountKey";
 import { syncStore } from "../syncStore";
 import { asOwnChange } from "./ownChanges";

@@ -15,7 +15,14 @@ export interface DeviceOptions {
   keepsFiles?: boolean;
 }
 
-export async function newDevice(options: DeviceOptions) {
+/**
+ * A device; `more` loads further modules into the device's own module graph (the layers above
+ * add theirs) and its answer joins the device.
+ */
+export async function newDevice<More extends object = object>(
+  options: DeviceOptions,
+  more?: () => Promise<More>,
+) {
   vi.resetModules();
   await assembleStoreAfresh();
   const [
@@ -29,8 +36,6 @@ export async function newDevice(options: DeviceOptions) {
     configFile,
     records,
     gates,
-    sharing,
-    watchHere,
     presence,
   ] = await Promise.all([
     import("../state/store"),
@@ -42,13 +47,12 @@ export async function newDevice(options: DeviceOptions) {
     import("../engine/clock"),
     import("../engine/configFile"),
     import("../sync/buildRecords"),
-    import("../../player/playbackGates"),
-    import("../../player/sharing/sharingGate"),
-    import("../../player/sharing/watchHere"),
+    import("../playbackGates"),
     import("../engine/presence"),
     import("../engine/householdSubscription"),
   ]);
   const followed = await import("../engine/householdSubscription");
+  const extra = more ? await more() : ({} as More);
   api.syncTransport.base = () => options.base;
   api.syncTransport.fetch = (url, init) => nodeFetch(url, init);
   configFile.syncConfigStorage.inside = () => options.keepsFiles === true;
@@ -65,8 +69,6 @@ export async function newDevice(options: DeviceOptions) {
     configFile,
     gates: gates.playbackGates,
     playback: gates,
-    sharing,
-    watchHere,
     presence,
     gate: followed.syncPlaybackGate,
     followHouseholdSubscription: followed.followHouseholdSubscription,
@@ -93,15 +95,20 @@ export async function newDevice(options: DeviceOptions) {
       if (!config) throw new Error("not in a household");
       return config;
     },
+    ...extra,
   };
 }
 
-export type Device = Awaited<ReturnType<typeof newDevice>>;
+export type Device<More extends object = object> = Awaited<ReturnType<typeof newDevice>> & More;
 
 /** Two or more devices of one household: the first creates it, the others join its secret. */
-export async function household(base: string, offsets: number[] = [0, 0]): Promise<Device[]> {
-  const devices: Device[] = [];
-  for (const clockOffset of offsets) devices.push(await newDevice({ base, clockOffset }));
+export async function household<More extends object = object>(
+  base: string,
+  offsets: number[] = [0, 0],
+  more?: () => Promise<More>,
+): Promise<Device<More>[]> {
+  const devices: Device<More>[] = [];
+  for (const clockOffset of offsets) devices.push(await newDevice({ base, clockOffset }, more));
   const first = await devices[0].ensureHousehold();
   await devices[0].requestSync();
   for (const device of devices.slice(1)) await device.joinHousehold(first.secret);

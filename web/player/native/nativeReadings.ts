@@ -2,7 +2,11 @@
 // counts as missing), the technical line, and the error detail without the account's secrets.
 import type { Subscription } from "../../catalog/types";
 import type { NativePlayerEvents } from "../../foundation/native/nativePlayer";
-import { httpStatus, type PlaybackError, type PlaybackErrorKind } from "../playbackError";
+import {
+  httpStatus,
+  type PlaybackError,
+  type PlaybackErrorKind,
+} from "../../household/playbackError";
 
 const finite = (value: unknown): number | undefined =>
   typeof value === "number" && Number.isFinite(value) ? value : undefined;

@@ -19,8 +19,8 @@ import {
   type NativePlayRequest,
   type NativeSubscription,
 } from "../../foundation/native/nativePlayer";
-import { offerFailureToGates } from "../playbackGates";
-import { playbackError, type PlaybackError } from "../playbackError";
+import { offerFailureToGates } from "../../household/playbackGates";
+import { playbackError, type PlaybackError } from "../../household/playbackError";
 import { BUFFER_PROFILES } from "../playbackSettings";
 import { initialEngineView, type EngineView } from "../playerController";
 import { progressSaver, type ProgressCallback } from "../resume";

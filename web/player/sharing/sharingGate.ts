@@ -5,8 +5,8 @@
 import { appStore } from "../../household/state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { playExternally, startPlayback } from "../controller";
-import { registerPlaybackGate, type PlaybackGate } from "../playbackGates";
-import type { PlaybackError } from "../playbackError";
+import { registerPlaybackGate, type PlaybackGate } from "../../household/playbackGates";
+import type { PlaybackError } from "../../household/playbackError";
 import { simultaneousLimit } from "../simultaneous";
 import { syncClock } from "../../household/engine/clock";
 import { pushItem } from "../../household/engine/householdOperations";

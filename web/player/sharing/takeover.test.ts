@@ -4,8 +4,15 @@ import { setTimeout as realTimeout } from "node:timers";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { subscription } from "../../catalog/testing/records";
-import { household, type Device } from "../../household/testing/devices";
+import { household, type Device as HouseholdDevice } from "../../household/testing/devices";
 import { sharingTexts } from "./sharingTexts";
+
+/** Each device's sharing, loaded into its own module graph. */
+const loadSharing = async () => ({
+  sharing: await import("./sharingGate"),
+  watchHere: await import("./watchHere"),
+});
+type Device = HouseholdDevice<Awaited<ReturnType<typeof loadSharing>>>;
 
 let service: SyncService;
 beforeAll(async () => {
@@ -75,7 +82,7 @@ async function seesPresence(device: Device, of: Device, present = true) {
 }
 
 async function linked(count: number, limit = 1) {
-  const devices = await household(service.url, Array(count).fill(0));
+  const devices = await household(service.url, Array(count).fill(0), loadSharing);
   devices.forEach((d, i) => {
     subscribe(d, limit);
     d.renameDevice(`Device ${i + 1}`);

@@ -4,7 +4,7 @@ import type { PlaybackGate } from "./playbackGates";
 import { assembleStoreAfresh } from "../foundation/state/testing/freshStore";
 
 type Gates = typeof import("./playbackGates");
-type Store = (typeof import("../household/state/store"))["appStore"];
+type Store = (typeof import("./state/store"))["appStore"];
 
 let gates: Gates;
 let appStore: Store;
@@ -14,7 +14,7 @@ let shell: FakeShell | undefined;
 async function load() {
   vi.resetModules();
   await assembleStoreAfresh();
-  appStore = (await import("../household/state/store")).appStore;
+  appStore = (await import("./state/store")).appStore;
   gates = await import("./playbackGates");
 }
 

@@ -4,7 +4,7 @@
 // older answer stale. A gate that throws never stops the others from being told.
 import { create } from "zustand";
 import { isAndroidShell } from "../foundation/native/environment";
-import { appStore, type AppState } from "../household/state/store";
+import { appStore, type AppState } from "./state/store";
 import type { PlaybackError } from "./playbackError";
 
 export interface PlaybackGate {
