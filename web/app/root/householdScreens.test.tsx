@@ -2,32 +2,32 @@
 // The household screens against the sync store, with the page's timers faked.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { appStore } from "./state/store";
-import { resetAppStore } from "../foundation/state/testing/resetStore";
-import { subscription } from "../catalog/testing/records";
-import { categoryLabel } from "../app/settings/categories";
-import { BASE_TEXTS } from "../i18n/base";
-import { MAIN_TEXTS, MAIN_TEXTS_EN } from "../i18n/main";
-import { UI_LOCALES } from "../i18n/locale";
-import { gateWaitStore } from "./playbackGates";
-import { base64UrlEncode } from "./sync/base64url";
-import { syncTransport } from "./sync/syncApi";
-import { initialSyncState, syncStore } from "./syncStore";
-import { memberConfig } from "./testing/syncConfig";
-import { HouseholdSwitchNotice, PlaybackStartingDialog } from "../app/root/householdNotices";
-import { QrScanScreen } from "./QrScanScreen";
-import { LinkSendDialog } from "./LinkDialogs";
-import { requestSync } from "./engine/syncPass";
-import { SyncSettingsSection } from "./SettingsSections";
-import { askWatchHere, closeWatchHere } from "../player/sharing/watchHere";
+import { appStore } from "../../household/state/store";
+import { resetAppStore } from "../../foundation/state/testing/resetStore";
+import { subscription } from "../../catalog/testing/records";
+import { categoryLabel } from "../settings/categories";
+import { BASE_TEXTS } from "../../i18n/base";
+import { MAIN_TEXTS, MAIN_TEXTS_EN } from "../../i18n/main";
+import { UI_LOCALES } from "../../i18n/locale";
+import { gateWaitStore } from "../../household/playbackGates";
+import { base64UrlEncode } from "../../household/sync/base64url";
+import { syncTransport } from "../../household/sync/syncApi";
+import { initialSyncState, syncStore } from "../../household/syncStore";
+import { memberConfig } from "../../household/testing/syncConfig";
+import { HouseholdSwitchNotice, PlaybackStartingDialog } from "./householdNotices";
+import { QrScanScreen } from "../../household/QrScanScreen";
+import { LinkSendDialog } from "../../household/LinkDialogs";
+import { requestSync } from "../../household/engine/syncPass";
+import { SyncSettingsSection } from "../../household/SettingsSections";
+import { askWatchHere, closeWatchHere } from "../../player/sharing/watchHere";
 
 // The store's actions stay the same functions through every reset.
 const a = appStore.getState();
 
 const answerLinkCode = vi.hoisted(() => vi.fn());
 const answerLinkQuestion = vi.hoisted(() => vi.fn());
-vi.mock("./link/deviceLink", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./link/deviceLink")>()),
+vi.mock("../../household/link/deviceLink", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../household/link/deviceLink")>()),
   answerLinkCode,
   answerLinkQuestion,
 }));
