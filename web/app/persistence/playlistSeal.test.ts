@@ -3,7 +3,10 @@ import type { LiveStream } from "../../catalog/types";
 import { installFakeShell } from "../../foundation/native/testing/fakeShell";
 import { fromBase64, openPlaylist, sealPlaylist, toBase64 } from "./playlistSeal";
 import type { SavedPlaylist } from "./sources";
-import { installFakeSecrets, type FakeSecrets } from "./testing/fakeSecrets";
+import {
+  installFakeSecrets,
+  type FakeSecrets,
+} from "../../foundation/persistence/testing/fakeSecrets";
 
 const bytesOf = async (blob: Blob) => new Uint8Array(await blob.arrayBuffer());
 

@@ -4,7 +4,7 @@
 // segments of a few megabytes, one per short slice of the page's time, so neither the whole
 // text nor the work on it is ever held at once.
 import { isPlainObject } from "../../foundation/persistence/fields";
-import { protectTexts, unprotectTexts } from "./protectedForm";
+import { protectTexts, unprotectTexts } from "../../foundation/persistence/protectedTexts";
 import type { SavedPlaylist } from "./sources";
 
 /** What the store keeps beside the sealed text. */

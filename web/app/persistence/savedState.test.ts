@@ -4,11 +4,15 @@ import { invokeCommand } from "../../foundation/native/invoke";
 import { appStore } from "../state/store";
 import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { subscription } from "../../catalog/testing/records";
-import { forgetProtectedForms, PROTECTED_PREFIX } from "./protectedForm";
+import { forgetProtectedForms } from "./protectedForm";
+import { PROTECTED_PREFIX } from "../../foundation/persistence/protectedTexts";
 import { hydrate, startPersistence, type HydrationResult } from "./savedState";
 import { serializeSavedState } from "./testing/savedText";
 import { SET_ASIDE_KEY, STATE_FILE, STATE_KEY } from "../../foundation/persistence/stateFile";
-import { installFakeSecrets, type FakeSecrets } from "./testing/fakeSecrets";
+import {
+  installFakeSecrets,
+  type FakeSecrets,
+} from "../../foundation/persistence/testing/fakeSecrets";
 import { stateWritesDone } from "../../foundation/persistence/stateWriter";
 import { PLAYLIST_FILE, PLAYLIST_KEY } from "./playlistFile";
 

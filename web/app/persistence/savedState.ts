@@ -1,15 +1,11 @@
 // Reading the saved state back at start, then writing it whenever a saved field changes.
 import { appStore } from "../state/store";
-import {
-  isProtected,
-  protectedSavedText,
-  readableSavedState,
-  type KeptProtected,
-} from "./protectedForm";
+import { protectedSavedText, readableSavedState, type KeptProtected } from "./protectedForm";
+import { isProtected } from "../../foundation/persistence/protectedTexts";
 import { isPlainObject } from "../../foundation/persistence/fields";
 import { PlaylistFile } from "./playlistFile";
 import { restoreSavedState } from "./restore";
-import { savedStateParts } from "./serialize";
+import { sameParts, savedStateParts } from "./serialize";
 import type { SavedPlaylist } from "./sources";
 import { StateFile } from "../../foundation/persistence/stateFile";
 import { StateWriter } from "../../foundation/persistence/stateWriter";
@@ -115,6 +111,7 @@ export function startPersistence(
   const current = () => savedStateParts(appStore.getState());
   const writer = new StateWriter({
     initial: hydration.rewrite ? null : current(),
+    same: sameParts,
     write: async (parts) => {
       // A list already replaced is not sealed: the newer state is queued right behind.
       if (parts.playlist !== undefined && superseded(parts.playlist)) return;

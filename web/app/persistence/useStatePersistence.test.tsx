@@ -6,7 +6,7 @@ import { appStore } from "../state/store";
 import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { forgetProtectedForms } from "./protectedForm";
 import { STATE_FILE } from "../../foundation/persistence/stateFile";
-import { installFakeSecrets } from "./testing/fakeSecrets";
+import { installFakeSecrets } from "../../foundation/persistence/testing/fakeSecrets";
 import { useStatePersistence } from "./useStatePersistence";
 
 let shell: FakeShell | undefined;

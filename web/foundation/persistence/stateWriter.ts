@@ -1,6 +1,5 @@
 // The write rule of the saved state: a write only when the saved text changed, one write at
 // a time in order, and every write catching its own failure so later saves still happen.
-import { sameParts, type SavedParts } from "../../app/persistence/serialize";
 
 /** Every write of every writer goes through this one chain, so none overtakes another. */
 let stateWriteChain: Promise<void> = Promise.resolve();
@@ -17,29 +16,31 @@ export function stateWritesDone(): Promise<boolean> {
 const RETRY_FIRST_MS = 2_000;
 const RETRY_MAX_MS = 60_000;
 
-interface StateWriterOptions {
+interface StateWriterOptions<Parts> {
   /** The text last written (or read): an equal one writes nothing. */
-  initial: SavedParts | null;
-  write(parts: SavedParts): Promise<void>;
+  initial: Parts | null;
+  /** Whether these parts are what was last written. */
+  same(last: Parts | null, parts: Parts): boolean;
+  write(parts: Parts): Promise<void>;
   /** After each write while running: whether it failed. */
   report(failed: boolean): void;
   /** The saved form of the state now, for the retry after a failed write. */
-  current(): SavedParts;
+  current(): Parts;
 }
 
-export class StateWriter {
-  private last: SavedParts | null;
+export class StateWriter<Parts> {
+  private last: Parts | null;
   private running = true;
   private retryTimer: ReturnType<typeof setTimeout> | undefined;
   private retryDelay = RETRY_FIRST_MS;
 
-  constructor(private readonly options: StateWriterOptions) {
+  constructor(private readonly options: StateWriterOptions<Parts>) {
     this.last = options.initial;
   }
 
   /** Queues a write of these parts unless they are what was last written. */
-  offer(parts: SavedParts): void {
-    if (sameParts(this.last, parts)) return;
+  offer(parts: Parts): void {
+    if (this.options.same(this.last, parts)) return;
     this.last = parts;
     const write = stateWriteChain.then(() => this.options.write(parts));
     stateWriteChain = write.then(

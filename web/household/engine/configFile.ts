@@ -4,7 +4,11 @@
 // the digests it vouches for never run ahead of the state they describe.
 import { isInsideShell } from "../../foundation/native/environment";
 import { PAGE_STORE_OPTIONS, StoreClient } from "../../foundation/native/storeClient";
-import { isProtected, protectTexts, unprotectTexts } from "../../app/persistence/protectedForm";
+import {
+  isProtected,
+  protectTexts,
+  unprotectTexts,
+} from "../../foundation/persistence/protectedTexts";
 import { stateWritesDone } from "../../foundation/persistence/stateWriter";
 import { SYNC_CONFIG_KEY, SYNC_FILE, readSyncConfig, type SyncConfig } from "./syncConfig";
 

@@ -1,7 +1,7 @@
 // The program's secrets commands for tests: a reversible stand-in that never returns the
 // clear text inside the protected form, with switches for failures.
-import type { FakeShell } from "../../../foundation/native/testing/fakeShell";
-import { PROTECTED_PREFIX } from "../protectedForm";
+import type { FakeShell } from "../../native/testing/fakeShell";
+import { PROTECTED_PREFIX } from "../protectedTexts";
 
 export interface FakeSecrets {
   /** Makes the next protect call fail. */

@@ -3,11 +3,14 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startSyncService, type SyncService } from "../../../tools/sync/index.js";
 import { installFakeShell, type FakeShell } from "../../foundation/native/testing/fakeShell";
-import { installFakeSecrets, type FakeSecrets } from "../../app/persistence/testing/fakeSecrets";
-import { isProtected } from "../../app/persistence/protectedForm";
-import { household, newDevice, type Device } from "../testing/devices";
+import {
+  installFakeSecrets,
+  type FakeSecrets,
+} from "../../foundation/persistence/testing/fakeSecrets";
+import { isProtected } from "../../foundation/persistence/protectedTexts";
+import { household, newDevice, type Device } from "../../household/testing/devices";
 import { STATE_FILE } from "../../foundation/persistence/stateFile";
-import { SYNC_CONFIG_KEY, SYNC_FILE } from "./syncConfig";
+import { SYNC_CONFIG_KEY, SYNC_FILE } from "../../household/engine/syncConfig";
 
 let service: SyncService;
 let shell: FakeShell;
@@ -30,8 +33,8 @@ function installProgram(files: Files = new Map()): void {
 /** A device of the program: its saved state read back and written, its sync started. */
 async function programDevice(): Promise<Device> {
   const device = await newDevice({ base: service.url, keepsFiles: true });
-  const { hydrate, startPersistence } = await import("../../app/persistence/savedState");
-  const start = await import("../startHouseholdSync");
+  const { hydrate, startPersistence } = await import("./savedState");
+  const start = await import("../../household/startHouseholdSync");
   const hydration = await hydrate();
   if (hydration) startPersistence(hydration, () => {});
   await start.startHouseholdSync();
