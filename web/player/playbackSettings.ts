@@ -70,6 +70,3 @@ export const BUFFER_PROFILES: Readonly<Record<BufferSize, Readonly<BufferProfile
 
 /** Hours without a key press before the still-watching question; 0 never asks. */
 export const STILL_WATCHING_HOURS: readonly StillWatchingHours[] = [0, 2, 3, 4];
-
-/** The most devices a subscription may be allowed to play at once. */
-export const MAX_SIMULTANEOUS = 3;

@@ -6,7 +6,6 @@ import { installFakeShell, type FakeShell } from "../foundation/native/testing/f
 import { MAIN_TEXTS_EN } from "../i18n/main";
 import {
   isAccountSaturated,
-  parseSimultaneous,
   recheckDeniedPlayback,
   setSimultaneous,
   simultaneousCount,
@@ -94,21 +93,6 @@ describe("setSimultaneous", () => {
 it("simultaneousTexts falls back to French and fills the name", () => {
   expect(simultaneousTexts("xx").title).toBe(simultaneousTexts("fr").title);
   expect(simultaneousTexts.text("en", "help", { name: "Home" })).toContain("“Home”");
-});
-
-describe("parseSimultaneous", () => {
-  it.each([
-    ["a whole count with a time", { count: 2, at: 5 }, { count: 2, at: 5 }],
-    ["a time given as text", { count: 3, at: "7" }, { count: 3, at: 7 }],
-    ["a fraction", { count: 2.5, at: 5 }, null],
-    ["four", { count: 4, at: 5 }, null],
-    ["no time", { count: 2 }, null],
-    ["an infinite time", { count: 2, at: Infinity }, null],
-    ["not a record", "2", null],
-    ["nothing", null, null],
-  ])("%s", (_, value, expected) => {
-    expect(parseSimultaneous(value)).toEqual(expected);
-  });
 });
 
 describe("isAccountSaturated", () => {

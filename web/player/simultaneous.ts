@@ -8,28 +8,14 @@ import { accountKey } from "../catalog/accountKey";
 import { DEFAULT_LOCALE, isLocale } from "../i18n/locale";
 import { mainTexts } from "../i18n/main";
 import { moduleTexts } from "../i18n/moduleTexts";
-import { MAX_SIMULTANEOUS } from "./playbackSettings";
+import {
+  MAX_SIMULTANEOUS,
+  numberOf,
+  parseSimultaneous,
+  validCount,
+} from "../catalog/simultaneousLimit";
 
 export { MAX_SIMULTANEOUS };
-
-function validCount(count: unknown): count is number {
-  return Number.isInteger(count) && (count as number) >= 1 && (count as number) <= MAX_SIMULTANEOUS;
-}
-
-/** Providers send numbers as text as often as not. */
-function numberOf(value: unknown): number {
-  if (typeof value === "number") return value;
-  if (typeof value === "string" && value.trim() !== "") return Number(value);
-  return NaN;
-}
-
-/** A subscription's own limit, or null when the record is not a valid one. */
-export function parseSimultaneous(value: unknown): { count: number; at: number } | null {
-  if (typeof value !== "object" || value === null) return null;
-  const { count, at } = value as { count?: unknown; at?: unknown };
-  const when = numberOf(at);
-  return validCount(count) && Number.isFinite(when) ? { count, at: when } : null;
-}
 
 /** The account's connection limit, 1 to 3. */
 function defaultSimultaneous(

@@ -2,7 +2,7 @@
 import { Users } from "lucide-react";
 import { appStore } from "../state/store";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
-import { MAX_SIMULTANEOUS } from "../../player/playbackSettings";
+import { MAX_SIMULTANEOUS } from "../../catalog/simultaneousLimit";
 import { setSimultaneous, simultaneousCount, simultaneousTexts } from "../../player/simultaneous";
 import { Choices } from "../../foundation/components/Choices";
 import { SettingPart } from "./SettingPart";

@@ -16,7 +16,7 @@ import { isCatalogSort } from "../../catalog/sorting";
 import { mergeKeptReplays } from "../../catalog/records/keptReplays";
 import { parseKeptReplay } from "../../catalog/records/parseKeptReplays";
 import type { ResumePosition } from "../../catalog/records/resumeTypes";
-import { parseSimultaneous } from "../../player/simultaneous";
+import { parseSimultaneous } from "../../catalog/simultaneousLimit";
 import { accountKey } from "../../catalog/accountKey";
 import { legacyAvatarNames, normalizeAvatarName } from "../avatars";
 import { keptLiveViewers, parseViewer } from "../normalizeViewers";

@@ -2,7 +2,7 @@
 // are fixed: a record rebuilt from a state just patched by it must give the same JSON text.
 import { latestRememberedAt, rememberedVersionsToSync } from "../../catalog/rememberedVersions";
 import { keptReplaySyncForm } from "../../catalog/records/keptReplays";
-import { parseSimultaneous } from "../../player/simultaneous";
+import { parseSimultaneous } from "../../catalog/simultaneousLimit";
 import { accountAddress, accountKey } from "../../catalog/accountKey";
 import { parseSeriesSeenEntry } from "../../catalog/records/seriesSeenEntry";
 import type { ViewerData } from "../../catalog/records/viewerData";
