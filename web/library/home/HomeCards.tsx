@@ -6,7 +6,7 @@ import { formatRating, ratingOutOf10 } from "../../catalog/sortingRatings";
 import { stripTitleTags } from "../../catalog/titleDisplay";
 import type { Programme } from "../../catalog/types";
 import { fillText } from "../../i18n/fill";
-import { newsTexts } from "../../live/catalogue/posterTile";
+import { newsTexts } from "../series/newsTexts";
 import { remainingSeconds } from "./homeActions";
 import type {
   EpisodeCard,

@@ -13,18 +13,11 @@ import type {
 } from "../../catalog/versionGroups";
 import { seriesGroupSummary, versionsProgress } from "../../catalog/versionRows";
 import { releaseYear } from "../../catalog/releaseYear";
-import { moduleTexts } from "../../i18n/moduleTexts";
 import { formatDuration, parseDurationMinutes } from "../../foundation/time/durations";
 import { shortTexts } from "../../foundation/time/shortTexts";
 import type { ResumePosition } from "../../catalog/records/resumeTypes";
 import { itemCategoryId } from "./catalogueKinds";
-
-export const newsTexts = moduleTexts({
-  fr: { episode: "Nouvel épisode", season: "Nouvelle saison" },
-  de: { episode: "Neue Folge", season: "Neue Staffel" },
-  en: { episode: "New episode", season: "New season" },
-  it: { episode: "Nuovo episodio", season: "Nuova stagione" },
-});
+import { newsTexts } from "../../library/series/newsTexts";
 
 export interface TileContext {
   locale: string;
