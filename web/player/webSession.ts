@@ -1,5 +1,6 @@
 // One session of the web engine: one address on one video element, from the first request
 // to its teardown. Every callback first checks that the session is still the current one.
+import { playbackFollowUps } from "./followUps";
 import { appStore } from "../household/state/store";
 import { mainTexts } from "../i18n/main";
 import { addCurrentToHistory, playExternally, registerPlayerTeardown } from "./controller";
@@ -24,9 +25,6 @@ import {
 } from "./playerController";
 import { progressSaver, type ProgressCallback } from "./resume";
 import { recheckDeniedPlayback } from "./simultaneous";
-import { continueReplay } from "../live/navigation";
-import { promptNextEpisode } from "../library/episodes/playlist";
-import { noteStall } from "../library/versions/qualityOffer";
 import { textTrackLabels } from "./trackLabels";
 import { createTsPlayer, tsFailure } from "./tsEngine";
 import { readTsLayout, tsStartFor, type RangeRead, type TsLayout, type TsStart } from "./tsRanges";
@@ -369,8 +367,8 @@ export class WebSession {
 
   private onEnded(): void {
     const position = this.position();
-    if (continueReplay(this.replayOffset + position, position)) return;
-    promptNextEpisode();
+    if (playbackFollowUps.continueReplay(this.replayOffset + position, position)) return;
+    playbackFollowUps.promptNextEpisode();
   }
 
   private reportProgress(): void {
@@ -434,7 +432,7 @@ export class WebSession {
     if (this.started && this.kind === "live") {
       if (noteChannelFailure(this.channelId, Date.now())) return;
     }
-    if (this.started && this.kind !== "live") noteStall();
+    if (this.started && this.kind !== "live") playbackFollowUps.noteStall();
     if (this.reconnects >= (this.started ? MAX_RECONNECTS : 1)) return this.fail(error);
     const attempt = ++this.reconnects;
     this.stopWait();

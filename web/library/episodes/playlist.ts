@@ -7,6 +7,7 @@ import { startPlayback } from "../../player/controller";
 import { launchErrorText } from "../../player/mpvSession";
 import { resumeKey } from "../../player/resume";
 import { accountClient } from "../../player/startLiveChannel";
+import { followPlayback } from "../../player/followUps";
 
 interface SeriesPlaylist {
   series: Series;
@@ -137,3 +138,6 @@ export function promptNextEpisode(): boolean {
 export function resetSeriesPlaylist(): void {
   playlist = null;
 }
+
+// A session whose episode ends offers the next one through this.
+followPlayback({ promptNextEpisode });

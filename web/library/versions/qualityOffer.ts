@@ -9,6 +9,7 @@ import {
   switchVersion,
   type PlayingVersion,
 } from "./playingVersions";
+import { followPlayback } from "../../player/followUps";
 
 const STALLS_FOR_OFFER = 3;
 const STALL_WINDOW_MS = 180_000;
@@ -89,3 +90,6 @@ export function resetQualityOffers(): void {
   declinedOffers.clear();
   qualityOfferStore.setState({ offer: null });
 }
+
+// A session tells of each stall after the start.
+followPlayback({ noteStall: () => noteStall() });

@@ -17,6 +17,7 @@ import {
   REPLAY_RESTART_MIN_S,
   PROGRAMME_TOLERANCE_S,
 } from "./programmes";
+import { followPlayback } from "../../player/followUps";
 
 const nowSeconds = () => Math.floor(Date.now() / 1000);
 const player = () => appStore.getState().player;
@@ -117,3 +118,6 @@ export function continueReplay(reached: number, played: number): boolean {
   });
   return true;
 }
+
+// A session whose replay ends asks here first.
+followPlayback({ continueReplay });

@@ -1,13 +1,12 @@
 // One session of the Android player plugin: one address from the first "play" to its teardown.
 // Every event and timer first checks that the session is still the one the player shows.
+import { playbackFollowUps } from "../followUps";
 import { programUserAgent } from "../../foundation/native/environment";
 import { appStore } from "../../household/state/store";
 import { tvPanelsMovedEvent } from "../../foundation/navigation/useFocusedPanel";
 import { activeXtreamSubscription } from "../../catalog/pipeline/subscriptions";
 import { fillText } from "../../i18n/fill";
 import { mainTexts } from "../../i18n/main";
-import { promptNextEpisode } from "../../library/episodes/playlist";
-import { continueReplay } from "../../live/navigation";
 import { addCurrentToHistory, registerPlayerTeardown } from "../controller";
 import { mediaErrorText } from "../mediaErrorText";
 import {
@@ -27,7 +26,6 @@ import { progressSaver, type ProgressCallback } from "../resume";
 import { recheckDeniedPlayback } from "../simultaneous";
 import { trackLabels } from "../trackLabels";
 import { rememberSeriesTracks, toLanguageCode, trackChoice } from "../trackLanguages";
-import { noteStall } from "../../library/versions/qualityOffer";
 import { noteChannelFailure } from "../zapping";
 import {
   maskedDetail,
@@ -268,7 +266,7 @@ export class NativeSession {
     if (pending) return;
     this.resetRule();
     if (this.started && this.live && noteChannelFailure(this.channelId, Date.now())) return;
-    if (this.started && !this.live) noteStall();
+    if (this.started && !this.live) playbackFollowUps.noteStall();
     if (this.reconnects >= (this.started ? NATIVE_TIMINGS.reconnects : 1)) return this.fail(error);
     const attempt = ++this.reconnects;
     this.stopWait();
@@ -372,8 +370,8 @@ export class NativeSession {
       this.progress(this.lastDuration, this.lastDuration);
       this.lastReport = Date.now();
     }
-    if (continueReplay(this.replayOffset + played, played)) return;
-    if (promptNextEpisode()) return;
+    if (playbackFollowUps.continueReplay(this.replayOffset + played, played)) return;
+    if (playbackFollowUps.promptNextEpisode()) return;
     appStore.getState().stopPlayback();
   }
 
