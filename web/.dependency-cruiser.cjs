@@ -1,7 +1,6 @@
 // The web interface's layers: a folder imports only from its own layer and those below, and no
 // import cycle exists, type-only imports included. The layers are the table of
-// docs/architecture.md, read from there so the rule and the document cannot drift apart. The
-// upward imports not yet mended are listed in .dependency-cruiser-known-violations.json.
+// docs/architecture.md, read from there so the rule and the document cannot drift apart.
 const { readFileSync } = require("node:fs");
 const { join } = require("node:path");
 
