@@ -2,6 +2,8 @@
 // 150,000 films and 30,000 series, every film crediting one name: the page-thread steps of
 // each, timed one by one. Goals: no step over 50 ms on the page thread (the name match itself
 // runs in the catalogue worker). Figures only, never a pass or fail.
+// The screens read the central store, which the program assembles at its start.
+import "../../web/app/state/store";
 import { createCatalogue } from "../../tools/provider/catalogue.js";
 import type { Movie, Series, SeriesInfo } from "../../web/catalog/types";
 import { groupMovieVersions, groupSeriesVersions } from "../../web/catalog/versionGroups";

@@ -7,7 +7,7 @@ import { loadCatalog } from "../../web/catalog/pipeline/loadCatalog";
 import { preloadSavedCatalog } from "../../web/catalog/pipeline/preloadSavedCatalog";
 import { installBenchShell } from "./benchShell";
 import { appStore } from "../../web/app/state/store";
-import { resetAppStore } from "../../web/app/state/testing/resetStore";
+import { resetAppStore } from "../../web/foundation/state/testing/resetStore";
 import { SAVE_DELAY_MS } from "../../web/catalog/pipeline/savedWrites";
 import { setCatalogClientOptions } from "../../web/catalog/pipeline/clientOptions";
 import { catalogLoadStore } from "../../web/catalog/pipeline/catalogLoadStore";

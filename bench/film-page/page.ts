@@ -1,4 +1,6 @@
 // Runs the film page bench in a page and leaves its figures on the window.
+// The screens read the central store, which the program assembles at its start.
+import "../../web/app/state/store";
 import { runFilmBench } from "../../web/library/film/testing/filmBench";
 
 const target = window as unknown as {

@@ -1,6 +1,8 @@
 // The home shelves and hero over a generated catalogue of 60,000 channels, 150,000 films and
 // 30,000 series: the page-thread steps, timed one by one. Goal: none over 50 ms once the lists
 // are in. Figures only, never a pass or fail.
+// The screens read the central store, which the program assembles at its start.
+import "../../web/app/state/store";
 import { createCatalogue } from "../../tools/provider/catalogue.js";
 import { releaseYearsInSlices } from "../../web/catalog/releaseYear";
 import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";

@@ -3,6 +3,8 @@
 // of 60,000 in 3,000 categories with a code set. Goals: at most 3 µs a title on the first
 // pass, and at most 10 ms for the visible channels, the same list while nothing changes.
 // Figures only, never a pass or fail.
+// The screens read the central store, which the program assembles at its start.
+import "../../web/app/state/store";
 import type { AppData } from "../../web/app/state/store";
 import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
 import { isAdultItem, visibleLiveStreams } from "../../web/household/parentalFilter";

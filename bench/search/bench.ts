@@ -4,6 +4,8 @@
 // sliced index builds (version grouping included: here it runs on the page thread), and the
 // indexes' size. Goals on 2 cores: p95 at most 16 ms a keystroke, no build task over 50 ms.
 // Figures only, never a pass or fail.
+// The screens read the central store, which the program assembles at its start.
+import "../../web/app/state/store";
 import { createCatalogue } from "../../tools/provider/catalogue.js";
 import { categoryLanguage } from "../../web/catalog/categoryLanguages";
 import type { Category, LiveStream, Movie, Series } from "../../web/catalog/types";
