@@ -81,7 +81,18 @@ export type CatalogJobResult<Text = SelfUploadingText | string> =
       rawGroups?: Text;
       /** With `rawGroups`: where the slices lie in `raw`. */
       layout?: TextLayout;
+      /**
+       * From a worker: the items' orders, which it sends after the end, and the version groups
+       * to save (made with them) instead of `rawGroups`.
+       */
+      later?: Promise<LateParts<Text>>;
     };
+
+/** What a worker sends after a job's end; each part absent when it has none (or it failed). */
+export interface LateParts<Text = SelfUploadingText> {
+  orders?: ListOrders;
+  rawGroups?: Text;
+}
 
 /** The version groups of a list, one entry per item in each array. */
 export interface ParcelGroups {
@@ -128,6 +139,8 @@ export type WireResult =
       hash: string;
       redacted?: boolean;
       layout?: TextLayout;
+      /** The orders follow, after the version groups to save when there are any. */
+      later?: true;
     };
 
 /** The texts to save that a worker keeps after its job, by the result's field (see heldText). */
@@ -136,8 +149,9 @@ export type HeldName = "raw" | "rawGroups";
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
  * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end ("done",
- * "actor" or "failed"); then the answers to the page's requests for those texts, or word
- * that it let them go unasked.
+ * "actor" or "failed"); after an end that says so, the version groups to save ("held") and
+ * the orders; then the answers to the page's requests for those texts, or word that it let
+ * them go unasked.
  */
 export type CatalogWorkerMessage =
   | { type: "ready" }
@@ -145,6 +159,7 @@ export type CatalogWorkerMessage =
   | { type: "part"; part: Uint8Array }
   | { type: "held"; name: HeldName }
   | { type: "done"; done: WireResult }
+  | { type: "orders"; orders?: ListOrders }
   | { type: "actor"; actor: string[] }
   | { type: "failed"; error: string }
   | { type: "uploaded"; name: HeldName; error?: string }

@@ -16,7 +16,7 @@ vi.mock("./constants", async (original) => ({
 
 const WAIT = { timeout: 15_000 };
 
-const films = rawCatalogue({ movies: 250 }).movies;
+const { movies: films, series } = rawCatalogue({ movies: 250, series: 120 });
 const job = (extra: Partial<DownloadJob> = {}): DownloadJob => ({
   from: "download",
   kind: "movies",
@@ -50,28 +50,34 @@ const parsedWire = (bytes: Uint8Array) => JSON.parse(fromWire(bytes)) as unknown
 const shape = (m: CatalogWorkerMessage) => m.type;
 
 describe("the worker's answers", () => {
-  it("sends each slice, keeps the texts to save, then sends the result without them", async () => {
+  it("sends each slice, keeps the texts to save, sends the result without them, then the orders", async () => {
     const moved: unknown[] = [];
     const held = new Map<HeldName, Blob>();
     const sent = await messages(job(), moved, held);
-    expect(sent.map(shape)).toEqual(["part", "part", "part", "held", "held", "done"]);
-    expect(sent.slice(3, 5)).toEqual([
+    // The list goes before its orders are made; the groups to save hold them, so they come
+    // after them too.
+    expect(sent.map(shape)).toEqual(["part", "part", "part", "held", "done", "held", "orders"]);
+    expect([sent[3], sent[5]]).toEqual([
       { type: "held", name: "raw" },
       { type: "held", name: "rawGroups" },
     ]);
-    const end = sent[5] as Extract<CatalogWorkerMessage, { done: unknown }>;
+    const end = sent[4] as Extract<CatalogWorkerMessage, { type: "done" }>;
     const inline = await performCatalogJob(job());
     if (!end.done.changed || !inline.changed) throw new Error("expected a change");
     expect(end.done.parcel.slices).toEqual([]);
     expect(end.done).not.toHaveProperty("raw");
+    expect(end.done.later).toBe(true);
+    expect(end.done.layout).toEqual(inline.layout);
     // The slices come as ASCII bytes in moved buffers, holding the same items.
     const parts = sent.slice(0, 3).map((m) => (m as { part: Uint8Array }).part);
     expect(parts.every(ascii)).toBe(true);
     expect(parts.every((p) => moved.includes(p.buffer))).toBe(true);
     expect(parts.map(parsedWire)).toEqual(inline.parcel.slices.map((t) => JSON.parse(t)));
-    // The text to save stays here as a blob, and so do the groups to save beside it.
+    // The text to save stays here as a blob, and so do the groups to save beside it, with
+    // the orders in them.
     expect(await held.get("raw")!.text()).toBe(inline.raw);
     expect(await held.get("rawGroups")!.text()).toBe(inline.rawGroups);
+    expect(JSON.parse(inline.rawGroups!)).toHaveProperty("orders.name");
     expect(end.done.hash).toBe(inline.hash);
     const { keys, titles, ...arrays } = end.done.parcel.groups!;
     const expected = inline.parcel.groups!;
@@ -81,14 +87,43 @@ describe("the worker's answers", () => {
       hdr: expected.hdr,
       language: expected.language,
       years: expected.years,
-      orders: expected.orders,
     });
     expect(keys.map(parsedWire)).toEqual(expected.keys.map((t) => JSON.parse(t)));
     expect(titles!.map(parsedWire)).toEqual(expected.titles!.map((t) => JSON.parse(t)));
     // 250 films: their titles in three slices.
     expect(titles).toHaveLength(3);
     expect(moved).toContain(arrays.group.buffer);
-    expect(moved).toContain(arrays.orders!.name.buffer);
+    const { orders } = sent[6] as Extract<CatalogWorkerMessage, { type: "orders" }>;
+    expect(orders).toEqual(expected.orders);
+    expect(moved).toContain(orders!.name.buffer);
+  });
+
+  it.each([
+    ["a saved copy without its groups", { from: "saved", kind: "movies", raw: "" } as CatalogJob],
+    ["a download of series", job({ kind: "series", chunks: bodyChunks(series), save: false })],
+  ])("sends the orders of %s after its end", async (_, j) => {
+    if (j.from === "saved") {
+      const made = await performCatalogJob(job());
+      if (!made.changed) throw new Error("expected a change");
+      j.raw = made.raw;
+    }
+    // The worker lets its job's body go.
+    const inline = await performCatalogJob(structuredClone(j));
+    if (!inline.changed) throw new Error("expected a change");
+    const sent = await messages(j);
+    expect(sent.slice(-2).map(shape)).toEqual(["done", "orders"]);
+    expect((sent.at(-1) as { orders: unknown }).orders).toEqual(inline.parcel.groups!.orders);
+  });
+
+  it("sends no orders where there are none: live channels, an empty series list", async () => {
+    const live = job({ kind: "live", chunks: bodyChunks(rawCatalogue({ live: 30 }).live) });
+    const empty = job({ kind: "series", chunks: bodyChunks([]), save: false });
+    for (const j of [live, empty]) {
+      const sent = await messages(j);
+      expect(sent.at(-1)).toMatchObject({ type: "done", done: { changed: true } });
+      expect(sent.some((m) => m.type === "orders")).toBe(false);
+      expect((sent.at(-1) as { done: object }).done).not.toHaveProperty("later");
+    }
   });
 
   it("sends no raw text when none is wanted, and the hash alone when nothing changed", async () => {
@@ -97,6 +132,7 @@ describe("the worker's answers", () => {
       "part",
       "part",
       "done",
+      "orders",
     ]);
     const { hash } = await performCatalogJob(job());
     expect(await messages(job({ shown: hash }))).toEqual([

@@ -1,7 +1,7 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order; then
 // the texts to save it kept, uploaded, sent or let go as the page asks.
 import { uploadBody } from "../../foundation/native/storeBulk";
-import { PREPARED_SORTS } from "../sorting";
+import { PREPARED_SORTS, type ListOrders } from "../sorting";
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
 import { TEXT_TYPE } from "./savedText";
@@ -39,9 +39,11 @@ export async function answerCatalogJob(
       post({ type: "actor", actor: matchActor(job) });
       return;
     }
+    let late: (() => ListOrders) | undefined;
     const done = await performCatalogJob(job, {
       mode: "worker",
       consume: true,
+      later: (step) => (late = step),
       received: (bytes, finished) => post({ type: "received", bytes, complete: finished }),
       deliver(slices, raw) {
         // Made first, as its parts may lie in the slices' buffers, which move.
@@ -51,11 +53,25 @@ export async function answerCatalogJob(
       },
       deliverGroups: (text) => hold("rawGroups", blobInPieces(piecesOf(text))),
     });
-    const { message, transfer } = wireDone(done);
+    const { message, transfer } = wireDone(done, late !== undefined);
     post(message, transfer);
+    if (late) postOrders(late);
   } catch (error) {
     held.clear();
     post({ type: "failed", error: messageOf(error) });
+  }
+
+  /** The job's last step, once the page has the list: without them, its screens sort slower. */
+  function postOrders(step: () => ListOrders) {
+    let orders: ListOrders | undefined;
+    try {
+      orders = step();
+    } catch {
+      orders = undefined;
+    }
+    if (!orders) return post({ type: "orders" });
+    const transfer = PREPARED_SORTS.map((order) => orders[order].buffer as ArrayBuffer);
+    post({ type: "orders", orders }, transfer);
   }
 
   function hold(name: HeldName, blob: Blob) {
@@ -166,8 +182,14 @@ function piecesOf(bytes: Uint8Array<ArrayBuffer>): Uint8Array<ArrayBuffer>[] {
   return pieces;
 }
 
-/** The end with the groups' texts as bytes, and every buffer of the groups moved. */
-function wireDone(done: CatalogJobResult<string>): {
+/**
+ * The end with the groups' texts as bytes, and every buffer of the groups moved; `later` when
+ * the orders follow.
+ */
+function wireDone(
+  done: CatalogJobResult<string>,
+  later: boolean,
+): {
   message: CatalogWorkerMessage;
   transfer: Transferable[];
 } {
@@ -177,6 +199,7 @@ function wireDone(done: CatalogJobResult<string>): {
   const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
   if (redacted !== undefined) result.redacted = redacted;
   if (layout !== undefined) result.layout = layout;
+  if (later) result.later = true;
   const transfer: Transferable[] = [];
   if (parcel.groups) {
     const { keys, titles, orders, ...arrays } = parcel.groups;
