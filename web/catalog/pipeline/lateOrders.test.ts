@@ -67,11 +67,13 @@ function expected(list: readonly CatalogItem[]) {
   return { added, release, name, rating };
 }
 
-/** The one worker whose answers are held back. */
-function holding() {
-  const held = FakeWorker.created.filter((w) => w.heldBack.length > 0);
-  expect(held).toHaveLength(1);
-  return held[0];
+/** The one worker whose answers are held back, once the page has asked for its orders. */
+async function holding() {
+  await vi.waitFor(
+    () => expect(FakeWorker.created.filter((w) => w.heldBack.length > 0)).toHaveLength(1),
+    WAIT,
+  );
+  return FakeWorker.created.find((w) => w.heldBack.length > 0)!;
 }
 
 const savedOrders = (kind: Kind) => {
@@ -92,7 +94,7 @@ describe("orders that come after their list", () => {
       await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS * 3);
       expect(savedFile(page, SUB_A, kind)?.catalog).toBeUndefined();
 
-      holding().letThrough();
+      (await holding()).letThrough();
       await vi.waitFor(() => expect(installed(list)).toEqual(expected(list)), WAIT);
       await vi.waitFor(() => expect(savedOrders(kind)).toBeDefined(), WAIT);
       expect(savedFile(page, SUB_A, kind)?.catalog).toBeDefined();
@@ -122,7 +124,7 @@ describe("orders that come after their list", () => {
     await loadCatalog("movies");
     const list = listOf("movies");
     expect(installed(list)).toBeUndefined();
-    holding().letThrough();
+    (await holding()).letThrough();
     await vi.waitFor(() => expect(installed(list)).toEqual(expected(list)), WAIT);
   });
 
@@ -133,7 +135,7 @@ describe("orders that come after their list", () => {
     // A newer list of the same films.
     const newer = [...appStore.getState().movies];
     appStore.getState().setMovies(newer);
-    holding().letThrough();
+    (await holding()).letThrough();
     // The copy is written once they are in: by then they were taken or dropped.
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
     await vi.waitFor(() => expect(savedOrders("movies")).toBeDefined(), WAIT);

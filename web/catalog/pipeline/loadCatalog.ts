@@ -10,7 +10,7 @@ import { earlyCatalogWorker } from "../worker/runCatalogJob";
 import { downloadProgress } from "../xtream/body";
 import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
-import { loadStateOf, patchLoadState } from "./catalogLoadStore";
+import { afterLoads, loadStateOf, patchLoadState } from "./catalogLoadStore";
 import { catalogClient } from "./clientOptions";
 import { downloadCatalog } from "./downloadCatalog";
 import { isCatalogFresh } from "./freshness";
@@ -138,7 +138,9 @@ async function runLoad(
     if (result.changed) {
       // A worker keeps the texts to save until a write takes them or they are let go; the
       // groups to save come after the list from one, made with the orders.
-      const { raw, layout, later } = result;
+      const { raw, layout } = result;
+      // Asked for once the start's own work is done.
+      const later = result.later && afterLoads().then(result.later);
       const groups = (
         later ? later.then((parts) => parts.rawGroups) : Promise.resolve(result.rawGroups)
       ).then((text) => {

@@ -3,13 +3,14 @@ import type { CatalogKind } from "../cache/catalogFiles";
 import { readSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 import { earlyCatalogWorker } from "../worker/runCatalogJob";
+import { afterLoads } from "./catalogLoadStore";
 import type { LateParts, Parcel } from "../worker/types";
 
 export interface SavedParcel {
   parcel: Parcel;
   hash: string;
   savedAt: number;
-  /** The orders, when a worker sends them after the parcel. */
+  /** The orders, when a worker makes them after the parcel: asked for once the loads end. */
   later?: Promise<Pick<LateParts, "orders">>;
 }
 
@@ -43,7 +44,7 @@ export async function readSavedParcel(
     );
     if (!result.changed) return undefined;
     const read: SavedParcel = { parcel: result.parcel, hash: result.hash, savedAt };
-    if (result.later) read.later = result.later;
+    if (result.later) read.later = afterLoads().then(result.later);
     return read;
   } catch {
     // A foreign or damaged copy is no copy: the download goes on.

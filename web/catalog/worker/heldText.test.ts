@@ -72,7 +72,7 @@ describe("texts kept in a worker", () => {
   });
 });
 
-describe("what a worker sends after the job's end", () => {
+describe("the orders a worker makes after the job's end", () => {
   const orders = () => ({
     year: 2025,
     locale: "fr",
@@ -82,24 +82,31 @@ describe("what a worker sends after the job's end", () => {
     rating: Int32Array.of(0, 1),
   });
 
-  it("keeps the worker until the orders come, with the groups to save before them", async () => {
+  it("keep the worker until they are asked for and come, the groups to save before them", async () => {
     const worker = new QuietWorker();
     const held = heldTexts(worker as unknown as Worker);
     const raw = held.text("raw");
-    const later = held.later();
-    // The one text there is let go: the orders are still to come.
-    raw.release();
+    const ask = held.later();
+    // The one text there is used: the orders are still to come.
+    const reading = raw.text();
+    worker.say({ type: "sent", name: "raw", blob: new Blob(["[]"]) });
+    expect(await reading).toBe("[]");
     expect(worker.terminated).toBe(false);
-    expect(worker.asked).toEqual([{ type: "release", name: "raw" }]);
+    expect(worker.asked).toEqual([{ type: "send", name: "raw" }]);
+    const later = ask();
+    expect(worker.asked.at(-1)).toEqual({ type: "orders" });
+    // Asked once only.
+    expect(await ask()).toEqual({});
+    expect(worker.asked).toHaveLength(2);
     worker.say({ type: "held", name: "rawGroups" });
     worker.say({ type: "orders", orders: orders() });
     const parts = await later;
     expect(parts.orders).toEqual(orders());
     // The groups to save still hold the worker.
     expect(worker.terminated).toBe(false);
-    const reading = parts.rawGroups!.text();
+    const groups = parts.rawGroups!.text();
     worker.say({ type: "sent", name: "rawGroups", blob: new Blob(['{"orders":{}}']) });
-    expect(await reading).toBe('{"orders":{}}');
+    expect(await groups).toBe('{"orders":{}}');
     expect(worker.terminated).toBe(true);
   });
 
@@ -111,7 +118,7 @@ describe("what a worker sends after the job's end", () => {
     const worker = new QuietWorker();
     const held = heldTexts(worker as unknown as Worker);
     const raw = held.text("raw");
-    const later = held.later();
+    const later = held.later()();
     end(worker);
     expect(await later).toEqual({});
     expect(worker.terminated).toBe(ended);
@@ -120,5 +127,14 @@ describe("what a worker sends after the job's end", () => {
       raw.release();
       expect(worker.terminated).toBe(true);
     }
+  });
+
+  it("asked for after the worker went, come to nothing at once", async () => {
+    const worker = new QuietWorker();
+    const held = heldTexts(worker as unknown as Worker);
+    const ask = held.later();
+    worker.say({ type: "expired" });
+    expect(await ask()).toEqual({});
+    expect(worker.asked).toEqual([]);
   });
 });

@@ -1,7 +1,7 @@
 // The texts to save of a job run in a worker stay in that worker, which uploads them itself:
 // a blob handed to the page costs WebKit's page thread about 10 ms a megabyte to take in, a
 // second and more for a large catalogue. The worker goes once each text is used or let go,
-// and not before the orders it sends after the job's end have come.
+// and not before the orders asked of it have come.
 import type { SelfUploadingText } from "../../foundation/native/storeBulk";
 import type { ListOrders } from "../sorting";
 import { LOAD_FAILED } from "./constants";
@@ -17,11 +17,14 @@ export function heldTexts(worker: Worker) {
   const waiting = new Map<HeldName, (answer: Answer | undefined) => void>();
   const left = new Set<HeldName>();
   let gone = false;
-  /** What comes after the end, while it is still to come. */
+  /** The orders are still to come: asked for or not yet. */
+  let due = false;
+  /** What comes after the end, once asked for. */
   let late: { parts: LateParts; settle: (parts: LateParts) => void } | undefined;
 
-  const idle = () => left.size === 0 && waiting.size === 0 && late === undefined;
+  const idle = () => left.size === 0 && waiting.size === 0 && !due;
   const settleLate = (orders?: ListOrders) => {
+    due = false;
     if (!late) return;
     const { parts, settle } = late;
     late = undefined;
@@ -93,14 +96,20 @@ export function heldTexts(worker: Worker) {
   return {
     text,
     /**
-     * The orders and the groups to save that the worker sends after the job's end, asked for
-     * at the end; whatever came when the worker goes first. Never fails.
+     * For an end that says the orders follow: keeps the worker for them, and gives the way to
+     * ask once for them and the groups to save made with them. That gives whatever came when
+     * the worker goes first, and never fails.
      */
-    later(): Promise<LateParts> {
-      return new Promise((settle) => {
-        if (gone) return settle({});
-        late = { parts: {}, settle };
-      });
+    later(): () => Promise<LateParts> {
+      due = !gone;
+      let asked = false;
+      return () =>
+        new Promise((settle) => {
+          if (gone || asked) return settle({});
+          asked = true;
+          late = { parts: {}, settle };
+          worker.postMessage({ type: "orders" } satisfies HeldTextRequest);
+        });
     },
   };
 }

@@ -7,7 +7,7 @@ import { LOAD_FAILED } from "./constants";
 import { describeGroups } from "./testing/describeGroups";
 import { FakeWorker } from "./testing/fakeWorker";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
-import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
+import type { CatalogJob, CatalogJobResult, DownloadJob, LateParts } from "./types";
 import { parcelReader } from "./unpackParcel";
 import { listOrders } from "../sorting";
 import type { Movie } from "../types";
@@ -49,12 +49,20 @@ const withoutOrders = (text: string) => {
  * The text to save as a text (a worker keeps it, and sends it when asked), the group texts
  * canonical. Slices and the text to save are the same texts on both paths.
  */
+/** What a worker makes after the end: asked for once per result. */
+const lateParts = new WeakMap<object, Promise<LateParts>>();
+function lateOf(result: CatalogJobResult & { changed: true }) {
+  if (!result.later) return undefined;
+  if (!lateParts.has(result)) lateParts.set(result, result.later() as Promise<LateParts>);
+  return lateParts.get(result);
+}
+
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
   const raw = uploadsItself(result.raw) ? await result.raw.text() : result.raw;
-  // From a worker, the groups to save come after the end.
+  // From a worker, the groups to save come after the end, when asked for.
   const { later, ...rest } = result;
-  const saved = later ? (await later).rawGroups : result.rawGroups;
+  const saved = later ? (await lateOf(result))!.rawGroups : result.rawGroups;
   const groupsText = uploadsItself(saved) ? await saved.text() : saved;
   const rawGroups = groupsText === undefined ? undefined : withoutOrders(groupsText);
   const { groups } = result.parcel;
@@ -121,7 +129,7 @@ describe("the worker path and the inline path", () => {
         // Each order's positions of the very items the page reads, after the end.
         const read = await parcelReader().finish(viaWorker.parcel, () => Promise.resolve());
         expect(read.orders).toBeUndefined();
-        expect((await viaWorker.later)?.orders).toEqual(listOrders(read.data.items as Movie[]));
+        expect((await lateOf(viaWorker))?.orders).toEqual(listOrders(read.data.items as Movie[]));
         expect(inline.parcel.groups?.orders).toBeUndefined();
         expect(inline.later).toBeUndefined();
       }

@@ -154,7 +154,7 @@ function catalogExchange(
           parcel: pageParcel(done.parcel, parts),
           ...texts,
         };
-        // Asked for now: what follows reaches no listener of the exchange.
+        // What follows reaches no listener of the exchange.
         if (later) value.later = (held ??= heldTexts(worker)).later();
         return { value };
       }

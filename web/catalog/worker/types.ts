@@ -82,10 +82,10 @@ export type CatalogJobResult<Text = SelfUploadingText | string> =
       /** With `rawGroups`: where the slices lie in `raw`. */
       layout?: TextLayout;
       /**
-       * From a worker: the items' orders, which it sends after the end, and the version groups
-       * to save (made with them) instead of `rawGroups`.
+       * From a worker: asks for the items' orders, which it makes only then, and the version
+       * groups to save (made with them) instead of `rawGroups`.
        */
-      later?: Promise<LateParts<Text>>;
+      later?: () => Promise<LateParts<Text>>;
     };
 
 /** What a worker sends after a job's end; each part absent when it has none (or it failed). */
@@ -139,7 +139,7 @@ export type WireResult =
       hash: string;
       redacted?: boolean;
       layout?: TextLayout;
-      /** The orders follow, after the version groups to save when there are any. */
+      /** The orders follow when asked for, after the version groups to save if any. */
       later?: true;
     };
 
@@ -149,9 +149,9 @@ export type HeldName = "raw" | "rawGroups";
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
  * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end ("done",
- * "actor" or "failed"); after an end that says so, the version groups to save ("held") and
- * the orders; then the answers to the page's requests for those texts, or word that it let
- * them go unasked.
+ * "actor" or "failed"); then the answers to the page's requests: for an end that says so, the
+ * version groups to save ("held") and the orders; for the texts to save, as asked, or word
+ * that it let them go unasked.
  */
 export type CatalogWorkerMessage =
   | { type: "ready" }
@@ -166,8 +166,12 @@ export type CatalogWorkerMessage =
   | { type: "sent"; name: HeldName; blob?: Blob }
   | { type: "expired" };
 
-/** Page to worker after the end: each held text is uploaded, sent or let go, once. */
+/**
+ * Page to worker after the end: the orders, once; each held text is uploaded, sent or let go,
+ * once.
+ */
 export type HeldTextRequest =
+  | { type: "orders" }
   | { type: "upload"; name: HeldName; url: string }
   | { type: "send"; name: HeldName }
   | { type: "release"; name: HeldName };

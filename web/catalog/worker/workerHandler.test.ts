@@ -33,7 +33,7 @@ async function messages(
   held = new Map<HeldName, Blob>(),
 ): Promise<CatalogWorkerMessage[]> {
   const out: CatalogWorkerMessage[] = [];
-  await answerCatalogJob(
+  const orders = await answerCatalogJob(
     j,
     (m, transfer) => {
       out.push(m);
@@ -41,6 +41,8 @@ async function messages(
     },
     held,
   );
+  // As the page asks for them.
+  orders?.();
   return out;
 }
 
@@ -161,7 +163,7 @@ describe("a worker after its job", () => {
       await vi.waitFor(() => expect(out.some((m) => types.includes(m.type))).toBe(true), WAIT);
       return out.splice(0).find((m) => types.includes(m.type))!;
     };
-    return { answer, state, next };
+    return { answer, state, next, out };
   }
 
   /** A server that keeps what is posted to it, or refuses with `refusal`. */
@@ -200,6 +202,10 @@ describe("a worker after its job", () => {
       expect(got).toEqual([inline.raw]);
     });
     expect(state.closed).toBe(false);
+    // The groups to save come with the orders, made once asked for.
+    answer({ type: "orders" });
+    await next("orders");
+    expect(state.closed).toBe(false);
     answer({ type: "send", name: "rawGroups" });
     const sent = (await next("sent")) as { blob: Blob };
     expect(await sent.blob.text()).toBe(inline.rawGroups);
@@ -207,7 +213,7 @@ describe("a worker after its job", () => {
   });
 
   it("reports a refused upload, and has nothing for a text asked twice", async () => {
-    const { answer, state, next } = scope();
+    const { answer, state, next, out } = scope();
     answer(job());
     await next("done");
     await withUploads(async (url) => {
@@ -216,26 +222,40 @@ describe("a worker after its job", () => {
     }, "disk full");
     answer({ type: "send", name: "raw" });
     expect(await next("sent")).toEqual({ type: "sent", name: "raw" });
+    answer({ type: "orders" });
+    await next("orders");
+    // Asked twice, they are made once.
+    answer({ type: "orders" });
     answer({ type: "release", name: "rawGroups" });
     await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
+    expect(out.filter((m) => m.type === "orders")).toEqual([]);
   });
 
-  it("lets texts nobody asked for go in time, and says so", async () => {
+  it.each([
+    ["texts", job()],
+    ["orders", job({ save: false })],
+  ])("lets %s nobody asked for go in time, and says so", async (_, j) => {
     const { answer, state, next } = scope(50);
-    answer(job());
+    answer(j);
     await next("done");
     expect(state.closed).toBe(false);
-    expect(await next("expired")).toEqual({ type: "expired" });
+    expect(await next("expired", "orders")).toEqual({ type: "expired" });
     expect(state.closed).toBe(true);
   });
 
   it.each([
-    ["keeps nothing", job({ save: false })],
-    ["fails", { from: "saved", kind: "series", raw: "{}" } as CatalogJob],
-  ])("closes as soon as it answered a job that %s", async (_, j) => {
+    ["keeps nothing, once asked for the orders", job({ save: false }), true],
+    ["fails", { from: "saved", kind: "series", raw: "{}" } as CatalogJob, false],
+    ["has no orders", job({ kind: "live", save: false }), false],
+  ])("closes as soon as it answered a job that %s", async (_, j, asks) => {
     const { answer, state, next } = scope();
     answer(j);
     await next("done", "failed");
+    if (asks) {
+      expect(state.closed).toBe(false);
+      answer({ type: "orders" });
+      await next("orders");
+    }
     await vi.waitFor(() => expect(state.closed).toBe(true), WAIT);
   });
 });

@@ -60,9 +60,9 @@ const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { compared: { hash: result.hash }, ordered: undefined };
   // A worker keeps the texts to save and sends them when asked; the page's own thread has texts.
-  // It sends the orders after the end, and the groups to save made with them.
+  // It makes the orders after the end when asked, and the groups to save with them.
   const { later, ...rest } = result;
-  const late = later && (await later);
+  const late = later && (await later());
   if (late) result = late.rawGroups ? { ...rest, rawGroups: late.rawGroups } : rest;
   if (uploadsItself(result.raw)) result = { ...result, raw: await result.raw.text() };
   if (uploadsItself(result.rawGroups))
