@@ -3,7 +3,6 @@
 // copy is written with them, so that the next start has them at once.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startProvider, type Provider } from "../../../tools/provider/index.js";
-import { appStore } from "../../app/state/store";
 import { catalogFileName } from "../cache/catalogFiles";
 import { listOrders, sortedPositions } from "../sorting";
 import type { CatalogItem } from "../sortingItem";
@@ -17,6 +16,8 @@ import {
   openPage,
   reopenPage,
   savedFile,
+  showFilms,
+  shownList,
   subscriptionFor,
   type Page,
 } from "./testing/harness";
@@ -51,7 +52,7 @@ afterEach(() => {
 });
 
 type Kind = "movies" | "series";
-const listOf = (kind: Kind): readonly CatalogItem[] => appStore.getState()[kind];
+const listOf = (kind: Kind): readonly CatalogItem[] => shownList(kind);
 
 /** Each order's positions installed for the list, or none. */
 const installed = (list: readonly CatalogItem[]) =>
@@ -133,8 +134,8 @@ describe("orders that come after their list", () => {
     await loadCatalog("movies");
     const list = listOf("movies");
     // A newer list of the same films.
-    const newer = [...appStore.getState().movies];
-    appStore.getState().setMovies(newer);
+    const newer = [...shownList("movies")];
+    showFilms(newer);
     (await holding()).letThrough();
     // The copy is written once they are in: by then they were taken or dropped.
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);

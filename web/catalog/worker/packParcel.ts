@@ -10,7 +10,6 @@ import type {
 } from "../versionGroups";
 import type { VersionTags } from "../titleTagWords";
 import { INCOMPLETE_VERSIONS, SLICE_SIZE, VERSION_LANGUAGES } from "./constants";
-import type { JobOptions } from "./jobOptions";
 import type { CatalogData, Parcel, ParcelGroups } from "./types";
 
 export type CatalogVersionGroups = MovieVersionGroups<Movie> | SeriesVersionGroups<Series>;
@@ -125,7 +124,7 @@ function copyOfGroups(groups: ParcelGroups): ParcelGroups {
 export function orderParcel(
   data: CatalogData,
   parcel: Parcel,
-  options: JobOptions,
+  options: { mode?: string; later?: (step: () => ListOrders) => void },
   then?: (groups: ParcelGroups) => void,
 ): void {
   const { groups } = parcel;
