@@ -1,14 +1,21 @@
 // Installing a catalogue into the central state, with the version groups, orders and row
-// index computed by the job put into the caches for exactly these lists.
+// index computed by the job put into the caches for exactly these lists; orders that come
+// later, only while their list is still the one in the state.
 import { appStore } from "../state/store";
 import { installMovieVersionGroups, installSeriesVersionGroups } from "../versionGroups";
-import { installListOrders } from "../sorting";
+import { installListOrders, type ListOrders } from "../sorting";
 import { installRowIndex } from "../versionRows";
 import type { Movie, Series } from "../types";
 import type { MovieVersionGroups, SeriesVersionGroups } from "../versionGroups";
+import type { CatalogData } from "../worker/types";
 import type { UnpackedCatalog } from "../worker/unpackParcel";
 
-export function applyCatalog({ data, groups, orders, rows }: UnpackedCatalog): void {
+/** `later`: the orders, when they come after the list. */
+export function applyCatalog(
+  { data, groups, orders, rows }: UnpackedCatalog,
+  later?: Promise<{ orders?: ListOrders }>,
+): void {
+  void later?.then((parts) => applyLateOrders(data, parts.orders));
   const state = appStore.getState();
   if (orders && data.kind !== "live") installListOrders(data.items, orders);
   if (rows && groups && data.kind !== "live") installRowIndex(data.items, groups, rows);
@@ -30,4 +37,16 @@ export function applyCatalog({ data, groups, orders, rows }: UnpackedCatalog): v
     state.setSeriesCategories(data.categories);
     state.setSeries(data.items);
   }
+}
+
+/**
+ * Installs orders that came after their list, while that very list is in the central state;
+ * whether they were. A newer list of the kind has its own.
+ */
+export function applyLateOrders(data: CatalogData, orders: ListOrders | undefined): boolean {
+  if (!orders || data.kind === "live") return false;
+  const state = appStore.getState();
+  if ((data.kind === "movies" ? state.movies : state.series) !== data.items) return false;
+  installListOrders(data.items, orders);
+  return true;
 }

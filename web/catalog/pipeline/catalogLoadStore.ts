@@ -42,3 +42,35 @@ export function resetLoadStates(): void {
   if (s.live === idleLoadState && s.movies === idleLoadState && s.series === idleLoadState) return;
   catalogLoadStore.setState(idleLoads(), true);
 }
+
+/** How long work that waits for the loads waits at most: a slow download holds back nothing. */
+const LOADS_WAIT_MS = 10_000;
+/** How long it waits for a frame: a page that is not shown draws none. */
+const FRAME_WAIT_MS = 500;
+
+/**
+ * Resolves once no kind is loading and a frame has been drawn since: for work that would slow
+ * the start's own, even off the page's thread, as the cores are shared.
+ */
+export function afterLoads(): Promise<void> {
+  return new Promise((resolve) => {
+    let settled = false;
+    const frame = () => {
+      if (settled) return;
+      settled = true;
+      stop();
+      clearTimeout(cap);
+      const go = () => setTimeout(resolve, 0);
+      if (typeof requestAnimationFrame === "function") requestAnimationFrame(go);
+      setTimeout(go, FRAME_WAIT_MS);
+    };
+    const check = () => {
+      const s = catalogLoadStore.getState();
+      if (!s.live.loading && !s.movies.loading && !s.series.loading) frame();
+    };
+    const stop = catalogLoadStore.subscribe(check);
+    const cap = setTimeout(frame, LOADS_WAIT_MS);
+    // After the current task: the load that asks is still loading in it.
+    setTimeout(check, 0);
+  });
+}

@@ -146,8 +146,9 @@ describe("the texts to save a worker keeps", () => {
     await loadCatalog("series");
     const [worker] = jobWorkers();
     appStore.getState().removeProfile(sub.id);
-    expect(worker.terminated).toBe(true);
-    expect(worker.requests.every((r) => r.type === "release")).toBe(true);
+    // Once it made the orders, which the list shown until then was waiting for.
+    await vi.waitFor(() => expect(worker.terminated).toBe(true), WAIT);
+    expect(worker.requests.map((r) => r.type).sort()).toEqual(["orders", "release"]);
   });
 });
 

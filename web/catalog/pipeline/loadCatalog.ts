@@ -10,7 +10,7 @@ import { earlyCatalogWorker } from "../worker/runCatalogJob";
 import { downloadProgress } from "../xtream/body";
 import { parcelReader } from "../worker/unpackParcel";
 import { applyCatalog } from "./applyCatalog";
-import { loadStateOf, patchLoadState } from "./catalogLoadStore";
+import { afterLoads, loadStateOf, patchLoadState } from "./catalogLoadStore";
 import { catalogClient } from "./clientOptions";
 import { downloadCatalog } from "./downloadCatalog";
 import { isCatalogFresh } from "./freshness";
@@ -77,7 +77,7 @@ async function runLoad(
       if (!current()) return;
       if (saved && unpacked) {
         pipeline.hashes.set(key, { hash: saved.hash, savedAt: saved.savedAt });
-        applyCatalog(unpacked);
+        applyCatalog(unpacked, saved.later);
       }
     }
 
@@ -136,24 +136,34 @@ async function runLoad(
     );
 
     if (result.changed) {
-      // A worker keeps the texts to save until a write takes them or they are let go.
-      const { raw, rawGroups, layout } = result;
-      const groups =
-        rawGroups !== undefined && layout !== undefined ? { text: rawGroups, layout } : undefined;
+      // A worker keeps the texts to save until a write takes them or they are let go; the
+      // groups to save come after the list from one, made with the orders.
+      const { raw, layout } = result;
+      // Asked for once the start's own work is done.
+      const later = result.later && afterLoads().then(result.later);
+      const groups = (
+        later ? later.then((parts) => parts.rawGroups) : Promise.resolve(result.rawGroups)
+      ).then((text) => {
+        if (text !== undefined && layout !== undefined) return { text, layout };
+        releaseCatalogText(text);
+        return undefined;
+      });
       let written = false;
       try {
         if (!current()) return;
         const unpacked = await reader.finish(result.parcel);
         if (!current()) return;
         pipeline.hashes.set(key, { hash: result.hash, savedAt: Date.now() });
-        applyCatalog(unpacked);
+        applyCatalog(unpacked, later);
         if (raw !== undefined) {
           scheduleSavedCatalogWrite(subscription, kind, raw, result.redacted === true, groups);
           written = true;
         }
       } finally {
-        if (!written) releaseCatalogText(raw);
-        if (!written || !groups) releaseCatalogText(rawGroups);
+        if (!written) {
+          releaseCatalogText(raw);
+          void groups.then((made) => releaseCatalogText(made?.text));
+        }
       }
     } else {
       if (!current()) return;

@@ -40,5 +40,5 @@ export async function preloadSavedCatalog(kind: CatalogKind): Promise<void> {
   }
   pipeline.current = subscription;
   pipeline.hashes.set(key, { hash: saved.hash, savedAt: saved.savedAt });
-  applyCatalog(unpacked);
+  applyCatalog(unpacked, saved.later);
 }

@@ -3,12 +3,15 @@ import type { CatalogKind } from "../cache/catalogFiles";
 import { readSavedCatalog } from "../cache/savedCatalogs";
 import type { Subscription } from "../types";
 import { earlyCatalogWorker } from "../worker/runCatalogJob";
-import type { Parcel } from "../worker/types";
+import { afterLoads } from "./catalogLoadStore";
+import type { LateParts, Parcel } from "../worker/types";
 
 export interface SavedParcel {
   parcel: Parcel;
   hash: string;
   savedAt: number;
+  /** The orders, when a worker makes them after the parcel: asked for once the loads end. */
+  later?: Promise<Pick<LateParts, "orders">>;
 }
 
 /** With `onPart`, the parcel's slices go to it as they come (see runCatalogJob). */
@@ -40,7 +43,9 @@ export async function readSavedParcel(
       onPart,
     );
     if (!result.changed) return undefined;
-    return { parcel: result.parcel, hash: result.hash, savedAt };
+    const read: SavedParcel = { parcel: result.parcel, hash: result.hash, savedAt };
+    if (result.later) read.later = afterLoads().then(result.later);
+    return read;
   } catch {
     // A foreign or damaged copy is no copy: the download goes on.
     return undefined;

@@ -8,7 +8,7 @@ import { normalizeStreams, parseSeriesList } from "../xtream/lists";
 import { credentialFreeText, textOfParts } from "./catalogText";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
 import { listBodyChunks } from "./listBody";
-import { packParcel, sliceItems } from "./packParcel";
+import { orderParcel, packParcel, sliceItems } from "./packParcel";
 import { savedGroupsText } from "./savedGroups";
 import { savedJob } from "./savedJob";
 import { listStreamer, type StreamedList } from "./streamedList";
@@ -18,6 +18,7 @@ import type {
   CatalogJobResult,
   CatalogKind,
   DownloadJob,
+  ParcelGroups,
   SavedCopyJob,
 } from "./types";
 
@@ -133,15 +134,20 @@ async function downloadJob(
   if (prepared.unchanged) return prepared.unchanged;
   const { result, data, slices, layout } = prepared;
   const groups = streamed ? streamed.groups() : await versionGroupsOf(data, options);
-  result.parcel = packParcel(data, groups, slices.map(fromWire), options.mode !== "inline");
+  result.parcel = packParcel(data, groups, slices.map(fromWire));
   // Groups kept beside a copy must describe its very items, in a text laid out from its
-  // slices: none when redaction went through the text.
-  if (layout && result.parcel.groups) {
-    const text = savedGroupsText(result.parcel.groups, result.hash, data.items.length);
-    if (options.deliverGroups) options.deliverGroups(text);
-    else result.rawGroups = fromWire(text);
-    result.layout = layout;
-  }
+  // slices: none when redaction went through the text. They hold the orders, so that a
+  // restart has them too.
+  const saveGroups =
+    layout && result.parcel.groups
+      ? (packed: ParcelGroups) => {
+          const text = savedGroupsText(packed, result.hash, data.items.length);
+          if (options.deliverGroups) options.deliverGroups(text);
+          else result.rawGroups = fromWire(text);
+        }
+      : undefined;
+  if (saveGroups) result.layout = layout;
+  orderParcel(data, result.parcel, options, saveGroups);
   return result;
 }
 

@@ -5,6 +5,7 @@ import {
   groupSeriesVersions,
   groupSeriesVersionsInSlices,
 } from "../versionGroups";
+import type { ListOrders } from "../sorting";
 import type { CatalogVersionGroups } from "./packParcel";
 import type { CatalogData } from "./types";
 
@@ -34,6 +35,12 @@ interface WorkerJobOptions {
   deliver?: (slices: Uint8Array<ArrayBuffer>[], raw: Uint8Array<ArrayBuffer>[] | undefined) => void;
   /** Takes the text of the version groups to save (see savedGroups); the result then has none. */
   deliverGroups?: (text: Uint8Array<ArrayBuffer>) => void;
+  /**
+   * Takes the job's last step, the items' orders and the version groups to save made with
+   * them, to run once the result is out: the result then has neither. The step gives the
+   * orders.
+   */
+  later?: (step: () => ListOrders) => void;
   /** The job is the caller's own copy: its body and text may be let go once read. */
   consume?: boolean;
   received?: ReceivedCallback;

@@ -1,6 +1,6 @@
 // Packing a catalogue for the trip to the interface thread: the items as JSON slices, the
 // version groups as typed arrays that the page rebuilds in one pass.
-import { listOrders } from "../sorting";
+import { listOrders, type ListOrders } from "../sorting";
 import type { Movie, Series } from "../types";
 import type {
   MovieVersion,
@@ -90,21 +90,54 @@ export function packVersionGroups(data: CatalogData, groups: CatalogVersionGroup
   return packed;
 }
 
-/**
- * The parcel of a catalogue; `groups` for films and for a non-empty series list, with the
- * items' orders when `orders` (a worker: on the page's thread they would be one long task).
- */
+/** The parcel of a catalogue; `groups` for films and for a non-empty series list. */
 export function packParcel(
   data: CatalogData,
   groups: CatalogVersionGroups | undefined,
   slices: string[] = sliceItems(data.items),
-  orders = false,
 ): Parcel {
   const parcel: Parcel = { kind: data.kind, categories: data.categories, slices };
   if (data.kind === "live") parcel.accountInfo = data.accountInfo;
-  if (groups) {
-    parcel.groups = packVersionGroups(data, groups);
-    if (orders) parcel.groups.orders = listOrders(data.items);
-  }
+  if (groups) parcel.groups = packVersionGroups(data, groups);
   return parcel;
+}
+
+/** Packed groups whose arrays are their own: the parcel's move to the page with its result. */
+function copyOfGroups(groups: ParcelGroups): ParcelGroups {
+  const copy = {
+    ...groups,
+    group: groups.group.slice(),
+    quality: groups.quality.slice(),
+    hdr: groups.hdr.slice(),
+    language: groups.language.slice(),
+  };
+  if (groups.years) copy.years = groups.years.slice();
+  return copy;
+}
+
+/**
+ * The items' orders for a parcel with groups, in a worker only (on the page's thread they
+ * would be one long task): put into its groups at once, or with `later` made after the result
+ * is out, when the page shows the list meanwhile. `then` takes the groups with their orders
+ * (none on the page's thread), for the text to save.
+ */
+export function orderParcel(
+  data: CatalogData,
+  parcel: Parcel,
+  options: { mode?: string; later?: (step: () => ListOrders) => void },
+  then?: (groups: ParcelGroups) => void,
+): void {
+  const { groups } = parcel;
+  if (!groups) return;
+  if (options.mode === "inline") return then?.(groups);
+  const step = (packed: ParcelGroups): ListOrders => {
+    const orders = listOrders(data.items);
+    then?.({ ...packed, orders });
+    return orders;
+  };
+  if (!options.later) groups.orders = step(groups);
+  else {
+    const kept = then ? copyOfGroups(groups) : groups;
+    options.later(() => step(kept));
+  }
 }

@@ -7,7 +7,7 @@ import { LOAD_FAILED } from "./constants";
 import { describeGroups } from "./testing/describeGroups";
 import { FakeWorker } from "./testing/fakeWorker";
 import { bodyChunks, rawCatalogue } from "./testing/catalogues";
-import type { CatalogJob, CatalogJobResult, DownloadJob } from "./types";
+import type { CatalogJob, CatalogJobResult, DownloadJob, LateParts } from "./types";
 import { parcelReader } from "./unpackParcel";
 import { listOrders } from "../sorting";
 import type { Movie } from "../types";
@@ -49,12 +49,21 @@ const withoutOrders = (text: string) => {
  * The text to save as a text (a worker keeps it, and sends it when asked), the group texts
  * canonical. Slices and the text to save are the same texts on both paths.
  */
+/** What a worker makes after the end: asked for once per result. */
+const lateParts = new WeakMap<object, Promise<LateParts>>();
+function lateOf(result: CatalogJobResult & { changed: true }) {
+  if (!result.later) return undefined;
+  if (!lateParts.has(result)) lateParts.set(result, result.later() as Promise<LateParts>);
+  return lateParts.get(result);
+}
+
 async function comparable(result: CatalogJobResult) {
   if (!result.changed) return result;
   const raw = uploadsItself(result.raw) ? await result.raw.text() : result.raw;
-  const groupsText = uploadsItself(result.rawGroups)
-    ? await result.rawGroups.text()
-    : result.rawGroups;
+  // From a worker, the groups to save come after the end, when asked for.
+  const { later, ...rest } = result;
+  const saved = later ? (await lateOf(result))!.rawGroups : result.rawGroups;
+  const groupsText = uploadsItself(saved) ? await saved.text() : saved;
   const rawGroups = groupsText === undefined ? undefined : withoutOrders(groupsText);
   const { groups } = result.parcel;
   const parcel = { ...result.parcel };
@@ -64,7 +73,8 @@ async function comparable(result: CatalogJobResult) {
     parcel.groups = { ...groups, keys: groups.keys.map(canonical), titles };
     delete parcel.groups.orders;
   }
-  return { ...result, raw, rawGroups, parcel };
+  const same = { ...rest, raw, parcel };
+  return rawGroups === undefined ? same : { ...same, rawGroups };
 }
 
 const raw = rawCatalogue({ live: 300, movies: 250, series: 400 }, 11);
@@ -116,10 +126,12 @@ describe("the worker path and the inline path", () => {
       const groups = await groupsOf(viaWorker);
       expect(groups).toEqual(await groupsOf(inline));
       if (kind !== "live" && viaWorker.changed && inline.changed) {
-        // Each order's positions of the very items the page reads.
+        // Each order's positions of the very items the page reads, after the end.
         const read = await parcelReader().finish(viaWorker.parcel, () => Promise.resolve());
-        expect(read.orders).toEqual(listOrders(read.data.items as Movie[]));
+        expect(read.orders).toBeUndefined();
+        expect((await lateOf(viaWorker))?.orders).toEqual(listOrders(read.data.items as Movie[]));
         expect(inline.parcel.groups?.orders).toBeUndefined();
+        expect(inline.later).toBeUndefined();
       }
       // The catalogue has groups of several versions to compare.
       if (kind !== "live") expect(JSON.stringify(groups)).toMatch(/"order":\[\d+,\d+/);

@@ -148,7 +148,15 @@ function catalogExchange(
         const { done } = message;
         if (!done.changed) return { value: done };
         // The texts to save stay in the worker; its result holds none.
-        return { value: { ...done, parcel: pageParcel(done.parcel, parts), ...texts } };
+        const { later, ...rest } = done;
+        const value: CatalogJobResult = {
+          ...rest,
+          parcel: pageParcel(done.parcel, parts),
+          ...texts,
+        };
+        // What follows reaches no listener of the exchange.
+        if (later) value.later = (held ??= heldTexts(worker)).later();
+        return { value };
       }
       case "failed":
         return { error: new Error(message.error || LOAD_FAILED) };

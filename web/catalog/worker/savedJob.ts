@@ -16,7 +16,7 @@ import { normalizeCategories, normalizeStreamsInPlace } from "../xtream/lists";
 import { isObject } from "../xtream/values";
 import { versionGroupsOf, type JobOptions } from "./jobOptions";
 import { SLICE_SIZE, UNREADABLE_COPY } from "./constants";
-import { packParcel, type CatalogVersionGroups } from "./packParcel";
+import { orderParcel, packParcel, type CatalogVersionGroups } from "./packParcel";
 import { isTextLayout } from "./textLayout";
 import { itemCutter, layoutCutter, type CopyFrame, type ItemCutter } from "./savedSlices";
 import { readSavedGroups } from "./savedGroups";
@@ -183,11 +183,9 @@ export async function savedJob(
   const { categories, accountInfo } = frameOf(job, text);
   const data = dataOf(job, early.categories(text) ?? categories, accountInfo, items);
   const groups = early.finish(text) ?? (await versionGroupsOf(data, options));
-  return {
-    changed: true,
-    parcel: packParcel(data, groups, kept.map(fromWire), options.mode !== "inline"),
-    hash: markedHash(hash, job.redacted === true),
-  };
+  const parcel = packParcel(data, groups, kept.map(fromWire));
+  orderParcel(data, parcel, options);
+  return { changed: true, parcel, hash: markedHash(hash, job.redacted === true) };
 }
 
 /**

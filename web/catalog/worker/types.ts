@@ -81,7 +81,18 @@ export type CatalogJobResult<Text = SelfUploadingText | string> =
       rawGroups?: Text;
       /** With `rawGroups`: where the slices lie in `raw`. */
       layout?: TextLayout;
+      /**
+       * From a worker: asks for the items' orders, which it makes only then, and the version
+       * groups to save (made with them) instead of `rawGroups`.
+       */
+      later?: () => Promise<LateParts<Text>>;
     };
+
+/** What a worker sends after a job's end; each part absent when it has none (or it failed). */
+export interface LateParts<Text = SelfUploadingText> {
+  orders?: ListOrders;
+  rawGroups?: Text;
+}
 
 /** The version groups of a list, one entry per item in each array. */
 export interface ParcelGroups {
@@ -128,6 +139,8 @@ export type WireResult =
       hash: string;
       redacted?: boolean;
       layout?: TextLayout;
+      /** The orders follow when asked for, after the version groups to save if any. */
+      later?: true;
     };
 
 /** The texts to save that a worker keeps after its job, by the result's field (see heldText). */
@@ -136,7 +149,8 @@ export type HeldName = "raw" | "rawGroups";
 /**
  * Worker to page, in this order: ready, the bytes received of a body read from its address,
  * the parts (a slice's ASCII JSON bytes), the texts to save it holds, the end ("done",
- * "actor" or "failed"); then the answers to the page's requests for those texts, or word
+ * "actor" or "failed"); then the answers to the page's requests: for an end that says so, the
+ * version groups to save ("held") and the orders; for the texts to save, as asked, or word
  * that it let them go unasked.
  */
 export type CatalogWorkerMessage =
@@ -145,14 +159,19 @@ export type CatalogWorkerMessage =
   | { type: "part"; part: Uint8Array }
   | { type: "held"; name: HeldName }
   | { type: "done"; done: WireResult }
+  | { type: "orders"; orders?: ListOrders }
   | { type: "actor"; actor: string[] }
   | { type: "failed"; error: string }
   | { type: "uploaded"; name: HeldName; error?: string }
   | { type: "sent"; name: HeldName; blob?: Blob }
   | { type: "expired" };
 
-/** Page to worker after the end: each held text is uploaded, sent or let go, once. */
+/**
+ * Page to worker after the end: the orders, once; each held text is uploaded, sent or let go,
+ * once.
+ */
 export type HeldTextRequest =
+  | { type: "orders" }
   | { type: "upload"; name: HeldName; url: string }
   | { type: "send"; name: HeldName }
   | { type: "release"; name: HeldName };

@@ -1,7 +1,7 @@
 // The worker's side of the exchange: one job in, its messages out, in the agreed order; then
 // the texts to save it kept, uploaded, sent or let go as the page asks.
 import { uploadBody } from "../../foundation/native/storeBulk";
-import { PREPARED_SORTS } from "../sorting";
+import { PREPARED_SORTS, type ListOrders } from "../sorting";
 import { matchActor } from "./actorSearch";
 import { performCatalogJob } from "./catalogJob";
 import { TEXT_TYPE } from "./savedText";
@@ -28,20 +28,23 @@ function messageOf(error: unknown): string {
  * versions are grouped here), then its end; a failure becomes the end. The texts to save go
  * into `held` as blobs (made off the page's thread, outside this heap), and the page is told:
  * a blob handed to the page costs WebKit's page thread about 10 ms a megabyte to take in.
+ * Gives the step that makes and posts the orders, when the end says they follow.
  */
 export async function answerCatalogJob(
   job: WorkerJob,
   post: PostMessage,
   held: Map<HeldName, Blob> = new Map(),
-): Promise<void> {
+): Promise<(() => void) | undefined> {
   try {
     if (job.from === "actor") {
       post({ type: "actor", actor: matchActor(job) });
-      return;
+      return undefined;
     }
+    let late: (() => ListOrders) | undefined;
     const done = await performCatalogJob(job, {
       mode: "worker",
       consume: true,
+      later: (step) => (late = step),
       received: (bytes, finished) => post({ type: "received", bytes, complete: finished }),
       deliver(slices, raw) {
         // Made first, as its parts may lie in the slices' buffers, which move.
@@ -51,11 +54,27 @@ export async function answerCatalogJob(
       },
       deliverGroups: (text) => hold("rawGroups", blobInPieces(piecesOf(text))),
     });
-    const { message, transfer } = wireDone(done);
+    const { message, transfer } = wireDone(done, late !== undefined);
     post(message, transfer);
+    const step = late;
+    return step && (() => postOrders(step));
   } catch (error) {
     held.clear();
     post({ type: "failed", error: messageOf(error) });
+    return undefined;
+  }
+
+  /** The job's last step: without the orders, the page's screens only sort slower. */
+  function postOrders(step: () => ListOrders) {
+    let orders: ListOrders | undefined;
+    try {
+      orders = step();
+    } catch {
+      orders = undefined;
+    }
+    if (!orders) return post({ type: "orders" });
+    const transfer = PREPARED_SORTS.map((order) => orders[order].buffer as ArrayBuffer);
+    post({ type: "orders", orders }, transfer);
   }
 
   function hold(name: HeldName, blob: Blob) {
@@ -68,24 +87,39 @@ export async function answerCatalogJob(
 const HELD_TEXT_MS = 120_000;
 
 /**
- * The whole of a worker's side: the first message is its job, the next ones ask for the texts
- * it kept. `close` once none is left and no request runs, or when the page has not asked for
- * them in time.
+ * The whole of a worker's side: the first message is its job, the next ones ask for the
+ * orders and the texts it kept. `close` once none is left to ask for and no request runs, or
+ * when the page has not asked in time.
  */
 export function catalogWorkerScope(post: PostMessage, close: () => void, heldMs = HELD_TEXT_MS) {
   const held = new Map<HeldName, Blob>();
   let first = true;
   let running = 0;
+  /** The orders' step, until the page asks for them. */
+  let orders: (() => void) | undefined;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  const wait = () => {
+    clearTimeout(timer);
+    if (held.size > 0 || orders) timer = setTimeout(expire, heldMs);
+  };
   const settle = () => {
-    if (held.size > 0 || running > 0) return;
+    if (held.size > 0 || running > 0 || orders) return;
     clearTimeout(timer);
     close();
   };
   const expire = () => {
     held.clear();
+    orders = undefined;
     post({ type: "expired" });
     close();
+  };
+  const makeOrders = () => {
+    const step = orders;
+    orders = undefined;
+    step?.();
+    // Their groups to save are new: the page has its time again to take them.
+    wait();
+    return Promise.resolve();
   };
   return (message: WorkerJob | HeldTextRequest): void => {
     running++;
@@ -93,11 +127,14 @@ export function catalogWorkerScope(post: PostMessage, close: () => void, heldMs 
     // are tagged by their type.
     const answer =
       first && "from" in message
-        ? answerCatalogJob(message, post, held).then(() => {
-            if (held.size > 0) timer = setTimeout(expire, heldMs);
+        ? answerCatalogJob(message, post, held).then((step) => {
+            orders = step;
+            wait();
           })
         : "type" in message
-          ? answerHeldText(message, held, post)
+          ? message.type === "orders"
+            ? makeOrders()
+            : answerHeldText(message, held, post)
           : Promise.resolve();
     first = false;
     void answer.finally(() => {
@@ -112,6 +149,7 @@ async function answerHeldText(
   held: Map<HeldName, Blob>,
   post: PostMessage,
 ): Promise<void> {
+  if (request.type === "orders") return;
   const { name } = request;
   const blob = held.get(name);
   held.delete(name);
@@ -166,8 +204,14 @@ function piecesOf(bytes: Uint8Array<ArrayBuffer>): Uint8Array<ArrayBuffer>[] {
   return pieces;
 }
 
-/** The end with the groups' texts as bytes, and every buffer of the groups moved. */
-function wireDone(done: CatalogJobResult<string>): {
+/**
+ * The end with the groups' texts as bytes, and every buffer of the groups moved; `later` when
+ * the orders follow.
+ */
+function wireDone(
+  done: CatalogJobResult<string>,
+  later: boolean,
+): {
   message: CatalogWorkerMessage;
   transfer: Transferable[];
 } {
@@ -177,6 +221,7 @@ function wireDone(done: CatalogJobResult<string>): {
   const result: WireResult = { changed: true, parcel: { ...parcel, groups: undefined }, hash };
   if (redacted !== undefined) result.redacted = redacted;
   if (layout !== undefined) result.layout = layout;
+  if (later) result.later = true;
   const transfer: Transferable[] = [];
   if (parcel.groups) {
     const { keys, titles, orders, ...arrays } = parcel.groups;

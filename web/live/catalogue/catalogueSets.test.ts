@@ -19,7 +19,7 @@ import {
   installRowIndex,
   type CollapsedRows,
 } from "../../catalog/versionRows";
-import { packParcel } from "../../catalog/worker/packParcel";
+import { orderParcel, packParcel } from "../../catalog/worker/packParcel";
 import { rawCatalogue } from "../../catalog/worker/testing/catalogues";
 import { parcelReader } from "../../catalog/worker/unpackParcel";
 import { normalizeStreams, parseSeriesList } from "../../catalog/xtream/lists";
@@ -58,7 +58,8 @@ async function viaParcel(kind: Kind) {
   const categories = categoriesOf(kind);
   const items = itemsOf(kind);
   const data = { kind, categories, items } as Parameters<typeof packParcel>[0];
-  const parcel = packParcel(data, groupsOf(kind, items), undefined, true);
+  const parcel = packParcel(data, groupsOf(kind, items));
+  orderParcel(data, parcel, {});
   const read = await parcelReader().finish(parcel, () => Promise.resolve());
   const list = read.data.items as Item[];
   installListOrders(list, read.orders!);

@@ -5,7 +5,7 @@ import { appStore } from "../../state/store";
 import { resetAppStore } from "../../../foundation/state/testing/resetStore";
 import type { Provider } from "../../../../tools/provider/index.js";
 import { catalogFileName, type CatalogKind } from "../../cache/catalogFiles";
-import type { Subscription } from "../../types";
+import type { Movie, Subscription } from "../../types";
 import { catalogLoadStore, type CatalogLoadState } from "../catalogLoadStore";
 import { setCatalogClientOptions } from "../clientOptions";
 import { resetCatalogLoads } from "../pipelineState";
@@ -90,3 +90,9 @@ export const listLength = (kind: CatalogKind) => {
   const s = appStore.getState();
   return (kind === "live" ? s.liveStreams : kind === "movies" ? s.movies : s.series).length;
 };
+
+/** The list of the kind in the central state. */
+export const shownList = <K extends "movies" | "series">(kind: K) => appStore.getState()[kind];
+
+/** Puts a list of films in the state, as a newer load would. */
+export const showFilms = (films: Movie[]) => appStore.getState().setMovies(films);

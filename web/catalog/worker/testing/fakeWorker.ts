@@ -20,6 +20,8 @@ export class FakeWorker extends EventTarget {
   static created: FakeWorker[] = [];
   /** Replaces the handler's answer to the job, message by message. */
   static answer: ((job: WorkerJob, post: (m: CatalogWorkerMessage) => void) => void) | undefined;
+  /** Answers of these types wait, each worker's until its `letThrough`. */
+  static holdBack = new Set<CatalogWorkerMessage["type"]>();
 
   readonly url: string;
   readonly options: WorkerOptions | undefined;
@@ -35,6 +37,8 @@ export class FakeWorker extends EventTarget {
   );
   transferred = 0;
   errorEvent: Event | undefined;
+  /** Answers held back, in the order posted. */
+  heldBack: CatalogWorkerMessage[] = [];
 
   constructor(url: string | URL, options?: WorkerOptions) {
     super();
@@ -52,6 +56,7 @@ export class FakeWorker extends EventTarget {
     FakeWorker.mode = mode;
     FakeWorker.created = [];
     FakeWorker.answer = undefined;
+    FakeWorker.holdBack = new Set();
   }
 
   postMessage(message: WorkerJob | HeldTextRequest, transfer?: Transferable[]): void {
@@ -75,9 +80,20 @@ export class FakeWorker extends EventTarget {
     this.terminated = true;
   }
 
+  /** Delivers the answers held back. */
+  letThrough(): void {
+    for (const message of this.heldBack.splice(0)) this.dispatch(message);
+  }
+
   private deliver(message: CatalogWorkerMessage) {
     if (this.terminated) return;
-    this.dispatchEvent(new MessageEvent("message", { data: structuredClone(message) }));
+    const copy = structuredClone(message);
+    if (FakeWorker.holdBack.has(message.type)) this.heldBack.push(copy);
+    else this.dispatch(copy);
+  }
+
+  private dispatch(message: CatalogWorkerMessage) {
+    if (!this.terminated) this.dispatchEvent(new MessageEvent("message", { data: message }));
   }
 
   private fail() {

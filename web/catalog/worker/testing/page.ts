@@ -60,10 +60,15 @@ const rewritten = (text: string) => JSON.stringify(JSON.parse(text));
 async function summary(result: CatalogJobResult) {
   if (!result.changed) return { compared: { hash: result.hash }, ordered: undefined };
   // A worker keeps the texts to save and sends them when asked; the page's own thread has texts.
+  // It makes the orders after the end when asked, and the groups to save with them.
+  const { later, ...rest } = result;
+  const late = later && (await later());
+  if (late) result = late.rawGroups ? { ...rest, rawGroups: late.rawGroups } : rest;
   if (uploadsItself(result.raw)) result = { ...result, raw: await result.raw.text() };
   if (uploadsItself(result.rawGroups))
     result = { ...result, rawGroups: await result.rawGroups.text() };
-  const { data, groups, orders } = await parcelReader().finish(result.parcel);
+  const { data, groups } = await parcelReader().finish(result.parcel);
+  const orders = late?.orders;
   const parcel = { ...result.parcel, slices: result.parcel.slices.map(rewritten) };
   const packed = parcel.groups;
   // Orders come from a worker alone: they must be each order's sort of the items.
