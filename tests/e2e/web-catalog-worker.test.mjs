@@ -96,7 +96,8 @@ test("the worker gives the same slices, hashes and groups as the page's own thre
         ["catalog", "module"],
       ],
     );
-    if (kind === "movies") assert.equal(outcome.slices, 3);
+    // 7,001 films in slices of 1,000.
+    if (kind === "movies") assert.equal(outcome.slices, 8);
   }
 });
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Category, Movie, Series } from "../types";
 import { groupMovieVersions, groupSeriesVersions } from "../versionGroups";
 import { normalizeStreams, parseSeriesList } from "../xtream/lists";
-import { INCOMPLETE_VERSIONS } from "./constants";
+import { INCOMPLETE_VERSIONS, SLICE_SIZE } from "./constants";
 import { packParcel, packVersionGroups } from "./packParcel";
 import { describeMovieGroups, describeSeriesGroups } from "./testing/describeGroups";
 import { rawCatalogue } from "./testing/catalogues";
@@ -16,12 +16,13 @@ const films = (n: number) => {
 };
 
 describe("parcel slices", () => {
+  const S = SLICE_SIZE;
   it.each([
     [0, []],
     [1, [1]],
-    [3000, [3000]],
-    [3001, [3000, 1]],
-    [7001, [3000, 3000, 1001]],
+    [S, [S]],
+    [S + 1, [S, 1]],
+    [2 * S + 7, [S, S, 7]],
   ])("%i films give slices of %j items", async (count, sizes) => {
     const { items, categories } = films(count);
     const data: CatalogData = { kind: "movies", categories, items };
