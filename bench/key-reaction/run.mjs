@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Key to first visible change in the real program (WebKitGTK under Xvfb) pinned to two cores
 // (BENCH_CORES), against the loopback provider at full size: the side menu during the first
-// minute after start and later, a film page, an actor page, a zap and the channel overlay.
+// minute after start and later, a film page, an actor page, a channel opened from the list, a
+// zap and the channel overlay.
 // Goal: 100 ms each. Figures only, never a pass or fail.
 //   node bench/key-reaction/run.mjs [channels] [films] [series]
 import { rm } from "node:fs/promises";
@@ -126,6 +127,17 @@ async function filmPages(count) {
   return { times, actors };
 }
 
+/** OK on a row of the live list: the player's banner with the channel's name. */
+async function channelOpened(index) {
+  const p = window.__probe;
+  const row = document.querySelector(`[data-live-list] [data-catalog-index="${index}"]`);
+  row.focus();
+  await p.wait(600);
+  const since = performance.now();
+  row.click();
+  return p.until(since, () => document.querySelector("[data-banner-channel]")?.textContent);
+}
+
 /** In the live player: a zap to the new channel's name in the banner, and the channel list. */
 async function zapsAndOverlay(count) {
   const p = window.__probe;
@@ -195,12 +207,8 @@ if (await programBuilt()) {
       console.log(`film page: ${summary(pages.times)}`);
       console.log(`actor page: ${pages.actors.length ? summary(pages.actors) : "no cast shown"}`);
       await program.waitFor(viewShown, ["live", MENU.live]);
-      await program.evaluate(() => {
-        const row = document.querySelector('[data-live-list] [data-catalog-index="3"]');
-        row.focus();
-        row.click();
-      });
-      await program.waitFor(() => document.querySelector("[data-banner-channel]") !== null);
+      const channel = await program.evaluate(channelOpened, 3);
+      console.log(`channel from the list, to its name in the banner: ${summary([channel])}`);
       const player = await program.evaluate(zapsAndOverlay, 8);
       console.log(`zap, to the new channel in the banner: ${summary(player.zaps)}`);
       if (player.missed.length) console.log(`zaps without a change: ${player.missed.join("; ")}`);

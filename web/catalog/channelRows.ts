@@ -9,6 +9,7 @@ import {
   cachedChannelGroups,
   channelById,
   channelGroupKey,
+  channelGroups,
   channelVariants,
   groupQualitiesEnabled,
   rowPreferenceRank,
@@ -50,6 +51,9 @@ function rowsByKey<C extends ChannelShape>(list: readonly C[], live: LiveSource<
       rows[row.at] = channel;
     }
   }
+  // Every name of the list is read by now: the live list's whole grouping adds little, and
+  // the next rows come from its positions.
+  channelGroups(live.liveStreams, live.liveCategories);
   const counts = new Map<number, number>();
   for (const row of rowAt.values()) {
     const channel = rows[row.at];

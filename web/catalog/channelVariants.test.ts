@@ -12,6 +12,7 @@ import {
   variantCount,
 } from "./channelRows";
 import {
+  cachedChannelGroups,
   categoryGroupKeys,
   channelById,
   channelGroupKey,
@@ -114,6 +115,47 @@ describe("groups and variants", () => {
     expect(pauses).toBeGreaterThan(0);
     expect([...sliced.groups]).toEqual([...channelGroups([...list], cats).groups]);
     expect(channelGroups(list, cats)).toBe(sliced);
+  });
+
+  it("finds a channel's variants without grouping the whole list, the same as the grouping", () => {
+    // Categories whose names differ by a quality word share a key; an unknown id, one named
+    // only HD and one without a name each stand alone.
+    const names = { "1": "FRANCE HD", "2": "FRANCE FHD", "3": "HD", "4": "", "5": "SPORT" };
+    const list = [
+      ch(1, "Canal Nord HD", "1"),
+      ch(2, "Canal Nord 4K", "2"),
+      ch(3, "Canal Nord SD", "5"),
+      ch(4, "Canal Nord FHD", "1"),
+      ch(5, "A HD", "3"),
+      ch(6, "A FHD", "4"),
+      ch(7, "Canal Nord", "9"),
+      ch(8, "Canal Nord HEVC", "9"),
+      ch(9, "Canal Sud HD", "2"),
+      ch(10, "Canal Nord HD", "1"),
+    ];
+    const piecemeal = source(list, names);
+    const found = list.map((c) => channelVariants(c, piecemeal).map((v) => v.stream_id));
+    expect(cachedChannelGroups(list, piecemeal.liveCategories)).toBeUndefined();
+    expect(found).toEqual([
+      [2, 4, 1, 10],
+      [2, 4, 1, 10],
+      [3],
+      [2, 4, 1, 10],
+      [5],
+      [6],
+      [7, 8],
+      [7, 8],
+      [9],
+      [2, 4, 1, 10],
+    ]);
+    const whole = source([...list], names);
+    channelGroups(whole.liveStreams, whole.liveCategories);
+    expect(whole.liveStreams.map((c) => channelVariants(c, whole).map((v) => v.stream_id))).toEqual(
+      found,
+    );
+    expect(channelVariants(ch(99, "Canal Nord HD", "1"), piecemeal)).toEqual([
+      expect.objectContaining({ stream_id: 99 }),
+    ]);
   });
 
   it("finds channels by id, the later duplicate winning", () => {

@@ -193,15 +193,74 @@ export function channelById<C extends ChannelShape>(
   return byId.get(streamId) as C | undefined;
 }
 
+const bucketCache = new WeakMap<
+  readonly ChannelShape[],
+  {
+    categories: readonly CategoryShape[];
+    /** Category group key → the list's channels under it, in list order. */
+    channels: Map<string, ChannelShape[]>;
+    /** Category group key → its groups, once asked for. */
+    groups: Map<string, Map<string, ChannelShape[]>>;
+  }
+>();
+
+/**
+ * The groups under one category group key, the same as the whole list's grouping holds for
+ * it: only that key's channels' names are read, not all of the list's.
+ */
+function categoryKeyGroups<C extends ChannelShape>(
+  list: readonly C[],
+  categories: readonly CategoryShape[],
+  categoryKey: string,
+): Map<string, C[]> {
+  let cached = bucketCache.get(list);
+  if (!cached || cached.categories !== categories) {
+    const channels = new Map<string, ChannelShape[]>();
+    for (const channel of list) {
+      const key = categoryGroupKeys(channel.category_id, categories);
+      const bucket = channels.get(key);
+      if (bucket) bucket.push(channel);
+      else channels.set(key, [channel]);
+    }
+    cached = { categories, channels, groups: new Map() };
+    bucketCache.set(list, cached);
+  }
+  let groups = cached.groups.get(categoryKey);
+  if (!groups) {
+    groups = new Map();
+    for (const channel of cached.channels.get(categoryKey) ?? []) {
+      const key = parseChannelName(channel.name).key;
+      const group = groups.get(key);
+      if (group) group.push(channel);
+      else groups.set(key, [channel]);
+    }
+    for (const group of groups.values())
+      if (group.length > 1)
+        // Stable: equal ranks keep list order.
+        group.sort(
+          (a, b) =>
+            variantOrderRank(parseChannelName(a.name)) - variantOrderRank(parseChannelName(b.name)),
+        );
+    cached.groups.set(categoryKey, groups);
+  }
+  return groups as Map<string, C[]>;
+}
+
 /** The channel's group in a list (the live list by default), in variant order, or the channel alone. */
 export function channelVariants<C extends ChannelShape>(
   channel: C,
   live: LiveSource<C>,
   list: readonly C[] = live.liveStreams,
 ): readonly C[] {
-  const group = channelGroups(list, live.liveCategories).groups.get(
-    channelGroupKey(channel, live.liveCategories),
-  );
+  const categories = live.liveCategories;
+  // Grouping the whole list reads every name (close to a second at 60,000 channels): one
+  // channel's variants need only its category's.
+  const whole = cachedChannelGroups(list, categories);
+  const group = whole
+    ? whole.groups.get(channelGroupKey(channel, categories))
+    : categoryKeyGroups(list, categories, categoryGroupKeys(channel.category_id, categories)).get(
+        parseChannelName(channel.name).key,
+      );
   return group && group.some((c) => c.stream_id === channel.stream_id) ? group : [channel];
 }
 
