@@ -6,6 +6,8 @@ import { bundlePageScript, webModule, webRequire } from "./page-script.mjs";
 export function bundleLoaders() {
   return bundlePageScript(
     [
+      // The loaders read the central store, as assembled at the page's start.
+      `import ${webModule("app/state/store.ts")};`,
       `import mpegts from ${JSON.stringify(webRequire.resolve("mpegts.js"))};`,
       `import { MediaLoader } from ${webModule("player/mediaLoader.ts")};`,
       `import { createStreamLoader } from ${webModule("player/streamLoader.ts")};`,
