@@ -370,7 +370,20 @@ export async function startProgram({
     windowRect: () => call("GET", "/window/rect"),
     windowHandles: () => call("GET", "/window/handles"),
     setWindowRect: (rect) => call("POST", "/window/rect", rect),
-    screenshot: async () => Buffer.from(await call("GET", "/screenshot"), "base64"),
+    screenshot: async () => {
+      // Drawn without GL compositing, the view's shot waits for its next drawn frame, which a
+      // still page never makes: one pixel changes shortly after the shot is asked for.
+      await evaluate(() => {
+        const dot = document.createElement("div");
+        dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01";
+        setTimeout(() => {
+          document.body.append(dot);
+          setTimeout(() => dot.remove(), 1000);
+        }, 300);
+        return true;
+      });
+      return Buffer.from(await call("GET", "/screenshot"), "base64");
+    },
     request: (path, options) => pageRequest(program.port, path, options),
     pids: () => findPrograms(executable, dirs.config),
     /** Types into the focused element through the driver, as a system keyboard would. */
