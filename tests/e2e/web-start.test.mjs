@@ -7,6 +7,7 @@ import { launchBrowser } from "./lib/browser.mjs";
 import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
+import { openFromMenu } from "./lib/sideMenu.mjs";
 
 const WAIT = { timeout: 60000 };
 const STATE_FILE = "zibtv-state.bin";
@@ -66,6 +67,11 @@ async function openPage(shell) {
 // Whatever the last state change scheduled has rendered by then.
 const settled = (page) =>
   page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+// OK presses closer together than a person's count as one held key.
+const pressApart = async (page, key) => {
+  await page.waitForTimeout(150);
+  await page.keyboard.press(key);
+};
 const whoOpened = (page) => page.evaluate(() => window.__whoOpened);
 const currentView = (page) =>
   page
@@ -130,9 +136,7 @@ test("with two viewers, who is watching opens once per run", async () => {
 
     // Moving through the views later in the run does not ask again.
     for (const view of ["Live", "Settings", "Home"]) {
-      // As a remote does: focus the menu item, press OK.
-      await page.focus(`[data-tv-region="menu"] nav button[aria-label="${view}"]`);
-      await page.keyboard.press("Enter");
+      await openFromMenu(page, view, (key) => pressApart(page, key));
       await page.waitForSelector(
         `[data-tv-region="menu"] nav button[aria-label="${view}"][aria-current="page"]`,
         WAIT,
