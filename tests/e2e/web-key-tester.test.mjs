@@ -8,6 +8,7 @@ import { serveFolder } from "./lib/static-server.mjs";
 import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
+import { openSettingsCategory } from "./lib/sideMenu.mjs";
 
 const TESTER = "[data-key-test]";
 let server;
@@ -41,10 +42,7 @@ async function openAbout(on) {
     return false;
   }, "the first-run guide closes");
   // Settings is the last view of the menu; the category is picked as a remote does.
-  await on.locator('[data-tv-region="menu"] nav button').last().focus();
-  await on.keyboard.press("Enter");
-  await on.locator('[data-settings-category="about"]').focus();
-  await on.keyboard.press("Enter");
+  await openSettingsCategory(on, "about");
   await on.waitForSelector("[data-version-line]");
 }
 

@@ -13,6 +13,7 @@ import { webDist } from "./lib/paths.mjs";
 import { until } from "./lib/until.mjs";
 import { importWebModule } from "./lib/web-module.mjs";
 import { installFakeShell } from "./fixtures/start/fakeShell.mjs";
+import { openSettingsCategory } from "./lib/sideMenu.mjs";
 import { installProviderBridge, nodeFetch } from "./fixtures/subscriptions/providerBridge.mjs";
 import { startSyncService } from "../../tools/sync/index.js";
 
@@ -114,10 +115,7 @@ test("the settings' check says up to date when the host has no manifest", async 
   await rm(join(folder, "latest.json"), { force: true });
   const page = await openPage();
   try {
-    await page.locator('[data-tv-region="menu"] nav button').last().focus();
-    await page.keyboard.press("Enter");
-    await page.locator('[data-settings-category="about"]').focus();
-    await page.keyboard.press("Enter");
+    await openSettingsCategory(page, "about");
     const check = page.getByRole("button", { name: "Check for updates" });
     await check.waitFor(WAIT);
     await check.click();

@@ -11,3 +11,19 @@ export async function openFromMenu(page, name, press = (key) => page.keyboard.pr
   await press("Enter");
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
 }
+
+/**
+ * Opens Settings, the menu's last view, then its category `id`, as a remote does: the second
+ * OK waits for the menu's hand-off of the focus, and comes at a person's pace (OK presses
+ * closer than 60 ms count as one held key).
+ */
+export async function openSettingsCategory(page, id) {
+  await page.locator('[data-tv-region="menu"] nav button').last().focus();
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(
+    () => document.activeElement?.closest('[data-tv-region="categories"]') != null,
+  );
+  await page.focus(`[data-settings-category="${id}"]`);
+  await page.waitForTimeout(150);
+  await page.keyboard.press("Enter");
+}
