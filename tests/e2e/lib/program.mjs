@@ -222,6 +222,11 @@ export async function startProgram({
   const own = await makeXdgDirs();
   const port = await freePort();
   const driverEnv = { ...process.env, ...xdgEnv(own), ...env };
+  // These machines have no sound device: every real sink fails to open, and their errors
+  // make the first stream of a run stick at its metadata more often. A fake one opens.
+  driverEnv.GST_PLUGIN_FEATURE_RANK = [driverEnv.GST_PLUGIN_FEATURE_RANK, "fakeaudiosink:MAX"]
+    .filter(Boolean)
+    .join(",");
   delete driverEnv.WAYLAND_DISPLAY;
   // The folders in use: ours, or those the caller's env names (kept across runs).
   const dirs = {
