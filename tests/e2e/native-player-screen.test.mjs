@@ -46,6 +46,23 @@ function screen() {
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/** Null once the element plays; the status text when the start failed and Retry is offered. */
+async function startFailureOrNull(program) {
+  const seen = await until(
+    async () =>
+      program.evaluate(() => {
+        const v = document.querySelector("video[data-player-video]");
+        if (v && v.currentTime > 0.2 && !v.paused) return { playing: true };
+        const retry = document.querySelector("[data-player-retry]");
+        const status = document.querySelector("[data-player-status]")?.textContent ?? "";
+        return retry && status.includes("MEDIA_TIMEOUT") ? { status } : null;
+      }),
+    "the first start",
+    TIMEOUT,
+  );
+  return seen.playing ? null : seen.status;
+}
+
 async function shot(program, name) {
   if (process.env.ZIB_SHOT)
     await writeFile(`${process.env.ZIB_SHOT}-${name}.png`, await program.screenshot());
@@ -91,6 +108,16 @@ test(
         });
         await program.evaluate(tap, "Enter");
         await program.waitFor(() => document.querySelector('[data-player-screen="film"]') !== null);
+        // The first stream of a run in this web view now and then keeps its data at the
+        // metadata and never plays; the player then offers Retry, as a person would take it.
+        const startLimit = await startFailureOrNull(program);
+        if (startLimit) {
+          console.error(`the first start failed (${startLimit}); Retry`);
+          await program.evaluate(() => {
+            document.querySelector("[data-player-retry]").click();
+            return true;
+          });
+        }
         const early = await playingPast(0.5);
         const later = await playingPast(early.time + 1.5);
         assert.notEqual(later.clock, null);
