@@ -49,9 +49,14 @@ function openView(name) {
   item?.click();
   return !!item;
 }
-/** OK on a menu item hands the focus to the view's categories; a row is focused after that. */
-function inCategories() {
-  return document.activeElement?.closest('[data-tv-region="categories"]') != null;
+/**
+ * OK on a menu item hands the focus to the view's categories; a row is focused after that. A
+ * press during start-up may go unheard, or start-up may leave the view for Home: OK again.
+ */
+function inCategories(name) {
+  if (document.activeElement?.closest('[data-tv-region="categories"]')) return true;
+  document.querySelector(`[data-tv-region="menu"] nav button[aria-label="${name}"]`)?.click();
+  return false;
 }
 function focusFirstRow() {
   const row = document.querySelector('[data-live-list] [data-catalog-index="0"]');
@@ -68,7 +73,7 @@ test("live list, digits and a recording in the real program", { timeout: 300000 
     });
     await withProgram({ env, timeoutMs: TIMEOUT }, async (program) => {
       await program.waitFor(openView, "Live");
-      await program.waitFor(inCategories);
+      await program.waitFor(inCategories, "Live");
       await program.waitFor(focusFirstRow);
       const lines = await program.waitFor(() => {
         const texts = [...document.querySelectorAll("[data-live-list] [data-row-programme]")]
@@ -119,7 +124,7 @@ test("live list, digits and a recording in the real program", { timeout: 300000 
       });
       await assertFocusInTopLayer(program, "after Escape");
       await program.waitFor(openView, "Replay");
-      await program.waitFor(inCategories);
+      await program.waitFor(inCategories, "Replay");
       await program.waitFor(focusFirstRow);
       await new Promise((r) => setTimeout(r, 1100)); // one start per second
       await program.evaluate(tap, "Enter");

@@ -34,9 +34,14 @@ function openLive() {
   document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
   return false;
 }
-/** Opening the view hands the focus to its categories; a row focused before that loses it. */
+/**
+ * Opening the view hands the focus to its categories; a row focused before that loses it. A view
+ * that start-up left for Home, or a press it did not hear, is opened again.
+ */
 function inCategories() {
-  return document.activeElement?.closest('[data-tv-region="categories"]') != null;
+  if (document.activeElement?.closest('[data-tv-region="categories"]')) return true;
+  document.querySelector('[data-tv-region="menu"] nav button[aria-label="Live"]')?.click();
+  return false;
 }
 /** Focuses a row of the live list, opening the live view again if start-up left it for Home. */
 function focusRow(index) {
