@@ -220,7 +220,6 @@ export async function startProgram({
   binary = executable,
 } = {}) {
   const own = await makeXdgDirs();
-  const port = await freePort();
   const driverEnv = { ...process.env, ...xdgEnv(own), ...env };
   // These machines have no sound device: every real sink fails to open, and their errors
   // make the first stream of a run stick at its metadata more often. A fake one opens.
@@ -236,51 +235,71 @@ export async function startProgram({
     cache: driverEnv.XDG_CACHE_HOME,
     runtime: driverEnv.XDG_RUNTIME_DIR,
   };
-  const driverCommand = windowManager
-    ? ["sh", "-c", 'openbox & exec WebKitWebDriver --port="$0"', String(port)]
-    : ["WebKitWebDriver", `--port=${port}`];
-  const display = ["xvfb-run", "-a", "-s", `-screen 0 ${screen}`, ...driverCommand];
-  // Pinned to a taskset list of cores: the display, the driver, the program and its processes.
-  const command = cores === undefined ? display : ["taskset", "-c", cores, ...display];
-  const driver = spawn(command[0], command.slice(1), {
-    env: driverEnv,
-    detached: true,
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  let driverLog = "";
-  driver.stdout.on("data", (c) => (driverLog += c));
-  driver.stderr.on("data", (c) => (driverLog += c));
-  const exited = new Promise((ok) => driver.once("exit", ok));
-
-  const base = `http://127.0.0.1:${port}`;
-  let sessionId;
-  const stopDriver = async () => {
+  // The port is free when chosen, but another process may take it before the driver listens:
+  // then the driver exits at once, and a new port is tried.
+  const launchDriver = (port) => {
+    const driverCommand = windowManager
+      ? ["sh", "-c", 'openbox & exec WebKitWebDriver --port="$0"', String(port)]
+      : ["WebKitWebDriver", `--port=${port}`];
+    const display = ["xvfb-run", "-a", "-s", `-screen 0 ${screen}`, ...driverCommand];
+    // Pinned to a taskset list of cores: the display, the driver, the program and its processes.
+    const command = cores === undefined ? display : ["taskset", "-c", cores, ...display];
+    const child = spawn(command[0], command.slice(1), {
+      env: driverEnv,
+      detached: true,
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    const launched = { child, log: "", gone: false, base: `http://127.0.0.1:${port}` };
+    child.stdout.on("data", (c) => (launched.log += c));
+    child.stderr.on("data", (c) => (launched.log += c));
+    launched.exited = new Promise((ok) =>
+      child.once("exit", () => {
+        launched.gone = true;
+        ok();
+      }),
+    );
+    return launched;
+  };
+  const stopLaunched = async (launched) => {
     try {
-      process.kill(-driver.pid, "SIGTERM");
+      process.kill(-launched.child.pid, "SIGTERM");
     } catch {
       // already gone
     }
-    await Promise.race([exited, sleep(5000)]);
+    await Promise.race([launched.exited, sleep(5000)]);
     try {
-      process.kill(-driver.pid, "SIGKILL");
+      process.kill(-launched.child.pid, "SIGKILL");
     } catch {
       // already gone
     }
   };
+  const PORT_TAKEN = /Unable to listen/;
+
+  let launched;
+  let sessionId;
+  const stopDriver = () => (launched ? stopLaunched(launched) : undefined);
 
   try {
     const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      try {
-        const status = await webdriver(base, "GET", "/status", undefined, 2000);
-        if (status.ready !== false) break;
-      } catch {
-        if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not start:\n${driverLog}`);
+    for (let attempt = 1; ; attempt++) {
+      launched = launchDriver(await freePort());
+      let up = false;
+      while (!up && !launched.gone) {
+        try {
+          const status = await webdriver(launched.base, "GET", "/status", undefined, 2000);
+          up = status.ready !== false && !launched.gone && !PORT_TAKEN.test(launched.log);
+        } catch {
+          if (Date.now() > deadline) break;
+        }
+        if (!up) await sleep(100);
       }
-      await sleep(100);
+      if (up) break;
+      await stopLaunched(launched);
+      if (attempt === 3 || !PORT_TAKEN.test(launched.log) || Date.now() > deadline)
+        throw new Error(`WebKitWebDriver did not start:\n${launched.log}`);
     }
     const session = await webdriver(
-      base,
+      launched.base,
       "POST",
       "/session",
       {
@@ -298,7 +317,7 @@ export async function startProgram({
     );
     sessionId = session.sessionId;
     await webdriver(
-      base,
+      launched.base,
       "POST",
       `/session/${sessionId}/timeouts`,
       { script: timeoutMs },
@@ -311,7 +330,7 @@ export async function startProgram({
   }
 
   const call = (method, path, body) =>
-    webdriver(base, method, `/session/${sessionId}${path}`, body, timeoutMs + 5000);
+    webdriver(launched.base, method, `/session/${sessionId}${path}`, body, timeoutMs + 5000);
 
   const evaluate = async (fn, ...fnArgs) => {
     const result = await call("POST", "/execute/async", {
@@ -402,13 +421,13 @@ export async function startProgram({
       const id = found[Object.keys(found).find((k) => k.startsWith("element-"))];
       await call("POST", `/element/${id}/click`, {});
     },
-    log: () => driverLog,
+    log: () => launched.log,
     origin: "",
     port: 0,
     async close() {
       const before = await program.pids();
       try {
-        await webdriver(base, "DELETE", `/session/${sessionId}`, undefined, 15000);
+        await webdriver(launched.base, "DELETE", `/session/${sessionId}`, undefined, 15000);
       } catch {
         // the program may already be gone
       }
