@@ -134,8 +134,23 @@ async function channelOpened(index) {
   row.focus();
   await p.wait(600);
   const since = performance.now();
+  // The longest task in the second after OK: a 0 ms timer chain sees each one.
+  let last = since;
+  let longest = 0;
+  const chain = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (now - since < 1000) setTimeout(chain, 0);
+  };
+  setTimeout(chain, 0);
   row.click();
-  return p.until(since, () => document.querySelector("[data-banner-channel]")?.textContent);
+  const ms = await p.until(
+    since,
+    () => document.querySelector("[data-banner-channel]")?.textContent,
+  );
+  await p.wait(1100);
+  return { ms, longest: Math.round(longest) };
 }
 
 /** In the live player: a zap to the new channel's name in the banner, and the channel list. */
@@ -208,7 +223,8 @@ if (await programBuilt()) {
       console.log(`actor page: ${pages.actors.length ? summary(pages.actors) : "no cast shown"}`);
       await program.waitFor(viewShown, ["live", MENU.live]);
       const channel = await program.evaluate(channelOpened, 3);
-      console.log(`channel from the list, to its name in the banner: ${summary([channel])}`);
+      console.log(`channel from the list, to its name in the banner: ${summary([channel.ms])}`);
+      console.log(`  longest task in the second after it: ${channel.longest} ms (goal 50 ms)`);
       const player = await program.evaluate(zapsAndOverlay, 8);
       console.log(`zap, to the new channel in the banner: ${summary(player.zaps)}`);
       if (player.missed.length) console.log(`zaps without a change: ${player.missed.join("; ")}`);
