@@ -150,21 +150,31 @@ function collapseInOrder<T>({ from, positions }: ListInOrder<T>, index: RowIndex
       items[at] = from[i];
     }
   }
-  // Each row's items in list order, the rows in the order they first appear.
-  const lists: (T[] | undefined)[] = new Array(size.length);
-  const members = new Map<T, T[]>();
-  for (let k = 0; k < n; k++) {
-    const i = positions ? positions[k] : k;
-    const g = group[i];
-    if (g < 0 || found[g] < 2) continue;
-    let row = lists[g];
-    if (!row) {
-      lists[g] = row = [];
-      members.set(items[rowAt[g]], row);
+  // Each row's items in list order, named once asked for: a screen reads them when a row
+  // opens, and naming them all on every change of order is most of the fold's time.
+  let members: Map<T, T[]> | undefined;
+  const name = () => {
+    const lists: (T[] | undefined)[] = new Array(size.length);
+    const named = new Map<T, T[]>();
+    for (let k = 0; k < n; k++) {
+      const i = positions ? positions[k] : k;
+      const g = group[i];
+      if (g < 0 || found[g] < 2) continue;
+      let row = lists[g];
+      if (!row) {
+        lists[g] = row = [];
+        named.set(items[rowAt[g]], row);
+      }
+      row.push(from[i]);
     }
-    row.push(from[i]);
-  }
-  return { items, members };
+    return named;
+  };
+  return {
+    items,
+    get members() {
+      return (members ??= name());
+    },
+  };
 }
 
 function indexFor(order: ListInOrder<unknown> | undefined, groups: object) {

@@ -7,7 +7,7 @@ import { appStore } from "../../household/state/store";
 import { resetAppStore } from "../../foundation/state/testing/resetStore";
 import { channel, movie } from "../../catalog/testing/records";
 import { allLanguagesStore } from "../../catalog/allLanguagesStore";
-import type { Category } from "../../catalog/types";
+import type { Category, Movie } from "../../catalog/types";
 import { lockParental, unlockParental } from "../../household/parentalUnlockStore";
 
 vi.mock("../../catalog/pipeline/loadCatalog", () => ({ loadCatalog: vi.fn(async () => {}) }));
@@ -55,6 +55,7 @@ vi.mock("../../foundation/navigation/grid/PosterGrid", async (importOriginal) =>
 });
 
 import { CataloguePage } from "./CataloguePage";
+import { openItemStore } from "./openItem";
 import { paneMemory } from "./pageMemory";
 
 // jsdom has no layout: lists and grids get a fixed size, so their rows render.
@@ -199,6 +200,10 @@ describe("CataloguePage", () => {
     const tiles = [...document.querySelectorAll("[data-catalog-index]")];
     expect(tiles).toHaveLength(1);
     expect(tiles[0].textContent).toContain("2 versions");
+    // Opened, the row hands over the versions it stands for.
+    act(() => (tiles[0] as HTMLElement).click());
+    const open = openItemStore.getState().item;
+    expect(open?.members?.map((m) => (m as Movie).stream_id)).toEqual([1, 2]);
   });
 
   it("starts the poster grid over whenever the selection changes", () => {

@@ -278,15 +278,16 @@ export function CataloguePage({ kind, onProfiles, replay = false }: CataloguePag
     (item: Movie | Series) => posterTile(item, tileContext),
     [tileContext],
   );
-  const members = sets.posters.members;
+  // The rows' members are named only once a row opens.
+  const rows = sets.posters;
   const onOpenItem = useCallback(
     (item: Movie | Series) => {
-      const found = members.get(item);
+      const found = rows.members.get(item);
       if (kind === "series")
         openItem({ kind: "series", item: item as Series, members: found as Series[] | undefined });
       else openItem({ kind: "movies", item: item as Movie, members: found as Movie[] | undefined });
     },
-    [kind, members],
+    [kind, rows],
   );
 
   const memoryKey = JSON.stringify([
