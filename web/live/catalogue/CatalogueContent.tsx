@@ -158,8 +158,8 @@ export function CatalogueContent(props: CatalogueContentProps) {
       `${kind === "movies" ? base.movies.noMovies : texts.seriesEmpty} ${texts.emptyHint}`
     );
   return (
+    // No key: a new selection or order fills the same tiles, so only what changed is drawn.
     <PosterGrid
-      key={memoryKey}
       items={props.posters}
       memoryKey={memoryKey}
       poster={props.poster}

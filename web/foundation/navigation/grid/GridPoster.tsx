@@ -57,7 +57,9 @@ function PosterArt({ poster, current }: { poster: PosterFields; current: boolean
       }
     >
       {image && failed !== image ? (
+        // One element per picture: a tile showing another item never shows the last one's.
         <img
+          key={image}
           src={image}
           alt=""
           loading="lazy"

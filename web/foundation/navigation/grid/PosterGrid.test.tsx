@@ -169,6 +169,41 @@ describe("PosterGrid memory", () => {
     expect(current()).toBe(4);
   });
 
+  // The catalogue keeps one grid across selections and orders: a new key is a new memory.
+  it.each([
+    ["a key not seen yet starts at the first film", "other", 0, "Film 100"],
+    ["a key seen before comes back to its film by id", "films", 8, "Film 7"],
+  ])("a new list in the same grid: %s", (_, key, index, label) => {
+    const grid = (items: Film[], memoryKey: string) => (
+      <PosterGrid
+        items={items}
+        memoryKey={memoryKey}
+        poster={(film) => ({ ...poster(film), image: `/${film.id}.jpg` })}
+        onSelect={() => {}}
+        label="Films"
+        emptyLabel="Nothing here"
+      />
+    );
+    const view = render(grid(films(23), "films"));
+    act(() => void focusRegion("content"));
+    goTo(7);
+    view.rerender(grid(films(23, 100), "other"));
+    const art = document.querySelector('[data-catalog-index="1"] img');
+    view.rerender(
+      grid(key === "films" ? [{ id: "new", title: "New" }, ...films(23)] : films(23, 100), key),
+    );
+    const root = document.querySelector<HTMLElement>("[data-catalog-root]")!;
+    const currentTile = root.querySelector('[data-catalog-index][tabindex="0"]');
+    expect(root.querySelectorAll('[data-catalog-index][tabindex="0"]')).toHaveLength(1);
+    expect(currentTile?.getAttribute("data-catalog-index")).toBe(String(index));
+    expect(currentTile?.getAttribute("aria-label")).toBe(label);
+    // Each tile shows its own film's picture, in an element of its own.
+    const tile = root.querySelector('[data-catalog-index="1"]')!;
+    const film = key === "films" ? "f0" : "f101";
+    expect(tile.querySelector("img")?.getAttribute("src")).toBe(`/${film}.jpg`);
+    if (key === "films") expect(tile.querySelector("img")).not.toBe(art);
+  });
+
   it("an empty grid shows its label, and keys keep focus on the container", () => {
     const { getByText } = mount([]);
     expect(getByText("Nothing here").tagName).toBe("P");
