@@ -45,8 +45,11 @@ function installProbes() {
   probe.until = (check, since) =>
     new Promise((resolve) => {
       const tick = () => {
-        if (check()) requestAnimationFrame(() => resolve(performance.now() - since));
-        else requestAnimationFrame(tick);
+        if (check()) {
+          // The frame that showed the change began here: the page's own work ends before it.
+          probe.inPage = performance.now() - since;
+          requestAnimationFrame(() => resolve(performance.now() - since));
+        } else requestAnimationFrame(tick);
       };
       tick();
     });
@@ -159,17 +162,19 @@ async function sortChanges(count) {
   }
   await p.wait(300);
   const sorts = [];
+  const inPage = [];
   const tasks = [];
   for (let i = 0; i < count; i++) {
     const before = p.first();
     const since = performance.now();
     p.press("ArrowRight");
     sorts.push(await p.until(() => p.first() !== before, since));
+    inPage.push(p.inPage);
     await p.wait(300);
     tasks.push(p.longest(since));
   }
   p.press("Escape");
-  return { sorts, tasks };
+  return { sorts, inPage, tasks };
 }
 
 /** The live view opened from the menu on "all": the time to its first rows. */
@@ -274,6 +279,9 @@ export async function benchProgram(provider, sizes, summary) {
       const sort = await program.evaluate(sortChanges, 4);
       console.log(
         `program: sort change to the new first tile (goal ≤ 100 ms): ${summary(sort.sorts)}`,
+      );
+      console.log(
+        `program: sort change, new first tile in the page (the frame showing it starts): ${summary(sort.inPage)}`,
       );
       console.log(`program: sort change, longest gap: ${summary(sort.tasks)}`);
       await program.waitFor(() => !document.querySelector("dialog[open]"));
