@@ -27,11 +27,7 @@ async function inProgram() {
     return null;
   }
   const { isolatedRun, withProgram } = await import("../../tests/e2e/lib/programRuns.mjs");
-  const code = await bundle(
-    join(here, "../../web/library/film/testing/filmBench.tsx"),
-    "browser",
-    DEFINE,
-  );
+  const code = await bundle(join(here, "program.ts"), "browser", DEFINE);
   const { dirs, env } = await isolatedRun();
   try {
     return await withProgram({ cores: clientCores(), env, timeoutMs: 600_000 }, (program) =>
