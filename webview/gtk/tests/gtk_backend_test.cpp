@@ -257,6 +257,13 @@ int main(int argc, char** argv) {
   int result = RUN_ALL_TESTS();
   kill(display, SIGTERM);
   waitpid(display, nullptr, 0);
-  std::filesystem::remove_all(g_home);
+  // The web view's own processes may still be tidying their storage below it: a file that
+  // vanishes under remove_all is no failure of the tests; what is left goes on another try.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_home, ignored);
+    if (!std::filesystem::exists(g_home, ignored)) break;
+    usleep(100 * 1000);
+  }
   return result;
 }
