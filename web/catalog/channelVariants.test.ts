@@ -19,6 +19,7 @@ import {
   channelGroups,
   channelGroupsInSlices,
   channelVariants,
+  channelVariantsKnown,
   lowerVariant,
   variantLabel,
 } from "./channelVariants";
@@ -156,6 +157,19 @@ describe("groups and variants", () => {
     expect(channelVariants(ch(99, "Canal Nord HD", "1"), piecemeal)).toEqual([
       expect.objectContaining({ stream_id: 99 }),
     ]);
+  });
+
+  it("knows a channel's variants without reading names once its category's were read", () => {
+    const names = { "1": "FRANCE HD", "2": "FRANCE FHD", "5": "SPORT" };
+    const list = [ch(1, "Canal Nord HD", "1"), ch(2, "Canal Nord 4K", "2"), ch(3, "Foot", "5")];
+    const live = source(list, names);
+    expect(list.map((c) => channelVariantsKnown(c, live))).toEqual([false, false, false]);
+    channelVariants(list[0], live);
+    // Categories 1 and 2 share a key; 5 is still unread.
+    expect(list.map((c) => channelVariantsKnown(c, live))).toEqual([true, true, false]);
+    const whole = source([...list], names);
+    channelGroups(whole.liveStreams, whole.liveCategories);
+    expect(whole.liveStreams.every((c) => channelVariantsKnown(c, whole))).toBe(true);
   });
 
   it("finds channels by id, the later duplicate winning", () => {

@@ -197,7 +197,9 @@ const bucketCache = new WeakMap<
   readonly ChannelShape[],
   {
     categories: readonly CategoryShape[];
-    /** Category group key → the list's channels under it, in list order. */
+    /** A channel's own category id, as it stands → its category group key. */
+    keyOfId: Map<unknown, string>;
+    /** Category group key → the list's channels under it, in list order, once asked for. */
     channels: Map<string, ChannelShape[]>;
     /** Category group key → its groups, once asked for. */
     groups: Map<string, Map<string, ChannelShape[]>>;
@@ -206,7 +208,8 @@ const bucketCache = new WeakMap<
 
 /**
  * The groups under one category group key, the same as the whole list's grouping holds for
- * it: only that key's channels' names are read, not all of the list's.
+ * it: only that key's channels' names are read, not all of the list's, and the list is walked
+ * once per key asked for, with each distinct category id's key worked out once.
  */
 function categoryKeyGroups<C extends ChannelShape>(
   list: readonly C[],
@@ -215,20 +218,28 @@ function categoryKeyGroups<C extends ChannelShape>(
 ): Map<string, C[]> {
   let cached = bucketCache.get(list);
   if (!cached || cached.categories !== categories) {
-    const channels = new Map<string, ChannelShape[]>();
-    for (const channel of list) {
-      const key = categoryGroupKeys(channel.category_id, categories);
-      const bucket = channels.get(key);
-      if (bucket) bucket.push(channel);
-      else channels.set(key, [channel]);
-    }
-    cached = { categories, channels, groups: new Map() };
+    cached = { categories, keyOfId: new Map(), channels: new Map(), groups: new Map() };
     bucketCache.set(list, cached);
+  }
+  let members = cached.channels.get(categoryKey);
+  if (!members) {
+    members = [];
+    const { keyOfId } = cached;
+    for (const channel of list) {
+      const id: unknown = channel.category_id;
+      let key = keyOfId.get(id);
+      if (key === undefined) {
+        key = categoryGroupKeys(id, categories);
+        keyOfId.set(id, key);
+      }
+      if (key === categoryKey) members.push(channel);
+    }
+    cached.channels.set(categoryKey, members);
   }
   let groups = cached.groups.get(categoryKey);
   if (!groups) {
     groups = new Map();
-    for (const channel of cached.channels.get(categoryKey) ?? []) {
+    for (const channel of members) {
       const key = parseChannelName(channel.name).key;
       const group = groups.get(key);
       if (group) group.push(channel);
@@ -244,6 +255,22 @@ function categoryKeyGroups<C extends ChannelShape>(
     cached.groups.set(categoryKey, groups);
   }
   return groups as Map<string, C[]>;
+}
+
+/** Whether the channel's variants are known without reading any names. */
+export function channelVariantsKnown<C extends ChannelShape>(
+  channel: C,
+  live: LiveSource<C>,
+  list: readonly C[] = live.liveStreams,
+): boolean {
+  const categories = live.liveCategories;
+  if (cachedChannelGroups(list, categories)) return true;
+  const cached = bucketCache.get(list);
+  return (
+    cached !== undefined &&
+    cached.categories === categories &&
+    cached.groups.has(categoryGroupKeys(channel.category_id, categories))
+  );
 }
 
 /** The channel's group in a list (the live list by default), in variant order, or the channel alone. */

@@ -385,7 +385,7 @@ describe("the quality choice", () => {
     );
   }
 
-  it("lists every variant, names the category of a shared label, and switches on a pick", () => {
+  it("lists every variant, names the category of a shared label, and switches on a pick", async () => {
     a.setLiveStreams([...STREAMS, FHD, HD, HD_OTHER]);
     play(HD, [HD]);
     render(<Options />);
@@ -393,6 +393,9 @@ describe("the quality choice", () => {
       $$("[role=radio]").map(
         (r) => `${r.textContent}${r.getAttribute("aria-checked") === "true" ? "*" : ""}`,
       );
+    // The variants follow the first frame.
+    expect(items()).toEqual([]);
+    await act(() => vi.advanceTimersByTimeAsync(50));
     expect(items()).toEqual(expect.arrayContaining(["FHD", "HD · FRANCE HD*", "HD · FRANCE FHD"]));
     const other = $$("[role=radio]").find((r) => r.textContent === "FHD")!;
     fireEvent.click(other);

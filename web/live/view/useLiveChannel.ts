@@ -1,12 +1,13 @@
 // What the live view knows of the playing channel: its variants, whether it has catch-up,
 // whether it is a favourite and which quality it plays.
-import { useMemo } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { appStore } from "../../household/state/store";
 import { categoryDisplayNames } from "../../catalog/categoryLabels";
 import {
   channelById,
   channelVariants,
+  channelVariantsKnown,
   groupQualitiesEnabled,
   variantLabel,
 } from "../../catalog/channelVariants";
@@ -37,6 +38,21 @@ export function useLiveChannel(): LiveChannel {
       locale: st.locale,
     })),
   );
+  // A channel's first variants read its whole category's names (tens of ms at full size):
+  // they follow the frame that shows the channel, unless they are known already.
+  const [readyFor, setReadyFor] = useState<number | undefined>(undefined);
+  useEffect(() => {
+    if (s.channelId === undefined) return;
+    const id = s.channelId;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setReadyFor(id), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [s.channelId]);
   return useMemo(() => {
     const live = {
       liveStreams: s.liveStreams,
@@ -44,7 +60,9 @@ export function useLiveChannel(): LiveChannel {
       groupQualities: s.groupQualities,
     };
     const channel = channelById(s.channelId, s.liveStreams);
-    const variants = channel ? channelVariants(channel, live) : [];
+    const ready =
+      channel !== undefined && (readyFor === s.channelId || channelVariantsKnown(channel, live));
+    const variants = channel ? (ready ? channelVariants(channel, live) : [channel]) : [];
     const fallback = mainTexts(s.locale).qualityStandard;
     const among = variants.length > 1 && variants.some((v) => v.stream_id === s.channelId);
     const choice = among
@@ -66,5 +84,5 @@ export function useLiveChannel(): LiveChannel {
           : null,
       choice,
     };
-  }, [s]);
+  }, [s, readyFor]);
 }
