@@ -197,9 +197,7 @@ const bucketCache = new WeakMap<
   readonly ChannelShape[],
   {
     categories: readonly CategoryShape[];
-    /** A channel's own category id, as it stands → its category group key. */
-    keyOfId: Map<unknown, string>;
-    /** Category group key → the list's channels under it, in list order, once asked for. */
+    /** Category group key → the list's channels under it, in list order. */
     channels: Map<string, ChannelShape[]>;
     /** Category group key → its groups, once asked for. */
     groups: Map<string, Map<string, ChannelShape[]>>;
@@ -208,8 +206,7 @@ const bucketCache = new WeakMap<
 
 /**
  * The groups under one category group key, the same as the whole list's grouping holds for
- * it: only that key's channels' names are read, not all of the list's, and the list is walked
- * once per key asked for, with each distinct category id's key worked out once.
+ * it: only that key's channels' names are read, not all of the list's.
  */
 function categoryKeyGroups<C extends ChannelShape>(
   list: readonly C[],
@@ -218,13 +215,9 @@ function categoryKeyGroups<C extends ChannelShape>(
 ): Map<string, C[]> {
   let cached = bucketCache.get(list);
   if (!cached || cached.categories !== categories) {
-    cached = { categories, keyOfId: new Map(), channels: new Map(), groups: new Map() };
-    bucketCache.set(list, cached);
-  }
-  let members = cached.channels.get(categoryKey);
-  if (!members) {
-    members = [];
-    const { keyOfId } = cached;
+    const channels = new Map<string, ChannelShape[]>();
+    // Each distinct category id's key is worked out once, not once per channel.
+    const keyOfId = new Map<unknown, string>();
     for (const channel of list) {
       const id: unknown = channel.category_id;
       let key = keyOfId.get(id);
@@ -232,10 +225,14 @@ function categoryKeyGroups<C extends ChannelShape>(
         key = categoryGroupKeys(id, categories);
         keyOfId.set(id, key);
       }
-      if (key === categoryKey) members.push(channel);
+      const bucket = channels.get(key);
+      if (bucket) bucket.push(channel);
+      else channels.set(key, [channel]);
     }
-    cached.channels.set(categoryKey, members);
+    cached = { categories, channels, groups: new Map() };
+    bucketCache.set(list, cached);
   }
+  const members = cached.channels.get(categoryKey) ?? [];
   let groups = cached.groups.get(categoryKey);
   if (!groups) {
     groups = new Map();
