@@ -13,6 +13,7 @@ import {
 } from "../../catalog/channelVariants";
 import type { LiveStream } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
+import { afterPaint } from "../../player/zapAnnounce";
 import { qualityItems, type QualityItem } from "./liveRules";
 
 interface LiveChannel {
@@ -42,16 +43,9 @@ export function useLiveChannel(): LiveChannel {
   // they follow the frame that shows the channel, unless they are known already.
   const [readyFor, setReadyFor] = useState<number | undefined>(undefined);
   useEffect(() => {
-    if (s.channelId === undefined) return;
     const id = s.channelId;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setReadyFor(id), 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      if (timer !== undefined) clearTimeout(timer);
-    };
+    // A late answer for an earlier channel matches no channel shown and changes nothing.
+    if (id !== undefined) afterPaint(() => setReadyFor(id));
   }, [s.channelId]);
   return useMemo(() => {
     const live = {
