@@ -41,7 +41,7 @@ before(async () => {
   await rm(dir, { recursive: true, force: true });
   provider = createHttpServer((req, res) => {
     const cors = { "access-control-allow-origin": "*" };
-    if (req.url === "/logo.svg") {
+    if (req.url === "/logo.png") {
       const logo = placeholderImage("live", 1);
       res.writeHead(200, { "content-type": logo.type, ...cors });
       res.end(logo.body);
@@ -148,7 +148,7 @@ test("under the page's policy, logos, streams, requests and workers still load; 
         const img = new Image();
         img.onload = () => ok(img.naturalWidth > 0 ? "loaded" : "empty");
         img.onerror = () => ok("error");
-        img.src = base + "/logo.svg";
+        img.src = base + "/logo.png";
       }),
       timeout(10000),
     ]);

@@ -3,7 +3,7 @@
 // answers, fault switches and a request log. 127.0.0.1 only.
 import { createServer } from "node:http";
 import { effectiveFaults, parseFaults, send } from "../provider/index.js";
-import { solidPng } from "./png.js";
+import { solidPng } from "../provider/png.js";
 import { createWorld } from "./world.js";
 
 const HOST = "127.0.0.1";

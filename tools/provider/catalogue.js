@@ -110,7 +110,7 @@ export function createCatalogue(options = {}) {
     ),
   };
 
-  catalogue.image = (kind, id) => `${catalogue.origin}/images/${kind}/${id}.svg`;
+  catalogue.image = (kind, id) => `${catalogue.origin}/images/${kind}/${id}.png`;
 
   catalogue.liveStream = (i) => {
     const rng = itemRng(seed, "live", i);

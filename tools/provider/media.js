@@ -1,6 +1,8 @@
 // Placeholder media for the stream addresses. Tests that need playable media
 // pass their own `media` function (ffmpeg output) to the provider.
 
+import { solidPng } from "./png.js";
+
 const TYPES = {
   ts: "video/mp2t",
   m3u8: "application/vnd.apple.mpegurl",
@@ -47,11 +49,27 @@ export function placeholderMedia(request) {
   return { type: mediaType(ext), body: bareMp4() };
 }
 
+// Posters are raster pictures, as real providers send: one plain colour per item.
+const posters = new Map();
+
+function hslToRgb(hue, saturation, lightness) {
+  const a = saturation * Math.min(lightness, 1 - lightness);
+  const channel = (n) => {
+    const k = (n + hue / 30) % 12;
+    return Math.round(255 * (lightness - a * Math.max(-1, Math.min(k - 3, 9 - k, 1))));
+  };
+  return [channel(0), channel(8), channel(4)];
+}
+
 export function placeholderImage(kind, id) {
   let hue = 0;
   for (const c of `${kind}${id}`) hue = (hue * 31 + c.charCodeAt(0)) % 360;
-  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="200" height="300"><rect width="200" height="300" fill="hsl(${hue},45%,35%)"/></svg>`;
-  return { type: "image/svg+xml", body: Buffer.from(svg, "utf8") };
+  let body = posters.get(hue);
+  if (!body) {
+    body = solidPng(200, 300, hslToRgb(hue, 0.45, 0.35));
+    posters.set(hue, body);
+  }
+  return { type: "image/png", body };
 }
 
 const RANGE = /^bytes=([0-9]*)-([0-9]*)$/;

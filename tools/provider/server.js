@@ -17,7 +17,7 @@ const STREAM = /^\/(live|movie|series)\/([^/]+)\/([^/]+)\/([0-9]+)\.([A-Za-z0-9]
 const TIMESHIFT =
   /^\/timeshift\/([^/]+)\/([^/]+)\/([0-9]+)\/([0-9]{4}-[0-9]{2}-[0-9]{2}:[0-9]{2}-[0-9]{2})\/([0-9]+)\.([A-Za-z0-9]+)$/;
 const SHIFT_START = /^([0-9]{4})-([0-9]{2})-([0-9]{2}):([0-9]{2})-([0-9]{2})$/;
-const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.svg$/;
+const IMAGE = /^\/images\/([a-z]+)\/([^/]+)\.png$/;
 const FAULT_PREFIX = /^\/fault\/([^/]*)(?=\/)/;
 const MEDIA_KEYS = new Set(["live", "movie", "series", "timeshift"]);
 // A list kept in nested folders (/lists/<folder>/…/<name>.m3u) with relative entries.
