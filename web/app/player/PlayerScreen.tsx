@@ -482,6 +482,7 @@ export function PlayerScreen({ url, sessionId }: PlayerScreenProps) {
       open={!minimised}
       bare={(view === "live" && !p.error) || controlsActive || prompt}
       player
+      page
       mediaNavigation
       label={title}
       title={title}
