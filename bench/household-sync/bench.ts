@@ -49,6 +49,16 @@ function catalogue() {
   };
 }
 
+/** Puts the catalogue in the state as its loads do, its selected lists derived with it. */
+function land(loaded: ReturnType<typeof catalogue>): void {
+  const { liveStreams, movies, series, ...selections } = loaded;
+  appStore.setState(selections);
+  const state = appStore.getState();
+  state.setLiveStreams(liveStreams);
+  state.setMovies(movies);
+  state.setSeries(series);
+}
+
 /** Waits until the page has been quiet for a second (at most 30 s): in the program the
  * interface answers the catalogue and the pulled records with work of its own, which is not
  * the pass's. */
@@ -111,14 +121,16 @@ export async function runHouseholdSyncBench(base: string): Promise<HouseholdSync
   syncTransport.base = () => base;
   const figures: HouseholdSyncFigure[] = [];
   const loaded = catalogue();
-  appStore.setState({ ...largestHousehold(), ...loaded });
+  appStore.setState(largestHousehold());
+  land(loaded);
   const { secret } = await ensureHousehold();
   figures.push(await measure("first push", () => requestSync()));
   figures.push(await measure("idle pass", () => requestSync()));
 
   // The second device: the same catalogue, none of the household's records yet.
   syncStore.setState(initialSyncState(), true);
-  appStore.setState({ ...appStore.getInitialState(), ...loaded }, true);
+  appStore.setState(appStore.getInitialState(), true);
+  land(loaded);
   figures.push(await measure("second device's first pull", () => joinHousehold(secret)));
   figures.push(await measure("idle pass there", () => requestSync()));
   if (syncStore.getState().error) throw new Error("a pass failed");
