@@ -204,6 +204,65 @@ describe("PosterGrid memory", () => {
     if (key === "films") expect(tile.querySelector("img")).not.toBe(art);
   });
 
+  // A new list draws the rows in view first; the two rows below follow once that frame is out.
+  const beside = (items: Film[], memoryKey: string) => (
+    <div>
+      <button id="category" />
+      <PosterGrid
+        items={items}
+        memoryKey={memoryKey}
+        poster={poster}
+        onSelect={() => {}}
+        label="Films"
+        emptyLabel="Nothing here"
+      />
+    </div>
+  );
+  const afterFrame = () =>
+    act(
+      () =>
+        new Promise<void>((done) =>
+          requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done))),
+        ),
+    );
+
+  it.each([
+    ["focus stays in the category panel", null, "other"],
+    ["the focused tile keeps focus and shows the new list's film", 12, "films"],
+  ])("a new list: %s", async (_, focusedIndex, key) => {
+    const view = render(beside(films(60), "films"));
+    if (focusedIndex === null) act(() => document.getElementById("category")!.focus());
+    else goTo(focusedIndex);
+    const focused = document.activeElement;
+    const tiles = () =>
+      Array.from(document.querySelectorAll("[data-catalog-index]"), (e) => [
+        Number(e.getAttribute("data-catalog-index")),
+        e.getAttribute("aria-label"),
+      ]);
+    const check = (count: number) => {
+      expect(tiles()).toEqual(Array.from({ length: count }, (_, i) => [i, `Film ${i + 100}`]));
+      expect(document.activeElement).toBe(focused);
+      expect(document.querySelectorAll('[data-catalog-index][tabindex="0"]')).toHaveLength(1);
+    };
+
+    view.rerender(beside(films(60, 100), key));
+    check(15);
+    await afterFrame();
+    check(25);
+    if (focusedIndex !== null) expect(current()).toBe(focusedIndex);
+  });
+
+  it("Down from the last row in view before the rows below it are drawn lands on the row below", async () => {
+    const view = render(beside(films(60), "films"));
+    goTo(12);
+    view.rerender(beside(films(60, 100), "films"));
+    press("ArrowDown");
+    expect(document.activeElement?.getAttribute("data-catalog-index")).not.toBeNull();
+    await afterFrame();
+    expect(current()).toBe(17);
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Film 117");
+  });
+
   it("an empty grid shows its label, and keys keep focus on the container", () => {
     const { getByText } = mount([]);
     expect(getByText("Nothing here").tagName).toBe("P");
