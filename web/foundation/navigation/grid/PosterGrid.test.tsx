@@ -71,6 +71,14 @@ function mount(items: Film[], onSelect = vi.fn()) {
 const current = () => Number(document.activeElement?.getAttribute("data-catalog-index"));
 const press = (key: string, init: KeyboardEventInit = {}) =>
   act(() => void fireEvent.keyDown(document.activeElement!, { key, ...init }));
+// Past the first frame of a new list, when its outer rows and pictures come.
+const afterFrame = () =>
+  act(
+    () =>
+      new Promise<void>((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done))),
+      ),
+  );
 const edges = () => [listEdgeStore.getState().edge, listEdgeStore.getState().count];
 function goTo(index: number) {
   act(() => (document.querySelector(`[data-catalog-index="${index}"]`) as HTMLElement).focus());
@@ -173,7 +181,7 @@ describe("PosterGrid memory", () => {
   it.each([
     ["a key not seen yet starts at the first film", "other", 0, "Film 100"],
     ["a key seen before comes back to its film by id", "films", 8, "Film 7"],
-  ])("a new list in the same grid: %s", (_, key, index, label) => {
+  ])("a new list in the same grid: %s", async (_, key, index, label) => {
     const grid = (items: Film[], memoryKey: string) => (
       <PosterGrid
         items={items}
@@ -188,17 +196,27 @@ describe("PosterGrid memory", () => {
     act(() => void focusRegion("content"));
     goTo(7);
     view.rerender(grid(films(23, 100), "other"));
+    await afterFrame();
     const art = document.querySelector('[data-catalog-index="1"] img');
-    view.rerender(
-      grid(key === "films" ? [{ id: "new", title: "New" }, ...films(23)] : films(23, 100), key),
-    );
+    const items = key === "films" ? [{ id: "new", title: "New" }, ...films(23)] : films(23, 100);
+    view.rerender(grid(items, key));
     const root = document.querySelector<HTMLElement>("[data-catalog-root]")!;
     const currentTile = root.querySelector('[data-catalog-index][tabindex="0"]');
     expect(root.querySelectorAll('[data-catalog-index][tabindex="0"]')).toHaveLength(1);
     expect(currentTile?.getAttribute("data-catalog-index")).toBe(String(index));
     expect(currentTile?.getAttribute("aria-label")).toBe(label);
-    // Each tile shows its own film's picture, in an element of its own.
+    // Each tile shows its own film's picture, in an element of its own; one whose film stays
+    // keeps its picture, and the others' come once the first frame is out.
+    const pictures = () =>
+      Array.from(root.querySelectorAll("[data-catalog-index]"), (tile) => [
+        tile.getAttribute("data-focus-id"),
+        tile.querySelector("img")?.getAttribute("src"),
+      ]);
+    for (const [id, src] of pictures()) expect([undefined, `/${id}.jpg`]).toContain(src);
     const tile = root.querySelector('[data-catalog-index="1"]')!;
+    if (key === "other") expect(tile.querySelector("img")).toBe(art);
+    await afterFrame();
+    for (const [id, src] of pictures()) expect(src).toBe(`/${id}.jpg`);
     const film = key === "films" ? "f0" : "f101";
     expect(tile.querySelector("img")?.getAttribute("src")).toBe(`/${film}.jpg`);
     if (key === "films") expect(tile.querySelector("img")).not.toBe(art);
@@ -218,13 +236,6 @@ describe("PosterGrid memory", () => {
       />
     </div>
   );
-  const afterFrame = () =>
-    act(
-      () =>
-        new Promise<void>((done) =>
-          requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done))),
-        ),
-    );
 
   it.each([
     ["focus stays in the category panel", null, "other"],

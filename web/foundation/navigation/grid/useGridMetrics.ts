@@ -32,6 +32,8 @@ export interface GridMetrics {
   columns: number;
   columnWidth: number;
   rowHeight: number;
+  /** The first frame of the current list is out (always, outside a poster grid). */
+  settled: boolean;
   onScroll(): void;
   scrollToIndex(index: number): void;
 }
@@ -158,8 +160,8 @@ export function useGridMetrics({
   );
 
   // A new list in a poster grid first draws only the rows in view; the rows around them, which
-  // the next moves need, follow once that frame is on screen (the frame after it has begun), so
-  // they never hold it up.
+  // the next moves need, and its pictures follow once that frame is on screen (the frame after
+  // it has begun), so they never hold it up.
   const [filled, setFilled] = useState({ list: resetKey, key: memoryKey });
   const full = !grid || (filled.list === resetKey && filled.key === memoryKey);
   useEffect(() => {
@@ -178,5 +180,5 @@ export function useGridMetrics({
   }, [full, resetKey, memoryKey]);
 
   const visible = virtualWindow(count, columns, rowHeight, top, height, full ? 2 : 0);
-  return { ref, ...sizes, scale, ...visible, onScroll, scrollToIndex };
+  return { ref, ...sizes, scale, ...visible, settled: full, onScroll, scrollToIndex };
 }
