@@ -1,5 +1,5 @@
 // One poster of the grid: a button with the picture, its marks and the caption.
-import { memo, useState } from "react";
+import { memo, useRef, useState } from "react";
 import { Check } from "lucide-react";
 
 export interface PosterFields {
@@ -37,6 +37,8 @@ interface GridPosterProps {
   index: number;
   current: boolean;
   poster: PosterFields;
+  /** False while a new list's first frame is drawn: a tile keeps its picture, none starts. */
+  pictures: boolean;
   onSelectIndex(index: number): void;
   onFocusIndex(index: number): void;
 }
@@ -44,10 +46,15 @@ interface GridPosterProps {
 const joined = (parts: (string | undefined)[], separator: string) =>
   parts.filter((part): part is string => !!part).join(separator);
 
-function PosterArt({ poster, current }: { poster: PosterFields; current: boolean }) {
+function PosterArt(props: { poster: PosterFields; current: boolean; pictures: boolean }) {
+  const { poster, current, pictures } = props;
   const [failed, setFailed] = useState<string | null>(null);
+  const shown = useRef<string | undefined>(undefined);
   const { image, name, progress, news, quality, rating, watched } = poster;
   const known = typeof progress === "number" && Number.isFinite(progress);
+  const picture = image && failed !== image;
+  const waiting = picture && !pictures && shown.current !== image;
+  shown.current = picture && !waiting ? image : undefined;
   return (
     <div
       className={
@@ -56,7 +63,7 @@ function PosterArt({ poster, current }: { poster: PosterFields; current: boolean
           : "tv-poster-art g-card relative aspect-[2/3] w-full overflow-hidden"
       }
     >
-      {image && failed !== image ? (
+      {waiting ? null : picture ? (
         // One element per picture: a tile showing another item never shows the last one's.
         <img
           key={image}
@@ -89,7 +96,8 @@ function PosterArt({ poster, current }: { poster: PosterFields; current: boolean
   );
 }
 
-function GridPosterView({ index, current, poster, onSelectIndex, onFocusIndex }: GridPosterProps) {
+function GridPosterView(props: GridPosterProps) {
+  const { index, current, poster, pictures, onSelectIndex, onFocusIndex } = props;
   const { name, episode, watched, news, year, length, versions } = poster;
   return (
     <button
@@ -103,7 +111,7 @@ function GridPosterView({ index, current, poster, onSelectIndex, onFocusIndex }:
       onClick={() => onSelectIndex(index)}
       onFocus={() => onFocusIndex(index)}
     >
-      <PosterArt poster={poster} current={current} />
+      <PosterArt poster={poster} current={current} pictures={pictures} />
       <span className="tv-poster-title truncate">{name}</span>
       {episode ? <span className="tv-poster-episode truncate">{episode}</span> : null}
       <span className="tv-poster-meta truncate">
@@ -117,6 +125,7 @@ function samePoster(a: GridPosterProps, b: GridPosterProps): boolean {
   return (
     a.index === b.index &&
     a.current === b.current &&
+    a.pictures === b.pictures &&
     a.onSelectIndex === b.onSelectIndex &&
     a.onFocusIndex === b.onFocusIndex &&
     POSTER_FIELDS.every((field) => Object.is(a.poster[field], b.poster[field]))

@@ -71,6 +71,14 @@ function mount(items: Film[], onSelect = vi.fn()) {
 const current = () => Number(document.activeElement?.getAttribute("data-catalog-index"));
 const press = (key: string, init: KeyboardEventInit = {}) =>
   act(() => void fireEvent.keyDown(document.activeElement!, { key, ...init }));
+// Past the first frame of a new list, when its outer rows and pictures come.
+const afterFrame = () =>
+  act(
+    () =>
+      new Promise<void>((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done))),
+      ),
+  );
 const edges = () => [listEdgeStore.getState().edge, listEdgeStore.getState().count];
 function goTo(index: number) {
   act(() => (document.querySelector(`[data-catalog-index="${index}"]`) as HTMLElement).focus());
@@ -173,7 +181,7 @@ describe("PosterGrid memory", () => {
   it.each([
     ["a key not seen yet starts at the first film", "other", 0, "Film 100"],
     ["a key seen before comes back to its film by id", "films", 8, "Film 7"],
-  ])("a new list in the same grid: %s", (_, key, index, label) => {
+  ])("a new list in the same grid: %s", async (_, key, index, label) => {
     const grid = (items: Film[], memoryKey: string) => (
       <PosterGrid
         items={items}
@@ -188,20 +196,82 @@ describe("PosterGrid memory", () => {
     act(() => void focusRegion("content"));
     goTo(7);
     view.rerender(grid(films(23, 100), "other"));
+    await afterFrame();
     const art = document.querySelector('[data-catalog-index="1"] img');
-    view.rerender(
-      grid(key === "films" ? [{ id: "new", title: "New" }, ...films(23)] : films(23, 100), key),
-    );
+    const items = key === "films" ? [{ id: "new", title: "New" }, ...films(23)] : films(23, 100);
+    view.rerender(grid(items, key));
     const root = document.querySelector<HTMLElement>("[data-catalog-root]")!;
     const currentTile = root.querySelector('[data-catalog-index][tabindex="0"]');
     expect(root.querySelectorAll('[data-catalog-index][tabindex="0"]')).toHaveLength(1);
     expect(currentTile?.getAttribute("data-catalog-index")).toBe(String(index));
     expect(currentTile?.getAttribute("aria-label")).toBe(label);
-    // Each tile shows its own film's picture, in an element of its own.
+    // Each tile shows its own film's picture, in an element of its own; one whose film stays
+    // keeps its picture, and the others' come once the first frame is out.
+    const pictures = () =>
+      Array.from(root.querySelectorAll("[data-catalog-index]"), (tile) => [
+        tile.getAttribute("data-focus-id"),
+        tile.querySelector("img")?.getAttribute("src"),
+      ]);
+    for (const [id, src] of pictures()) expect([undefined, `/${id}.jpg`]).toContain(src);
     const tile = root.querySelector('[data-catalog-index="1"]')!;
+    if (key === "other") expect(tile.querySelector("img")).toBe(art);
+    await afterFrame();
+    for (const [id, src] of pictures()) expect(src).toBe(`/${id}.jpg`);
     const film = key === "films" ? "f0" : "f101";
     expect(tile.querySelector("img")?.getAttribute("src")).toBe(`/${film}.jpg`);
     if (key === "films") expect(tile.querySelector("img")).not.toBe(art);
+  });
+
+  // A new list draws the rows in view first; the two rows below follow once that frame is out.
+  const beside = (items: Film[], memoryKey: string) => (
+    <div>
+      <button id="category" />
+      <PosterGrid
+        items={items}
+        memoryKey={memoryKey}
+        poster={poster}
+        onSelect={() => {}}
+        label="Films"
+        emptyLabel="Nothing here"
+      />
+    </div>
+  );
+
+  it.each([
+    ["focus stays in the category panel", null, "other"],
+    ["the focused tile keeps focus and shows the new list's film", 12, "films"],
+  ])("a new list: %s", async (_, focusedIndex, key) => {
+    const view = render(beside(films(60), "films"));
+    if (focusedIndex === null) act(() => document.getElementById("category")!.focus());
+    else goTo(focusedIndex);
+    const focused = document.activeElement;
+    const tiles = () =>
+      Array.from(document.querySelectorAll("[data-catalog-index]"), (e) => [
+        Number(e.getAttribute("data-catalog-index")),
+        e.getAttribute("aria-label"),
+      ]);
+    const check = (count: number) => {
+      expect(tiles()).toEqual(Array.from({ length: count }, (_, i) => [i, `Film ${i + 100}`]));
+      expect(document.activeElement).toBe(focused);
+      expect(document.querySelectorAll('[data-catalog-index][tabindex="0"]')).toHaveLength(1);
+    };
+
+    view.rerender(beside(films(60, 100), key));
+    check(15);
+    await afterFrame();
+    check(25);
+    if (focusedIndex !== null) expect(current()).toBe(focusedIndex);
+  });
+
+  it("Down from the last row in view before the rows below it are drawn lands on the row below", async () => {
+    const view = render(beside(films(60), "films"));
+    goTo(12);
+    view.rerender(beside(films(60, 100), "films"));
+    press("ArrowDown");
+    expect(document.activeElement?.getAttribute("data-catalog-index")).not.toBeNull();
+    await afterFrame();
+    expect(current()).toBe(17);
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Film 117");
   });
 
   it("an empty grid shows its label, and keys keep focus on the container", () => {

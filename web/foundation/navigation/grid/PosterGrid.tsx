@@ -52,6 +52,7 @@ export function PosterGrid<T>({
           index={i}
           current={i === currentIndex}
           poster={poster(items[i])}
+          pictures={virtual.settled}
           onSelectIndex={selectIndex}
           onFocusIndex={nav.onFocusIndex}
         />

@@ -57,21 +57,22 @@ interface VirtualWindow {
   totalHeight: number;
 }
 
-/** The items to render: the rows in view and two more on each side. */
+/** The items to render: the rows in view and `around` more on each side (two by default). */
 export function virtualWindow(
   count: number,
   columns: number,
   rowHeight: number,
   scrollTop: number,
   viewHeight: number,
+  around = 2,
 ): VirtualWindow {
   const cols = Math.max(1, columns);
   const rows = Math.ceil(count / cols);
   const firstRow = Math.min(
     Math.max(0, rows - 1),
-    Math.max(0, Math.floor(scrollTop / rowHeight) - 2),
+    Math.max(0, Math.floor(scrollTop / rowHeight) - around),
   );
-  const endRow = Math.min(rows, Math.ceil((scrollTop + viewHeight) / rowHeight) + 2);
+  const endRow = Math.min(rows, Math.ceil((scrollTop + viewHeight) / rowHeight) + around);
   return {
     start: firstRow * cols,
     end: Math.min(count, endRow * cols),

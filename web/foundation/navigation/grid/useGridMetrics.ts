@@ -1,6 +1,14 @@
 // Measures a list's scroll container and derives its columns, rows and the window of
 // items to render; keeps the scroll offset in the list's focus memory.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from "react";
 import { getFocusMemory, setFocusMemory } from "../focusMemory";
 import { isPhone } from "../device";
 import { gridSizes, virtualWindow } from "./gridMath";
@@ -24,6 +32,8 @@ export interface GridMetrics {
   columns: number;
   columnWidth: number;
   rowHeight: number;
+  /** The first frame of the current list is out (always, outside a poster grid). */
+  settled: boolean;
   onScroll(): void;
   scrollToIndex(index: number): void;
 }
@@ -149,6 +159,26 @@ export function useGridMetrics({
     [columns, rowHeight, grid, scale, memoryKey, measure],
   );
 
-  const visible = virtualWindow(count, columns, rowHeight, top, height);
-  return { ref, ...sizes, scale, ...visible, onScroll, scrollToIndex };
+  // A new list in a poster grid first draws only the rows in view; the rows around them, which
+  // the next moves need, and its pictures follow once that frame is on screen (the frame after
+  // it has begun), so they never hold it up.
+  const [filled, setFilled] = useState({ list: resetKey, key: memoryKey });
+  const full = !grid || (filled.list === resetKey && filled.key === memoryKey);
+  useEffect(() => {
+    if (full) return;
+    let frame = 0;
+    let timer = 0;
+    frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        timer = window.setTimeout(() => setFilled({ list: resetKey, key: memoryKey }), 0);
+      });
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [full, resetKey, memoryKey]);
+
+  const visible = virtualWindow(count, columns, rowHeight, top, height, full ? 2 : 0);
+  return { ref, ...sizes, scale, ...visible, settled: full, onScroll, scrollToIndex };
 }
