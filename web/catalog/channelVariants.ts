@@ -232,11 +232,10 @@ function categoryKeyGroups<C extends ChannelShape>(
     cached = { categories, channels, groups: new Map() };
     bucketCache.set(list, cached);
   }
-  const members = cached.channels.get(categoryKey) ?? [];
   let groups = cached.groups.get(categoryKey);
   if (!groups) {
     groups = new Map();
-    for (const channel of members) {
+    for (const channel of cached.channels.get(categoryKey) ?? []) {
       const key = parseChannelName(channel.name).key;
       const group = groups.get(key);
       if (group) group.push(channel);
