@@ -240,17 +240,30 @@ test("with the side menu over the live view the list keeps its share of the widt
 });
 
 test("the replay dialog opens on today, changes days and plays a recording", async () => {
-  await openView("Replay");
-  await press("Enter");
-  const day = page.locator("dialog[open] [data-replay-day]");
+  // Midday in the page's zone: today has recordings whatever the hour the test runs at.
+  const at = Date.parse("2026-03-10T12:00:00-04:00") / 1000;
+  guideAt = at;
+  const tab = await openApp(at);
+  try {
+    await replayDays(tab);
+  } finally {
+    guideAt = undefined;
+    await tab.close();
+  }
+});
+
+async function replayDays(tab) {
+  await openView("Replay", tab);
+  await press("Enter", tab);
+  const day = tab.locator("dialog[open] [data-replay-day]");
   await until(async () => ((await day.textContent()) === "Today" ? true : null), "today's replays");
-  await press("ArrowLeft");
+  await press("ArrowLeft", tab);
   assert.equal(await day.textContent(), "Yesterday");
-  await press("ArrowRight");
+  await press("ArrowRight", tab);
   assert.equal(await day.textContent(), "Today");
-  await page.locator('dialog[open] [aria-selected="true"]').waitFor();
+  await tab.locator('dialog[open] [aria-selected="true"]').waitFor();
   // Rows with a long title stay inside the dialog, the title cut instead.
-  const overflow = await page.evaluate(() => {
+  const overflow = await tab.evaluate(() => {
     const dialog = document.querySelector("dialog[open]");
     const row = document.querySelector("dialog[open] [data-replay-row]");
     row.querySelector(".truncate").textContent = "Le Grand Débat [VOST] ".repeat(12);
@@ -260,12 +273,12 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
     );
   });
   assert.ok(Math.max(...overflow) <= 0, `rows overflow the dialog by ${Math.max(...overflow)} px`);
-  const chosen = await page.locator('dialog[open] [aria-selected="true"]').textContent();
+  const chosen = await tab.locator('dialog[open] [aria-selected="true"]').textContent();
   const asked = provider.timeshifts.length;
-  await press("Enter");
+  await press("Enter", tab);
   await until(
     async () =>
-      (await page.locator("dialog[open] [data-replay-list]").count()) === 0 ? true : null,
+      (await tab.locator("dialog[open] [data-replay-list]").count()) === 0 ? true : null,
     "the dialog closed",
   );
 
@@ -273,12 +286,12 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
   const timeshift = await until(async () => {
     if (provider.timeshifts.length > asked) return provider.timeshifts.at(-1);
     // Without the page's engine asking, fetch what the player was given.
-    const url = await page.evaluate(findPlayerUrl);
+    const url = await tab.evaluate(findPlayerUrl);
     if (url?.includes("/timeshift/")) await nodeFetch({ method: "GET", url, headers: {} });
     return provider.timeshifts.length > asked ? provider.timeshifts.at(-1) : null;
   }, "the provider asked for the recording");
   const [startText] = chosen.split("–");
-  const local = await page.evaluate(
+  const local = await tab.evaluate(
     ({ at, zone }) =>
       new Intl.DateTimeFormat("en-GB", {
         hour: "2-digit",
@@ -289,8 +302,8 @@ test("the replay dialog opens on today, changes days and plays a recording", asy
     { at: timeshift.start, zone: PAGE_ZONE },
   );
   assert.equal(local, startText.trim());
-  assert.deepEqual(page.errors, []);
-});
+  assert.deepEqual(tab.errors, []);
+}
 
 describe("arranging favourites", () => {
   let listDir;
