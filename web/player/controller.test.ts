@@ -110,6 +110,39 @@ describe("routing", () => {
     await zapped;
   });
 
+  it("once a stop found no mpv, a start shows the screen at once; after a launch it waits again", async () => {
+    shell = installFakeShell();
+    appStore.getState().setPlaybackPreference("integrated");
+    writeItem("film");
+    await startPlayback();
+    let release!: () => void;
+    shell.handle("stop_mpv", () => new Promise<null>((ok) => (release = () => ok(null))));
+    const stops = shell.callsTo("stop_mpv").length;
+    writeItem("film", { url: FILM_URL + "?next" });
+    const started = startPlayback();
+    expect(player().mode).toBe("integrated");
+    // The stop still goes out.
+    await vi.waitFor(() => expect(shell!.callsTo("stop_mpv").length).toBeGreaterThan(stops));
+    release();
+    await started;
+
+    shell.handle("stop_mpv", () => null);
+    appStore.getState().setPlaybackPreference("external");
+    writeItem("film", { url: FILM_URL + "?mpv" });
+    await startPlayback();
+    expect(player().mode).toBe("external");
+    appStore.getState().setPlaybackPreference("integrated");
+    release = undefined!;
+    shell.handle("stop_mpv", () => new Promise<null>((ok) => (release = () => ok(null))));
+    writeItem("film");
+    const after = startPlayback();
+    expect(player().mode).toBeUndefined();
+    await vi.waitFor(() => expect(release).toBeDefined());
+    release();
+    await after;
+    expect(player().mode).toBe("integrated");
+  });
+
   it("an integrated start whose item changed while mpv stopped does not switch the screen", async () => {
     shell = installFakeShell();
     appStore.getState().setPlaybackPreference("integrated");

@@ -27,6 +27,10 @@ interface StartOptions {
 
 let pendingTeardown: (() => void) | null = null;
 let externalCommandChain: Promise<void> = Promise.resolve();
+// Whether an mpv may still play: after the page loads (it may have been started before), after
+// a launch; cleared by a stop that no later launch followed.
+let mpvMayRun = true;
+let launches = 0;
 
 const player = () => appStore.getState().player;
 
@@ -82,16 +86,19 @@ export async function startPlayback({ keepOpen = false }: StartOptions = {}): Pr
   runPlayerTeardown();
   const url = player().url;
   const sessionId = randomUuid();
+  // Without keepOpen the screen appears only once mpv is gone; once a stop has confirmed that,
+  // waiting for the next one only delays the first frame by a round trip to the shell.
+  const atOnce = keepOpen || !mpvMayRun;
   appStore.getState().setPlayer({
-    mode: keepOpen ? "integrated" : undefined,
+    mode: atOnce ? "integrated" : undefined,
     sessionId,
     isLoading: true,
     isPlaying: false,
     error: null,
   });
   await stopExternalPlayer();
+  if (atOnce) return;
   const now = player();
-  // Without keepOpen the screen appears only once mpv is gone.
   if (now.sessionId === sessionId && now.url === url)
     appStore.getState().setPlayer({ mode: "integrated" });
 }
@@ -135,6 +142,8 @@ export function playExternally(): Promise<void> {
   const choice = item.channelId === undefined ? trackChoice(seriesId, item.movieId) : null;
   const playbackId = randomUuid();
   beginExternalPlayback({ playbackId, progress, seriesId });
+  mpvMayRun = true;
+  launches++;
   appStore.getState().setPlayer({
     mode: "external",
     sessionId: playbackId,
@@ -174,9 +183,11 @@ export function stopExternalPlayer(): Promise<void> {
   const sessionId = player().sessionId;
   forgetExternalPlayback();
   if (!isInsideShell() || isAndroidShell) return Promise.resolve();
+  const launchesBefore = launches;
   return queue(async () => {
     try {
       await invokeCommand("stop_mpv");
+      if (launches === launchesBefore) mpvMayRun = false;
     } catch {
       if (player().sessionId === sessionId) appStore.getState().setPlayerError(launchErrorText());
     }
@@ -186,5 +197,6 @@ export function stopExternalPlayer(): Promise<void> {
 /** Test hook: a page as just loaded. */
 export function resetController(): void {
   pendingTeardown = null;
+  mpvMayRun = true;
   externalCommandChain = Promise.resolve();
 }
