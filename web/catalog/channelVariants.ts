@@ -179,18 +179,33 @@ export function groupQualitiesEnabled(live: Pick<LiveSource, "groupQualities">):
 
 const idCache = new WeakMap<readonly ChannelShape[], Map<number, ChannelShape>>();
 
-export function channelById<C extends ChannelShape>(
-  streamId: number | null | undefined,
-  list: readonly C[],
-): C | undefined {
-  if (streamId === null || streamId === undefined) return undefined;
+function idIndex(list: readonly ChannelShape[]): Map<number, ChannelShape> {
   let byId = idCache.get(list);
   if (!byId) {
     byId = new Map();
     for (const c of list) byId.set(c.stream_id, c);
     idCache.set(list, byId);
   }
-  return byId.get(streamId) as C | undefined;
+  return byId;
+}
+
+export function channelById<C extends ChannelShape>(
+  streamId: number | null | undefined,
+  list: readonly C[],
+): C | undefined {
+  if (streamId === null || streamId === undefined) return undefined;
+  return idIndex(list).get(streamId) as C | undefined;
+}
+
+/**
+ * Builds a new list's index once its frame is out: at full size it takes a frame's worth of
+ * time, which the first channel opened would otherwise pay before its screen shows.
+ */
+export function indexChannelsSoon(list: readonly ChannelShape[]): void {
+  if (list.length === 0 || idCache.has(list)) return;
+  const build = () => setTimeout(() => idIndex(list), 0);
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(build);
+  else build();
 }
 
 const bucketCache = new WeakMap<

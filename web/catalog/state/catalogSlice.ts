@@ -5,6 +5,7 @@ import type { CatalogFields } from "./catalogFields";
 import { emptyCatalogLists } from "./catalogReset";
 import { derive, type DeriveInputs, type DerivedList } from "./derived";
 import { changed } from "../../foundation/state/update";
+import { indexChannelsSoon } from "../channelVariants";
 import type { SeriesNews } from "../../foundation/state/types";
 
 interface CatalogActions {
@@ -43,7 +44,10 @@ export const createCatalogSlice: StateCreator<CatalogSlice & DeriveInputs, [], [
   return {
     ...emptyCatalogLists(),
     setSelectedCategoryId: derived("selectedCategoryId", "streams"),
-    setLiveStreams: derived("liveStreams", "streams"),
+    setLiveStreams: (list) => {
+      set((s) => patchAndDerive(s, { liveStreams: list }, ["streams"]));
+      indexChannelsSoon(list);
+    },
     setMovieCategories: (movieCategories) => set((s) => changed(s, { movieCategories })),
     setSelectedMovieCategoryId: derived("selectedMovieCategoryId", "movies"),
     setMovies: derived("movies", "movies"),
