@@ -20,6 +20,8 @@ export function preferredVariant<C extends ChannelShape>(
   rows: readonly C[],
   live: LiveSource<C>,
 ): C {
+  // A group's key reads the category index: nothing to look up before any switch.
+  if (rememberedVariants.size === 0) return channel;
   const remembered = rememberedVariants.get(channelGroupKey(channel, live.liveCategories));
   if (remembered === undefined || remembered === channel.stream_id) return channel;
   if (!groupQualitiesEnabled(live) || variantCount(rows, channel) < 2) return channel;
