@@ -13,7 +13,7 @@ import type {
 export interface CollapsedRows<T> {
   items: T[];
   /** The item shown by a row that stands for several → the group's items found in the list. */
-  members: Map<T, T[]>;
+  members: ReadonlyMap<T, T[]>;
 }
 
 interface RowVersion {
@@ -152,8 +152,18 @@ function collapseInOrder<T>({ from, positions }: ListInOrder<T>, index: RowIndex
   }
   // Each row's items in list order, named once asked for: a screen reads them when a row
   // opens, and naming them all on every change of order is most of the fold's time.
-  let members: Map<T, T[]> | undefined;
-  const name = () => {
+  const nameOne = (item: T): T[] | undefined => {
+    const at = items.indexOf(item);
+    const g = at < 0 ? -1 : rowAt.indexOf(at);
+    if (g < 0 || found[g] < 2) return undefined;
+    const row: T[] = [];
+    for (let k = 0; k < n; k++) {
+      const i = positions ? positions[k] : k;
+      if (group[i] === g) row.push(from[i]);
+    }
+    return row;
+  };
+  const nameAll = () => {
     const lists: (T[] | undefined)[] = new Array(size.length);
     const named = new Map<T, T[]>();
     for (let k = 0; k < n; k++) {
@@ -169,12 +179,52 @@ function collapseInOrder<T>({ from, positions }: ListInOrder<T>, index: RowIndex
     }
     return named;
   };
-  return {
-    items,
-    get members() {
-      return (members ??= name());
-    },
-  };
+  return { items, members: new RowMembers(nameOne, nameAll) };
+}
+
+/**
+ * The rows' members, one row named when a page opens it: naming every row of a full list is
+ * a task of tens of milliseconds, which the first page opened would pay before it shows.
+ */
+class RowMembers<T> implements ReadonlyMap<T, T[]> {
+  private all: Map<T, T[]> | undefined;
+  private readonly one = new Map<T, T[] | undefined>();
+
+  constructor(
+    private readonly nameOne: (item: T) => T[] | undefined,
+    private readonly nameAll: () => Map<T, T[]>,
+  ) {}
+
+  private named(): Map<T, T[]> {
+    return (this.all ??= this.nameAll());
+  }
+
+  get(item: T): T[] | undefined {
+    if (this.all) return this.all.get(item);
+    if (!this.one.has(item)) this.one.set(item, this.nameOne(item));
+    return this.one.get(item);
+  }
+  has(item: T): boolean {
+    return this.get(item) !== undefined;
+  }
+  get size(): number {
+    return this.named().size;
+  }
+  forEach(each: (value: T[], key: T, map: ReadonlyMap<T, T[]>) => void): void {
+    this.named().forEach((value, key) => each(value, key, this));
+  }
+  entries() {
+    return this.named().entries();
+  }
+  keys() {
+    return this.named().keys();
+  }
+  values() {
+    return this.named().values();
+  }
+  [Symbol.iterator]() {
+    return this.entries();
+  }
 }
 
 function indexFor(order: ListInOrder<unknown> | undefined, groups: object) {

@@ -213,7 +213,7 @@ export function visibleTitles(items: readonly ActorTitle[], filter: TitleFilter)
 export interface ActorRows {
   items: ActorTitle[];
   /** A row standing for several versions → those versions. */
-  members: Map<ActorTitle, ActorTitle[]>;
+  members: ReadonlyMap<ActorTitle, ActorTitle[]>;
 }
 
 function joinedRows(films: ActorRows, shows: ActorRows): ActorRows {

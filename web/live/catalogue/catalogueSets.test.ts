@@ -165,6 +165,12 @@ describe("the posters of a view", () => {
         ] as const) {
           forgetMemoSlots();
           const { posters } = catalogueSets(inputs(kind, list, groups, sort, filter, prefs));
+          // A page asks for one row's members, before anything names them all.
+          const asked = posters.items.flatMap((item) => {
+            const all = posters.members.get(item);
+            return all ? [[list.indexOf(item), all.map((m) => list.indexOf(m))]] : [];
+          });
+          expect(asked).toEqual(expected.members);
           expect(shape(posters, list)).toEqual(expected);
         }
         // Folded rows stand for several versions: the check covers them.
