@@ -187,6 +187,25 @@ describe("the command chain", () => {
     expect(mpvStarts()[1].url).toBe(FILM_URL + "?next");
   });
 
+  it("stops with no launch between them go out as one; a launch between keeps both", async () => {
+    appStore.getState().setPlaybackPreference("integrated");
+    watchPlayback();
+    writeItem("film");
+    // The watcher's stop for the new address, then the start's own: one round trip.
+    await startPlayback();
+    expect(mpvCommands()).toEqual(["stop_mpv"]);
+    expect(player().mode).toBe("integrated");
+
+    const first = stopExternalPlayer();
+    appStore.getState().setPlaybackPreference("external");
+    writeItem("film", { url: FILM_URL + "?mpv" });
+    const launched = startPlayback();
+    // This stop makes the launch stale, which then never reaches mpv; it still goes out itself.
+    const second = stopExternalPlayer();
+    await Promise.all([first, launched, second]);
+    expect(mpvCommands().slice(1)).toEqual(["stop_mpv", "stop_mpv"]);
+  });
+
   it("a start that went stale before its turn never reaches mpv", async () => {
     watchPlayback();
     writeItem("film");

@@ -32,6 +32,13 @@ let externalCommandChain: Promise<void> = Promise.resolve();
 let mpvMayRun = true;
 let launches = 0;
 
+interface PendingStop {
+  /** The launches asked for when it was queued. */
+  launches: number;
+  ok: Promise<boolean>;
+}
+let pendingStop: PendingStop | null = null;
+
 const player = () => appStore.getState().player;
 
 function queue(step: () => Promise<void>): Promise<void> {
@@ -183,20 +190,38 @@ export function stopExternalPlayer(): Promise<void> {
   const sessionId = player().sessionId;
   forgetExternalPlayback();
   if (!isInsideShell() || isAndroidShell) return Promise.resolve();
+  // A stop not yet done with no launch queued after it leaves mpv as this one would: a start
+  // right after the watcher's stop shares it instead of a second round trip to the shell.
+  const stop = pendingStop?.launches === launches ? pendingStop : queueStop();
+  return stop.ok.then((ok) => {
+    if (!ok && player().sessionId === sessionId)
+      appStore.getState().setPlayerError(launchErrorText());
+  });
+}
+
+function queueStop(): PendingStop {
   const launchesBefore = launches;
-  return queue(async () => {
+  let ok = true;
+  const stop: PendingStop = { launches: launchesBefore, ok: Promise.resolve(true) };
+  const done = queue(async () => {
     try {
       await invokeCommand("stop_mpv");
       if (launches === launchesBefore) mpvMayRun = false;
     } catch {
-      if (player().sessionId === sessionId) appStore.getState().setPlayerError(launchErrorText());
+      ok = false;
+    } finally {
+      if (pendingStop === stop) pendingStop = null;
     }
   });
+  stop.ok = done.then(() => ok);
+  pendingStop = stop;
+  return stop;
 }
 
 /** Test hook: a page as just loaded. */
 export function resetController(): void {
   pendingTeardown = null;
   mpvMayRun = true;
+  pendingStop = null;
   externalCommandChain = Promise.resolve();
 }
