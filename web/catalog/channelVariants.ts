@@ -9,6 +9,7 @@ import {
   type ChannelNameParts,
 } from "./channelNames";
 import { runInSlices, type SliceOptions, type SteppedRun } from "./slices";
+import { afterPaint } from "../foundation/display/afterPaint";
 
 const categoryKeyCache = new WeakMap<readonly CategoryShape[], Map<string, string>>();
 
@@ -202,10 +203,7 @@ export function channelById<C extends ChannelShape>(
  * time, which the first channel opened would otherwise pay before its screen shows.
  */
 export function indexChannelsSoon(list: readonly ChannelShape[]): void {
-  if (list.length === 0 || idCache.has(list)) return;
-  const build = () => setTimeout(() => idIndex(list), 0);
-  if (typeof requestAnimationFrame === "function") requestAnimationFrame(build);
-  else build();
+  if (list.length > 0 && !idCache.has(list)) afterPaint(() => idIndex(list));
 }
 
 const bucketCache = new WeakMap<

@@ -8,7 +8,8 @@ import { activeXtreamSubscription } from "../catalog/pipeline/subscriptions";
 import { XtreamClient } from "../catalog/xtream/client";
 import { mainTexts } from "../i18n/main";
 import { playExternally, startPlayback } from "./controller";
-import { afterPaint, announceChannel, zapTargetStore } from "./zapAnnounce";
+import { afterPaint } from "../foundation/display/afterPaint";
+import { announceChannel, zapTargetStore } from "./zapAnnounce";
 
 const START_THROTTLE_MS = 1000;
 /** The page element that hosts the minimised live preview. */

@@ -8,9 +8,3 @@ export const zapTargetStore = create<{ target: LiveStream | null }>()(() => ({ t
 export function announceChannel(target: LiveStream | null): void {
   if (zapTargetStore.getState().target !== target) zapTargetStore.setState({ target });
 }
-
-/** Runs `work` once the frame being prepared has been drawn; at once where nothing draws. */
-export function afterPaint(work: () => void): void {
-  if (typeof requestAnimationFrame !== "function") work();
-  else requestAnimationFrame(() => setTimeout(work, 0));
-}

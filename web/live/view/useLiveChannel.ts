@@ -13,7 +13,7 @@ import {
 } from "../../catalog/channelVariants";
 import type { LiveStream } from "../../catalog/types";
 import { mainTexts } from "../../i18n/main";
-import { afterPaint } from "../../player/zapAnnounce";
+import { afterPaint } from "../../foundation/display/afterPaint";
 import { qualityItems, type QualityItem } from "./liveRules";
 
 interface LiveChannel {
