@@ -27,10 +27,10 @@ interface StartOptions {
 
 let pendingTeardown: (() => void) | null = null;
 let externalCommandChain: Promise<void> = Promise.resolve();
-// Whether an mpv may still play: after the page loads (it may have been started before), after
-// a launch; cleared by a stop that no later launch followed.
-let mpvMayRun = true;
+// mpv launches asked for since the page loaded, and their count when a stop last found mpv
+// gone: while the two differ (at first, as mpv may have been started before), mpv may play.
 let launches = 0;
+let stoppedAt = -1;
 
 interface PendingStop {
   /** The launches asked for when it was queued. */
@@ -95,7 +95,7 @@ export async function startPlayback({ keepOpen = false }: StartOptions = {}): Pr
   const sessionId = randomUuid();
   // Without keepOpen the screen appears only once mpv is gone; once a stop has confirmed that,
   // waiting for the next one only delays the first frame by a round trip to the shell.
-  const atOnce = keepOpen || !mpvMayRun;
+  const atOnce = keepOpen || stoppedAt === launches;
   appStore.getState().setPlayer({
     mode: atOnce ? "integrated" : undefined,
     sessionId,
@@ -149,7 +149,6 @@ export function playExternally(): Promise<void> {
   const choice = item.channelId === undefined ? trackChoice(seriesId, item.movieId) : null;
   const playbackId = randomUuid();
   beginExternalPlayback({ playbackId, progress, seriesId });
-  mpvMayRun = true;
   launches++;
   appStore.getState().setPlayer({
     mode: "external",
@@ -202,18 +201,19 @@ export function stopExternalPlayer(): Promise<void> {
 function queueStop(): PendingStop {
   const launchesBefore = launches;
   let ok = true;
-  const stop: PendingStop = { launches: launchesBefore, ok: Promise.resolve(true) };
-  const done = queue(async () => {
-    try {
-      await invokeCommand("stop_mpv");
-      if (launches === launchesBefore) mpvMayRun = false;
-    } catch {
-      ok = false;
-    } finally {
-      if (pendingStop === stop) pendingStop = null;
-    }
-  });
-  stop.ok = done.then(() => ok);
+  const stop: PendingStop = {
+    launches: launchesBefore,
+    ok: queue(async () => {
+      try {
+        await invokeCommand("stop_mpv");
+        stoppedAt = launchesBefore;
+      } catch {
+        ok = false;
+      } finally {
+        if (pendingStop === stop) pendingStop = null;
+      }
+    }).then(() => ok),
+  };
   pendingStop = stop;
   return stop;
 }
@@ -221,7 +221,7 @@ function queueStop(): PendingStop {
 /** Test hook: a page as just loaded. */
 export function resetController(): void {
   pendingTeardown = null;
-  mpvMayRun = true;
+  stoppedAt = launches - 1;
   pendingStop = null;
   externalCommandChain = Promise.resolve();
 }
