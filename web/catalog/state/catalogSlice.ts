@@ -41,11 +41,13 @@ export const createCatalogSlice: StateCreator<CatalogSlice & DeriveInputs, [], [
     (value: CatalogFields[K]) =>
       set((s) => patchAndDerive(s, { [key]: value }, [list]));
 
+  const setStreams = derived("liveStreams", "streams");
+
   return {
     ...emptyCatalogLists(),
     setSelectedCategoryId: derived("selectedCategoryId", "streams"),
     setLiveStreams: (list) => {
-      set((s) => patchAndDerive(s, { liveStreams: list }, ["streams"]));
+      setStreams(list);
       indexChannelsSoon(list);
     },
     setMovieCategories: (movieCategories) => set((s) => changed(s, { movieCategories })),
